@@ -20,6 +20,7 @@
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
+#include "core/mdsc_builder.h"
 
 using api::bad_param;
 using api::kAreaVpdm;
@@ -271,7 +272,7 @@ VPDMAPI_EXPORT int PRL_DescrReset(ApiDescrHandle handle)
         short j = -1;
         MDscFindValue(d, cleared, &j);
         if (rc == 1 && j >= 0)
-            (void)MDscFreeValueN(d, j);
+            DescrBuilder(d).free_value_n(j);
     }
     return rc;
 }

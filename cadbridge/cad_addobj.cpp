@@ -109,12 +109,12 @@ CADBRIDGE_EXPORT Status CAD_AddNewObj(const char *class_name, CadAttrPair *pairs
 {
     if (class_name == nullptr || *class_name == '\0') {
         debug("CAD_AddNewObj Error: Table Name was not suplied ! \n");
-        (void)cad::warn("Error ! Table name was not suplied.\n");
+        cad::warn("Error ! Table name was not suplied.\n");
         return 3;
     }
     if (!creatable(class_name)) {
         debug("CAD_AddNewObj Error: objects of class %s cannot be created\n", class_name);
-        (void)cad::warn(std::string("Error ! Objects of class (") + class_name + ") cannot be created.\n");
+        cad::warn(std::string("Error ! Objects of class (") + class_name + ") cannot be created.\n");
         return 3;
     }
     if (pairs == nullptr && count > 0)
@@ -139,7 +139,7 @@ CADBRIDGE_EXPORT Status CAD_AddNewObj(const char *class_name, CadAttrPair *pairs
             if (!cad::catalogue_default(row, value, rc)) {
                 if (rc != 1)
                     return 3;
-                (void)cad::warn("Error ! The attribute (" + name + ") is mandatory and was not givven a value.\n");
+                cad::warn("Error ! The attribute (" + name + ") is mandatory and was not givven a value.\n");
                 return 3;
             }
             // The caller's buffer holds the attribute's length plus one.

@@ -34,8 +34,8 @@ void warn_node_once(bool &warned, const std::string &node, const std::string &db
     if (warned)
         return;
     warned = true;
-    (void)cad::warn("Warning ! Your VPDM_NETNODE (" + node + ") does not match DB netnode definition (" + db_node +
-                    ") !\n Please adjust settings.\n");
+    cad::warn("Warning ! Your VPDM_NETNODE (" + node + ") does not match DB netnode definition (" + db_node +
+              ") !\n Please adjust settings.\n");
 }
 
 bool current_node(std::string &node)
@@ -198,8 +198,8 @@ CADBRIDGE_EXPORT Status CAD_GetAreaNameByKey(const char *area_key, char *path)
         } else {
             rc = other.run("AREA_NETNODE", {{"NETNODE_KEY", node}, {"AREA_KEY", area_key}});
             if (rc == 5)
-                (void)cad::warn("Error ! Unable to access the (" + std::string(area_key) + ") area from the " + node +
-                                " machine.\nPlease contact your DBA.\n");
+                cad::warn("Error ! Unable to access the (" + std::string(area_key) + ") area from the " + node +
+                          " machine.\nPlease contact your DBA.\n");
             if (rc != 1)
                 return rc;
             used = other.first();
@@ -256,8 +256,8 @@ CADBRIDGE_EXPORT Status CAD_GetAreaKeyByName(char *area_key, char *path)
             std::string name, key, db_node;
             if (row == nullptr || cad::read_attr(row, "AREA_NAME", name, 257) != 1 || !same_area(name, path, net))
                 continue;
-            (void)cad::read_attr(row, "AREA_KEY", key, 257);
-            (void)cad::read_attr(row, "NETNODE_KEY", db_node, 257);
+            key = cad::attr_text(row, "AREA_KEY", 257);
+            db_node = cad::attr_text(row, "NETNODE_KEY", 257);
             cad::put_field(area_key, cad::kField + 1, key);
             if (db_node != node)
                 warn_node_once(g_warned_by_name, node, db_node);

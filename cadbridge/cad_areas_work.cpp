@@ -136,7 +136,7 @@ CADBRIDGE_EXPORT Status clear_dir(const char *folder, const char *prefix)
     if (folder == nullptr || CAD_OsFileRWPermision(folder) != 1) {
         const std::string text = "Error ! Directory (" + std::string(cad::cstr(folder)) +
                                  ") is not accessible in Read/Write mode. Purging its files failed.\n";
-        (void)cad::warn(text);
+        cad::warn(text);
         return 3;
     }
     const std::string_view start = cad::text_of(prefix);

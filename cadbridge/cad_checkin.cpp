@@ -66,7 +66,7 @@ bool check_in_object(const CheckInLines &lines, const char *class_name, const ch
 {
     if (status != 0) {
         debug("%s", lines.status);
-        (void)cad::warn(kNotUndefined);
+        cad::warn(kNotUndefined);
         return false;
     }
     cad::KeyQuery q;
@@ -93,14 +93,14 @@ bool check_in_doc(const char *key, const char *revision)
     CAD_InitiateDoc(&doc);
     if (!fits(key, sizeof doc.key) || !fits(revision, sizeof doc.revision)) {
         debug("%s", kDoc.lookup);
-        (void)cad::warn(kLatest);
+        cad::warn(kLatest);
         return false;
     }
     cad::put_field(doc.key, sizeof doc.key, cad::text_of(key));
     cad::put_field(doc.revision, sizeof doc.revision, cad::text_of(revision));
     if (CAD_GetDocByKey(&doc, 0) != 1) {
         debug("%s", kDoc.lookup);
-        (void)cad::warn(kLatest);
+        cad::warn(kLatest);
         return false;
     }
     return check_in_object(kDoc, "DOC", "DOC_KEY", doc.key, doc.revision, doc.status);
@@ -111,14 +111,14 @@ Status check_in_item(const char *key, const char *revision)
     CadItemRecord item{};
     if (!fits(key, sizeof item.item_key) || !fits(revision, sizeof item.revision)) {
         debug("%s", kItem.lookup);
-        (void)cad::warn(kLatest);
+        cad::warn(kLatest);
         return 0;
     }
     cad::put_field(item.item_key, sizeof item.item_key, cad::text_of(key));
     cad::put_field(item.revision, sizeof item.revision, cad::text_of(revision));
     if (CAD_GetItemByKey(&item, 0) != 1) {
         debug("%s", kItem.lookup);
-        (void)cad::warn(kLatest);
+        cad::warn(kLatest);
         return 0;
     }
     return check_in_object(kItem, "ITEM", "ITEM_KEY", item.item_key, item.revision, item.status) ? 1 : 0;
@@ -136,20 +136,20 @@ bool dataset_of_file(const char *vendor, const char *file_name, char *key, char 
 bool check_in_file(const char *vendor, const char *file_name)
 {
     if (empty(file_name)) {
-        (void)cad::warn("Error ! Invalid dataset key.\n");
+        cad::warn("Error ! Invalid dataset key.\n");
         debug("CAD_CheckIn Error: Invalid Dataset Key. \n");
         return false;
     }
     char key[cad::kField + 1] = "", revision[cad::kField + 1] = "";
     if (!fits(file_name, cad::kField) || !dataset_of_file(vendor, file_name, key, revision)) {
         debug("CAD_CheckIn Error: On trying to get the VeskZUV dataset for file (%s). \n", file_name);
-        (void)cad::warn(std::string("Error ! Unable to get VeskZUV dataset for file (") + file_name + ").\n");
+        cad::warn(std::string("Error ! Unable to get VeskZUV dataset for file (") + file_name + ").\n");
         return false;
     }
     char lock[cad::kField + 1] = "";
     if (CAD_CheckLockStatus(key, revision, lock) != 1) {
         debug("CAD_CheckIn Error: On checking the lock status. \n");
-        (void)cad::warn("Error ! Unable to check the lock status.\n");
+        cad::warn("Error ! Unable to check the lock status.\n");
         return false;
     }
     const std::string holder = cad::rtrim(lock);
@@ -158,19 +158,19 @@ bool check_in_file(const char *vendor, const char *file_name)
         std::string user = CAD_GetUser();
         if (user.empty() || holder != user) {
             debug("CAD_CheckIn Error: While getting the attached document. \n");
-            (void)cad::warn("Error ! The document is locked by another user.\n");
+            cad::warn("Error ! The document is locked by another user.\n");
             return false;
         }
         if (CAD_UnlockDataset(key, revision, user.data(), 3) != 1) {
             debug("CAD_CheckIn Error: On trying to unlock the document. \n");
-            (void)cad::warn("Error ! Unable to unlock the document.\n");
+            cad::warn("Error ! Unable to unlock the document.\n");
             return false;
         }
     }
     CadDocRecord doc{};
     if (CAD_GetDocByDset(key, revision, &doc) != 1) {
         debug("CAD_CheckIn Error: While getting the attached document. \n");
-        (void)cad::warn(std::string("Error ! Unable to get a document related to the file (") + file_name + ").\n");
+        cad::warn(std::string("Error ! Unable to get a document related to the file (") + file_name + ").\n");
         return false;
     }
     cad::track_event(12, file_name, "");
@@ -218,12 +218,12 @@ CADBRIDGE_EXPORT Status CAD_GetCheckInFiles(const char *key, const char *revisio
     debug("CAD_GetCheckInFiles Entry: Doc_Key(%s), Doc_Rev(%s)\n", cad::cstr(key), cad::cstr(revision));
     if (empty(key) || !fits(key, cad::kField)) {
         debug("CAD_GetCheckInFiles Error: Document Key was not suplied ! \n");
-        (void)cad::warn("Error ! Document key was not supplied.\n");
+        cad::warn("Error ! Document key was not supplied.\n");
         return 3;
     }
     if (empty(revision) || !fits(revision, cad::kField)) {
         debug("CAD_GetCheckInFiles Error: Document Revision was not suplied ! \n");
-        (void)cad::warn("Error ! Document revision was not supplied.\n");
+        cad::warn("Error ! Document revision was not supplied.\n");
         return 3;
     }
     if (files == nullptr)

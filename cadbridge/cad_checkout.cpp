@@ -51,8 +51,8 @@ void show_checkout_failure(const char *what, const char *key, const char *revisi
         CAD_MsgDisplay();
         return;
     }
-    (void)cad::warn(std::string("The check-out of ") + what + " (" + cad::cstr(key) + " " + cad::cstr(revision) +
-                    ") failed without a reason from the vault.\nCheck the project's check-out settings.\n");
+    cad::warn(std::string("The check-out of ") + what + " (" + cad::cstr(key) + " " + cad::cstr(revision) +
+              ") failed without a reason from the vault.\nCheck the project's check-out settings.\n");
 }
 
 // Whether the released revision's structure children may come along: false
@@ -76,9 +76,9 @@ bool children_may_follow(const CadDocRecord &doc)
         std::strcpy(value, "1");
     if (cad::rtrim(value) != "0")
         return true;
-    (void)cad::warn(std::string("Warning ! Enable to copy descendants of (") + doc.key + " " + doc.revision +
-                    ") to the session.\nIt is recommended to change the check out project setting \nfor child "
-                    "links from NO COPY to another value.\n");
+    cad::warn(std::string("Warning ! Enable to copy descendants of (") + doc.key + " " + doc.revision +
+              ") to the session.\nIt is recommended to change the check out project setting \nfor child "
+              "links from NO COPY to another value.\n");
     return false;
 }
 
@@ -99,7 +99,7 @@ bool take_new_revision(CadDocRecord &doc)
     cad::put_field(doc.revision, sizeof doc.revision, revision);
     if (CAD_GetDocByKey(&doc, 0) != 1) {
         debug("%s", kLatest);
-        (void)cad::warn(kLatest);
+        cad::warn(kLatest);
         return false;
     }
     return true;
@@ -108,14 +108,14 @@ bool take_new_revision(CadDocRecord &doc)
 bool check_out_doc(const char *vendor, const char *key, const char *revision, short session_map, bool vendor_only)
 {
     if (empty(key) && empty(revision)) {
-        (void)cad::warn(kInvalid);
+        cad::warn(kInvalid);
         debug("CAD_CheckOut Error: Invalid Document key or document revision. \n");
         return false;
     }
     const std::string_view k = cad::text_of(key), r = cad::text_of(revision);
     CadDocRecord doc{};
     if (k.size() >= sizeof doc.key || r.size() >= sizeof doc.revision) {
-        (void)cad::warn(kInvalid);
+        cad::warn(kInvalid);
         debug("CAD_CheckOut Error: Invalid Document key or document revision. \n");
         return false;
     }
@@ -125,12 +125,12 @@ bool check_out_doc(const char *vendor, const char *key, const char *revision, sh
     if (CAD_GetDocByKey(&doc, 0) != 1) {
         debug("CAD_CheckOut Error: While trying to get document's current version. \n");
         debug("%s", kLatest);
-        (void)cad::warn(kLatest);
+        cad::warn(kLatest);
         return false;
     }
     if (doc.status != 7) {
         debug("CAD_CheckOut Error: Document is not released. \n");
-        (void)cad::warn(kNotReleased);
+        cad::warn(kNotReleased);
         return false;
     }
     cad::KeyQuery q;
@@ -174,7 +174,7 @@ Status check_out(const char *who, const char *vendor, const char *key, const cha
         (void)PRL_CommitDB();
     } else {
         debug("CAD_CheckOut Info: rollback the check out operation\n");
-        (void)PRL_RollBackDB();
+        cad::rollback_after_failure();
     }
     debug("CAD_CheckOut Exit: return code(%d)\n", ok ? 1 : 0);
     return ok ? 1 : 0;
@@ -183,14 +183,14 @@ Status check_out(const char *who, const char *vendor, const char *key, const cha
 Status check_out_item(const char *key, const char *revision)
 {
     if (empty(key) && empty(revision)) {
-        (void)cad::warn(kInvalid);
+        cad::warn(kInvalid);
         debug("CAD_CheckOutItem Error: Invalid Item ID or Item Revision. \n");
         return 3;
     }
     CadItemRecord item{};
     const std::string_view k = cad::text_of(key), r = cad::text_of(revision);
     if (k.size() >= sizeof item.item_key || r.size() >= sizeof item.revision) {
-        (void)cad::warn(kInvalid);
+        cad::warn(kInvalid);
         debug("CAD_CheckOutItem Error: Invalid Item ID or Item Revision. \n");
         return 3;
     }
@@ -199,12 +199,12 @@ Status check_out_item(const char *key, const char *revision)
     int rc = CAD_GetItemByKey(&item, 0);
     if (rc != 1) {
         debug("CAD_CheckOutItem Error: While trying to get item's current version. \n");
-        (void)cad::warn(kLatest);
+        cad::warn(kLatest);
         return rc;
     }
     if (item.status != 7) {
         debug("CAD_CheckOutItem Error: Item is not released. \n");
-        (void)cad::warn(kNotReleased);
+        cad::warn(kNotReleased);
         return 3;
     }
     cad::KeyQuery q;

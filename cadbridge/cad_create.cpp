@@ -73,7 +73,7 @@ int exchange(Descr &d, const char *attr, char *argument)
     if (argument == nullptr)
         return 1;
     if (*argument == '\0') {
-        (void)cad::copy_out(value_of(d.h, attr).substr(0, cad::kField), argument, static_cast<int>(cad::kField) + 1);
+        cad::copy_when_fits(value_of(d.h, attr).substr(0, cad::kField), argument, static_cast<int>(cad::kField) + 1);
         return 1;
     }
     return put(d, attr, argument);
@@ -121,7 +121,7 @@ int add_dset(const char *op, char *key, char *revision, char *name, char *area_k
     to_upper(key);
     to_upper(revision);
     if (*project == '\0')
-        (void)cad::copy_out(cad::state().project, project, static_cast<int>(cad::kField) + 1);
+        cad::copy_when_fits(cad::state().project, project, static_cast<int>(cad::kField) + 1);
     Descr d;
     int32_t count = 0;
     int rc = CAD_GetDefaultDset(&d.h, &count, key, revision);
@@ -132,7 +132,7 @@ int add_dset(const char *op, char *key, char *revision, char *name, char *area_k
     if (rc == 1)
         rc = put(d, "STORAGE_ID", "");
     if (rc == 1 && *name == '\0')
-        (void)cad::copy_out(key, name, static_cast<int>(cad::kField) + 1);
+        cad::copy_when_fits(key, name, static_cast<int>(cad::kField) + 1);
     if (rc == 1)
         rc = put(d, "DSET_NAME", name);
     if (rc == 1 && *area_key != '\0') {
@@ -142,8 +142,8 @@ int add_dset(const char *op, char *key, char *revision, char *name, char *area_k
         rc = CAD_GetWorkArea(s.user.c_str(), s.project.c_str(), area_key, static_cast<int>(cad::kField) + 1);
         if (rc != 1) {
             *area_key = '\0';
-            (void)cad::warn("Error ! Unable to determine the working area of (" + s.user + ") for project (" +
-                            s.project + ").\nThe operation is not allowed.\n");
+            cad::warn("Error ! Unable to determine the working area of (" + s.user + ") for project (" + s.project +
+                      ").\nThe operation is not allowed.\n");
         } else {
             rc = put(d, "AREA_KEY", area_key);
         }
@@ -223,13 +223,13 @@ CADBRIDGE_EXPORT Status CAD_AddDoc2NewItem(CadDocRecord *doc, char *item_key, ch
 {
     debug("CAD_AddDoc2NewItem Enter: item (%s,%s)\n", cad::cstr(item_key), cad::cstr(item_revision));
     if (doc == nullptr || doc->name[0] == '\0') {
-        (void)cad::warn("Error ! Document name was not supplied.\n");
+        cad::warn("Error ! Document name was not supplied.\n");
         return 3;
     }
     char name[sizeof doc->name];
-    (void)cad::copy_out(doc->name, name, sizeof name);
+    cad::copy_when_fits(doc->name, name, sizeof name);
     if (CAD_AddNewItem(item_key, item_revision, name, attrs, mode) != 1) {
-        (void)cad::warn("Error ! Unable to add new item.\n");
+        cad::warn("Error ! Unable to add new item.\n");
         return 3;
     }
     const Status rc = CAD_LinkDocToItem(doc->key, doc->revision, item_key, item_revision, mode);

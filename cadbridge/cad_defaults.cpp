@@ -179,7 +179,7 @@ int generate_key(DefaultClass c, char *key, const GenEx *ex)
                                                    &needed, static_cast<short>(ex->save));
     if (rc == 1 && *key != '\0')
         return 1;
-    (void)CAD_WarnUser(t.key_message);
+    cad::warn(t.key_message);
     return c == DefaultClass::Dset && rc != 1 ? rc : 3;
 }
 
@@ -192,7 +192,7 @@ int first_revision(DefaultClass c, char *revision)
         cad::put_field(revision, kBuffer, first);
         return 1;
     }
-    (void)CAD_WarnUser(t.revision_message);
+    cad::warn(t.revision_message);
     return c == DefaultClass::Dset ? rc : 3;
 }
 
@@ -280,7 +280,7 @@ CADBRIDGE_EXPORT Status CAD_GetDefaultAttr(const char *class_name, CadAttrPair *
 {
     debug("CAD_GetDefaultAttr Enter: class (%s)\n", cad::cstr(class_name));
     if (class_name == nullptr || *class_name == '\0') {
-        (void)CAD_WarnUser("Error ! Table name was not suplied.\n");
+        cad::warn("Error ! Table name was not suplied.\n");
         return 3;
     }
     ApiQueryHandle attrs = nullptr;

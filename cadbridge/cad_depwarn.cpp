@@ -132,7 +132,7 @@ Status list_dependents(const char *vendor, CadDocRecord *chain, int op, bool ses
         CAD_FreeDocParentLinks(&scratch);
     }
     if (l.listed) {
-        (void)CAD_WarnUser(l.message.c_str());
+        cad::warn(l.message.c_str());
         debug("%s", l.message.c_str());
     }
     return 1;

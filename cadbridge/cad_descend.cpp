@@ -123,7 +123,7 @@ CADBRIDGE_EXPORT Status doc_in_list(CadDocRecord *doc, CadDocRecord *chain)
         return 0;
     }
     if (doc == nullptr || doc->key[0] == '\0' || doc->revision[0] == '\0') {
-        (void)CAD_WarnUser("Error ! Document key was not supplied.\n");
+        cad::warn("Error ! Document key was not supplied.\n");
         return 0;
     }
     if (chain == nullptr)
@@ -131,7 +131,7 @@ CADBRIDGE_EXPORT Status doc_in_list(CadDocRecord *doc, CadDocRecord *chain)
     rem_trail_blanks(doc->key);
     for (CadDocRecord *r = chain; r != nullptr; r = r->parent_links) {
         if (r->key[0] == '\0' || r->revision[0] == '\0') {
-            (void)CAD_WarnUser("Error ! Document key was not supplied for the last document.\n");
+            cad::warn("Error ! Document key was not supplied for the last document.\n");
             return 0;
         }
         rem_trail_blanks(r->key);
@@ -232,8 +232,8 @@ CADBRIDGE_EXPORT Status CAD_FindDescendantChildren(CadDocRecord *start, CadDocRe
             CadDocRecord &r = e.rec;
             if (in_path(*e.path, r.key)) {
                 debug("CAD_FindDescendantChildren Error: cycle at (%s)\n", r.key);
-                (void)cad::warn("Error ! The document (" + cad::rtrim(r.key) +
-                                ") contains itself in its document structure.\nThe operation is not allowed.\n");
+                cad::warn("Error ! The document (" + cad::rtrim(r.key) +
+                          ") contains itself in its document structure.\nThe operation is not allowed.\n");
                 release_level(level);
                 release_level(next);
                 return scope.exit(3);

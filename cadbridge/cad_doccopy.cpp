@@ -59,7 +59,7 @@ bool se_type(const std::string &type_name) { return type_name.compare(0, 2, "SE"
 int file_failure(const std::string &text, int rc)
 {
     debug("%s", text.c_str());
-    (void)cad::warn(text);
+    cad::warn(text);
     return rc;
 }
 
@@ -86,7 +86,7 @@ public:
             return file_failure(move_message(path, pattern), 3);
         ::close(fd);
         if (::rename(path.c_str(), pattern.c_str()) != 0) {
-            (void)::unlink(pattern.c_str());
+            cad::remove_work_file(pattern);
             return file_failure(move_message(path, pattern), 3);
         }
         path_ = path;
@@ -100,7 +100,7 @@ public:
             return 1;
         struct stat st{};
         if (::lstat(path_.c_str(), &st) == 0)
-            (void)::unlink(path_.c_str());
+            cad::remove_work_file(path_);
         const std::string temp = std::move(temp_);
         temp_.clear();
         if (::rename(temp.c_str(), path_.c_str()) != 0)
@@ -127,7 +127,7 @@ int fetch_from_vault(const char *dset_key, const char *dset_revision, const std:
     // A failed step leaves nothing of the fetch at the work-area file's place.
     auto failed = [&](const std::string &text, int rc) {
         if (!existed)
-            (void)::unlink(work_file.c_str());
+            cad::remove_work_file(work_file);
         return file_failure(text, rc);
     };
     const int rc = CAD_CopyFromVault(dset_key, dset_revision, area_key.c_str());
@@ -158,7 +158,7 @@ bool copy_dataset_file(const char *source, const std::string &target)
     debug("CAD_OsCopyFile (%s) -> (%s): %s\n", source, target.c_str(), ok ? "copied" : std::strerror(errno));
     if (!ok) {
         if (!tmp.empty())
-            (void)::unlink(tmp.c_str());
+            cad::remove_work_file(tmp);
         return false;
     }
     unsynced()->add_folder(target.substr(0, target.rfind(cad::kSep) + 1));
@@ -355,27 +355,27 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
     }
     std::string new_name = cad::copy_name(name, cad::cstr(item_key));
     if (!cad::plain_file_name(name) || !cad::plain_file_name(new_name)) {
-        (void)cad::warn("Error ! The name of dataset (" + std::string(cad::cstr(dset_key)) +
-                        ") is no plain file name.\nThe operation is not allowed.\n");
+        cad::warn("Error ! The name of dataset (" + std::string(cad::cstr(dset_key)) +
+                  ") is no plain file name.\nThe operation is not allowed.\n");
         return 3;
     }
     char new_key[cad::kField + 1] = "";
     int rc = SysIDGener("DATASET", "DSET_KEY", new_key);
     if (rc != 1 || new_key[0] == '\0') {
-        (void)CAD_WarnUser("Error ! Unable to generate dataset key.\n");
+        cad::warn("Error ! Unable to generate dataset key.\n");
         debug("%s Error : Unable to generate dataset key.\n", kDsetTrace);
         return 3;
     }
     std::string new_revision;
     if (cad::first_revision_of("DATASET", new_revision) != 1) {
-        (void)CAD_WarnUser("Error ! Unable to generate dataset generation.\n");
+        cad::warn("Error ! Unable to generate dataset generation.\n");
         debug("%s Error : Unable to generate dataset revision.\n", kDsetTrace);
         return 3;
     }
     auto area_failure = [](const char *format, int code) {
         char text[2 * cad::kField];
         std::snprintf(text, sizeof text, format, CAD_GetUser());
-        (void)CAD_WarnUser(text);
+        cad::warn(text);
         debug("%s", text);
         debug("%s Exit : %d\n", kDsetTrace, code);
         return code;

@@ -129,8 +129,8 @@ CADBRIDGE_EXPORT Status CAD_GetDockeyByDocname(CadDocRecord *doc)
     if (count == 0) {
         result = 5;
     } else if (count > 1) {
-        (void)cad::warn("Error ! More than one document with the name (" + std::string(doc->name) + ") in project " +
-                        project + ".\n");
+        cad::warn("Error ! More than one document with the name (" + std::string(doc->name) + ") in project " +
+                  project + ".\n");
         result = 3;
     } else {
         std::string key;

@@ -249,7 +249,7 @@ CADBRIDGE_EXPORT Status CAD_GetEnvFromInitFile(const char *vendor, const char *k
 CADBRIDGE_EXPORT Status CAD_GetIntegrationDir(const char *vendor, char *out, int size)
 {
     if (vendor == nullptr || *vendor == '\0') {
-        (void)cad::warn("Error ! Undefined CAD system identifier.\nUnable to retrieve the integration directory.\n");
+        cad::warn("Error ! Undefined CAD system identifier.\nUnable to retrieve the integration directory.\n");
         return 3;
     }
     char folder[260], value[cad::kField];
@@ -298,7 +298,7 @@ CADBRIDGE_EXPORT Status CAD_GetStructRepFileName(const char *vendor, char *out, 
         CAD_ConcatPathParts(out, folder, "cad_struct.rep", size) == nullptr)
         return 0;
     if (CAD_OsFileExists(out) != 1) {
-        (void)cad::warn("Error ! The file (" + std::string(out) + ") is not accessible.\n");
+        cad::warn("Error ! The file (" + std::string(out) + ") is not accessible.\n");
         return 3;
     }
     return 1;

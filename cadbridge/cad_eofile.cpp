@@ -38,14 +38,13 @@ Status work_area(std::string &key, std::string &path)
         char area[cad::kField + 1] = "";
         Status rc = CAD_GetWorkArea(user.c_str(), project.c_str(), area, sizeof area);
         if (rc != 1) {
-            (void)cad::warn("Error ! Unable to get default AREA for user (" + user + "). \nSaving refused.\n");
+            cad::warn("Error ! Unable to get default AREA for user (" + user + "). \nSaving refused.\n");
             return rc;
         }
         char folder[cad::kField + 1] = "";
         rc = CAD_GetAreaNameByKey(area, folder);
         if (rc != 1) {
-            (void)cad::warn("Error ! Unable to get full path for default AREA for user (" + user +
-                            "). \nSaving refused.\n");
+            cad::warn("Error ! Unable to get full path for default AREA for user (" + user + "). \nSaving refused.\n");
             return rc;
         }
         c = WorkAreaCache{user, project, area, folder};
@@ -88,7 +87,7 @@ struct LocalFile {
     ~LocalFile()
     {
         if (!path.empty())
-            (void)::unlink(path.c_str());
+            cad::remove_work_file(path);
     }
 };
 

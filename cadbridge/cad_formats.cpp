@@ -156,10 +156,10 @@ Status get_doc_type_records(const char *vendor, CadFormatList list)
     std::string names;
     for (const std::string &n : unknown)
         names += (names.empty() ? "" : ", ") + n;
-    (void)cad::warn(unknown.size() == 1
-                        ? "Error ! Document type (" + names + ") is not defined in the VeskZUV database.\nPlease contact DBA.\n"
-                        : "Error ! Document types (" + names +
-                              ") are not defined in the VeskZUV database.\nPlease contact DBA.\n");
+    cad::warn(
+        unknown.size() == 1
+            ? "Error ! Document type (" + names + ") is not defined in the VeskZUV database.\nPlease contact DBA.\n"
+            : "Error ! Document types (" + names + ") are not defined in the VeskZUV database.\nPlease contact DBA.\n");
     return 5;
 }
 
@@ -230,8 +230,8 @@ Status fill_formats(FILE *f, const char *header, const CadFormatList &list, bool
 
 void dset_format_unknown(const char *name)
 {
-    (void)cad::warn("Error ! Dset format (" + std::string(name) +
-                    ") is not defined in the VeskZUV database.\nPlease contact DBA.\n");
+    cad::warn("Error ! Dset format (" + std::string(name) +
+              ") is not defined in the VeskZUV database.\nPlease contact DBA.\n");
 }
 
 // The extension of a file name, or the message and false.
@@ -239,8 +239,8 @@ bool extension_of(char *file_name, std::string &extension)
 {
     char ext[kNameMax + 1];
     if (CAD_GetFileExtension(file_name, ext, static_cast<int>(kNameMax)) != 1) {
-        (void)cad::warn("Error\t! The file name must have extension.\nUnable to determine file extension for (" +
-                        std::string(cad::cstr(file_name)) + ").\n");
+        cad::warn("Error\t! The file name must have extension.\nUnable to determine file extension for (" +
+                  std::string(cad::cstr(file_name)) + ").\n");
         return false;
     }
     extension = ext;
@@ -315,8 +315,8 @@ CADBRIDGE_EXPORT Status CAD_FillCADFormat(FILE *init_file, CadDsetFormats format
     CadFormatRecord &r = *formats.cad_format;
     const Status found = cad::env_from_file(init_file, "CAD_FORMAT_NAME", r.name);
     if (found != 1) {
-        (void)cad::warn("Error ! CAD_FORMAT_NAME name is not defined in init file for CAD vendor (" + filling_vendor() +
-                        "). Please contact DBA.\n");
+        cad::warn("Error ! CAD_FORMAT_NAME name is not defined in init file for CAD vendor (" + filling_vendor() +
+                  "). Please contact DBA.\n");
         return found;
     }
     if (format2valueid(r.name, r.value_id) != 1) {
@@ -377,8 +377,8 @@ CADBRIDGE_EXPORT Status CAD_GetNeutralFormat(char *file_name, CadDsetFormats for
         return 3;
     const CadFormatRecord *r = keyed(formats.neutral.count, formats.neutral.records, ext, false);
     if (r == nullptr) {
-        (void)cad::warn("Error ! Unable to determine DSET_FORMAT for the file (" + std::string(file_name) +
-                        ").\nProblem with initialize file.\n");
+        cad::warn("Error ! Unable to determine DSET_FORMAT for the file (" + std::string(file_name) +
+                  ").\nProblem with initialize file.\n");
         return 3;
     }
     std::memcpy(value_id, r->value_id, std::strlen(r->value_id) + 1);

@@ -73,7 +73,7 @@ int commit()
 
 void roll_back()
 {
-    (void)CAD_RollBack();
+    cad::rollback_after_failure();
     GenDocList &list = gen_doc_list();
     list.entries.resize(list.committed);
 }
@@ -152,9 +152,9 @@ int gen_doc_tree(const std::string &item_key, const std::string &item_revision, 
         std::vector<Child> children;
         for (int32_t i = 0, n = rc == 1 ? sons.count() : 0; i < n; ++i) {
             Child c;
-            (void)cad::read_attr(sons.row(i), "ITEM_KEY", c.key, 256);
-            (void)cad::read_attr(sons.row(i), "REVISION", c.revision, 256);
-            (void)cad::read_attr(sons.row(i), "ITEM_NAME", c.name, 256);
+            c.key = cad::attr_text(sons.row(i), "ITEM_KEY", 256);
+            c.revision = cad::attr_text(sons.row(i), "REVISION", 256);
+            c.name = cad::attr_text(sons.row(i), "ITEM_NAME", 256);
             children.push_back(std::move(c));
         }
         const bool assembly = !children.empty();

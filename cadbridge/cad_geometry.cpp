@@ -32,7 +32,7 @@ int32_t number_attr(ApiDescrHandle row, const char *name)
 void flag_attr(ApiDescrHandle row, const char *name, char (&field)[2])
 {
     std::string text;
-    (void)cad::read_attr(row, name, text);
+    text = cad::attr_text(row, name);
     cad::put_field(field, sizeof field, text);
 }
 
@@ -115,11 +115,11 @@ CADBRIDGE_EXPORT Status CAD_GetPSLinksItem(CadItemRecord *item)
         ApiDescrHandle row = sons.row(i);
         CadItemRecord &c = children[i];
         std::string text;
-        (void)cad::read_attr(row, "ITEM_KEY", text);
+        text = cad::attr_text(row, "ITEM_KEY");
         cad::put_field(c.item_key, sizeof c.item_key, text);
-        (void)cad::read_attr(row, "REVISION", text);
+        text = cad::attr_text(row, "REVISION");
         cad::put_field(c.revision, sizeof c.revision, text);
-        (void)cad::read_attr(row, "ITEM_NAME", text);
+        text = cad::attr_text(row, "ITEM_NAME");
         cad::put_field(c.item_name, sizeof c.item_name, text);
         c.status = static_cast<int16_t>(number_attr(row, "STATUS"));
         c.item_type = static_cast<int16_t>(number_attr(row, "ITEM_TYPE"));
@@ -164,7 +164,7 @@ CADBRIDGE_EXPORT Status CAD_GetCadGeometry(const char *vendor, const char *paren
         ApiDescrHandle row = q.row(i);
         CadGeometryRecord &r = records[i];
         std::string text;
-        (void)cad::read_attr(row, "GEOMETRY", text, static_cast<short>(sizeof r.geometry));
+        text = cad::attr_text(row, "GEOMETRY", static_cast<short>(sizeof r.geometry));
         cad::put_field(r.geometry, sizeof r.geometry, text);
         r.sequence_num = number_attr(row, "SEQUENCE_NUM");
         r.color = number_attr(row, "COLOR");

@@ -47,7 +47,7 @@ Status find_dataset(const char *vendor, const char *file_name, const char *inter
     if (cad::equal_nocase(cad::text_of(vendor), "VPC")) {
         for (auto [field, out] : {std::pair{"DSET_KEY", key}, std::pair{"REVISION", revision}})
             if (interface_file == nullptr || get_param_from_interfacefile(interface_file, "DSET", field, out) != 1) {
-                (void)cad::warn(std::string("Error ! Unable to retrieve ") + field + " for DSET from interface file.\n");
+                cad::warn(std::string("Error ! Unable to retrieve ") + field + " for DSET from interface file.\n");
                 return 3;
             }
         return 1;
@@ -57,7 +57,7 @@ Status find_dataset(const char *vendor, const char *file_name, const char *inter
     if (rc != 1)
         return rc;
     if (file_name == nullptr || CAD_GetDsetFromFname(vendor, file_name, key, revision, value_id) != 1) {
-        (void)cad::warn(std::string("Error ! The file ") + cad::cstr(file_name) + " doesn't exist in VeskZUV!\n");
+        cad::warn(std::string("Error ! The file ") + cad::cstr(file_name) + " doesn't exist in VeskZUV!\n");
         return 3;
     }
     return 1;
@@ -91,8 +91,8 @@ bool report_linked(CadDocRecord &linked, const char *link_type, bool &shown)
         }
         char user[257] = "";
         (void)CAD_GetLockUser(d.dset_key, d.dset_generation, user);
-        (void)cad::warn(report_line(linked.key, revname(shown_revision), linked.name, d.dset_name, link_type,
-                                    *user != '\0' ? user : "UNLOCKED", is_latest ? "Yes" : "No"));
+        cad::warn(report_line(linked.key, revname(shown_revision), linked.name, d.dset_name, link_type,
+                              *user != '\0' ? user : "UNLOCKED", is_latest ? "Yes" : "No"));
         shown = true;
     }
     CAD_FreeDocDsetLinks(&linked);
@@ -107,21 +107,20 @@ Status impact(const char *vendor, const char *file_name, const char *interface_f
         return rc;
     CadDocRecord doc{};
     if (CAD_GetDocByDset(key, revision, &doc) != 1) {
-        (void)cad::warn(std::string("Error ! Unable to get a document related to the file (") +
-                        cad::cstr(file_name) + ").\n");
+        cad::warn(std::string("Error ! Unable to get a document related to the file (") + cad::cstr(file_name) +
+                  ").\n");
         return 3;
     }
     if (CAD_GetDocByKey(&doc, 1) != 1) {
-        (void)cad::warn("Error ! Unable to get the latest version of the document.\n");
+        cad::warn("Error ! Unable to get the latest version of the document.\n");
         return 3;
     }
     char doc_revision[sizeof doc.revision];
     cad::put_field(doc_revision, sizeof doc_revision, doc.revision);
-    (void)cad::warn(std::string("Documents and files that are linked to ") + doc.name + " (" + doc.key + ", " +
-                    doc.revision + ")\n\n" +
-                    report_line("Doc ID", "Ver", "Doc Name", "Dataset Name", "Link Type", "Locked by",
-                                "Latest version") +
-                    "\n");
+    cad::warn(std::string("Documents and files that are linked to ") + doc.name + " (" + doc.key + ", " + doc.revision +
+              ")\n\n" +
+              report_line("Doc ID", "Ver", "Doc Name", "Dataset Name", "Link Type", "Locked by", "Latest version") +
+              "\n");
     const AppendLines append;
     struct Kind {
         Status (*fill)(CadDocRecord *);

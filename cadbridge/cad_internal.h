@@ -73,8 +73,13 @@ private:
     const char *name_;
 };
 
+// Removes a work file whose removal nobody waits on: one already gone, or
+// that cannot go, is left as it is.
+void remove_work_file(const std::string &path);
 // Copies text into out when it fits with its terminator into size.
 bool copy_out(std::string_view text, char *out, int size);
+// The same where the text is known to fit, or a text too long leaves out as it was.
+void copy_when_fits(std::string_view text, char *out, int size);
 // A caller's text, or "" for NULL.
 inline std::string_view text_of(const char *text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
 // A caller's text for printing, "" for NULL.
@@ -132,8 +137,14 @@ void clear_api_messages();
 // Whether the API library's message buffer holds anything to show.
 bool api_has_messages();
 
-// Shows a text by the current method (CAD_WarnUser).
-Status warn(const std::string &text);
+// Rolls the session's work back after a failure already shown (CAD_RollBack):
+// the rollback's own failure is the API library's to report.
+void rollback_after_failure();
+
+// Shows a text by the current method (CAD_WarnUser). A failure of the
+// messaging itself is logged and shown where it happens; the callers go on.
+void warn(const char *text);
+void warn(const std::string &text);
 // The messaging itself failed: method 1, the text issued there, 3.
 Status messaging_failed(const std::string &reason);
 

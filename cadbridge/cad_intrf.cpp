@@ -215,7 +215,7 @@ CADBRIDGE_EXPORT Status GetParamFromInterfaceFile(const char *title, const char 
 {
     std::string dir;
     if (!cad::env_folder("VPDM_PROE_DIR", dir)) {
-        (void)cad::warn("Error ! VPDM_PROE_DIR environment variable is not set.\n");
+        cad::warn("Error ! VPDM_PROE_DIR environment variable is not set.\n");
         return 0;
     }
     std::vector<std::string> lines;

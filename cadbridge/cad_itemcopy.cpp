@@ -39,8 +39,8 @@ int item_docs(const char *item_key, const char *item_revision, std::vector<DocRe
         return rc;
     for (int32_t i = 0, n = q.count(); i < n; ++i) {
         DocRef d;
-        (void)cad::read_attr(q.row(i), "DOC_KEY", d.key);
-        (void)cad::read_attr(q.row(i), "DOC_REVISION", d.revision, 10);
+        d.key = cad::attr_text(q.row(i), "DOC_KEY");
+        d.revision = cad::attr_text(q.row(i), "DOC_REVISION", 10);
         out.push_back(std::move(d));
     }
     return 1;
@@ -214,7 +214,7 @@ CADBRIDGE_EXPORT Status CAD_CopyItemDocDataset(char *item_key, char *item_revisi
     rem_trail_blanks(item_key);
     rem_trail_blanks(item_revision);
     auto undo = [&leave](int rc) {
-        (void)CAD_RollBack();
+        cad::rollback_after_failure();
         return leave(rc);
     };
     int rc = CAD_CopyItemToNewItem(item_key, item_revision, new_key, new_revision, 2);

@@ -119,12 +119,12 @@ CADBRIDGE_EXPORT Status CAD_AddItemizeDoc(char *key, char *revision, const char 
     *revision = '\0';
     Field item_key, item_revision, item_name(name);
     if (itemise != 0 && CAD_AddDefaultItem(item_key.text, item_revision.text, item_name.text, mode) != 1) {
-        (void)cad::warn(kAddItemFailed);
+        cad::warn(kAddItemFailed);
         return scope.exit(0);
     }
     Field doc_name(name), type(app_format_type);
     if (CAD_AddDefaultDoc(key, revision, doc_name.text, type.text, mode) != 1) {
-        (void)cad::warn(kAddDocFailed);
+        cad::warn(kAddDocFailed);
         return scope.exit(0);
     }
     debug("CAD_AddItemizeDoc: document (%s,%s)\n", key, revision);
@@ -152,7 +152,7 @@ CADBRIDGE_EXPORT Status ValidateAddDoc(char *key, char *revision, const char *na
     Field doc_name(name), type(app_format_type);
     const Status rc = CAD_AddDefaultDoc(key, revision, doc_name.text, type.text, mode);
     if (rc != 1)
-        (void)cad::warn(kAddDocFailed);
+        cad::warn(kAddDocFailed);
     return scope.exit(rc);
 }
 

@@ -196,8 +196,8 @@ int count_parts(PartCount &walk, const std::string &key, const std::string &revi
     }
     if (on_path(walk.path, self)) {
         debug("CAD_GetPartCount Error: cycle at item (%s,%s)\n", key.c_str(), revision.c_str());
-        (void)cad::warn("Error ! The item (" + key + "," + revision +
-                        ") contains itself in its product structure.\nThe operation is not allowed.\n");
+        cad::warn("Error ! The item (" + key + "," + revision +
+                  ") contains itself in its product structure.\nThe operation is not allowed.\n");
         count = -1;
         return 3;
     }
@@ -268,8 +268,8 @@ CADBRIDGE_EXPORT Status CAD_GetItemDocWithName(const char *item_key, const char 
             step = cad::read_attr(row, "DOC_REVISION", revision, 10);
         if (step != 1)
             return step;
-        (void)cad::copy_out(key, doc_key, 257);
-        (void)cad::copy_out(revision, doc_revision, 10);
+        cad::copy_when_fits(key, doc_key, 257);
+        cad::copy_when_fits(revision, doc_revision, 10);
         cad::ObjectQuery doc;
         PRL_MsgClearIntBuffer();
         step = doc.run("DOC", {{"DOC_KEY", key}, {"REVISION", revision}});
@@ -309,7 +309,7 @@ CADBRIDGE_EXPORT Status CAD_GetItemName(const char *item_key, const char *revisi
     std::string name;
     const int read = cad::read_attr(q.first(), "ITEM_NAME", name, 257);
     if (read == 1)
-        (void)cad::copy_out(name, item_name, 257);
+        cad::copy_when_fits(name, item_name, 257);
     CAD_MsgDisplay();
     return read;
 }
@@ -343,14 +343,14 @@ CADBRIDGE_EXPORT Status CAD_GetDsetTitleBlock(const char *dset_key, const char *
     const char *names[3] = {"TITLE_TYPE", "SCALE", "PAGE_SIZE"};
     char *outs[3] = {title_type, scale, page_size};
     for (int i = 0; i < 3; ++i)
-        (void)cad::read_attr(q.first(), names[i], ids[i], 256);
+        ids[i] = cad::attr_text(q.first(), names[i], 256);
     if (cad::read_attr(q.first(), "PAGE_NO", number, 20) == 1)
-        (void)cad::copy_out(number, page_no, 20);
+        cad::copy_when_fits(number, page_no, 20);
     for (int i = 0; i < 3; ++i) {
         short needed = 0;
         rc = PRL_ResolveUDtype("DATASET", names[i], ids[i].c_str(), 20, &needed, outs[i]);
         if (rc == 1)
-            (void)cad::copy_out(cad::rtrim(outs[i]), outs[i], 20);
+            cad::copy_when_fits(cad::rtrim(outs[i]), outs[i], 20);
         else
             *outs[i] = '\0';
     }

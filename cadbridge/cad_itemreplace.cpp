@@ -42,7 +42,7 @@ private:
 void report(const std::string &message)
 {
     debug("%s", message.c_str());
-    (void)cad::warn(message);
+    cad::warn(message);
 }
 
 std::string unlink_failed(const char *function, const char *parent, const char *revision)
@@ -225,7 +225,7 @@ CADBRIDGE_EXPORT Status CAD_ReplaceItem(const char *old_item, const char *new_it
     }
     auto failed = [&](const std::string &message) {
         report(message);
-        (void)CAD_RollBack();
+        cad::rollback_after_failure();
         debug("Exit CAD_ReplaceItem status=%d\n", rc);
         return scope.exit(rc);
     };

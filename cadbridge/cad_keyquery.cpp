@@ -63,7 +63,7 @@ int record_operation(const char *class_name, const char *key_attr, const char *k
 {
     const auto given = [](const char *t) { return t != nullptr && *t != '\0' && std::strlen(t) < kField; };
     if (!plain_query_name(class_name) || !plain_query_name(key_attr) || !given(key) || !given(revision)) {
-        (void)warn("Error ! Unable to Check-Out document - invalid Doc_Key or Doc_revision.\n");
+        warn("Error ! Unable to Check-Out document - invalid Doc_Key or Doc_revision.\n");
         debug("%s", lines.invalid);
         return 3;
     }

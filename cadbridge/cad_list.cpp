@@ -56,7 +56,7 @@ void remove_file(const std::string &path)
 Status show(const std::string &text, Status rc)
 {
     cad::debug("%s", text.c_str());
-    (void)cad::warn(text);
+    cad::warn(text);
     return rc;
 }
 
@@ -84,7 +84,7 @@ public:
         ::close(fd);
         cad::track_event(8, work_file.c_str(), pattern.c_str());
         if (::rename(work_file.c_str(), pattern.c_str()) != 0) {
-            (void)::unlink(pattern.c_str());
+            cad::remove_work_file(pattern);
             return show(copy_message(work_file, pattern), 3);
         }
         cad::track_event(9, work_file.c_str(), "");
@@ -164,7 +164,7 @@ Status copy_to_session(const std::string &source, const std::string &destination
     bool ok = cad::copy_to_temp(source.c_str(), destination.c_str(), tmp, false) &&
         ::rename(tmp.c_str(), destination.c_str()) == 0;
     if (!ok && !tmp.empty())
-        (void)::unlink(tmp.c_str());
+        cad::remove_work_file(tmp);
     if (!ok)
         return show(copy_message(source, destination), 0);
     return 1;
@@ -214,7 +214,7 @@ Status list_dataset(ListCall &call, const CadDocRecord &doc, const CadDsetRecord
             return rc;
         std::string source = join(dset.area_path, dset.dset_name);
         if (!exists_no_follow(source)) {
-            (void)cad::warn("Error ! The file (" + source + ") is not accessible.\n");
+            cad::warn("Error ! The file (" + source + ") is not accessible.\n");
             cad::debug("\nFile %s does not exist.", source.c_str());
         }
         rc = copy_to_session(source, destination);
@@ -264,7 +264,7 @@ Status list_doc_tree(const char *vendor, CadDocRecord *start, const char *operat
         return rc;
     call.session = dir;
     if (::mkdir(dir, 0700) != 0 && errno != EEXIST)
-        (void)cad::warn(std::string("Warning ! Unable to create the directory (") + dir + ").\n");
+        cad::warn(std::string("Warning ! Unable to create the directory (") + dir + ").\n");
     char value[cad::kField] = {};
     call.map_file = CAD_GetEnvFromInitFile(vendor, "MAP_FILE_USAGE", value) == 1 && !cad::equal_nocase(value, "N");
     bool have_formats = false;

@@ -97,7 +97,7 @@ CADBRIDGE_EXPORT Status CAD_GetLockUser(const char *key, const char *revision, c
     const int read = cad::read_attr(q.first(), "locked_by", holder, 257);
     if (read != 1)
         return read;
-    (void)cad::copy_out(holder, user, 257);
+    cad::copy_when_fits(holder, user, 257);
     return 1;
 }
 CADBRIDGE_EXPORT Status get_lock_user(const char *key, const char *revision, char *user)
@@ -165,7 +165,7 @@ CADBRIDGE_EXPORT Status CAD_CheckLockStatus(const char *key, const char *revisio
         debug("CAD_CheckLockStatus  Error: can't get locking user\n");
         return rc;
     }
-    (void)cad::copy_out(holder, status, 32);
+    cad::copy_when_fits(holder, status, 32);
     return 1;
 }
 CADBRIDGE_EXPORT Status check_lock_status(const char *key, const char *revision, char *status)

@@ -61,7 +61,7 @@ CADBRIDGE_EXPORT Status CAD_LinkHierarchy(const char *parent_key, const char *pa
                                           const char *child_revision, short mode)
 {
     if (text(parent_key) == text(child_key)) {
-        (void)cad::warn("Warning ! Hierarchy link is not allowed for different revisions of the same document.\n");
+        cad::warn("Warning ! Hierarchy link is not allowed for different revisions of the same document.\n");
         return 3;
     }
     cad::clear_api_messages(); // only this insert's messages are shown
@@ -177,7 +177,7 @@ CADBRIDGE_EXPORT Status AuthPrjCopy(const CadDocRecord *source, const char *new_
     if (!linked(rc) || done < rows) {
         // Nothing of the copy stays when one project cannot be given.
         debug("AuthPrjCopy Error: document (%s): project %d of %d not authorised (%d)\n", new_key, done, rows, rc);
-        (void)CAD_RollBack();
+        cad::rollback_after_failure();
         return 3;
     }
     if (rows > 0 && CAD_Commit() != 1)

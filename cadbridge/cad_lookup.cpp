@@ -72,6 +72,14 @@ int read_attr(ApiDescrHandle row, const char *name, std::string &out, short size
     return rc;
 }
 
+std::string attr_text(ApiDescrHandle row, const char *name, short size)
+{
+    std::string out;
+    if (read_attr(row, name, out, size) != 1)
+        return {};
+    return out;
+}
+
 int effective_revision(const char *class_name, const char *key_name, const char *key, std::string &revision)
 {
     ApiDescrHandle d = nullptr;

@@ -53,6 +53,8 @@ private:
 // An attribute of a row as text (at most size - 1 characters), trailing
 // blanks removed; the API library's result.
 int read_attr(ApiDescrHandle row, const char *name, std::string &out, short size = static_cast<short>(kField) + 1);
+// The same text, empty when the row lacks the attribute or it cannot be read.
+std::string attr_text(ApiDescrHandle row, const char *name, short size = static_cast<short>(kField) + 1);
 // The revision of a class's key in effect today, blanks removed; the API
 // library's result.
 int effective_revision(const char *class_name, const char *key_name, const char *key, std::string &revision);

@@ -115,7 +115,15 @@ int call_question_display(int32_t *answer)
 
 } // namespace
 
-Status warn(const std::string &text) { return CAD_WarnUser(text.c_str()); }
+void warn(const char *text)
+{
+    (void)CAD_WarnUser(text); // the messaging's own failure is logged there
+}
+
+void warn(const std::string &text)
+{
+    warn(text.c_str());
+}
 
 void clear_api_messages()
 {
@@ -242,7 +250,7 @@ CADBRIDGE_EXPORT Status CAD_WarnUser(const char *text)
     case CAD_MSG_LOG_FILE:
         if (s.log_file == nullptr) {
             const Status rc = cad::messaging_failed("Error ! Unable to open log file \n");
-            (void)CAD_WarnUser(text);
+            cad::warn(text);
             return rc;
         }
         std::fputs(text, s.log_file);
@@ -250,7 +258,7 @@ CADBRIDGE_EXPORT Status CAD_WarnUser(const char *text)
         return 1;
     case CAD_MSG_MSG_FILE:
         if (CAD_WriteToMsgFile(text) != 1) {
-            (void)CAD_WarnUser(text);
+            cad::warn(text);
             return 3;
         }
         return 1;
@@ -311,11 +319,11 @@ CADBRIDGE_EXPORT void CAD_MsgDisplayEx(int method)
                 break;
             joined += text + "\n";
         }
-        (void)CAD_WarnUser(joined.c_str());
+        cad::warn(joined.c_str());
         if (method != s.method) {
             const int previous = s.method;
             s.method = method;
-            (void)CAD_WarnUser(joined.c_str());
+            cad::warn(joined.c_str());
             s.method = previous;
         }
     }
@@ -372,7 +380,7 @@ CADBRIDGE_EXPORT void CAD_IssueMessage(const char *text)
         std::fflush(stdout);
         break;
     case CAD_MSG_WINDOW:
-        (void)CAD_WarnUser(text);
+        cad::warn(text);
         break;
     case CAD_MSG_LOG_FILE:
         if (s.log_file == nullptr) {

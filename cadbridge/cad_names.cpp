@@ -168,8 +168,8 @@ int dset_full_path(CadDsetRecord &dset, char *out, int32_t size)
         return rc;
     }
     if (!plain_file_name(dset.dset_name)) {
-        (void)warn(std::string("Error ! The name of dataset (") + dset.dset_key +
-                   ") is no plain file name.\nThe operation is not allowed.\n");
+        warn(std::string("Error ! The name of dataset (") + dset.dset_key +
+             ") is no plain file name.\nThe operation is not allowed.\n");
         return 3;
     }
     if (CAD_ConcatPathParts(out, dset.area_path, dset.dset_name, size) == nullptr) {

@@ -42,7 +42,7 @@ int query_out(const cad::Values &values, ApiQueryHandle *query, ApiDescrHandle *
 void text_field(ApiDescrHandle row, const char *name, char *field, std::size_t size)
 {
     std::string text;
-    (void)cad::read_attr(row, name, text);
+    text = cad::attr_text(row, name);
     cad::put_field(field, size, text);
 }
 
@@ -51,7 +51,7 @@ void text_field(ApiDescrHandle row, const char *name, char *field, std::size_t s
 int value_field(ApiDescrHandle row, const char *class_name, const char *name, char *field)
 {
     std::string value_id;
-    (void)cad::read_attr(row, name, value_id);
+    value_id = cad::attr_text(row, name);
     char text[cad::kField] = "";
     const int rc = CAD_ConvertValueidToAttr(class_name, name, value_id.c_str(), text);
     cad::put_field(field, cad::kField + 1, text);

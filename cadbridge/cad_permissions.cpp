@@ -73,7 +73,7 @@ CADBRIDGE_EXPORT Status CAD_CheckUserPermission(CadDocRecord *chain, const char 
     }
     if (!refused)
         return scope.exit(1);
-    (void)cad::warn(message);
+    cad::warn(message);
     return scope.exit(3);
 }
 CADBRIDGE_EXPORT Status check_user_permission(CadDocRecord *chain, const char *user, int op)

@@ -109,8 +109,8 @@ CADBRIDGE_EXPORT Status purge_dir(const char *folder, const char *prefix)
 {
     const cad::Scope scope("purge_dir");
     if (folder == nullptr || CAD_OsFileRWPermision(folder) != 1) {
-        (void)cad::warn("Error ! Directory (" + std::string(cad::cstr(folder)) +
-                        ") is not accessible in Read/Write mode. Purging its files failed.\n");
+        cad::warn("Error ! Directory (" + std::string(cad::cstr(folder)) +
+                  ") is not accessible in Read/Write mode. Purging its files failed.\n");
         return scope.exit(3);
     }
     const std::string_view start = cad::text_of(prefix);

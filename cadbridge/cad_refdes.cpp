@@ -102,14 +102,14 @@ Status designators_of(const RefDesEntry *entries, int32_t count, Use use, std::v
             return 3;
         }
         if (d.key.empty()) {
-            (void)cad::warn("Error ! A Reference Designation has neither letters nor number.\n");
+            cad::warn("Error ! A Reference Designation has neither letters nor number.\n");
             return 3;
         }
         ok = whole_number(number, kNoNumber, d.number);
         if (ok && use == Use::All)
             ok = whole_number(side, 0, d.side) && whole_number(load, 0, d.load) && real_number(quantity, d.quantity);
         if (!ok) {
-            (void)cad::warn("Error ! Reference Designation " + d.key + " holds a value that is no number.\n");
+            cad::warn("Error ! Reference Designation " + d.key + " holds a value that is no number.\n");
             return 3;
         }
         out.push_back(std::move(d));
@@ -198,7 +198,7 @@ Status change_designators(const char *op, Change change, const char *parent_key,
     DesignatorSet set(parent_key, parent_revision, child_key, find_no);
     rc = set.read();
     if (rc != 1) {
-        (void)cad::warn("Error ! Unable to retrieve the Parent-Child item link.\n");
+        cad::warn("Error ! Unable to retrieve the Parent-Child item link.\n");
         debug("%s Exit: return code (%d)\n", op, rc);
         return rc;
     }
@@ -208,7 +208,7 @@ Status change_designators(const char *op, Change change, const char *parent_key,
             continue;
         const int32_t n = set.find(d.key);
         if (n < 0) {
-            (void)cad::warn("Error ! Reference Designation " + d.key + " was not found.\n");
+            cad::warn("Error ! Reference Designation " + d.key + " was not found.\n");
             all_found = false;
             continue;
         }

@@ -85,8 +85,8 @@ Status linked_docs(const char *who, CadDocRecord *doc, short kind, CadDocRecord 
         for (int32_t i = 0; i < n; ++i) {
             ApiDescrHandle row = PRL_GoNum(q, i);
             std::string key, revision;
-            (void)cad::read_attr(row, "DOC_KEY", key, 257);
-            (void)cad::read_attr(row, "REVISION", revision, 10);
+            key = cad::attr_text(row, "DOC_KEY", 257);
+            revision = cad::attr_text(row, "REVISION", 10);
             cad::put_field(array[i].key, sizeof array[i].key, key);
             cad::put_field(array[i].revision, sizeof array[i].revision, revision);
         }
@@ -119,10 +119,9 @@ int effective_at(const std::string &key, bool current, const std::string &date, 
 // the row.
 void write_child(CadDocRecord &element, ApiDescrHandle row, const std::string &key, const std::string &revision)
 {
-    std::string name, status, format;
-    (void)cad::read_attr(row, "DOC_NAME", name, 257);
-    (void)cad::read_attr(row, "STATUS", status, 10);
-    (void)cad::read_attr(row, "APP_FORMAT_TYPE", format, 10);
+    const std::string name = cad::attr_text(row, "DOC_NAME", 257);
+    const std::string status = cad::attr_text(row, "STATUS", 10);
+    const std::string format = cad::attr_text(row, "APP_FORMAT_TYPE", 10);
     cad::put_field(element.key, sizeof element.key, key);
     cad::put_field(element.revision, sizeof element.revision, revision);
     cad::put_field(element.name, sizeof element.name, name);
@@ -294,8 +293,8 @@ CADBRIDGE_EXPORT Status CAD_GetDocDsets(CadDocRecord *doc)
     for (int32_t i = 0; i < n; ++i) {
         ApiDescrHandle row = q.row(i);
         std::string key, revision;
-        (void)cad::read_attr(row, "DSET_KEY", key, 257);
-        (void)cad::read_attr(row, "DSET_REVISION", revision, 257);
+        key = cad::attr_text(row, "DSET_KEY", 257);
+        revision = cad::attr_text(row, "DSET_REVISION", 257);
         cad::put_field(array[i].dset_key, sizeof array[i].dset_key, key);
         cad::put_field(array[i].dset_generation, sizeof array[i].dset_generation, revision);
     }

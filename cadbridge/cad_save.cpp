@@ -88,8 +88,8 @@ CADBRIDGE_EXPORT Status CAD_IntgSave(const char *vendor, const char *top_name)
     const std::string user = cad::state().user, project = cad::state().project;
     int32_t type = 0;
     if (CAD_GetUserType(user.c_str(), project.c_str(), &type) != 1 || type < 3) {
-        (void)cad::log_and_warn(cad::format_text(
-            "Error ! User (%s) is not authorized to perform save on project (%s).\n", user.c_str(), project.c_str()));
+        cad::log_and_warn(cad::format_text("Error ! User (%s) is not authorized to perform save on project (%s).\n",
+                                           user.c_str(), project.c_str()));
         return scope.exit(3);
     }
     const cad::DefaultsMemo defaults;

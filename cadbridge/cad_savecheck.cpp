@@ -49,8 +49,8 @@ Status check_locks(const char *user, ParsedStructRep &p, const CadDsetFormats &f
     }
     if (!listed)
         return 1;
-    (void)CAD_WarnUser("Error ! Saving is not allowed.\nSome of the files are locked by another user.\nPlease refer "
-                       "to VPDMCAD.log file for more details.");
+    cad::warn("Error ! Saving is not allowed.\nSome of the files are locked by another user.\nPlease refer "
+              "to VPDMCAD.log file for more details.");
     return 3;
 }
 
@@ -64,7 +64,7 @@ Status check_vault(ParsedStructRep &p, int32_t top)
         if (!e.toSave || !cad::has_document(e) || CAD_DocInVault(*e.docRec) != 1)
             continue;
         if (is_top(i, top)) {
-            (void)cad::log_and_warn(cad::format_text(
+            cad::log_and_warn(cad::format_text(
                 "Error ! File (%s) is linked to document in vault.\nSaving is not allowed.\n", e.name));
             return 3;
         }
@@ -101,8 +101,7 @@ Status check_orders(const char *user, ParsedStructRep &p, int32_t top)
         if (rc == 1 && permission != 0)
             continue;
         if (is_top(i, top)) {
-            (void)CAD_WarnUser(
-                cad::format_text("Error ! You do not have Read/Write permission for (%s).\n", d.key).c_str());
+            cad::warn(cad::format_text("Error ! You do not have Read/Write permission for (%s).\n", d.key).c_str());
             return 3;
         }
         const cad::DebugListing listing;
@@ -137,7 +136,7 @@ bool created_today(const CadDocRecord &d)
     if (q.run("DOC", {{"DOC_KEY", d.key}, {"REVISION", d.revision}}) != 1 ||
         cad::read_attr(q.first(), "CREATE_DATE", created) != 1)
         return false; // unknown: not accepted
-    (void)cad::read_attr(q.first(), "PREV_REVISION", previous);
+    previous = cad::attr_text(q.first(), "PREV_REVISION");
     return previous.empty() && created == cad::rtrim(cad::cstr(GetSysDate()));
 }
 
@@ -151,7 +150,7 @@ Status check_areas(ParsedStructRep &p)
             continue;
         const CadDsetRecord &d = *e.dsetRec;
         if (CAD_OsFileRWPermision(d.area_path) != 1) {
-            (void)cad::log_and_warn(
+            cad::log_and_warn(
                 cad::format_text("Warning ! Please check read-write permission for retrieved area:\n%s", d.area_path));
             return 3;
         }
@@ -165,8 +164,8 @@ Status check_areas(ParsedStructRep &p)
     }
     if (!listed)
         return 1;
-    (void)CAD_WarnUser("Error ! Saving is not allowed.\nRetrieved area for some of the files (Listed in VPDMCAD.log) "
-                       "differs from DB area.\n");
+    cad::warn("Error ! Saving is not allowed.\nRetrieved area for some of the files (Listed in VPDMCAD.log) "
+              "differs from DB area.\n");
     return 3;
 }
 
@@ -196,6 +195,6 @@ CADBRIDGE_EXPORT Status CAD_CheckValidity(const char *user, const char *project,
     for (int32_t i = 0; i < parsed->fileCount; ++i)
         if (parsed->files[i].toSave)
             return scope.exit(1);
-    (void)cad::log_and_warn("Error ! No datasets to save.\n");
+    cad::log_and_warn("Error ! No datasets to save.\n");
     return scope.exit(3);
 }

@@ -96,8 +96,7 @@ Status find_named_doc(CadDocRecord &d)
     }
     int32_t count = 0;
     if (CAD_GetDocDsetCount(&d, &count) == 1 && count > 0) {
-        (void)cad::log_and_warn(
-            cad::format_text("Document name (%s) is used already! A new document is created.\n", d.name));
+        cad::log_and_warn(cad::format_text("Document name (%s) is used already! A new document is created.\n", d.name));
         d.key[0] = d.revision[0] = '\0';
     }
     return 1;
@@ -114,7 +113,7 @@ Status add_child_doc(const StructRelation &r, CadDocRecord &d, const CadFormatLi
     const Status rc = CAD_AddNewDoc(key, revision, name, type, r.docAttrs, 2);
     if (rc != 1) {
         debug("CAD_AddRelMetadata: cannot add Doc for (%s)\n", d.name);
-        (void)CAD_RollBack();
+        cad::rollback_after_failure();
         return rc;
     }
     cad::put_field(d.key, sizeof d.key, key);
@@ -139,7 +138,7 @@ Status child_item(const char *vendor, StructRelation &r, ParsedStructRep &p)
     Status rc = CAD_AddDoc2NewItem(&d, key, revision, r.itemAttrs, 2);
     if (rc != 1) {
         debug("CAD_AddRelMetadata: can't CAD_AddDoc2NewItem for (%s)\n", d.name);
-        (void)CAD_RollBack();
+        cad::rollback_after_failure();
         return rc;
     }
     cad::put_field(it.item_key, sizeof it.item_key, key);
@@ -151,7 +150,7 @@ Status child_item(const char *vendor, StructRelation &r, ParsedStructRep &p)
         debug("CAD_UpdateMetadata: cannot set attribute INTEGER1 for item (%s, %s)\n", it.item_key, it.revision);
     if ((rc = CAD_GetItemByKey(&it, 0)) != 1) {
         debug("Can't get item by key for (%s)\n", it.item_key);
-        (void)CAD_RollBack();
+        cad::rollback_after_failure();
         return rc;
     }
     if ((rc = CAD_Commit()) != 1)
@@ -252,7 +251,7 @@ CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep
         return scope.exit(rc);
     Status result = 1;
     auto failed = [&result](const std::string &source, const char *target) {
-        (void)cad::log_and_warn(cad::format_text("Error ! Unable to copy file (%s) to (%s).\n", source.c_str(), target));
+        cad::log_and_warn(cad::format_text("Error ! Unable to copy file (%s) to (%s).\n", source.c_str(), target));
         result = 3;
     };
     // The area copies are written beside their targets first, made durable
@@ -282,7 +281,7 @@ CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep
             continue;
         }
         if (!batch.add(tmp)) {
-            (void)::unlink(tmp.c_str());
+            cad::remove_work_file(tmp);
             failed(source, target.c_str());
             continue;
         }
@@ -332,8 +331,7 @@ CADBRIDGE_EXPORT Status CAD_AddRelMetadata(const char *vendor, CadFormatList typ
         StructRelation &r = p.relations[i];
         CadDocRecord *d = doc_in_chain(p.docChain, r.parent, true);
         if (d == nullptr) {
-            (void)cad::log_and_warn(
-                cad::format_text("Warning ! While extracting document for file (%s).\n", r.parent));
+            cad::log_and_warn(cad::format_text("Warning ! While extracting document for file (%s).\n", r.parent));
             continue;
         }
         r.parentDoc = d;

@@ -61,7 +61,7 @@ Status add_document(StructFileEntry &e, const CadFormatList &types)
     const Status rc = CAD_AddNewDoc(key.text, revision.text, name.text, type.text, e.docAttrs, 2);
     if (rc != 1) {
         debug("CAD_UpdateMetadata: can't AddDoc (%s)\n", key.text);
-        (void)CAD_RollBack();
+        cad::rollback_after_failure();
         return rc;
     }
     cad::put_field(d.key, sizeof d.key, key.text);
@@ -88,7 +88,7 @@ Status add_item(const char *vendor, StructFileEntry &e)
     }
     if (rc != 1) {
         debug("CAD_UpdateMetadata: can't add item for document (%s)\n", e.docRec->key);
-        (void)CAD_RollBack();
+        cad::rollback_after_failure();
     }
     return rc;
 }
@@ -141,7 +141,7 @@ Status update_entry(const char *vendor, const CadFormatList &types, const CadDse
     if (!cad::has_dataset(e)) {
         bool linking = false;
         if ((rc = add_dataset(e, project, map, use_map, linking)) != 1) {
-            (void)CAD_RollBack();
+            cad::rollback_after_failure();
             return rc;
         }
     }
@@ -167,9 +167,9 @@ void update_neutral(const char *vendor, const char *project, StructFileEntry &e,
     bool linking = false;
     if (add_dataset(e, project, map, use_map, linking) != 1) {
         if (linking)
-            (void)cad::log_and_warn(cad::format_text("Error ! Unable to link dataset (%s) to document (%s,%s).\n",
-                                                     e.dsetRec->dset_key, e.docRec->key, e.docRec->revision));
-        (void)CAD_RollBack();
+            cad::log_and_warn(cad::format_text("Error ! Unable to link dataset (%s) to document (%s,%s).\n",
+                                               e.dsetRec->dset_key, e.docRec->key, e.docRec->revision));
+        cad::rollback_after_failure();
         e.dsetRec->dset_key[0] = e.dsetRec->dset_generation[0] = '\0';
         cad::exclude(e, linking ? "Can't link dataset to doc." : "Can't generate dataset.");
         return;
@@ -206,7 +206,7 @@ CADBRIDGE_EXPORT Status CAD_UpdateMetadata(const char *vendor, CadFormatList typ
     }
     if ((rc = CAD_Commit()) != 1) {
         debug("CAD_UpdateMetadata: the commit failed (%d)\n", rc);
-        (void)CAD_RollBack();
+        cad::rollback_after_failure();
         return scope.exit(rc);
     }
     record_map(vendor, map);

@@ -134,10 +134,10 @@ void exclude(StructFileEntry &e, const char *reason)
     put_field(e.skipReason, sizeof e.skipReason, reason);
 }
 
-Status log_and_warn(const std::string &text)
+void log_and_warn(const std::string &text)
 {
     debug("%s", text.c_str());
-    return warn(text);
+    warn(text);
 }
 
 int32_t ask_user(const std::string &question)
@@ -239,12 +239,12 @@ Status set_area(StructFileEntry &e, const char *user, const char *project, Folde
         cad::forget_default_area();
         Status rc = CAD_GetWorkArea(who.c_str(), where.c_str(), key, sizeof key);
         if (rc != 1) {
-            (void)cad::log_and_warn(cad::format_text(
-                "Error ! Unable to get default AREA for user (%s). \nSaving refused.\n", who.c_str()));
+            cad::log_and_warn(
+                cad::format_text("Error ! Unable to get default AREA for user (%s). \nSaving refused.\n", who.c_str()));
             return rc;
         }
         if ((rc = CAD_GetAreaNameByKey(key, path)) != 1) {
-            (void)cad::log_and_warn(cad::format_text(
+            cad::log_and_warn(cad::format_text(
                 "Error ! Unable to get full path for default AREA for user (%s). \nSaving refused.\n", who.c_str()));
             return rc;
         }

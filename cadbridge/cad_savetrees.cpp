@@ -68,7 +68,7 @@ Status walk_end(Status first)
 {
     const Status rc = CAD_Commit();
     if (rc != 1) {
-        (void)CAD_RollBack();
+        cad::rollback_after_failure();
         return first == 1 ? rc : first;
     }
     return first;
@@ -132,7 +132,7 @@ CADBRIDGE_EXPORT Status CAD_DeleteCADItemChildren(const char *vendor, const char
         ApiDescrHandle row = q.row(i);
         Link l;
         if (row != nullptr && cad::read_attr(row, "CHILD_ITEM", l.child) == 1) {
-            (void)cad::read_attr(row, "FIND_NO", l.find_no);
+            l.find_no = cad::attr_text(row, "FIND_NO");
             links.push_back(std::move(l));
         }
     }

@@ -134,15 +134,15 @@ CADBRIDGE_EXPORT Status CAD_GetFormatAndValueId(const char *vendor, char *format
         return scope.exit(3);
     *value_id = '\0';
     if (CAD_GetEnvFromInitFile(vendor, "CAD_FORMAT_NAME", format) != 1) {
-        (void)cad::warn("Error ! CAD_FORMAT_NAME name is not defined in init file for CAD vendor (" +
-                        std::string(cad::cstr(vendor)) + "). Please contact DBA.\n");
+        cad::warn("Error ! CAD_FORMAT_NAME name is not defined in init file for CAD vendor (" +
+                  std::string(cad::cstr(vendor)) + "). Please contact DBA.\n");
         return scope.exit(3);
     }
     short needed = 0;
     if (PRL_GetUDtypeID("DATASET", "FORMAT", format, cad::kField, &needed, value_id) != 1) {
         *value_id = '\0';
-        (void)cad::warn("Error ! Dset format (" + std::string(format) +
-                        ") is not defined in the VeskZUV database.\nPlease contact DBA.\n");
+        cad::warn("Error ! Dset format (" + std::string(format) +
+                  ") is not defined in the VeskZUV database.\nPlease contact DBA.\n");
         return scope.exit(3);
     }
     return scope.exit(1);
@@ -181,7 +181,7 @@ CADBRIDGE_EXPORT Status CAD_Connect(const char *user, const char *password, cons
     if (!with_vendor)
         return scope.exit(rc);
     if (rc != 1) {
-        (void)cad::warn("Error ! Unable to establish database connection.\n");
+        cad::warn("Error ! Unable to establish database connection.\n");
         return scope.exit(rc);
     }
     char format[cad::kField], value_id[cad::kField];
@@ -241,9 +241,14 @@ CADBRIDGE_EXPORT const char *CAD_GetProject_ID(void) { return cad::state().proje
 
 CADBRIDGE_EXPORT Status CAD_Commit(void) { return PRL_CommitDB(); }
 
+void cad::rollback_after_failure()
+{
+    (void)PRL_RollBackDB(); // reported by the API library
+}
+
 CADBRIDGE_EXPORT Status CAD_RollBack(void)
 {
-    (void)PRL_RollBackDB();
+    cad::rollback_after_failure();
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace cad {
 
@@ -21,6 +22,16 @@ bool copy_out(std::string_view text, char *out, int size)
     std::memcpy(out, text.data(), text.size());
     out[text.size()] = '\0';
     return true;
+}
+
+void remove_work_file(const std::string &path)
+{
+    (void)::unlink(path.c_str()); // gone already, or it stays
+}
+
+void copy_when_fits(std::string_view text, char *out, int size)
+{
+    (void)copy_out(text, out, size); // too long: out keeps what it held
 }
 
 bool starts_with(std::string_view text, std::string_view prefix)

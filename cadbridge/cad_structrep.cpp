@@ -335,7 +335,7 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
             if (rem_version_num(bare) != 1 || !exists(bare)) {
                 const std::string text = "Error ! The file (" + std::string(e.dir) + ") is not accessible.\n";
                 debug("%s", text.c_str());
-                (void)warn(text);
+                warn(text);
                 std::memset(&e, 0, sizeof e);
                 return 3;
             }
@@ -426,7 +426,7 @@ Status set_rd_info(StructRelation &relation, std::string_view text, int32_t capa
         text.remove_prefix(2);
     } else {
         put_field(e.side, sizeof e.side, "");
-        (void)warn("Error ! A wrong format of a reference designation string.\n");
+        warn("Error ! A wrong format of a reference designation string.\n");
     }
     const std::size_t amp = text.find('&');
     put_field(e.designator, sizeof e.designator, text.substr(0, amp));

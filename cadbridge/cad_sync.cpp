@@ -282,10 +282,10 @@ CADBRIDGE_EXPORT Status CAD_VpdmSpawn(const char *vendor)
     if (!run_and_wait({program}, nullptr, record, &context))
         return 3;
     if (!context.written) {
-        (void)CAD_WarnUser(("Error ! The file (" + vpdm + ") is not accessible.\n").c_str());
+        cad::warn(("Error ! The file (" + vpdm + ") is not accessible.\n").c_str());
         return 3;
     }
-    (void)::unlink(vpdm.c_str());
+    cad::remove_work_file(vpdm);
     return 1;
 }
 
@@ -306,27 +306,27 @@ CADBRIDGE_EXPORT Status CAD_ZuvOwnSync(const char *vendor)
         return 1;
     int cad_pid = -1;
     if (!read_pid(cad_file, cad_pid) || cad_pid != owner) {
-        (void)::unlink(sync.c_str());
+        cad::remove_work_file(sync);
         return 1;
     }
     char command[cad::kField];
     const Status found = CAD_GetEnvFromInitFile(vendor, "CAD_COMMAND_NAME", command);
     if (found == 5) {
-        (void)CAD_WarnUser(
+        cad::warn(
             (std::string("Error ! Unable to determine CAD_COMMAND_NAME for CAD vendor ") + vendor + ".\n").c_str());
         return 0;
     }
     if (found != 1) {
-        (void)CAD_WarnUser((std::string("Error ! Problem with init file for CAD vendor (") + vendor +
-                            ") . Please contact DBA.\n")
-                               .c_str());
+        cad::warn(
+            (std::string("Error ! Problem with init file for CAD vendor (") + vendor + ") . Please contact DBA.\n")
+                .c_str());
         return 0;
     }
     const std::string name = name_of_pid(owner);
     if (!name.empty() && begins_nocase(name, command))
         return 0;
-    (void)::unlink(sync.c_str());
-    (void)::unlink(cad_file.c_str());
+    cad::remove_work_file(sync);
+    cad::remove_work_file(cad_file);
     return 1;
 }
 
@@ -346,7 +346,7 @@ CADBRIDGE_EXPORT Status CAD_IsCadRunning(const char *vendor, int *pid)
         return answer(-1, 0);
     const std::string name = name_of_pid(value);
     if (name.empty()) {
-        (void)::unlink(cad_file.c_str());
+        cad::remove_work_file(cad_file);
         return answer(-1, 0);
     }
     std::string command;

@@ -138,19 +138,18 @@ Status examine(Op op, const char *vendor, const char *user, StructFileEntry &e, 
     }
     Status rc = CAD_GetDsetFromFname(vendor, e.fileName, x.dset_key, x.dset_revision, e.format);
     if (rc != 1) {
-        (void)cad::warn("Error ! The file " + std::string(op == Op::Lock ? e.fileName : e.name) +
-                        " doesn't exist in VeskZUV!\n");
+        cad::warn("Error ! The file " + std::string(op == Op::Lock ? e.fileName : e.name) +
+                  " doesn't exist in VeskZUV!\n");
         return rc;
     }
     if (op == Op::Lock) {
         CAD_InitiateDoc(&x.doc);
         if ((rc = CAD_GetDocByDset(x.dset_key, x.dset_revision, &x.doc)) != 1) {
-            (void)cad::warn("Error ! Unable to get a document related to the file (" + std::string(e.fileName) +
-                            ").\n");
+            cad::warn("Error ! Unable to get a document related to the file (" + std::string(e.fileName) + ").\n");
             return rc;
         }
         if ((rc = CAD_GetDocByKey(&x.doc, 1)) != 1) {
-            (void)cad::warn("Error ! Unable to get the latest version of the document.\n");
+            cad::warn("Error ! Unable to get the latest version of the document.\n");
             return rc;
         }
         short permission = 0;
@@ -161,8 +160,7 @@ Status examine(Op op, const char *vendor, const char *user, StructFileEntry &e, 
         const std::string row = formatted("%-12s%-5s%-20s%-20s\n", x.doc.key, x.doc.revision, x.doc.name, e.name);
         if (permission != 1) {
             if (root) {
-                (void)cad::warn("Error ! You do not have Read/Write permission for (" + std::string(x.doc.key) +
-                                ").\n");
+                cad::warn("Error ! You do not have Read/Write permission for (" + std::string(x.doc.key) + ").\n");
                 return 3;
             }
             e.toSave = 0;
@@ -172,8 +170,8 @@ Status examine(Op op, const char *vendor, const char *user, StructFileEntry &e, 
         }
         if (x.doc.status == 7 || x.doc.status == 8) {
             if (root) {
-                (void)cad::warn("Error ! The (" + std::string(top.name) + ") is linked to document in vault(" +
-                                x.doc.key + " " + x.doc.revision + "). \nThe Lock operation is not allowed.\n");
+                cad::warn("Error ! The (" + std::string(top.name) + ") is linked to document in vault(" + x.doc.key +
+                          " " + x.doc.revision + "). \nThe Lock operation is not allowed.\n");
                 return 3;
             }
             e.toSave = 0;
@@ -189,8 +187,8 @@ Status examine(Op op, const char *vendor, const char *user, StructFileEntry &e, 
     if (holder[0] == '\0' || cad::equal_nocase(holder, user))
         return 1;
     if (root) {
-        (void)cad::warn(formatted("Error ! The file %s is currently locked by (%s).\nThe %s operation is not allowed.\n",
-                                  top.fileName, holder, word(op)));
+        cad::warn(formatted("Error ! The file %s is currently locked by (%s).\nThe %s operation is not allowed.\n",
+                            top.fileName, holder, word(op)));
         return 3;
     }
     e.toSave = 0;
@@ -244,15 +242,16 @@ Status tree_locks(Op op, const char *vendor, const char *user, const char *proje
 {
     std::string me;
     if (!cad::session_user(op == Op::Lock ? "CAD_LockTree" : "CAD_UnlockTree", user, me)) {
-        (void)cad::warn(std::string("Error ! The ") + word(op) + " operation is allowed only for the user of the "
-                        "session.\n");
+        cad::warn(std::string("Error ! The ") + word(op) +
+                  " operation is allowed only for the user of the "
+                  "session.\n");
         return 3;
     }
     int32_t type = 0;
     Status rc = CAD_GetUserType(me.c_str(), project, &type);
     if (rc != 1 || type < 3) {
-        (void)cad::warn(std::string("Error ! ") + me + " is not authorized to perform a " + word(op) +
-                        " operation in project " + cad::cstr(project) + ".\n");
+        cad::warn(std::string("Error ! ") + me + " is not authorized to perform a " + word(op) +
+                  " operation in project " + cad::cstr(project) + ".\n");
         return 3;
     }
     TreeWork w;

@@ -663,6 +663,11 @@ Rc ArrayGetNewRow(Array *a, short set_empty, ArrayRow *out)
     return RC_OK;
 }
 
+void array_bind_row(Array *array, int32_t position)
+{
+    (void)ArrayMDscToRow(array, position); // 3: a row outside the array, or an array not at its base
+}
+
 Rc ArrayMDscToRow(Array *a, int32_t position)
 {
     if (is_file(a))

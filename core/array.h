@@ -125,6 +125,8 @@ int32_t RowsNoInBuff(int32_t row_size, int32_t bytes);
 void ArrayFillEmptyList(Array *array, char *block, int32_t rows);
 Rc ArrayGetNewRow(Array *array, short set_empty, ArrayRow *row);
 Rc ArrayMDscToRow(Array *array, int32_t position);
+// The same for a row the caller knows lies in the array.
+void array_bind_row(Array *array, int32_t position);
 Rc ArrayMDscToCurRow(Array *array);
 void ArrayMDscToBase(Array *array);
 MDsc ArrayGetMDsc(const Array *array);
@@ -132,6 +134,9 @@ MDsc ArrayGetMDsc(const Array *array);
 // Cursor and movement.
 int ArrayGetCurrent(const Array *array, int32_t *index, ArrayRow *row);
 Rc ArraySetCurrent(Array *array, int32_t position);
+// The same for a row the caller knows lies in the array (a row outside is
+// reported there).
+void array_go_to_row(Array *array, int32_t position);
 Rc ArraySetCurrentByHandle(Array *array, ArrayRow row);
 Rc ArraySetCurrentFast(Array *array, int32_t position, ArrayRow row);
 void ArrayUnSetCurrent(Array *array);

@@ -38,7 +38,7 @@ bool has_current(const Array *a)
 void restore_current(Array *a, int32_t index)
 {
     if (index >= 0 && index < a->row_count)
-        (void)ArraySetCurrent(a, index);
+        array_go_to_row(a, index);
     else
         ArrayUnSetCurrent(a);
 }

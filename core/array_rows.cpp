@@ -241,6 +241,11 @@ int ArrayGetCurrent(const Array *a, int32_t *index, ArrayRow *row)
     return 5;
 }
 
+void array_go_to_row(Array *array, int32_t position)
+{
+    (void)ArraySetCurrent(array, position); // a row outside is reported there
+}
+
 Rc ArraySetCurrent(Array *a, int32_t position)
 {
     TraceScope trace("ArraySetCurrent", TRACE_LEVEL_LIB);

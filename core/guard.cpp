@@ -145,7 +145,7 @@ Rc FIOB_IPC_Initiate()
             ::close(fd);
         ::close(lock_fd);
         mess_report("E-3137-COMM-TOO_MNY_APPS", "", 0);
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
         std::exit(1);
     }
     const std::string own = dir + "/" + IPC_SERVICE_NAME + "." + std::to_string(::getpid());

@@ -24,6 +24,7 @@
 #include "core/trace.h"
 #include "core/typedval.h"
 #include "core/types.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -341,7 +342,7 @@ Rc LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out)
             if (values[k] == nullptr)
                 continue;
             if (type_is_text(key.type) && key.type != KDT_VARCHAR_TYPE)
-                (void)MDscSetValueN(q->keys, k, 0, values[k]);
+                DescrBuilder(q->keys).set_n(k, 0, values[k]);
             else
                 std::memcpy(key.value, values[k], static_cast<size_t>(mdsc_value_capacity(key)));
         }

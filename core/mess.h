@@ -114,6 +114,11 @@ Rc MESS_GetBuffer(char **buf, long size, long *length);
 Rc MESS_DisplayBuffer();
 Rc MESS_GetTransMessages(char **buf, long size, long *length);
 Rc MESS_DisplayTransMessages();
+// The same displays and the level's end where nothing is left to decide on
+// the result (nothing to show, no level left is no failure of the caller).
+void mess_show_trans_messages();
+void mess_show_buffer();
+void mess_leave_buffering();
 int S_MESS_CheckTransDisplayError(const MessLine *lines, int count);
 void S_MESS_FreeBuffer(char **buf);
 void MESS_GetFocus();

@@ -365,6 +365,21 @@ Rc MESS_DisplayTransMessages()
     return RC_OK;
 }
 
+void mess_show_trans_messages()
+{
+    (void)MESS_DisplayTransMessages(); // 3: the transfer file could not be read
+}
+
+void mess_show_buffer()
+{
+    (void)MESS_DisplayBuffer(); // 3: nothing buffered
+}
+
+void mess_leave_buffering()
+{
+    (void)MESS_ExitBuffering(); // 3: no level to leave
+}
+
 void S_MESS_FreeBuffer(char **buf)
 {
     if (!buf)

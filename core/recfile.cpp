@@ -681,7 +681,7 @@ Rc FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, con
             ArrayMDscToBase(array);
         }
         if (current >= 0)
-            (void)ArraySetCurrent(array, current);
+            array_go_to_row(array, current);
         return rc;
     }
     case OBJ_SET: {

@@ -475,6 +475,11 @@ void RsrcDeleteLockedAll(const char *owner)
             (void)RsrcDeleteLocked(type, owner);
 }
 
+void rsrc_discard_type(short type)
+{
+    (void)RsrcDeleteTypeAll(type); // an unknown type is reported there
+}
+
 Rc RsrcDeleteTypeAll(short type)
 {
     TraceScope trace("RsrcDeleteTypeAll", TRACE_LEVEL_LIB);

@@ -60,6 +60,9 @@ Rc RsrcDelete(short type, char *key, const char *owner);
 Rc RsrcDeleteLocked(short type, const char *owner);
 void RsrcDeleteLockedAll(const char *owner);
 Rc RsrcDeleteTypeAll(short type);
+// The same where the caller only wants the type's cache gone (an unknown type
+// is reported there).
+void rsrc_discard_type(short type);
 void RsrcDeleteAll();
 // Moves on whenever an entry of any type may have been discarded (deleted,
 // evicted or cleared): what a caller derived from entries stays true while

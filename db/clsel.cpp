@@ -987,7 +987,7 @@ namespace {
         if ((end_mode & TRANS_END_COMMIT) && trans_commit() != RC_OK)
             return RC_FAILED;
     } else if (!(end_mode & TRANS_END_NO_ROLLBACK)) {
-        (void)trans_rollback();
+        rollback_after_failure();
     }
     return rc;
 }

@@ -513,7 +513,7 @@ EsqlId *slot_cursor(short slot)
     if (!trace_full())
         log_statement(text, in);
     if (result != RC_DB_ERROR && (c->state_at_open == TRANS_READ || result == RC_FAILED))
-        (void)trans_rollback();
+        rollback_after_failure();
     if (result == RC_DB_ERROR)
         mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
     return result;
@@ -1275,7 +1275,7 @@ Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_
     if ((end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK) && result == RC_OK)
         result = trans_commit();
     else if (end_mode == TRANS_END_COMMIT && result != RC_OK)
-        (void)trans_rollback();
+        rollback_after_failure();
     if (result == RC_DB_ERROR)
         mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
     if (result != RC_OK && !trace_full() && (result != RC_DUPLICATE || get_sql_log_flag() == 1))

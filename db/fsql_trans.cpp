@@ -53,7 +53,7 @@ void FSQL_SetTransState(short state)
 {
     g_state = state;
     if (state == TRANS_IDLE)
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
 }
 
 short FSQL_GetTransState()
@@ -97,7 +97,7 @@ void FSQL_LogSqlError()
 {
     EsqlCa *ca = esql_ca();
     std::snprintf(g_last_error, sizeof g_last_error, "error # %ld     %s", static_cast<long>(ca->sqlcode), ca->sqlerrm);
-    (void)trans_rollback();
+    rollback_after_failure();
     errlog_write(g_last_error);
     if (mess_proj_pause != nullptr)
         (void)mess_proj_pause(g_last_error);
@@ -117,7 +117,7 @@ Rc FSQL_MapSqlStatus()
         return RC_DUPLICATE;
     case -143:
     case -263:
-        (void)trans_rollback();
+        rollback_after_failure();
         return RC_LOCKED;
     case -1012:
     case -908: {
@@ -142,7 +142,7 @@ void FSQL_ReportResult(Rc result)
 {
     if (result == RC_DB_ERROR || result == RC_OK)
         return;
-    (void)trans_rollback();
+    rollback_after_failure();
     switch (result) {
     case RC_FAILED:
         break;
@@ -211,7 +211,7 @@ Rc trans_commit()
         FSQL_FreeSavedSelects();
         g_read_cursors = 0;
     } else if (r != RC_LOCKED && r != RC_DB_ERROR) {
-        (void)trans_rollback();
+        rollback_after_failure();
     }
     // The locks went with the transaction: what was kept is the database's now.
     forget_pending();
@@ -219,7 +219,7 @@ Rc trans_commit()
     return r;
 }
 
-Rc trans_rollback()
+void rollback_after_failure()
 {
     TraceScope trace("trans_rollback", TRACE_LEVEL_LIB);
     esql_rollback_work();
@@ -228,14 +228,24 @@ Rc trans_rollback()
     FSQL_FreeSavedSelects();
     g_read_cursors = 0;
     FSQL_SetTransState(TRANS_IDLE);
+}
+
+Rc trans_rollback()
+{
+    rollback_after_failure();
     return RC_OK;
+}
+
+void commit_reads()
+{
+    (void)trans_commit(); // a failure is reported there; the reads are over either way
 }
 
 Rc trans_end(Rc rc)
 {
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
-    (void)trans_rollback();
+    rollback_after_failure();
     return rc;
 }
 
@@ -278,7 +288,7 @@ Rc trans_connect(const char *text)
     return r;
 }
 
-Rc trans_disconnect()
+void disconnect_at_end()
 {
     TraceScope trace("trans_disconnect", TRACE_LEVEL_LIB);
     // What is owed goes with the last commit; a failed write-back has rolled back.
@@ -295,5 +305,10 @@ Rc trans_disconnect()
     settings->db_connected = 0;
     std::free(settings->connect_text);
     settings->connect_text = nullptr;
+}
+
+Rc trans_disconnect()
+{
+    disconnect_at_end();
     return RC_OK;
 }

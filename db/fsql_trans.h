@@ -73,12 +73,21 @@ void FSQL_SetPendingWork(const FsqlPendingWork *work);
 [[nodiscard]] Rc fsql_before_statement(const char *text);
 
 [[nodiscard]] Rc trans_commit();
+// Always 1.
 Rc trans_rollback();
+// The same rollback where nothing is left to decide on its result: after a
+// failure already reported, or on the way out.
+void rollback_after_failure();
+// Commits a unit of work that only read: a failed commit (reported) loses nothing.
+void commit_reads();
 // Ends a unit of work by its result: 1 commits (3 when the commit fails);
 // any other result rolls back and is returned unchanged.
 [[nodiscard]] Rc trans_end(Rc rc);
 [[nodiscard]] Rc trans_connect(const char *connect_text);
+// Always 1.
 Rc trans_disconnect();
+// The same disconnection at a program's or a session's end.
+void disconnect_at_end();
 
 Rc FSQL_MapSqlStatus();
 void FSQL_LogSqlError();

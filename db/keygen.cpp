@@ -27,6 +27,7 @@
 #include "db/objget.h"
 #include "db/session.h"
 #include "db/setup.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -501,7 +502,7 @@ Rc unsave_gen_name(const char *mask_id, const char *previous_key, const char *ge
         if (end_mode & TRANS_END_COMMIT)
             rc = trans_commit();
     } else if (!(end_mode & TRANS_END_NO_ROLLBACK) && rc != RC_LOCKED) {
-        (void)trans_rollback();
+        rollback_after_failure();
     }
     if (rc == RC_DB_ERROR)
         mess_report("S-0001-TRANS-DBERROR", kGiveBackArea);
@@ -583,12 +584,12 @@ Rc DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_values
             (void)ArrayDeleteN(list, row);
             continue;
         }
-        (void)MDscFreeValueN(*previous_keys, i);
+        DescrBuilder(*previous_keys).free_value_n(i);
         char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
         Rc gen = SystemGenName(cls, key_name.c_str(), id, base, key, project.c_str(), nullptr, 0, 1, 1, -1);
         if (gen != RC_OK) {
             (void)ArrayDeleteN(list, row);
-            (void)MDscFreeValueN(*previous_keys, i);
+            DescrBuilder(*previous_keys).free_value_n(i);
             continue;
         }
         rc = MDscSetValueTypeN(object, i, KDT_STR_TYPE, 0, key);

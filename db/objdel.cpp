@@ -421,7 +421,7 @@ Rc ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *con
             if (c != RC_OK)
                 rc = c;
         } else if (rc != RC_OK && (end_mode == TRANS_END_NO_ROLLBACK || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
-            (void)trans_rollback();
+            rollback_after_failure();
         }
     }
     return rc;

@@ -22,6 +22,7 @@
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/from_meta.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -286,9 +287,9 @@ Rc ETRN_FindObjectID(const MDscEl *dsc, ObjectId *id, const char *name)
         return made;
     }
     if (dsc[a].value)
-        (void)MDscSetValueTypeN(pair, 0, dsc[a].type, 0, dsc[a].value);
+        DescrBuilder(pair).set_type_n(0, dsc[a].type, 0, dsc[a].value);
     if (dsc[b].value)
-        (void)MDscSetValueTypeN(pair, 1, dsc[b].type, 0, dsc[b].value);
+        DescrBuilder(pair).set_type_n(1, dsc[b].type, 0, dsc[b].value);
     if (pair[0].value && !IfEmpty(KDT_OBJECT_ID_TYPE, pair[0].value))
         std::memcpy(&id->ZZ_ID, pair[0].value, 4);
     if (pair[1].value && !IfEmpty(KDT_DB_ID_TYPE, pair[1].value))
@@ -313,7 +314,7 @@ Rc ETRN_MDscCreateMDscID(MDscEl **dsc, short name_mode, short value_mode, void *
     if (rc == RC_OK && value_mode == MDSC_VALUES_IN_BLOCK) {
         for (short i = 0; i < 2; ++i)
             if (source[pos[i]].value)
-                (void)MDscSetValueTypeN(*dsc, i, source[pos[i]].type, 0, source[pos[i]].value);
+                DescrBuilder(*dsc).set_type_n(i, source[pos[i]].type, 0, source[pos[i]].value);
     }
     return rc;
 }

@@ -20,6 +20,7 @@
 #include "db/objdesc.h"
 #include "db/objget.h"
 #include "db/stmtbuild.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ Rc ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *desc
     const MDscEl *source = show.d;
     MDscOwner shown_part;
     if (all_held) {
-        (void)MDscCopyValues(show.d, object, 0);
+        DescrBuilder(show.d).copy(object, 0);
     } else {
         bool read = false;
         if (retrieve) {
@@ -199,7 +200,7 @@ Rc ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *desc
                                         positions.data(), static_cast<short>(positions.size()));
                 if (rc != RC_OK)
                     return rc;
-                (void)MDscCopyValues(shown_part.d, object, 0);
+                DescrBuilder(shown_part.d).copy(object, 0);
                 source = shown_part.d;
             }
         }

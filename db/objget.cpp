@@ -31,6 +31,7 @@
 #include "db/objdesc.h"
 #include "db/stmtbuild.h"
 #include "platform/esql/esql.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ bool has_element(const MDscEl *dsc, const char *name)
 {
     bool failed = rc != RC_OK && rc != RC_NOT_FOUND;
     if (failed && !(end_mode & TRANS_END_NO_ROLLBACK)) {
-        (void)trans_rollback();
+        rollback_after_failure();
         return rc;
     }
     if ((end_mode & TRANS_END_COMMIT) && trans_commit() != RC_OK && !failed)
@@ -114,7 +115,7 @@ bool has_element(const MDscEl *dsc, const char *name)
     Rc rc = ETRN_MDscCreateObjID(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
     if (rc != RC_OK)
         return rc;
-    (void)MDscSetValueN(*out, 0, 0, &id.ZZ_ID);
+    DescrBuilder(*out).set_n(0, 0, &id.ZZ_ID);
     return MDscSetValueN(*out, 1, 0, &id.DB_ZZ_ID);
 }
 
@@ -311,7 +312,7 @@ Rc descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields)
             break;
         }
         if (!value || IfEmpty(row[pos].type, value)) {
-            (void)MDscFreeValueN(udt_fields, u);
+            DescrBuilder(udt_fields).free_value_n(u);
             continue;
         }
         ClassAttr *a = nullptr;

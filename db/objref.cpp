@@ -33,6 +33,7 @@
 #include "db/session.h"
 #include "db/store_refs.h"
 #include "db/store_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -406,8 +407,7 @@ Rc db_test_ObjID(const char *cls, const ObjectId *id)
     Rc rc = ETRN_MDscCreateObjID(&d.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
     if (rc != RC_OK)
         return rc;
-    (void)MDscSetValueN(d.d, 0, 0, &id->ZZ_ID);
-    (void)MDscSetValueN(d.d, 1, 0, &id->DB_ZZ_ID);
+    DescrBuilder(d.d).set_n(0, 0, &id->ZZ_ID).set_n(1, 0, &id->DB_ZZ_ID);
     return object_exists(cls, d.d);
 }
 
@@ -600,8 +600,8 @@ Rc ETRN_SwapReferences(MDscEl *object, const char *cls)
     for (short o : order)
         if (o < 0)
             return mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key);
-    (void)MDscCopyValues(ra.d, object, 0);
-    (void)MDscCopyValues(rb.d, object, 0);
+    DescrBuilder(ra.d).copy(object, 0);
+    DescrBuilder(rb.d).copy(object, 0);
     MDscOwner na, nb;
     rc = MDscCreateMDsc(&na.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ra.d);
     if (rc == RC_OK)

@@ -374,7 +374,7 @@ Rc StoreTxn::finish(Rc result, const char *failure_note, std::initializer_list<R
     // Rolled back first, shown after: a message that waits for its reader
     // must not hold the locks of a failed transaction.
     if (!undone)
-        (void)trans_rollback();
+        rollback_after_failure();
     if (!keep_mode && failure_note)
         display_notification(failure_note, kNoteArea);
     return result;

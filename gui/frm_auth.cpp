@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -91,8 +92,7 @@ Rc CheckDocAuth(const MDscEl *dataset)
     MDscEl *key = nullptr;
     if (MDscCreateIdentObj(&key, 0, 1, nullptr, "DOC", 0) != RC_OK)
         return RC_FAILED;
-    (void)MDscSetValueType(key, "DOC_KEY", KDT_STR_TYPE, 0, doc_key);
-    (void)MDscSetValueType(key, "REVISION", KDT_STR_TYPE, 0, doc_revision);
+    DescrBuilder(key).set_type("DOC_KEY", KDT_STR_TYPE, 0, doc_key).set_type("REVISION", KDT_STR_TYPE, 0, doc_revision);
     rc = ECOM_AUTH_ObjChk("DOC", kToolAction, 0, key, 1);
     MDscFree(key, 1);
     return rc;

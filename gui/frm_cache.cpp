@@ -131,7 +131,7 @@ Rc FRM_RSRC_FreeAll()
 {
     RsrcType *t = RsrcGetType(FRM_RSRC_TYPE);
     if (t != nullptr && t->entry_size > 0)
-        (void)RsrcDeleteTypeAll(FRM_RSRC_TYPE);
+        rsrc_discard_type(FRM_RSRC_TYPE);
     FRM_RSRC_CloseFile();
     if (!g_rsrc.name.empty())
         std::remove(g_rsrc.name.c_str());

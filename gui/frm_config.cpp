@@ -90,7 +90,7 @@ Rc CNFG_SelectPrimary(MethCtx *ctx, short trans_flags)
         }
     }
     if (trans_flags & 1)
-        (void)trans_commit(); // ends the reads above: a failure loses nothing
+        commit_reads(); // ends the reads above: a failure loses nothing
     return rc;
 }
 
@@ -188,6 +188,6 @@ Rc CNFG_FreeAll()
 {
     RsrcType *t = RsrcGetType(CNFG_RSRC_TYPE);
     if (t != nullptr && t->entry_size > 0)
-        (void)RsrcDeleteTypeAll(CNFG_RSRC_TYPE);
+        rsrc_discard_type(CNFG_RSRC_TYPE);
     return RC_OK;
 }

@@ -187,6 +187,11 @@ Rc FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id)
     return RC_OK;
 }
 
+void frm_go_to_row_id(FrmObject *object, int32_t id)
+{
+    (void)FRM_SetCurrRowByRowID(object, id); // 5: the row is gone; 3: reported
+}
+
 Rc FRM_SetCurrRowByRowID(FrmObject *object, int32_t id)
 {
     Array *a = array_of(object);
@@ -216,7 +221,7 @@ Rc FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row)
     if (rc == RC_OK)
         *row = a->cur_index;
     if (saved >= 0)
-        (void)ArraySetCurrent(a, saved);
+        array_go_to_row(a, saved);
     else
         ArrayUnSetCurrent(a);
     return rc;
@@ -238,6 +243,11 @@ Rc FRM_SetRowID(FrmObject *object, int32_t row)
     return RC_OK;
 }
 
+void frm_give_row_ids(FrmObject *object, int32_t first, int32_t last)
+{
+    (void)FRM_SetRowIDsForArray(object, first, last); // a failure is reported there
+}
+
 Rc FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last)
 {
     Array *a = array_of(object);
@@ -255,7 +265,7 @@ Rc FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last)
             rc = FRM_SetRowID(object, r);
     }
     if (saved >= 0)
-        (void)ArraySetCurrent(a, saved);
+        array_go_to_row(a, saved);
     else
         ArrayUnSetCurrent(a);
     return rc;

@@ -41,6 +41,12 @@ short frm_service_count(const FrmObject *object);
 
 Rc FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id);
 Rc FRM_SetCurrRowByRowID(FrmObject *object, int32_t id);
+// The same where the caller goes on: a row id no longer in the object leaves
+// the current row as it was.
+void frm_go_to_row_id(FrmObject *object, int32_t id);
 Rc FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row);
 Rc FRM_SetRowID(FrmObject *object, int32_t row);
 Rc FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last);
+// The same where the caller goes on: a failure (reported) leaves the rows
+// after it without ids.
+void frm_give_row_ids(FrmObject *object, int32_t first, int32_t last);

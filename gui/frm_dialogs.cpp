@@ -30,6 +30,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "core/mdsc_builder.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -172,7 +174,7 @@ MDscEl *text_descr(const char *name, const char *text, short length)
     void *block = nullptr;
     if (MDscCreate(&d, 0, 1, &block, 1, names, types, lengths) != RC_OK)
         return nullptr;
-    (void)MDscSetValueN(d, 0, 0, text);
+    DescrBuilder(d).set_n(0, 0, text);
     return d;
 }
 
@@ -360,14 +362,14 @@ Rc DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const ch
         MDscFree(value, 1);
     }
     if (rc == RC_OK)
-        (void)FRM_Fro_Refresh(list);
+        frm_refresh_shown(list);
     if (rc == RC_OK) {
         if (confirmed(frame)) {
             Array *a = frm_array_of(list);
             for (int32_t r = 0; a != nullptr && r < a->row_count; ++r)
                 if (FRM_GetRowMark(list, r, kSelMark) == 1) {
-                    (void)ArrayMDscToRow(a, r);
-                    (void)MDscCopyValues(layout, a->descr, 0);
+                    array_bind_row(a, r);
+                    DescrBuilder(layout).copy(a->descr, 0);
                     ArrayMDscToBase(a);
                     break;
                 }
@@ -402,7 +404,7 @@ namespace {
 // Runs a panel dialog: values in by names, and back on confirmation.
 [[nodiscard]] Rc run_panel(FrmFrame *frame, FrmObject *panel, MDscEl *values)
 {
-    (void)FRM_Pnl_SetValueByMDsc(panel, values, 0, nullptr, 0);
+    frm_show_values(panel, values, 0, nullptr, 0);
     Rc rc = RC_FAILED;
     if (confirmed(frame)) {
         Entity *e = frm_entity_of(panel);
@@ -465,7 +467,7 @@ Rc DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *val
             continue;
         short v = 0;
         std::memcpy(&v, visibility[i].value, sizeof v);
-        (void)FRM_Fld_SetVisibility(f, v == 0 ? 1 : v == 1 ? 0 : 2, 1);
+        frm_show_field(f, v == 0 ? 1 : v == 1 ? 0 : 2, 1);
     }
     DfltMethodsRec defaults{};
     const bool has_default = EMET_GetDfltMethods("ZZ_UDCDTYPE", &defaults) == RC_OK &&
@@ -579,7 +581,7 @@ Rc DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short edit
     if (!editable)
         sample->access = 0;
     if (value != nullptr && value[0] != '\0')
-        (void)FRM_Pnl_SetValueByID("SAMPLE", sample_panel, value, 0);
+        frm_show_value("SAMPLE", sample_panel, value, 0);
     short reply = 0;
     const Rc rc = FRM_Frm_Processing(frame, &reply, 1, 1);
     const bool open = alive(frame);
@@ -662,7 +664,7 @@ Rc DCOM_Uif_DisplayMessErrors(const char *text)
     FrmFrame *frame = read_frame("MESS_ERRORS");
     if (frame == nullptr)
         return RC_FAILED;
-    (void)FRM_Pnl_SetValueByID("ERR_DSCR", object_of(frame, "ERR_DSCR"), text != nullptr ? text : "", 0);
+    frm_show_value("ERR_DSCR", object_of(frame, "ERR_DSCR"), text != nullptr ? text : "", 0);
     short reply = 0;
     return FRM_Frm_Processing(frame, &reply, 1, 1);
 }

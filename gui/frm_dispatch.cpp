@@ -103,7 +103,7 @@ Rc GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *fra
         // What the run reported after its transaction ended (where the
         // checked-out files went ...) shows now, before the next input is
         // read, not when some later transaction ends.
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
         return rc;
     }
     return RC_OK;
@@ -193,7 +193,7 @@ Rc GUI_CallMethod(const char *method, FrmFrame *frame, short built_in)
     if (target)
         set_target(ctx, target);
     const Rc rc = built_in == 1 ? METH_CallBuiltIn(&ctx) : METH_Execute(&ctx);
-    (void)MESS_DisplayTransMessages(); // as for an event's method
+    mess_show_trans_messages(); // as for an event's method
     return rc;
 }
 

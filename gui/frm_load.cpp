@@ -35,6 +35,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -367,7 +368,7 @@ Rc FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFr
             rc = FRM_AddTree(frame, 1, parent);
         if (rc != RC_OK) {
             // Not in the tree: free it without touching the tree.
-            (void)FRM_Free(0, frame, 1);
+            frm_free_frame(0, frame, 1);
             frame = nullptr;
         }
     }
@@ -407,7 +408,7 @@ Rc FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFr
     for (short i = 0; rc == RC_OK && i < frame->object_count; ++i)
         rc = FRM_CreateInternObject(frame, &frame->objects[i]);
     if (rc != RC_OK && frame != nullptr) {
-        (void)FRM_Free(add_to_tree == 1 ? 1 : 0, frame, 1);
+        frm_free_frame(add_to_tree == 1 ? 1 : 0, frame, 1);
         frame = nullptr;
     }
     if (rc == RC_OK && generated)
@@ -419,7 +420,7 @@ Rc FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFr
     if (rc == RC_OK)
         *out = frame;
     if (load_flags == 1)
-        (void)trans_commit(); // ends the reads of the load: a failure loses nothing
+        commit_reads(); // ends the reads of the load: a failure loses nothing
     return rc;
 }
 
@@ -433,7 +434,7 @@ Rc FRM_FrameLoad(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame
 void FRM_Close(FrmFrame *frame)
 {
     if (frame != nullptr)
-        (void)FRM_Free(1, frame, 1);
+        frm_free_frame(1, frame, 1);
 }
 
 void FRM_EventsFree(FrmEvent *events)
@@ -460,6 +461,11 @@ void S_FRM_FreeObjects(FrmObject *objects, short count)
         std::free(objects[i].aliases);
     }
     std::free(objects);
+}
+
+void frm_free_frame(short tree_flag, FrmFrame *frame, short release)
+{
+    (void)FRM_Free(tree_flag, frame, release); // a frame that cannot leave its tree is kept
 }
 
 Rc FRM_Free(short tree_flag, FrmFrame *frame, short release)
@@ -631,7 +637,7 @@ Rc FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
             MDsc from = static_cast<Entity *>(old)->descr;
             for (short i = 0; from != nullptr && from[i].name != nullptr; ++i)
                 if (from[i].value != nullptr && entity->descr[0].value != nullptr)
-                    (void)MDscSetValue(entity->descr, from[i].name, 0, from[i].value);
+                    DescrBuilder(entity->descr).set(from[i].name, 0, from[i].value);
         }
         fresh = entity;
     }

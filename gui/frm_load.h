@@ -37,6 +37,8 @@ void FRM_Close(FrmFrame *frame);
 // tree flag 1: leave the tree first (a frame that cannot leave is not freed).
 // release 1: release the record, 0: clear it to zeros.
 Rc FRM_Free(short tree_flag, FrmFrame *frame, short release);
+// The same where the caller lets the frame go whatever the freeing gives.
+void frm_free_frame(short tree_flag, FrmFrame *frame, short release);
 void S_FRM_FreeObjects(FrmObject *objects, short count);
 void FRM_FieldsFree(FrmField *fields, short count);
 void FRM_EventsFree(FrmEvent *events);

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -485,7 +486,7 @@ template <class Rename>
         if (a->row_count == 0)
             return RC_FAILED;
         if (a->cur_index < 0)
-            (void)ArraySetCurrent(a, 0);
+            array_go_to_row(a, 0);
         if (ArrayMDscToCurRow(a) != RC_OK)
             return RC_FAILED;
         bound = true;
@@ -638,7 +639,7 @@ Rc FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *targ
             void *block = nullptr;
             if (MDscCreate(&partial, 0, 1, &block, 1, names, types, lengths) != RC_OK)
                 return RC_FAILED;
-            (void)MDscSetValueN(partial, 0, 0, text);
+            DescrBuilder(partial).set_n(0, 0, text);
             rc = UDTP_GetIdByMDsc(field->ref->type_name, owner, 0, partial, &id, &position);
             MDscFree(partial, 1);
             if (rc == RC_OK)

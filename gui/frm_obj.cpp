@@ -24,6 +24,7 @@
 
 #include <cstring>
 #include <string>
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -83,6 +84,11 @@ Array *frm_array_of(FrmObject *o)
 
 // ---- panels -----------------------------------------------------------------
 
+void frm_show_value(const char *field_id, FrmObject *object, const void *value, short show)
+{
+    (void)FRM_Pnl_SetValueByID(field_id, object, value, show); // the field keeps what it showed
+}
+
 Rc FRM_Pnl_SetValueByID(const char *field_id, FrmObject *o, const void *value, short show)
 {
     Entity *e = frm_entity_of(o);
@@ -139,6 +145,11 @@ Rc FRM_Pnl_ClearAll(FrmObject *o, short show)
     if (show && o->widget != nullptr)
         return frm_kit().panel_clear != nullptr ? frm_kit().panel_clear(o->widget) : RC_FAILED;
     return RC_OK;
+}
+
+void frm_show_values(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, short show)
+{
+    (void)FRM_Pnl_SetValueByMDsc(object, descr, by_field_ids, cls, show); // the fields keep what they showed
 }
 
 Rc FRM_Pnl_SetValueByMDsc(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, short show)
@@ -295,6 +306,11 @@ Rc FRM_RBut_GetSelectedFld(FrmObject *o, FrmField **field)
 
 // ---- row marks ----------------------------------------------------------------
 
+void frm_mark_row(FrmObject *object, int32_t row, short mark, short value)
+{
+    (void)FRM_SetRowMark(object, row, mark, value); // 3: a row outside the object, or an object without rows
+}
+
 Rc FRM_SetRowMark(FrmObject *o, int32_t row, short mark, short value)
 {
     if (Entity *e = frm_entity_of(o))
@@ -421,6 +437,11 @@ Rc FRM_Fro_Load(FrmObject *o)
         return FRM_EmptyPnl_Update(o->frame, o);
     }
     return RC_OK;
+}
+
+void frm_refresh_shown(FrmObject *object)
+{
+    (void)FRM_Fro_Refresh(object); // the display keeps what it showed
 }
 
 Rc FRM_Fro_Refresh(FrmObject *o)
@@ -742,7 +763,7 @@ Array *marked_rows(FrmObject *o)
         short index = -1;
         MDscFindValue(key, f.name, &index);
         if (v != nullptr && index >= 0 && key[index].name != nullptr && std::strcmp(key[index].name, f.name) == 0)
-            (void)MDscSetValueTypeN(key, index, f.data_type, 0, v);
+            DescrBuilder(key).set_type_n(index, f.data_type, 0, v);
     }
     if (rc == RC_OK)
         rc = db_retrieve(o->base_class, 0, key, record, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);

@@ -33,6 +33,9 @@ Rc FRM_Fro_DeleteEl(FrmObject *object, int32_t row);
 Rc FRM_Fro_ClearAll(FrmObject *object, short show);
 [[nodiscard]] Rc FRM_Fro_Load(FrmObject *object);
 Rc FRM_Fro_Refresh(FrmObject *object);
+// The same where the caller goes on whatever the display does (a display
+// that fails to refresh keeps what it showed).
+void frm_refresh_shown(FrmObject *object);
 [[nodiscard]] Rc FRM_Fro_Update(FrmObject *object);
 Rc FRM_Fro_SelectAll(FrmObject *object, short mark);
 Rc FRM_Fro_UnSelectAll(FrmObject *object, short mark);
@@ -70,6 +73,9 @@ void *FRM_Fro_GetValueByName(FrmObject *object, const char *attr, const char *cl
 [[nodiscard]] Rc FRM_Fro_UnloadAll(FrmObject *object, DataObj **out);
 
 Rc FRM_Pnl_SetValueByID(const char *field_id, FrmObject *object, const void *value, short show);
+// The same where a field that cannot show the value keeps what it showed
+// (a display value, not one the caller stores from).
+void frm_show_value(const char *field_id, FrmObject *object, const void *value, short show);
 [[nodiscard]] Rc FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object,
                                         const void *value, short show);
 Rc FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *object, short show);
@@ -82,6 +88,8 @@ Rc FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *object, const char *tex
 void *FRM_Pnl_GetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object);
 Rc FRM_Pnl_ClearAll(FrmObject *object, short show);
 Rc FRM_Pnl_SetValueByMDsc(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, short show);
+// The same where fields that cannot show their values keep what they showed.
+void frm_show_values(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, short show);
 [[nodiscard]] Rc FRM_Pnl_ShowValueByID(const char *field_id, FrmObject *object);
 Rc FRM_Pnl_Update(FrmObject *object);
 Rc FRM_Pnl_CheckMDsc(FrmObject *object);
@@ -94,6 +102,8 @@ Rc FRM_RBut_CheckField(FrmObject *object, const char *field_id, short *state);
 [[nodiscard]] Rc FRM_RBut_GetSelectedFld(FrmObject *object, FrmField **field);
 
 Rc FRM_SetRowMark(FrmObject *object, int32_t row, short mark, short value);
+// The same for a row the caller knows lies in the object.
+void frm_mark_row(FrmObject *object, int32_t row, short mark, short value);
 [[nodiscard]] short FRM_GetRowMark(FrmObject *object, int32_t row, short mark);
 Rc FRM_UnsetAllRowMarks(FrmObject *object, short mark);
 

@@ -287,6 +287,11 @@ Rc FRM_Frm_WinTerminate(FrmFrame *frame)
     return terminate_window(frame);
 }
 
+void frm_close_window(FrmFrame *frame, short reply)
+{
+    (void)FRM_Frm_Close(frame, reply); // a frame that will not close stays open
+}
+
 Rc FRM_Frm_Close(FrmFrame *frame, short reply)
 {
     if (!frame)
@@ -369,7 +374,7 @@ Rc FRM_RefreshConfig(FrmFrame **pframe)
     old->first_child = nullptr;
     if (frm_kit().replace_frame && old->window && fresh->window)
         frm_kit().replace_frame(old, fresh);
-    (void)FRM_Frm_Close(old, reply);
+    frm_close_window(old, reply);
     *pframe = fresh;
     return RC_OK;
 }

@@ -39,6 +39,9 @@ Rc FRM_Frm_ShowNormal(FrmFrame *frame);
 Rc FRM_Frm_ModalReturn(FrmFrame *frame, short reply);
 Rc FRM_Frm_WinTerminate(FrmFrame *frame);
 Rc FRM_Frm_Close(FrmFrame *frame, short reply);
+// The same where the caller is done with the frame whatever the closing
+// gives (a frame that will not close stays open).
+void frm_close_window(FrmFrame *frame, short reply);
 // Rebuilds *frame under its configuration; *frame becomes the new frame.
 Rc FRM_RefreshConfig(FrmFrame **frame);
 

@@ -79,7 +79,7 @@ Rc add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short selec
     } else if (ArrayInsN(a, row, descr, by_order) != RC_OK) {
         return RC_FAILED;
     }
-    (void)ArraySetCurrent(a, pos);
+    array_go_to_row(a, pos);
     Rc rc = FRM_SetRowID(o, pos);
     (void)set_mark(a, pos, kUpdateMark, 2);
     if (select)
@@ -177,7 +177,7 @@ Rc FRM_Tbl_InsertArray(FrmObject *o, Array *source, int32_t row, short select)
         ArrayMDscToBase(source);
         if (rc != RC_OK)
             break;
-        (void)ArraySetCurrent(a, pos);
+        array_go_to_row(a, pos);
         rc = FRM_SetRowID(o, pos);
         if (rc == RC_OK && o->widget != nullptr)
             rc = tell_new_row(o, a, pos, select);
@@ -192,6 +192,11 @@ Rc FRM_Tbl_LoadArray(FrmObject *o)
     if (a == nullptr || o->widget == nullptr || frm_kit().lbox_load_array == nullptr)
         return RC_FAILED;
     return frm_kit().lbox_load_array(o->widget, a);
+}
+
+void frm_table_refresh_shown(FrmObject *object)
+{
+    (void)FRM_Tbl_Refresh(object); // the table keeps what it showed
 }
 
 Rc FRM_Tbl_Refresh(FrmObject *o)
@@ -237,7 +242,7 @@ Rc FRM_Tbl_Update(FrmObject *o)
         }
         case 3:
             if (p > 0)
-                (void)ArraySetCurrent(a, p - 1);
+                array_go_to_row(a, p - 1);
             rc = ArrayDeleteN(a, p) == RC_OK ? RC_OK : RC_FAILED;
             if (rc == RC_OK)
                 rc = go(o, 1, p + 1);
@@ -348,7 +353,7 @@ Rc FRM_Tbl_DeleteRowGroup(FrmObject *o, MDscEl *key, const char *cls)
     }
     Rc rc = RC_OK;
     for (int32_t r = 0; rc == RC_OK && r < a->row_count;) {
-        (void)ArraySetCurrent(a, r);
+        array_go_to_row(a, r);
         bool match = true;
         for (short k = 0; match && k < n; ++k) {
             const void *value = ArrayGetValue(a, r, elements[static_cast<std::size_t>(k)]);

@@ -23,6 +23,8 @@ Rc FRM_Tbl_InsertRow(FrmObject *object, MDscEl *descr, short by_order, int32_t r
 [[nodiscard]] Rc FRM_Tbl_InsertArray(FrmObject *object, Array *source, int32_t row, short select);
 Rc FRM_Tbl_LoadArray(FrmObject *object);
 Rc FRM_Tbl_Refresh(FrmObject *object);
+// The same where the caller goes on whatever the display does.
+void frm_table_refresh_shown(FrmObject *object);
 Rc FRM_Tbl_Update(FrmObject *object);
 Rc FRM_Tbl_SetValueByID(FrmObject *object, const char *field_id, int32_t row, const void *value, short show);
 [[nodiscard]] Rc FRM_Tbl_SetValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias,

@@ -56,9 +56,17 @@ private:
 // current row, marks; the object's internal Entity or Array.
 Rc FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id);
 Rc FRM_SetCurrRowByRowID(FrmObject *object, int32_t id);
+// The same where the caller goes on: a row id no longer in the object leaves
+// the current row as it was.
+void frm_go_to_row_id(FrmObject *object, int32_t id);
 Rc FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row);
 Rc FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last);
+// The same where the caller goes on: a failure (reported) leaves the rows
+// after it without ids.
+void frm_give_row_ids(FrmObject *object, int32_t first, int32_t last);
 Rc FRM_SetRowMark(FrmObject *object, int32_t row, short mark, short value);
+// The same for a row the caller knows lies in the object.
+void frm_mark_row(FrmObject *object, int32_t row, short mark, short value);
 [[nodiscard]] short FRM_GetRowMark(FrmObject *object, int32_t row, short mark);
 Entity *frm_entity_of(FrmObject *object);
 Array *frm_array_of(FrmObject *object);

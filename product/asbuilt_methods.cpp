@@ -39,6 +39,7 @@
 #include "product/asbuilt_rekey.h"
 #include "product/revactive.h"
 #include "product/tree_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ Entity *parent_entity(const MethCtx *ctx, bool up)
         MDscCopyValues(out.d, entity->descr, 0) != RC_OK)
         return RC_FAILED;
     const char *names[] = {name};
-    (void)MDscDeleteEl(out.d, names, 1);
+    DescrBuilder(out.d).remove(names, 1);
     return RC_OK;
 }
 
@@ -127,7 +128,7 @@ Rc BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t)
         MDscCopyValues(norev.d, key.d, 0) != RC_OK)
         return RC_FAILED;
     const char *rev[] = {"CHILD_REVISION"};
-    (void)MDscDeleteEl(norev.d, rev, 1);
+    DescrBuilder(norev.d).remove(rev, 1);
     if (delete_serial) {
         MDscOwner layout;
         if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != RC_OK)
@@ -200,7 +201,7 @@ Rc BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     if (idx >= 0) {
         levels = tree_value_short(entity->descr[idx]);
         const char *names[] = {"MAX_LVL"};
-        (void)MDscDeleteEl(entity->descr, names, 1);
+        DescrBuilder(entity->descr).remove(names, 1);
     }
     MDscEl *panel = entity->descr;
     int32_t date = static_cast<int32_t>(built_number(panel, "EFFECTIVE_DATE"));
@@ -285,7 +286,7 @@ Rc BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
         rc = AsBuilt_CopyItmPsTree(row.d, root, classes, date, mask.empty() ? nullptr : mask.c_str(), levels);
     if (rc == RC_OK)
         return trans_end(RC_OK);
-    (void)trans_rollback();
+    rollback_after_failure();
     mess_report("W-0103-COMM-TRANS_ROLLBACK", "AsBuilt", 2, method, "Ok");
     mess_report("N-0204-TRANS-NO_ADD", "AsBuilt");
     return rc == RC_LOCKED ? RC_LOCKED : RC_FAILED;
@@ -323,7 +324,7 @@ Rc BUILT_SnglUpd(MethCtx *ctx, uint16_t)
         if (!editable)
             for (const MDscEl *e = ident.d; e && e->name; ++e)
                 drop.push_back(e->name);
-        (void)MDscDeleteEl(values.d, drop.data(), static_cast<short>(drop.size()));
+        DescrBuilder(values.d).remove(drop.data(), static_cast<short>(drop.size()));
     } else {
         for (MDscEl *e = ident.d; e && e->name; ++e) {
             short idx = -1;
@@ -363,7 +364,7 @@ Rc BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
         if (entity_without(entity, "ITEM_NAME", panel) != RC_OK || key_from_panel(cls.c_str(), panel.d, key) != RC_OK)
             return trans_end(RC_FAILED);
         const char *rev[] = {"CHILD_REVISION"};
-        (void)MDscDeleteEl(key.d, rev, 1);
+        DescrBuilder(key.d).remove(rev, 1);
         MDscOwner layout;
         if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
             return trans_end(RC_FAILED);
@@ -408,7 +409,7 @@ Rc BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
     }
     if (rc == RC_OK)
         return trans_end(RC_OK);
-    (void)trans_rollback();
+    rollback_after_failure();
     mess_report("N-0204-TRANS-NO_DELETE", "AsBuilt");
     return rc;
 }
@@ -434,7 +435,7 @@ Rc BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
             return RC_FAILED;
     }
     const char *rev[] = {"CHILD_REVISION"};
-    (void)MDscDeleteEl(key.d, rev, 1);
+    DescrBuilder(key.d).remove(rev, 1);
     MDscOwner layout;
     if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != RC_OK)
         return RC_FAILED;
@@ -498,7 +499,7 @@ Rc BUILT_SetTag(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     panel->pending = 1;
     if (with_title_obj)
-        (void)FRM_Fro_Refresh(panel);
+        frm_refresh_shown(panel);
     return RC_OK;
 }
 

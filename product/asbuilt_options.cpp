@@ -25,6 +25,7 @@
 #include "product/options.h"
 #include "product/options_methods.h"
 #include "product/revactive.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -93,10 +94,11 @@ Rc built_option(const MethCtx *ctx, const char *method, const char *name, std::s
         if (rc != RC_OK)
             return rc == RC_NOT_FOUND ? mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea), RC_FAILED : rc;
         MDscEl *values = nullptr;
-        (void)MDscAddEl(&values, 1, "ITEM_KEY", KDT_STR_TYPE, 39, 0,
-                        path.empty() ? first_item.c_str() : built_text(row.d, "CHILD_ITEM").c_str());
-        (void)MDscAddEl(&values, 1, "REVISION", KDT_STR_TYPE, 7, 0, built_text(row.d, "CHILD_REVISION").c_str());
-        (void)MDscAddEl(&values, 1, "FIND_NO", KDT_STR_TYPE, 5, 0, built_text(row.d, "FIND_NO").c_str());
+        DescrBuilder(&values)
+            .add("ITEM_KEY", KDT_STR_TYPE, 39, 0,
+                 path.empty() ? first_item.c_str() : built_text(row.d, "CHILD_ITEM").c_str())
+            .add("REVISION", KDT_STR_TYPE, 7, 0, built_text(row.d, "CHILD_REVISION").c_str())
+            .add("FIND_NO", KDT_STR_TYPE, 5, 0, built_text(row.d, "FIND_NO").c_str());
         path.push_back({cbom::Row(values), ""});
         root = at;
         at.ZZ_ID = static_cast<int32_t>(built_number(row.d, "REF_TO_LINK"));
@@ -142,10 +144,11 @@ Rc built_option(const MethCtx *ctx, const char *method, const char *name, std::s
     if (with_key) {
         if (BUILT_get_secondary_key(&values.d, cls) != RC_OK)
             return RC_FAILED;
-        (void)MDscCopyValues(values.d, row, 0);
+        DescrBuilder(values.d).copy(row, 0);
     } else {
-        (void)MDscAddEl(&values.d, 1, "CHILD_ITEM", KDT_STR_TYPE, 39, 0, "");
-        (void)MDscAddEl(&values.d, 1, "CHILD_REVISION", KDT_STR_TYPE, 7, 0, "");
+        DescrBuilder(&values.d)
+            .add("CHILD_ITEM", KDT_STR_TYPE, 39, 0, "")
+            .add("CHILD_REVISION", KDT_STR_TYPE, 7, 0, "");
     }
     if (built_set_text(values.d, "CHILD_ITEM", item) != RC_OK || built_set_text(values.d, "CHILD_REVISION", revision) != RC_OK)
         return RC_FAILED;
@@ -309,8 +312,9 @@ Rc BUILT_ChangeTag(MethCtx *ctx, uint16_t)
         return end_unit(rc);
     // The tags used below the root's item, and "*".
     MDscOwner item;
-    (void)MDscAddEl(item.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 39, 0, built_text(root_row.d, "CHILD_ITEM").c_str());
-    (void)MDscAddEl(item.out(), 1, "REVISION", KDT_STR_TYPE, 7, 0, built_text(root_row.d, "CHILD_REVISION").c_str());
+    DescrBuilder(item.out())
+        .add("ITEM_KEY", KDT_STR_TYPE, 39, 0, built_text(root_row.d, "CHILD_ITEM").c_str())
+        .add("REVISION", KDT_STR_TYPE, 7, 0, built_text(root_row.d, "CHILD_REVISION").c_str());
     std::vector<std::string> tags;
     if ((rc = optn::possible_tags(classes, item.d, {optn::kWildcard}, tags)) != RC_OK)
         return end_unit(rc);
@@ -329,10 +333,10 @@ Rc BUILT_ChangeTag(MethCtx *ctx, uint16_t)
         rc = BUILT_UpdateOptions(root, cls.c_str(), chosen, date, classes.link.c_str(), classes.tag.c_str(),
                                  classes.option.c_str(), mask[0] ? mask : nullptr, ctx);
         if (rc != RC_OK) { // a structure copy's 6 undoes the change as well
-            (void)trans_rollback();
+            rollback_after_failure();
             return rc == RC_LOCKED ? RC_FAILED : rc;
         }
     }
-    (void)FRM_Fro_Refresh(panel);
+    frm_refresh_shown(panel);
     return end_unit(RC_OK);
 }

@@ -28,6 +28,7 @@
 #include "meta/methods/meth_options.h"
 #include "meta/objects/classadm.h"
 #include "product/asbuilt.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ Rc BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, MethC
         MDscCopyValues(key_norev.d, key.d, 0) != RC_OK)
         return RC_FAILED;
     const char *rev[] = {"CHILD_REVISION"};
-    (void)MDscDeleteEl(key_norev.d, rev, 1);
+    DescrBuilder(key_norev.d).remove(rev, 1);
 
     bool same = true;
     for (MDscEl *e = key.d; e && e->name; ++e)

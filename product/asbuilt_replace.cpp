@@ -35,6 +35,7 @@
 #include "product/asbuilt_rekey.h"
 #include "product/revactive.h"
 #include "product/tree_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -404,7 +405,7 @@ Rc BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
     } else {
         return RC_FAILED;
     }
-    (void)MDscDeleteEl(current.d, kServiceFields, 3);
+    DescrBuilder(current.d).remove(kServiceFields, 3);
     if (MDscCount(current.d) < 2)
         return RC_FAILED;
     MDscOwner key;

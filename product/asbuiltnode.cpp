@@ -30,6 +30,7 @@
 #include "product/nodetext.h"
 #include "product/tree_query.h"
 #include "product/tree_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -162,9 +163,9 @@ void s_create_asblt_select(const char *link_class, const std::string &second, co
         s_create_asblt_select(link.c_str(), second, layout.d, text, sel, targets);
         text += " WHERE " + where;
         MDscOwner classes;
-        (void)MDscAddEl(&classes.d, 1, link.c_str(), KDT_STR_TYPE, 32, 0, link.c_str());
+        DescrBuilder(&classes.d).add(link.c_str(), KDT_STR_TYPE, 32, 0, link.c_str());
         if (!second.empty())
-            (void)MDscAddEl(&classes.d, 1, second.c_str(), KDT_STR_TYPE, 32, 0, second.c_str());
+            DescrBuilder(&classes.d).add(second.c_str(), KDT_STR_TYPE, 32, 0, second.c_str());
         rc = SelectToArray(text.c_str(), sel.data(), values.data(), classes.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 16,
                            0, nullptr, 16, targets.data());
         if (rc == RC_NOT_FOUND)

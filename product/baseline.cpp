@@ -41,6 +41,8 @@
 #include "methods/common/gen_util.h"
 #include "product/classrefs.h"
 #include "product/copybom_db.h"
+#include "core/mdsc_builder.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -199,7 +201,7 @@ Rc BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
     if (!panel || !panel->internal)
         return mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, ctx->frame ? ctx->frame->FRM_ID : ""), RC_FAILED;
     if (MDscEl *values = gen::entity_values(panel))
-        (void)MDscCopyValues(rec.d, values, 0);
+        DescrBuilder(rec.d).copy(values, 0);
 
     int copied = 0;
     Rc rc = RC_OK;
@@ -209,7 +211,7 @@ Rc BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
             MDscFree(row, 1);
             return RC_FAILED;
         }
-        (void)MDscCopyValues(rec.d, row, 0);
+        DescrBuilder(rec.d).copy(row, 0);
         const std::string f4 = MDscCount(row) > 3 ? str_rtrimmed(gen::element_text(row[3])) : "";
         const std::string f5 = MDscCount(row) > 4 ? str_rtrimmed(gen::element_text(row[4])) : "";
         MDscFree(row, 1);
@@ -247,7 +249,7 @@ Rc BASE_SaveBaseline(MethCtx *ctx, uint16_t)
     if (date == 0) {
         date = DATE_Current();
         if (cbom::has(rec.get(), "CREATE_DATE"))
-            (void)MDscSetValue(rec.get(), "CREATE_DATE", 0, &date);
+            DescrBuilder(rec.get()).set("CREATE_DATE", 0, &date);
         else if (cbom::add_date(rec, "CREATE_DATE", date) != RC_OK)
             return RC_FAILED;
     }
@@ -256,7 +258,7 @@ Rc BASE_SaveBaseline(MethCtx *ctx, uint16_t)
         rc = BASE_SaveDocLbox(ctx, 2, date);
     if (rc == RC_OK && trans_commit() == RC_OK)
         return RC_OK;
-    (void)trans_rollback();
+    rollback_after_failure();
     mess_report("W-0103-COMM-TRANS_ROLLBACK", kArea, 2, ctx->frame ? ctx->frame->FRM_ID : "", "Ok");
     display_notification("N-0204-TRANS-NO_ADD", kArea);
     MESS_GetFocus();
@@ -367,14 +369,14 @@ Rc BASE_InitMeth(MethCtx *ctx, uint16_t group)
         MDscFree(selected, 1);
         return RC_FAILED;
     }
-    (void)MDscCopyValues(full.d, selected, 0);
+    DescrBuilder(full.d).copy(selected, 0);
     MDscFree(selected, 1);
     bool whole = true;
     for (short i = 0; base_ident.d[i].name; ++i)
         whole = whole && !cbom::text(full.d, base_ident.d[i].name).empty();
     if (!whole || cbom::text(full.d, "ZZ_ID").empty()) {
         MDscSetEmptyAll(base_ident.d);
-        (void)MDscCopyValues(base_ident.d, full.d, 0);
+        DescrBuilder(base_ident.d).copy(full.d, 0);
         rc = db_retrieve(base_cls.c_str(), 0, base_ident.d, full.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
@@ -605,12 +607,11 @@ Rc BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
         void *fb = nullptr;
         if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, cls.c_str(), 0) == RC_OK &&
             MDscCreateDBObj(full.out(), 0, 1, &fb, 1, cls.c_str()) == RC_OK) {
-            (void)MDscCopyValues(ident.d, row.get(), 0);
+            DescrBuilder(ident.d).copy(row.get(), 0);
             if (db_retrieve(cls.c_str(), 0, ident.d, full.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) == RC_OK) {
                 zz_id = cbom::number(full.d, "ZZ_ID");
                 db_id = static_cast<short>(cbom::number(full.d, "DB_ZZ_ID"));
-                (void)MDscSetValue(row.get(), "ZZ_ID", 0, &zz_id);
-                (void)MDscSetValue(row.get(), "DB_ZZ_ID", 0, &db_id);
+                DescrBuilder(row.get()).set("ZZ_ID", 0, &zz_id).set("DB_ZZ_ID", 0, &db_id);
             }
         }
     }
@@ -632,7 +633,7 @@ Rc BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
         return rc;
     if (ctx->target) {
         ctx->target->pending = 1;
-        (void)FRM_Pnl_Update(ctx->target);
+        frm_update_panel(ctx->target);
     }
     return RC_OK;
 }

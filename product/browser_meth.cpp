@@ -45,6 +45,8 @@
 #include "methods/common/gen_util.h"
 #include "product/asbuilt.h"
 #include "product/children.h"
+#include "core/mdsc_builder.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -151,7 +153,7 @@ Rc set_current(FrmFrame *frame, const char *name, const MDscEl *values)
     void *block = nullptr;
     if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != RC_OK)
         return RC_FAILED;
-    (void)MDscCopyValues(ident.d, values, 0);
+    DescrBuilder(ident.d).copy(values, 0);
     return RC_OK;
 }
 
@@ -289,13 +291,13 @@ void set_header(const MethCtx *ctx, FrmFrame *frame, const std::string &cls, con
             shown = trimmed(text);
         shown = shown.substr(0, 80);
         if (!shown.empty())
-            (void)FRM_Pnl_SetTitleByID("MAIN_TITLE", header, shown.c_str(), 1);
+            frm_show_title("MAIN_TITLE", header, shown.c_str(), 1);
         if (FrmField *f = FRM_GetFldByID("MAIN_ICON", header); f != nullptr && !icon.empty())
             std::snprintf(f->icon, sizeof f->icon, "%s", icon.c_str());
     }
     if (!str_rtrimmed(level_text).empty())
         if (FrmObject *level = FRM_GetObjByID(level_obj.c_str(), frame))
-            (void)FRM_Pnl_SetTitleByID("LVL_VALUE", level, level_text.c_str(), 1);
+            frm_show_title("LVL_VALUE", level, level_text.c_str(), 1);
 }
 
 // Draws the tree of the browser panel through the named node function.
@@ -353,7 +355,7 @@ std::string class_of(const MethCtx *ctx)
     if (FRM_MDscCreateWithoutServ(work.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, target->descr) != RC_OK)
         return RC_FAILED;
     (void)MDscCopyValuesByOrder(work.d, parent->descr, 0);
-    (void)MDscCopyValues(work.d, parent->descr, 0);
+    DescrBuilder(work.d).copy(parent->descr, 0);
     char *add_class = nullptr, *add_attr = nullptr;
     DCOM_get_add_tab(panel, cls.c_str(), &add_class, &add_attr);
     std::string added = add_attr != nullptr ? trimmed(add_attr) : "";
@@ -363,11 +365,10 @@ std::string class_of(const MethCtx *ctx)
     if (BUILT_get_secondary_key(key.out(), cls.c_str()) != RC_OK)
         return RC_FAILED;
     const char *revision = "CHILD_REVISION";
-    (void)MDscDeleteEl(key.d, &revision, 1);
-    (void)MDscCopyValues(key.d, work.d, 0);
+    DescrBuilder(key.d).remove(&revision, 1).copy(work.d, 0);
     if (!added.empty()) {
         const char *name = added.c_str();
-        (void)MDscDeleteEl(work.d, &name, 1);
+        DescrBuilder(work.d).remove(&name, 1);
     }
     Array *found = nullptr;
     const Rc rc = ETRN_SelectFromClass(cls.c_str(), key.d, work.d, OPEN_FLEXIBLE, &found, nullptr, 1, 25, 0, nullptr, 0,
@@ -376,15 +377,15 @@ std::string class_of(const MethCtx *ctx)
         ArrayFree(found, 1);
         return RC_FAILED;
     }
-    (void)ArrayMDscToRow(found, 0);
-    (void)FRM_Pnl_SetValueByMDsc(panel, ArrayGetMDsc(found), 0, nullptr, 1);
+    array_bind_row(found, 0);
+    frm_show_values(panel, ArrayGetMDsc(found), 0, nullptr, 1);
     ArrayMDscToBase(found);
     ArrayFree(found, 1);
     if (!added.empty()) {
         short at = -1;
         const void *value = MDscFindValue(parent->descr, added.c_str(), &at);
         if (at >= 0 && value != nullptr)
-            (void)FRM_Pnl_SetValueByID(added.c_str(), panel, value, 1);
+            frm_show_value(added.c_str(), panel, value, 1);
     }
     return RC_OK;
 }
@@ -443,7 +444,7 @@ Rc LVL_SaveLevel(MethCtx *ctx, uint16_t)
         MDscFree(copy, 1);
         return RC_FAILED;
     }
-    (void)MDscCopyValues(copy, panel->descr, 0);
+    DescrBuilder(copy).copy(panel->descr, 0);
     if (MDscChangeNameN(copy, "VALUE_LEVEL", 0, 0) != RC_OK) {
         MDscFree(copy, 1);
         return RC_FAILED;
@@ -481,7 +482,7 @@ namespace {
         return RC_FAILED;
     const std::string conditions = gen::option_value(ctx, "COND_FLD", 2);
     if (!conditions.empty() && store_conditions(frame, conditions, !draw) != RC_OK) {
-        (void)FRM_Frm_Close(frame, 0);
+        frm_close_window(frame, 0);
         return RC_FAILED;
     }
     std::string level_text;
@@ -490,7 +491,7 @@ namespace {
         if (level_of(ctx->frame != nullptr ? ctx->frame->cld : nullptr, routine, levels) != RC_OK) {
             if (cld_entity(ctx->frame != nullptr ? ctx->frame->cld : nullptr, "VALUE_LEVEL") == nullptr)
                 mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, routine);
-            (void)FRM_Frm_Close(frame, 0);
+            frm_close_window(frame, 0);
             return RC_FAILED;
         }
         level_text = std::to_string(*levels);
@@ -531,7 +532,7 @@ Rc METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
         int32_t row_id = -1;
         if (ctx->row_ids != nullptr && ctx->row_count > 0 && ctx->target != nullptr && frm_array_of(ctx->target)) {
             row_id = ctx->row_ids[0];
-            (void)FRM_SetCurrRowByRowID(ctx->target, row_id);
+            frm_go_to_row_id(ctx->target, row_id);
         }
         if (!cls.empty() && ctx->target != nullptr) {
             MDscOwner values;
@@ -547,7 +548,7 @@ Rc METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
     {
         FrmLookupQuiet quiet;
         if (FRM_GetFldByID("CLASS_ID", panel) != nullptr)
-            (void)FRM_Pnl_SetValueByID("CLASS_ID", panel, cls.c_str(), 0);
+            frm_show_value("CLASS_ID", panel, cls.c_str(), 0);
     }
     return draw_tree(frame, panel, levels, gen::option_value(ctx, "FUNCTION", 2), "METH_Frm_BrowOpenDraw");
 }
@@ -592,7 +593,7 @@ Rc BROW_BrowserDraw(MethCtx *ctx, uint16_t)
     {
         FrmLookupQuiet quiet;
         if (FrmObject *level = FRM_GetObjByID(level_obj.c_str(), browser))
-            (void)FRM_Pnl_SetTitleByID("LVL_VALUE", level, std::to_string(levels).c_str(), 1);
+            frm_show_title("LVL_VALUE", level, std::to_string(levels).c_str(), 1);
     }
     return draw_tree(browser, panel, levels, function, "BROW_BrowserDraw");
 }
@@ -651,7 +652,7 @@ Rc BROW_BrowserClear(MethCtx *ctx, uint16_t)
     FrmObject *panel = default_object(browser);
     if (panel == nullptr)
         return RC_FAILED;
-    (void)FRM_Pnl_ClearAll(panel, 1);
+    frm_clear_panel(panel, 1);
     return frm_kit().brow_clear != nullptr ? frm_kit().brow_clear(browser, panel) : RC_FAILED;
 }
 
@@ -798,7 +799,7 @@ Rc BROW_SingleUpdate(MethCtx *ctx, uint16_t)
                 ident_editable = true;
         }
     }
-    (void)MDscCopyValues(ident.d, fields.d, 0);
+    DescrBuilder(ident.d).copy(fields.d, 0);
     const bool by_ids = gen::has_el(fields.d, "ZZ_ID") && gen::has_el(fields.d, "DB_ZZ_ID");
     MDscOwner key;
     if (by_ids) {
@@ -832,7 +833,7 @@ Rc BROW_SingleUpdate(MethCtx *ctx, uint16_t)
     for (const std::string &name : dropped)
         if (gen::has_el(values.d, name.c_str())) {
             const char *n = name.c_str();
-            (void)MDscDeleteEl(values.d, &n, 1);
+            DescrBuilder(values.d).remove(&n, 1);
         }
     if (values.d == nullptr || values.d[0].name == nullptr)
         return RC_OK;
@@ -866,7 +867,7 @@ Rc BROW_SingleUpdate(MethCtx *ctx, uint16_t)
     if (frm_kit().brow_upd_selected != nullptr)
         (void)frm_kit().brow_upd_selected(tree, values.d);
     if (gen::option_value(ctx, "CLOSE", 2) != "0")
-        (void)GEN_CloseFrame(ctx->frame, 1);
+        gen_close_frame(ctx->frame, 1);
     MESS_GetFocus();
     return RC_OK;
 }
@@ -886,7 +887,7 @@ Rc BROW_InitNodeDisplay(MethCtx *ctx, uint16_t)
         return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Linked Objects", 1, cls.c_str());
     const Rc rc = FRM_Pnl_SetValueByMDsc(panel, object->descr, 0, cls.c_str(), 0);
     panel->pending = 1;
-    (void)FRM_Fro_Refresh(panel);
+    frm_refresh_shown(panel);
     return rc;
 }
 
@@ -905,14 +906,14 @@ Rc BROW_SetIntrObj(MethCtx *ctx, uint16_t)
         MDscOwner object;
         if (read_object(cls.c_str(), detail->descr, object) == RC_OK) {
             mess_report("S-0402-TRANS-DUPLICATEDKEY", kArea, 1, cls.c_str());
-            (void)GEN_CloseFrame(ctx->frame, 0);
+            gen_close_frame(ctx->frame, 0);
             return RC_FAILED;
         }
     }
     Entity *browser_values = frm_entity_of(tree);
     if (browser_values == nullptr || browser_values->descr == nullptr)
         return RC_FAILED;
-    (void)MDscCopyValues(browser_values->descr, detail->descr, 0);
+    DescrBuilder(browser_values->descr).copy(detail->descr, 0);
     tree->pending = 1;
     return RC_OK;
 }
@@ -1004,7 +1005,7 @@ Rc BROW_SetLnkTit(MethCtx *ctx, uint16_t)
     MDscOwner add(d);
     if (gen::has_el(param->descr, "OBJ_DSGN")) {
         const char *name = "OBJ_DSGN";
-        (void)MDscDeleteEl(param->descr, &name, 1);
+        DescrBuilder(param->descr).remove(&name, 1);
     }
     return MDscAddEl(&param->descr, 1, "OBJ_DSGN", KDT_STR_TYPE, add.d[0].length, 0, add.d[0].value) == RC_OK
         ? RC_OK

@@ -45,6 +45,7 @@
 #include "product/revactive.h"
 #include "product/tree_query.h"
 #include "product/tree_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ struct UnitRow {
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     const MDscEl *d = ArrayGetMDsc(rows.a);
-    (void)ArrayMDscToRow(rows.a, 0);
+    array_bind_row(rows.a, 0);
     position = tree_value_text(d[0]);
     ArrayMDscToBase(rows.a);
     return RC_OK;
@@ -254,7 +255,7 @@ Rc DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, 
         ArrayFindValue(rows, i, key_name.c_str(), &kidx);
         if (kidx < 0)
             return RC_FAILED;
-        (void)ArrayMDscToRow(rows, i);
+        array_bind_row(rows, i);
         std::string key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
         ArrayMDscToBase(rows);
         if (key.empty())
@@ -273,7 +274,7 @@ Rc DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, 
             ArrayFindValue(rows, j, "REVISION", &ridx);
             if (ridx < 0)
                 return RC_FAILED;
-            (void)ArrayMDscToRow(rows, j);
+            array_bind_row(rows, j);
             const std::string row_key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
             const std::string rev = tree_value_text(ArrayGetMDsc(rows)[ridx]);
             ArrayMDscToBase(rows);
@@ -321,7 +322,7 @@ Rc prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *node)
         ArrayFindValue(children, r, "FIND_NO", &fidx);
         if (fidx < 0)
             return RC_FAILED;
-        (void)ArrayMDscToRow(children, r);
+        array_bind_row(children, r);
         const std::string find_no = tree_value_text(ArrayGetMDsc(children)[fidx]);
         ArrayMDscToBase(children);
         std::vector<UnitRow> effs;
@@ -359,14 +360,14 @@ Rc prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *node)
                 qty = own_qty;
             else
                 continue;
-            (void)MDscSetValue(copy.d, "QUANTITY", 0, &qty);
+            DescrBuilder(copy.d).set("QUANTITY", 0, &qty);
             if (ad) {
                 std::string fn = e.position + "/" + e.sequence;
                 short fi = -1;
                 MDscFindValue(copy.d, "FIND_NO", &fi);
                 if (fi >= 0) {
                     fn.resize(std::min<size_t>(fn.size(), static_cast<size_t>(copy.d[fi].length)));
-                    (void)MDscSetValueTypeN(copy.d, fi, KDT_STR_TYPE, 0, fn.c_str());
+                    DescrBuilder(copy.d).set_type_n(fi, KDT_STR_TYPE, 0, fn.c_str());
                 }
             }
             if (ArrayInsN(children, insert_at, copy.d, 1) != RC_OK)
@@ -477,7 +478,7 @@ Rc DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
     rc = RC_OK;
     if (tree_option(ctx, "SORT_BY_FN", flag) == RC_OK) {
         MDscOwner key;
-        (void)MDscAddEl(&key.d, 1, "FIND_NO", KDT_STR_TYPE, 4, 0, nullptr);
+        DescrBuilder(&key.d).add("FIND_NO", KDT_STR_TYPE, 4, 0, nullptr);
         rc = ArraySort(rows.a, key.d, nullptr);
     }
     *children = rows.release();
@@ -574,11 +575,12 @@ Rc DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *link
         MDscCopyValues(new_row.d, old_row.d, 0) != RC_OK)
         return RC_FAILED;
     const int32_t forever = KDT_DATE_FOREVER;
-    (void)MDscSetValue(new_row.d, "QUANTITY", 0, &quantity);
-    (void)MDscSetValue(new_row.d, "DATE_EFF_FROM", 0, &date_from);
-    (void)MDscSetValue(new_row.d, "DATE_EFF_THRU", 0, &forever);
+    DescrBuilder(new_row.d)
+        .set("QUANTITY", 0, &quantity)
+        .set("DATE_EFF_FROM", 0, &date_from)
+        .set("DATE_EFF_THRU", 0, &forever);
     const char *identity[] = {"ZZ_ID", "DB_ZZ_ID", "ZZ_COUNTER"};
-    (void)MDscDeleteEl(new_row.d, identity, 3);
+    DescrBuilder(new_row.d).remove(identity, 3);
 
     // The next find number under this parent, continuing from the highest.
     {
@@ -587,14 +589,14 @@ Rc DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *link
         if (MBC_Get_FindNo(kLink, old_row.d, &find_no.d, &has_values) != RC_OK)
             return RC_FAILED;
         if (has_values == 1)
-            (void)MDscSetValueType(new_row.d, "FIND_NO", KDT_STR_TYPE, 0, find_no.d[0].value);
+            DescrBuilder(new_row.d).set_type("FIND_NO", KDT_STR_TYPE, 0, find_no.d[0].value);
     }
 
     store::StoreTxn txn(0);
     rc = ETRN_InsertObj(kLink, new_row.d, 1, 0, 1, 1, 1);
     if (rc == RC_OK) {
         MDscOwner change;
-        (void)MDscAddEl(&change.d, 1, "DATE_EFF_THRU", KDT_DATE_TYPE, 4, 0, &date_from);
+        DescrBuilder(&change.d).add("DATE_EFF_THRU", KDT_DATE_TYPE, 4, 0, &date_from);
         MDscOwner key_of_old;
         if (ETRN_MDscCreateMDscID(&key_of_old.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, old_row.d, nullptr) !=
             RC_OK)

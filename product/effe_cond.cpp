@@ -23,6 +23,7 @@
 #include "product/effe_ctx.h"
 #include "product/tree_util.h"
 #include "product/treetype.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ Rc EFFE_InitAddCond(MethCtx *ctx, uint16_t)
     std::string fields;
     if (effe::opt(ctx, "FRM_FLD_ID", fields) == RC_OK && !effe::first_word(fields).empty()) {
         std::string obj_id;
-        (void)effe::opt(ctx, "FRM_OBJ_ID", obj_id);
+        obj_id = effe::opt_value(ctx, "FRM_OBJ_ID");
         FrmObject *object = effe::object_of(ctx, effe::rtrim(obj_id), true);
         if (!object)
             return RC_FAILED;
@@ -275,10 +276,10 @@ Rc EFFE_AddCondSer(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     const std::string serial_class = "SRL_EFFCT_" + suffix;
     std::string obj_id, end_field, fields;
-    (void)effe::opt_in(from->options, ctx->cld, "FRM_OBJ_ID", obj_id);
+    obj_id = effe::opt_in_value(from->options, ctx->cld, "FRM_OBJ_ID");
     if (effe::opt_in(from->options, ctx->cld, "END_ITEM", end_field) != RC_OK || effe::rtrim(end_field).empty())
         end_field = "END_ITEM";
-    (void)effe::opt_in(from->options, ctx->cld, "FRM_FLD_ID", fields);
+    fields = effe::opt_in_value(from->options, ctx->cld, "FRM_FLD_ID");
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), true);
     if (!panel)
         return RC_FAILED;
@@ -301,9 +302,9 @@ Rc EFFE_AddCondSer(MethCtx *ctx, uint16_t)
             cond = EFFE_SerialCond("LNK", serial_class.c_str(), end_item, serial, false, values);
         } else if (!serial.empty()) {
             mess_report("W-0107-COMM-NO_ENDITEM", kSerialArea);
-            (void)FRM_Pnl_ClrValueByID(serial_field.c_str(), panel, 0);
+            frm_clear_value(serial_field.c_str(), panel, 0);
             panel->pending = 1;
-            (void)FRM_Fro_Refresh(panel);
+            frm_refresh_shown(panel);
         }
         if (!all)
             cond = cond.empty() ? newest_rev(ctx) : cond + " AND (" + newest_rev(ctx) + ")";

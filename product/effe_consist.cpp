@@ -30,6 +30,7 @@
 #include "db/element_names.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ Rc EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short end
     if (!store::has_el(ident0.d, "REVISION"))
         return RC_OK;
     const char *drop[] = {"REVISION"};
-    (void)MDscDeleteEl(ident0.d, drop, 1);
+    DescrBuilder(ident0.d).remove(drop, 1);
     rc = MDscCopyValues(ident0.d, record, 0);
     if (rc != RC_OK)
         return rc;

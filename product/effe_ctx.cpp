@@ -59,6 +59,22 @@ Rc opt(const MethCtx *ctx, const char *name, std::string &value)
     return rc;
 }
 
+std::string opt_in_value(const char *text, Set *cld, const char *name)
+{
+    std::string value;
+    if (opt_in(text, cld, name, value) != RC_OK)
+        return {};
+    return value;
+}
+
+std::string opt_value(const MethCtx *ctx, const char *name)
+{
+    std::string value;
+    if (opt(ctx, name, value) != RC_OK)
+        return {};
+    return value;
+}
+
 bool has(const MethCtx *ctx, const char *name)
 {
     std::string value;
@@ -119,7 +135,7 @@ Rc date_in(const char *text, Set *cld, const char *name, int32_t *date)
 std::string param_text(Set *cld, const char *name)
 {
     std::string value;
-    (void)opt_in(nullptr, cld, name, value);
+    value = opt_in_value(nullptr, cld, name);
     return value;
 }
 

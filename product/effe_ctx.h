@@ -33,6 +33,9 @@ void levels(const MethCtx *ctx, const MethCtx *level[3]);
 Rc opt_in(const char *text, Set *cld, const char *name, std::string &value);
 // The own options and PARAM.
 Rc opt(const MethCtx *ctx, const char *name, std::string &value);
+// The same texts where absence, or a syntax error (reported), reads as empty.
+std::string opt_in_value(const char *text, Set *cld, const char *name);
+std::string opt_value(const MethCtx *ctx, const char *name);
 bool has(const MethCtx *ctx, const char *name);
 // The own, then the invoking context.
 [[nodiscard]] Rc opt2(const MethCtx *ctx, const char *name, std::string &value);

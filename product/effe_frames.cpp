@@ -36,6 +36,8 @@
 #include "product/effe_ctx.h"
 #include "product/revactive.h"
 #include "product/srleff_util.h"
+#include "core/mdsc_builder.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ std::string active_rev(const std::string &cls, const std::string &key, int32_t d
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(object, inv->row_ids[0], &row) != RC_OK || row < 0)
         return RC_FAILED;
-    (void)ArraySetCurrent(frm_array_of(object), row);
+    array_go_to_row(frm_array_of(object), row);
     if (own)
         own->position = 0;
     return FRM_Fro_UnloadEl(object, row, out.out()) == RC_OK ? RC_OK : RC_FAILED;
@@ -98,7 +100,7 @@ Rc EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
         cls = ctx->class_name ? ctx->class_name : "";
     cls = effe::rtrim(cls).substr(0, 32);
     std::string obj_id;
-    (void)effe::opt(ctx, "FRM_OBJ", obj_id);
+    obj_id = effe::opt_value(ctx, "FRM_OBJ");
     FrmObject *object = effe::object_of(ctx, effe::rtrim(obj_id), true);
     if (!object)
         object = ctx->target;
@@ -204,9 +206,9 @@ Rc EFFE_SetCurObj(MethCtx *ctx, uint16_t)
     MethCtx *inv = effe::invoking(ctx);
     DataObj *handed = inv && inv->cld ? SetGetAddressByName(inv->cld, "LNKD_OBJ") : nullptr;
     if (handed && handed->kind == OBJ_ENTITY) {
-        (void)MDscCopyValues(ident.d, static_cast<Entity *>(handed)->descr, 0);
+        DescrBuilder(ident.d).copy(static_cast<Entity *>(handed)->descr, 0);
     } else if (effe::is_panel(inv_obj)) {
-        (void)MDscCopyValues(ident.d, frm_entity_of(inv_obj)->descr, 0);
+        DescrBuilder(ident.d).copy(frm_entity_of(inv_obj)->descr, 0);
     } else if (effe::is_list(inv_obj)) {
         Array *a = frm_array_of(inv_obj);
         MDscOwner row;
@@ -214,7 +216,7 @@ Rc EFFE_SetCurObj(MethCtx *ctx, uint16_t)
         if (ArrayGetCurrent(a, &current, nullptr) != 1 || current < 0)
             current = 0;
         if (a->row_count > 0 && FRM_Fro_UnloadEl(inv_obj, current, row.out()) == RC_OK)
-            (void)MDscCopyValues(ident.d, row.d, 0);
+            DescrBuilder(ident.d).copy(row.d, 0);
     }
     if (ctx->frame && !FRM_CurrObjGet(ctx->frame, source_class.c_str(), 1)) {
         MDscEl *copy = nullptr;
@@ -284,7 +286,7 @@ Rc EFFE_InitTreeTypeFld(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_InitTreeTypeFld");
     std::string obj_id, field, title;
-    (void)effe::opt(ctx, "FRM_OBJ_ID", obj_id);
+    obj_id = effe::opt_value(ctx, "FRM_OBJ_ID");
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel) || effe::opt2(ctx, "TREE_FLD", field) != RC_OK)
         return RC_FAILED;
@@ -311,7 +313,7 @@ Rc EFFE_InitForDate(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_InitForDate");
     std::string obj_id, fields;
-    (void)effe::opt(ctx, "FRM_OBJ_ID", obj_id);
+    obj_id = effe::opt_value(ctx, "FRM_OBJ_ID");
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel))
         return RC_FAILED;
@@ -374,7 +376,7 @@ Rc EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t)
     if (!found || found->kind != OBJ_ENTITY || !static_cast<Entity *>(found)->descr ||
         !static_cast<Entity *>(found)->descr[0].name)
         return RC_FAILED;
-    (void)effe::opt(ctx, "FRM_OBJ", obj_id);
+    obj_id = effe::opt_value(ctx, "FRM_OBJ");
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel) || !frm_entity_of(panel)->descr)
         return RC_FAILED;
@@ -391,7 +393,7 @@ Rc EFFE_InitValuesToCD(MethCtx *ctx, uint16_t)
     const MethCtx *from = nullptr;
     if (srl::serial_class(ctx, cls, &from) != RC_OK)
         return RC_FAILED;
-    (void)effe::opt_in(from->options, ctx->cld, "FRM_OBJ", obj_id);
+    obj_id = effe::opt_in_value(from->options, ctx->cld, "FRM_OBJ");
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel) || !frm_entity_of(panel)->descr)
         return RC_FAILED;
@@ -444,13 +446,13 @@ Rc EFFE_EmptyVisibleFields(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_EmptyVisibleFields");
     std::string obj_id;
-    (void)effe::opt(ctx, "FRM_FLD_ID", obj_id);
+    obj_id = effe::opt_value(ctx, "FRM_FLD_ID");
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel))
         return RC_FAILED;
     for (short f = 0; f < panel->field_count; ++f)
         if (panel->fields[f].visibility != 0)
-            (void)FRM_Pnl_ClrValueByID(panel->fields[f].id, panel, 0);
+            frm_clear_value(panel->fields[f].id, panel, 0);
     panel->pending = 1;
     return RC_OK;
 }

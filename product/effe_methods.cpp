@@ -13,6 +13,7 @@
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_options.h"
 #include "product/effe_reg.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -79,9 +80,9 @@ Rc METH_DATEEFFC_CheckSep(MethCtx *ctx, uint16_t)
     const unsigned char first = value != nullptr ? static_cast<unsigned char>(value[0]) : 0;
     if (first == 0 || !(first < 128 && std::isalnum(first)))
         return RC_OK;
-    (void)FRM_Pnl_ClrValueByID(field->id, panel, 0);
+    frm_clear_value(field->id, panel, 0);
     mess_report("E-3055-COMM-OBLIG_ATTR", "Setup");
-    (void)FRM_Fro_Refresh(panel);
+    frm_refresh_shown(panel);
     return RC_OK;
 }
 

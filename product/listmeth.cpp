@@ -55,7 +55,7 @@ Rc METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group)
     for (short i = 0; i < opener->row_count && opener->row_ids; ++i) {
         rc = FRM_GetRowNoByRowID(list, opener->row_ids[i], &row);
         if (rc == RC_OK && row >= 0) {
-            (void)ArraySetCurrent(rows, row);
+            array_go_to_row(rows, row);
             opener->position = i;
             break;
         }

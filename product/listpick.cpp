@@ -24,6 +24,7 @@
 #include "methods/common/gen_util.h"
 #include "product/tree_query.h"
 #include "product/tree_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ Rc METH_AddUdtpToList(MethCtx *ctx, uint16_t)
     if (rc != RC_OK || chosen.d == nullptr)
         return rc == RC_OK ? RC_FAILED : rc;
     const char *value_name[] = {"VALUE"};
-    (void)MDscDeleteEl(chosen.d, value_name, 1);
+    DescrBuilder(chosen.d).remove(value_name, 1);
     if (MDscCount(chosen.d) < 1)
         return RC_FAILED;
     // The value under the field's identifier.

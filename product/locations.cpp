@@ -32,6 +32,7 @@
 #include "product/children.h"
 #include "product/tree_query.h"
 #include "product/tree_util.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -185,8 +186,8 @@ std::string text_of(const MDscEl *d, const char *name)
         return rc;
     const std::string id = text_of(parent, kId);
     for (short i = 1; i < panel->field_count; ++i)
-        (void)FRM_Pnl_ClrValueByID(panel->fields[i].id, panel, 1);
-    (void)FRM_Fld_SetAccess(&panel->fields[0], 0, 1);
+        frm_clear_value(panel->fields[i].id, panel, 1);
+    frm_open_field(&panel->fields[0], 0, 1);
     FrmField *id_field = FRM_GetFldByID(kId, panel);
     if (id_field != nullptr && FRM_Pnl_SetValueByID(kId, panel, id.c_str(), 1) != RC_OK)
         return RC_FAILED;

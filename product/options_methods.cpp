@@ -34,6 +34,8 @@
 #include "meta/objects/linksvc.h"
 #include "methods/common/gen_util.h"
 #include "product/classrefs.h"
+#include "core/mdsc_builder.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -125,7 +127,7 @@ std::string text_of(const MDscEl *values, const std::string &name)
         return RC_FAILED;
     for (const std::string &c : choices) {
         MDscOwner row;
-        (void)MDscAddEl(row.out(), 1, "PARENT_TAG", KDT_STR_TYPE, 16, 0, c.c_str());
+        DescrBuilder(row.out()).add("PARENT_TAG", KDT_STR_TYPE, 16, 0, c.c_str());
         (void)ArrayAddRow(preset, row.d, 0);
     }
     short result = 3;
@@ -214,7 +216,7 @@ const Member *member_of(const std::vector<Member> &members, const char *alias)
 void put_member(cbom::Row &rec, const Member &m, const MDscEl *object)
 {
     for (const auto &p : m.group)
-        (void)cbom::set_text(rec.get(), p.attr.c_str(), text_of(object, p.ref_attr));
+        DescrBuilder(rec.get()).set_text(p.attr.c_str(), text_of(object, p.ref_attr));
 }
 
 MDscEl *source_object(MethCtx *ctx, const Member &src)
@@ -369,10 +371,10 @@ Rc OPTN_SetSubTag(MethCtx *ctx, uint16_t)
             for (const auto &[n, v] : link)
                 if (n == name)
                     value = v;
-            (void)MDscAddEl(cond.out(), 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str());
+            DescrBuilder(cond.out()).add(name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str());
         }
-        (void)MDscAddEl(cond.out(), 1, "PARENT_TAG", KDT_STR_TYPE, static_cast<short>(path[1].tag.size() + 1), 0,
-                        path[1].tag.c_str());
+        DescrBuilder(cond.out())
+            .add("PARENT_TAG", KDT_STR_TYPE, static_cast<short>(path[1].tag.size() + 1), 0, path[1].tag.c_str());
         rc = ETRN_DeleteGroup(cls.tag.c_str(), 0, cond.d, DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0, 1);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return trans_end(rc);
@@ -407,7 +409,7 @@ Rc OPTN_ChangeTag(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_OK : rc;
     rc = FRM_Fro_SetValueByID(panel, ctx->field->id, chosen.c_str(), -1, 1);
-    (void)FRM_Pnl_Update(panel);
+    frm_update_panel(panel);
     return rc;
 }
 
@@ -483,7 +485,7 @@ Rc OPTN_Delete(MethCtx *ctx, uint16_t group)
         }
         cbom::Row key = cbom::copy_row(ident.d);
         MDscSetEmptyAll(key.get());
-        (void)MDscCopyValues(key.get(), values, 0);
+        DescrBuilder(key.get()).copy(values, 0);
         put_member(key, *s, source);
         put_member(key, *t, values);
         for (const std::string &e : except)
@@ -559,10 +561,10 @@ Rc OPTN_Add(MethCtx *ctx, uint16_t group)
         }
         cbom::Row rec = cbom::copy_row(full.d);
         MDscSetEmptyAll(rec.get());
-        (void)MDscCopyValues(rec.get(), values, 0);
+        DescrBuilder(rec.get()).copy(values, 0);
         put_member(rec, *s, source);
         for (const auto &[n, v] : sets)
-            (void)cbom::set_text(rec.get(), n.c_str(), v);
+            DescrBuilder(rec.get()).set_text(n.c_str(), v);
         put_member(rec, *t, values);
         rc = cbom::insert(link, rec.get());
         if (rc != RC_OK && rc != RC_DUPLICATE && rc != RC_NOT_FOUND) {
@@ -576,7 +578,7 @@ Rc OPTN_Add(MethCtx *ctx, uint16_t group)
             (void)FRM_Fro_DeleteEl(ctx->target, row);
     }
     if (invoking)
-        (void)FRM_Fro_Refresh(invoking);
+        frm_refresh_shown(invoking);
     if (closing && ctx->frame)
         ctx->frame->closed = 1;
     return RC_OK;

@@ -92,7 +92,7 @@ Rc LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
         if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != RC_OK || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;
     }
-    (void)FRM_Tbl_Refresh(list);
+    frm_table_refresh_shown(list);
     return RC_OK;
 }
 

@@ -35,6 +35,8 @@
 #include "meta/objects/classadm.h"
 #include "product/tree_query.h"
 #include "methods/common/gen_util.h"
+#include "core/mdsc_builder.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -277,7 +279,7 @@ Rc DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *key, 
     void *block = nullptr;
     if (MDscCreateMDsc(tmpl.out(), 0, 1, &block, ArrayGetMDsc(a)) != RC_OK)
         return RC_FAILED;
-    (void)MDscDeleteEl(tmpl.d, kServiceFields, 3);
+    DescrBuilder(tmpl.d).remove(kServiceFields, 3);
     MDscSetEmptyAll(tmpl.d);
     if (record && MDscCopyValues(tmpl.d, record, 0) != RC_OK)
         return RC_FAILED;
@@ -316,7 +318,7 @@ Rc DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl *li
     auto finish = [](Rc rc) {
         if (rc == RC_OK)
             return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
-        (void)trans_rollback();
+        rollback_after_failure();
         return rc;
     };
     if (!link_class || !rd_class || !link_id) {
@@ -438,14 +440,14 @@ Rc RD_InitYesNo(MethCtx *ctx, uint16_t)
         : std::vector<const char *>{"FIND_NO"};
     MDscOwner cond, sel;
     if (where_used) {
-        (void)MDscAddEl(cond.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "CHILD_ITEM").c_str());
+        DescrBuilder(cond.out()).add("CHILD_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "CHILD_ITEM").c_str());
     } else {
-        (void)MDscAddEl(cond.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "PARENT_ITEM").c_str());
-        (void)MDscAddEl(cond.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0,
-                        row_text(rows, 0, "PARENT_REVISION").c_str());
+        DescrBuilder(cond.out())
+            .add("PARENT_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "PARENT_ITEM").c_str())
+            .add("PARENT_REVISION", KDT_STR_TYPE, 6, 0, row_text(rows, 0, "PARENT_REVISION").c_str());
     }
     for (const char *c : cols)
-        (void)MDscAddEl(sel.out(), 1, c, KDT_STR_TYPE, 38, 0, nullptr);
+        DescrBuilder(sel.out()).add(c, KDT_STR_TYPE, 38, 0, nullptr);
     Array *found = nullptr;
     rc = ETRN_SelectFromClass(rd_class.c_str(), cond.d, sel.d, OPEN_FLEXIBLE, &found, nullptr, 0, 16, 0, nullptr, 16,
                               nullptr, TRANS_END_NO_ROLLBACK);
@@ -518,15 +520,15 @@ Rc RD_AddRange(MethCtx *ctx, uint16_t)
     const int16_t from = static_cast<int16_t>(number_of(rec, "RD_FROM", KDT_EMPTY_SHORT));
     const int16_t thru = static_cast<int16_t>(number_of(rec, "RD_THRU", KDT_EMPTY_SHORT));
     if (DCOM_RD_addrange(rec, &list, key.c_str(), from, thru) == RC_OK) {
-        (void)FRM_SetRowIDsForArray(list_obj, 0, -1);
+        frm_give_row_ids(list_obj, 0, -1);
         list_obj->pending = 1;
-        (void)FRM_Fro_Refresh(list_obj);
+        frm_refresh_shown(list_obj);
         // Clearing leaves SQL texts alone (no empty value of their own):
         // the fields that name no attribute are blanked here first.
         for (MDscEl *e = panel->descr; e && e->name; ++e)
             if (e->type == KDT_SQL_TYPE && e->value)
                 *static_cast<char *>(e->value) = '\0';
-        (void)FRM_Pnl_ClearAll(ctx->target, 1);
+        frm_clear_panel(ctx->target, 1);
     }
     return result;
 }
@@ -568,7 +570,7 @@ Rc RD_SaveDb(MethCtx *ctx, uint16_t)
     if (set_row_text(pl.list, refr_fld.c_str(), pl.row, text, 1) != RC_OK)
         return RC_FAILED;
     pl.list->pending = 1;
-    (void)FRM_Fro_Refresh(pl.list);
+    frm_refresh_shown(pl.list);
     ctx->frame->closed = 1;
     return RC_OK;
 }
@@ -604,9 +606,10 @@ Rc RD_FindRD(MethCtx *ctx, uint16_t)
     if (rows->row_count == 0)
         return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), RC_NOT_FOUND;
     MDscOwner cond;
-    (void)MDscAddEl(cond.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "PARENT_ITEM").c_str());
-    (void)MDscAddEl(cond.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0, row_text(rows, 0, "PARENT_REVISION").c_str());
-    (void)MDscAddEl(cond.out(), 1, kKey, KDT_STR_TYPE, 16, 0, sample.c_str());
+    DescrBuilder(cond.out())
+        .add("PARENT_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "PARENT_ITEM").c_str())
+        .add("PARENT_REVISION", KDT_STR_TYPE, 6, 0, row_text(rows, 0, "PARENT_REVISION").c_str())
+        .add(kKey, KDT_STR_TYPE, 16, 0, sample.c_str());
     MDscOwner ident;
     void *ib = nullptr;
     if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link_class.c_str(), 0) != RC_OK)
@@ -627,9 +630,9 @@ Rc RD_FindRD(MethCtx *ctx, uint16_t)
             same = row_text(rows, r, ident.d[i].name) == text_at(ident.d, i);
         if (!same)
             continue;
-        (void)FRM_Fro_UnSelectAll(list_obj, 0);
-        (void)ArraySetCurrent(rows, r);
-        (void)FRM_Fro_SelectEl(list_obj, r);
+        frm_unselect_all(list_obj, 0);
+        array_go_to_row(rows, r);
+        frm_select_row(list_obj, r);
         ctx->frame->closed = 1;
         return RC_OK;
     }

@@ -92,10 +92,10 @@ Rc RD_FindLoad(MethCtx *ctx, uint16_t)
     FrmObject *title = FRM_GetObjByID("FIND_TITLE", f);
     FrmObject *attrs = FRM_GetObjByID("FIND_RD_ATTR", f);
     if (title == nullptr || attrs == nullptr) {
-        (void)FRM_Frm_Close(f, 0);
+        frm_close_window(f, 0);
         return RC_FAILED;
     }
-    (void)FRM_Pnl_SetValueByID("DESGN_KEY", attrs, "Designation Key", 0);
+    frm_show_value("DESGN_KEY", attrs, "Designation Key", 0);
     if (ctx->frame != nullptr && ctx->frame->modal == 1)
         f->modal = 1;
     short reply = 1;

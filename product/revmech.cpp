@@ -39,6 +39,7 @@
 #include "meta/catalogue/dictionary.h"
 #include "meta/catalogue/metarec.h"
 #include "methods/common/gen_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ bool has_el(const MDscEl *dsc, const char *name)
 [[nodiscard]] Rc end_failed(Rc rc, short flags)
 {
     if (!(flags & REV_FLAG_NO_ROLLBACK))
-        (void)trans_rollback();
+        rollback_after_failure();
     return rc;
 }
 
@@ -129,7 +130,7 @@ std::string fill_question(const std::string &templ, const std::vector<std::strin
 void show_collected_messages()
 {
     const short state = FSQL_GetTransState();
-    (void)MESS_DisplayTransMessages();
+    mess_show_trans_messages();
     FSQL_SetTransState(state);
 }
 
@@ -303,12 +304,12 @@ Rc VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl *cu
     rc = put_revision(cls, result, "");
     if (rc != RC_OK)
         return end_failed(rc, flags);
-    (void)MDscCopyValues(ident.d, current, 0);
+    DescrBuilder(ident.d).copy(current, 0);
     rc = define_following_revision(cls, project, current_rev.c_str(), key.c_str(), result, ident.d, level, flags);
     if (rc != RC_OK)
         return rc;
     if (has_el(*result, "PREV_REVISION"))
-        (void)MDscSetValueType(*result, "PREV_REVISION", KDT_STR_TYPE, 0, current_rev.c_str());
+        DescrBuilder(*result).set_type("PREV_REVISION", KDT_STR_TYPE, 0, current_rev.c_str());
     return end_ok(flags);
 }
 
@@ -339,7 +340,7 @@ Rc define_following_revision(const char *cls_in, const char *project, const char
     short sysgen = 0;
     if (mrc != RC_OK) {
         if (!s->rev_manual_only) {
-            (void)trans_rollback();
+            rollback_after_failure();
             mess_report("S-0254-COMM-NOMASK_AVAIL", kArea, 2, kRevision, cls.c_str());
         }
     } else {
@@ -479,7 +480,7 @@ Rc restart_message_buffering(char *buffer_classes, char *show_classes)
         std::memcpy(show_classes, second, sizeof second);
     if (s->buffer_top <= s->buffer_bottom)
         return RC_OK; // no level to restart
-    (void)MESS_ExitBuffering();
+    mess_leave_buffering();
     return MESS_SetBuffering(first, second) == RC_OK ? RC_OK : RC_FAILED;
 }
 
@@ -614,13 +615,13 @@ Rc DVRS_REV_MDscInitRevFields(const char *cls, MDscEl **dsc, const char *project
     const int32_t today = DATE_Current(), empty = KDT_EMPTY_DATE;
     const int16_t status = 0;
     if (has_el(*dsc, "PREV_REVISION"))
-        (void)MDscSetValueType(*dsc, "PREV_REVISION", KDT_STR_TYPE, 0, "");
+        DescrBuilder(*dsc).set_type("PREV_REVISION", KDT_STR_TYPE, 0, "");
     if (has_el(*dsc, "CREATE_DATE"))
-        (void)MDscSetValueType(*dsc, "CREATE_DATE", KDT_DATE_TYPE, 0, &today);
+        DescrBuilder(*dsc).set_type("CREATE_DATE", KDT_DATE_TYPE, 0, &today);
     if (has_el(*dsc, "DATE_APPROVAL"))
-        (void)MDscSetValueType(*dsc, "DATE_APPROVAL", KDT_DATE_TYPE, 0, &empty);
+        DescrBuilder(*dsc).set_type("DATE_APPROVAL", KDT_DATE_TYPE, 0, &empty);
     if (has_el(*dsc, "STATUS"))
-        (void)MDscSetValueType(*dsc, "STATUS", KDT_SHORT_TYPE, 0, &status);
+        DescrBuilder(*dsc).set_type("STATUS", KDT_SHORT_TYPE, 0, &status);
     return RC_OK;
 }
 

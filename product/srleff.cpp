@@ -74,7 +74,7 @@ namespace {
 FrmObject *source_panel(const MethCtx *ctx, const MethCtx *from)
 {
     std::string id;
-    (void)effe::opt_in(from->options, ctx->cld, "FRM_OBJ", id);
+    id = effe::opt_in_value(from->options, ctx->cld, "FRM_OBJ");
     id = effe::rtrim(id);
     FrmObject *panel = effe::object_of(ctx, id, true);
     if (!panel && !id.empty())
@@ -225,7 +225,7 @@ Rc EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
     if (up.failed())
         return RC_FAILED;
     std::string panel_id, lbox, suffix, link_class;
-    (void)effe::opt(ctx, "FRM_OBJ_ID", panel_id);
+    panel_id = effe::opt_value(ctx, "FRM_OBJ_ID");
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(panel_id), false);
     if (!effe::is_panel(panel))
         return RC_FAILED;
@@ -299,7 +299,7 @@ Rc EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
         free_rows(ranges);
         row += inserted + 1;
     }
-    (void)FRM_SetRowIDsForArray(list, 0, frm_array_of(list)->row_count - 1);
+    frm_give_row_ids(list, 0, frm_array_of(list)->row_count - 1);
     list->pending = 1;
     return RC_OK;
 }
@@ -376,6 +376,6 @@ Rc EFFE_EndItemOk(MethCtx *ctx, uint16_t)
     if (effe::panel_set_text(panel, effe::rtrim(to_field).c_str(), value) != RC_OK)
         return RC_FAILED;
     panel->pending = 1;
-    (void)FRM_Fro_Refresh(panel); // shows it where the panel has a widget
+    frm_refresh_shown(panel); // shows it where the panel has a widget
     return RC_OK;
 }

@@ -40,6 +40,7 @@
 #include "product/effe_ctx.h"
 #include "product/srleff_util.h"
 #include "product/tree_util.h"
+#include "core/mdsc_builder.h"
 
 using namespace srl;
 
@@ -89,13 +90,13 @@ Rc EFFE_FillRngValues(MethCtx *ctx, uint16_t)
     if (effe::opt2(ctx, "LNK_CL", link_class) != RC_OK)
         return RC_NOT_FOUND;
     link_class = effe::rtrim(link_class);
-    (void)effe::opt(ctx, "FRM_FLD_ID", target_id);
+    target_id = effe::opt_value(ctx, "FRM_FLD_ID");
     FrmObject *target = effe::object_of(ctx, effe::rtrim(target_id), false);
     MethCtx *inv = effe::invoking(ctx);
     if (!inv)
         return RC_FAILED;
-    (void)effe::opt(ctx, "PANEL", panel_id);
-    (void)effe::opt(ctx, "LBOX", lbox);
+    panel_id = effe::opt_value(ctx, "PANEL");
+    lbox = effe::opt_value(ctx, "LBOX");
     FrmObject *source = effe::object_of(inv, effe::rtrim(panel_id), false);
     FrmObject *list = effe::object_of(inv, effe::rtrim(lbox), false);
     if (!effe::is_panel(target) || !effe::is_panel(source))
@@ -113,7 +114,7 @@ Rc EFFE_FillRngValues(MethCtx *ctx, uint16_t)
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(list, inv->row_ids[0], &row) != RC_OK || row < 0)
         return RC_FAILED;
-    (void)ArraySetCurrent(frm_array_of(list), row);
+    array_go_to_row(frm_array_of(list), row);
     ctx->position = 0; // the first (and only) selected row
     MDscOwner values;
     if (FRM_Fro_UnloadEl(list, row, values.out()) != RC_OK ||
@@ -174,7 +175,7 @@ Rc EFFE_SaveRngAll(MethCtx *ctx, uint16_t)
         MDscOwner key_d;
         for (const char *name : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM"}) {
             const std::string v = value_text(record.d, name);
-            (void)MDscAddEl(key_d.out(), 1, name, KDT_STR_TYPE, 38, 0, v.c_str());
+            DescrBuilder(key_d.out()).add(name, KDT_STR_TYPE, 38, 0, v.c_str());
         }
         Array *links = nullptr;
         Rc rc = ETRN_SelectFromClassSimple(link_class.c_str(), key_d.d, link_cols.d, OPEN_FLEXIBLE, &links, nullptr, 1,
@@ -312,7 +313,7 @@ Rc METH_Chk_Positive(MethCtx *ctx, uint16_t)
     if (!effe::is_panel(ctx->target))
         return RC_FAILED;
     std::string field;
-    (void)effe::opt(ctx, "FRM_FLD_ID", field);
+    field = effe::opt_value(ctx, "FRM_FLD_ID");
     field = effe::rtrim(field);
     const std::string value = effe::panel_text(ctx->target, field.c_str());
     if (value.empty() || EFFE_Numeric(value.c_str()) == 0)

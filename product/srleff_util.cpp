@@ -25,6 +25,7 @@
 #include "product/effe_ctx.h"
 #include "product/tree_util.h"
 #include "product/treetype.h"
+#include "core/mdsc_builder.h"
 
 namespace srl {
 
@@ -60,7 +61,7 @@ void default_end(MDscEl *record, const char *name, const char *text)
     short idx = -1;
     MDscFindValue(record, name, &idx);
     if (idx >= 0 && value_text(record, name).empty())
-        (void)MDscSetValueTypeN(record, idx, KDT_STR_TYPE, 0, text);
+        DescrBuilder(record).set_type_n(idx, KDT_STR_TYPE, 0, text);
 }
 
 Rc copy_range_values(MDscEl *record, const MDscEl *source)
@@ -149,7 +150,7 @@ Rc fill_list(FrmObject *list, const std::string &sql, const std::vector<Bind> &b
     free_rows(found);
     Array *a = frm_array_of(list);
     if (a && a->row_count > 0)
-        (void)FRM_SetRowIDsForArray(list, 0, a->row_count - 1);
+        frm_give_row_ids(list, 0, a->row_count - 1);
     list->pending = 1;
     return result;
 }

@@ -21,6 +21,7 @@
 #include "core/types.h"
 #include "db/setup.h"
 #include "product/copybom_db.h"
+#include "core/mdsc_builder.h"
 
 using cbom::number_bind;
 using cbom::Row;
@@ -63,8 +64,9 @@ void add_related(const std::string &cls, const std::string &key, const std::stri
 MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string &revision)
 {
     MDscEl *d = nullptr;
-    (void)MDscAddEl(&d, 1, key_name, KDT_STR_TYPE, 38, 0, key.c_str());
-    (void)MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 6, 0, revision.c_str());
+    DescrBuilder(&d)
+        .add(key_name, KDT_STR_TYPE, 38, 0, key.c_str())
+        .add("REVISION", KDT_STR_TYPE, 6, 0, revision.c_str());
     return d;
 }
 
@@ -84,12 +86,12 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
     if (!filled)
         return RC_FAILED;
     MDscSetEmptyAll(filled);
-    auto text = [&](short n, const std::string &v) { (void)MDscSetValueTypeN(filled, n, KDT_STR_TYPE, 0, v.c_str()); };
+    auto text = [&](short n, const std::string &v) { DescrBuilder(filled).set_type_n(n, KDT_STR_TYPE, 0, v.c_str()); };
     auto date = [&](short n, int32_t v) {
         if (v != 0)
-            (void)MDscSetValueTypeN(filled, n, KDT_DATE_TYPE, 0, &v);
+            DescrBuilder(filled).set_type_n(n, KDT_DATE_TYPE, 0, &v);
     };
-    (void)MDscSetValueTypeN(filled, 0, KDT_LONG_TYPE, 0, &r.error_code);
+    DescrBuilder(filled).set_type_n(0, KDT_LONG_TYPE, 0, &r.error_code);
     text(1, r.cls);
     text(2, r.parent_key);
     text(3, r.parent_revision);
@@ -558,7 +560,7 @@ Rc DCHK_DocValidity(const char *doc_key, const char *revision, const char *descr
     const std::string dashes(40, '-');
     line(dashes, dashes, dashes, dashes, dashes, dashes, '+');
     for (int32_t r = 0; r < result->row_count; ++r) {
-        (void)ArrayMDscToRow(result, r);
+        array_bind_row(result, r);
         const MDscEl *d = ArrayGetMDsc(result);
         char date[32] = "";
         const int32_t found = *static_cast<const int32_t *>(d[13].value);

@@ -82,13 +82,13 @@ Rc IntgChk_ListCheck(MethCtx *ctx, uint16_t)
         return rc;
     (void)FRM_Tbl_DeleteAll(target, 0);
     if (result == nullptr || result->row_count == 0) {
-        (void)FRM_Tbl_Refresh(target);
+        frm_table_refresh_shown(target);
         mess_report("N-0210-CHK-NO_FINDINGS", kArea, 2, key.c_str(), revision.c_str());
         return RC_OK;
     }
     if (FRM_Tbl_AddArray(target, result, 0) != RC_OK)
         return RC_FAILED;
-    (void)FRM_Tbl_Refresh(target);
+    frm_table_refresh_shown(target);
     return RC_OK;
 }
 

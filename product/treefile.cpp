@@ -419,7 +419,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     }
     if (cursor)
         close_cursor(&cursor);
-    (void)MESS_ExitBuffering();
+    mess_leave_buffering();
     if (rc != RC_NOT_FOUND)
         return drop();
     for (Array *a : sons)

@@ -321,7 +321,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
         if (rc == RC_OK && copy == "1") {
             free_buffers();
             if (CLASS_CreateCopyRecs(from[i].c_str(), to[i].c_str()) != RC_OK) {
-                (void)trans_rollback();
+                rollback_after_failure();
                 mess_report("S-0432-TRANS-COULD NOT PERFORM DATA COPY", kArea);
             }
         }
@@ -525,7 +525,7 @@ Rc TREE_CreateTreeType(MethCtx *ctx, uint16_t)
     if (create_tree_type(ctx, suffix, created, metas) == RC_OK)
         return RC_OK;
     if (FSQL_GetTransState() != TRANS_IDLE)
-        (void)trans_rollback();
+        rollback_after_failure();
     mess_report("N-0204-TRANS-NO_ADD", "TRNS");
     return undo_creation(created, metas, suffix);
 }
@@ -537,7 +537,7 @@ Rc TREE_DeleteTreeType(MethCtx *ctx, uint16_t)
     const Rc rc = delete_tree_type(ctx, suffix);
     if (rc != RC_OK) {
         if (FSQL_GetTransState() != TRANS_IDLE)
-            (void)trans_rollback();
+            rollback_after_failure();
         mess_report("N-0206-TRANS-NO_DELETE", "TRNS");
     }
     return rc;

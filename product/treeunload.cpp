@@ -32,6 +32,7 @@
 #include "product/children.h"
 #include "product/tree_query.h"
 #include "product/tree_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ std::vector<std::string> main_ident_keys(const char *cls)
         return RC_FAILED;
     if (no_counter) {
         const char *names[] = {"ZZ_COUNTER"};
-        (void)MDscDeleteEl(*out, names, 1);
+        DescrBuilder(*out).remove(names, 1);
     }
     return RC_OK;
 }

@@ -29,6 +29,7 @@
 #include "product/nodetext.h"
 #include "product/tree_query.h"
 #include "product/tree_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -100,8 +101,7 @@ Rc set_text(Array *rows, int32_t r, const char *name, const std::string &value)
 MDscEl *member_aliases(const std::string &trg, const std::string &src, const std::string &link_class)
 {
     MDscEl *d = nullptr;
-    (void)MDscAddEl(&d, 1, trg.c_str(), KDT_STR_TYPE, 32, 0, "TRG");
-    (void)MDscAddEl(&d, 1, src.c_str(), KDT_STR_TYPE, 32, 0, "SRC");
+    DescrBuilder(&d).add(trg.c_str(), KDT_STR_TYPE, 32, 0, "TRG").add(src.c_str(), KDT_STR_TYPE, 32, 0, "SRC");
     (void)link_class;
     return d;
 }
@@ -112,7 +112,7 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
     const std::string cls = text_of(node, "CLASS_ID");
     ArrayOwner rows;
     MDscOwner key;
-    (void)MDscAddEl(&key.d, 1, "BASE_CLASS", KDT_STR_TYPE, 32, 0, cls.c_str());
+    DescrBuilder(&key.d).add("BASE_CLASS", KDT_STR_TYPE, 32, 0, cls.c_str());
     if (ArrayCreateAdv(&rows.a, layout, 0, 1, nullptr, 16, 0) != RC_OK)
         return RC_FAILED;
     MDscOwner imp_layout;
@@ -160,7 +160,7 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
             ArrayFindValue(rows.a, r, "LNK_CL", &idx);
             if (idx < 0)
                 return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
-            (void)ArrayMDscToRow(rows.a, r);
+            array_bind_row(rows.a, r);
             const MDscEl *row = ArrayGetMDsc(rows.a);
             configured = text_of(row, "LNK_CL");
             trg = text_of(row, "TRG");
@@ -191,7 +191,7 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
             if (q.equals(src.c_str(), src_class, c.attr.c_str(), *c.value) != RC_OK)
                 return RC_FAILED;
         MDscOwner count_layout;
-        (void)MDscAddEl(&count_layout.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr);
+        DescrBuilder(&count_layout.d).add("COUNT", KDT_LONG_TYPE, 4, 0, nullptr);
         ArrayOwner counted;
         rc = q.run(link_class, aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), tree_opener(browser),
                    count_layout.d, &counted.a, bound);

@@ -15,6 +15,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/types.h"
+#include "core/mdsc_builder.h"
 
 struct TestDescr : MDscOwner {
     explicit TestDescr(std::initializer_list<std::pair<const char *, const char *>> texts,
@@ -35,8 +36,8 @@ struct TestDescr : MDscOwner {
         (void)MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
                          names.data(), types.data(), lengths.data());
         for (const auto &t : texts)
-            (void)MDscSetValue(d, t.first, 0, t.second);
+            DescrBuilder(d).set(t.first, 0, t.second);
         for (const auto &s : shorts)
-            (void)MDscSetValue(d, s.first, 0, &s.second);
+            DescrBuilder(d).set(s.first, 0, &s.second);
     }
 };

@@ -98,7 +98,7 @@ public:
     {
         for (FrmFrame *f : all_)
             if (f)
-                (void)FRM_Free(0, f, 1);
+                frm_free_frame(0, f, 1);
         all_.clear();
     }
     Frames() = default;

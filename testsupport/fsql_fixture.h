@@ -60,7 +60,7 @@ protected:
     void TearDown() override
     {
         if (esql_connected())
-            (void)trans_disconnect();
+            disconnect_at_end();
         db_.reset();
         display_error_int = nullptr;
         remove_folder(work_);
@@ -69,7 +69,7 @@ protected:
     // The codes reported since the last call.
     std::vector<std::string> codes()
     {
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
         std::vector<std::string> out = fsql_test_codes();
         fsql_test_codes().clear();
         return out;

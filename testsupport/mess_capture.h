@@ -34,7 +34,7 @@ inline std::vector<std::string> reported_codes()
         }
         return RC_OK;
     };
-    (void)MESS_DisplayTransMessages();
+    mess_show_trans_messages();
     display_error_int = saved;
     return mess_capture_sink();
 }

@@ -19,6 +19,7 @@
 #include "platform/erp/erp_lib.h"
 #include "platform/erp/vpdm_exp.h"
 #include "tools/erp_db.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ Rc DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *reco
         size_t b = 0;
         for (short i = 0; d && d[i].name; ++i)
             if (type_is_text(d[i].type) && d[i].value)
-                (void)MDscSetValueN(d, i, 0, buffers[r][b++].data());
+                DescrBuilder(d).set_n(i, 0, buffers[r][b++].data());
         ArrayMDscToBase(records);
     }
     std::string text;
@@ -276,17 +277,22 @@ Rc DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *reco
     return rc == 0 ? RC_FAILED : rc_from_number(rc);
 }
 
-Rc DLL_WriteInterfaceLog(short code, const char *text1, const char *text2, const char *text3)
+void erp_write_log(short code, const char *text1, const char *text2, const char *text3)
 {
     TraceScope trace("DLL_WriteInterfaceLog");
     erp::Record rec;
     if (rec.build("VESK_LOG") != RC_OK)
-        return RC_OK;
+        return;
     if (rec.set("CODE", std::to_string(code)) != RC_OK || rec.set("STR1", text1 ? text1 : "") != RC_OK ||
         rec.set("STR2", text2 ? text2 : "") != RC_OK || rec.set("STR3", text3 ? text3 : "") != RC_OK ||
         rec.set("RETURN_CODE", "") != RC_OK)
-        return RC_OK;
-    (void)rec.run();
+        return;
+    (void)rec.run(); // the ERP's answer to its own log is not waited on
+}
+
+Rc DLL_WriteInterfaceLog(short code, const char *text1, const char *text2, const char *text3)
+{
+    erp_write_log(code, text1, text2, text3);
     return RC_OK;
 }
 

@@ -32,7 +32,10 @@ Rc DLL_end_vesk_interface();
 [[nodiscard]] Rc MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscEl **record);
 [[nodiscard]] Rc DLL_Execute_MDsc_Func(const char *func_name, const char *lib_name, MDscEl *record);
 [[nodiscard]] Rc DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *records);
+// Always 1: a log line the ERP cannot take is no failure of the import.
 Rc DLL_WriteInterfaceLog(short code, const char *text1, const char *text2, const char *text3);
+// The same log line, for the import's callers.
+void erp_write_log(short code, const char *text1, const char *text2, const char *text3);
 // Whether the library is loaded.
 bool DLL_vesk_loaded();
 

@@ -56,7 +56,7 @@ Rc commit()
 
 void rollback()
 {
-    (void)trans_rollback(); // always succeeds: it only ends the pending work
+    rollback_after_failure(); // always succeeds: it only ends the pending work
 }
 
 } // namespace erp

@@ -22,6 +22,7 @@
 #include "product/revactive.h"
 #include "tools/erp_binding.h"
 #include "tools/erp_extract_run.h"
+#include "core/mdsc_builder.h"
 
 namespace erp {
 
@@ -107,7 +108,7 @@ Rc DCOM_ExtractItemOnLine(ExtractRun &run, const MDscEl *item, const std::vector
     for (size_t p = 0; p < projects.size() && rc == RC_OK; ++p) {
         if (status[p] != 1)
             continue;
-        (void)cbom::set_text(record, "PROJECT", projects[p]);
+        DescrBuilder(record).set_text("PROJECT", projects[p]);
         Rc wrc = RC_OK;
         if (run.online()) {
             wrc = online.run();
@@ -216,7 +217,7 @@ Rc DCOM_Extract_OnLine(ExtractRun &run, const std::string &key, const std::strin
             run.fatal = true;
             break;
         }
-        (void)cbom::set_text(link.get(), "CHILD_REVISION", child_rev);
+        DescrBuilder(link.get()).set_text("CHILD_REVISION", child_rev);
         if (!run.visited.insert({child, child_rev}).second)
             continue;
         if (run.levels < 1 || level < run.levels) {
@@ -377,14 +378,15 @@ Rc DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool comm
         Row row = table_record("BOM_HISTORY");
         if (!row)
             return RC_FAILED;
-        (void)cbom::set_text(row.get(), "ITEM_KEY", log.item_key);
-        (void)cbom::set_text(row.get(), "REVISION", log.revision);
-        (void)cbom::set_text(row.get(), "TO_PROJECT", log.to_project);
-        (void)cbom::set_number(row.get(), "CHECKED_DATE", date);
-        (void)cbom::set_number(row.get(), "CHECKED_TIME", time);
-        (void)cbom::set_text(row.get(), "TRANS_BY", user ? user : "");
-        (void)cbom::set_number(row.get(), "ITEM_STATUS", (which & 1) ? status : 0);
-        (void)cbom::set_number(row.get(), "BOM_STATUS", (which & 2) ? status : 0);
+        DescrBuilder(row.get())
+            .set_text("ITEM_KEY", log.item_key)
+            .set_text("REVISION", log.revision)
+            .set_text("TO_PROJECT", log.to_project)
+            .set_long("CHECKED_DATE", date)
+            .set_long("CHECKED_TIME", time)
+            .set_text("TRANS_BY", user ? user : "")
+            .set_long("ITEM_STATUS", (which & 1) ? status : 0)
+            .set_long("BOM_STATUS", (which & 2) ? status : 0);
         rc = cbom::insert("BOM_HISTORY", row.get());
     } else {
         std::string text = "UPDATE BOM_HISTORY SET CHECKED_DATE = &1, CHECKED_TIME = &2, TRANS_BY = &3";

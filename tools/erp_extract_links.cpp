@@ -10,6 +10,7 @@
 #include "tools/erp_binding.h"
 #include "tools/erp_extract.h"
 #include "tools/erp_extract_run.h"
+#include "core/mdsc_builder.h"
 
 namespace erp {
 
@@ -83,23 +84,25 @@ Rc DCOM_ExtractLeafLink(ExtractRun &run, const std::string &key, const std::stri
         rc = copy_into(out.d, item.get(), "ITEM", run.owner);
     if (rc == RC_OK) {
         if (run.online()) {
-            (void)cbom::set_text(out.d, "FLAG1", "f");
-            (void)cbom::set_text(out.d, "FLAG2", "l");
-            (void)cbom::set_text(out.d, "DATE_EFF_FROM", "19010101");
-            (void)cbom::set_text(out.d, "DATE_EFF_THRU", "99999999");
+            DescrBuilder(out.d)
+                .set_text("FLAG1", "f")
+                .set_text("FLAG2", "l")
+                .set_text("DATE_EFF_FROM", "19010101")
+                .set_text("DATE_EFF_THRU", "99999999");
         } else {
             for (const char *f : {"PARENT_ITEM", "CHILD_ITEM"})
-                (void)cbom::set_text(out.d, f, key);
+                DescrBuilder(out.d).set_text(f, key);
             for (const char *f : {"PARENT_REVISION", "CHILD_REVISION"})
-                (void)cbom::set_text(out.d, f, revision);
-            (void)cbom::set_text(out.d, "FIND_NO", "0010");
-            (void)cbom::set_text(out.d, "POSITION", "0010");
-            (void)cbom::set_text(out.d, "SEQUENCE", "1");
-            (void)cbom::set_number(out.d, "DATE_EFF_FROM", kLeafFrom);
-            (void)cbom::set_number(out.d, "DATE_EFF_THRU", KDT_DATE_FOREVER);
+                DescrBuilder(out.d).set_text(f, revision);
+            DescrBuilder(out.d)
+                .set_text("FIND_NO", "0010")
+                .set_text("POSITION", "0010")
+                .set_text("SEQUENCE", "1")
+                .set_long("DATE_EFF_FROM", kLeafFrom)
+                .set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
             const double one = 1.0;
             if (cbom::has(out.d, "QUANTITY"))
-                (void)MDscSetValueType(out.d, "QUANTITY", KDT_DOUBLE_TYPE, 0, &one);
+                DescrBuilder(out.d).set_type("QUANTITY", KDT_DOUBLE_TYPE, 0, &one);
         }
     }
     if (rc != RC_OK) {
@@ -111,7 +114,7 @@ Rc DCOM_ExtractLeafLink(ExtractRun &run, const std::string &key, const std::stri
         bool ok = false;
         Rc wrc = RC_FAILED;
         if (status[p] == 1) {
-            (void)cbom::set_text(out.d, "PROJECT", projects[p]);
+            DescrBuilder(out.d).set_text("PROJECT", projects[p]);
             if (run.online()) {
                 wrc = out.online.run();
             } else {
@@ -147,9 +150,9 @@ Rc DCOM_Extract_BOMLinks(ExtractRun &run, LinkRows &links, const std::vector<std
     // Dates of the selected rows: an empty start is the extract date, an empty end the open end.
     for (Row &l : links.rows) {
         if (cbom::number(l.get(), "DATE_EFF_FROM") < 0)
-            (void)cbom::set_number(l.get(), "DATE_EFF_FROM", extract_date);
+            DescrBuilder(l.get()).set_long("DATE_EFF_FROM", extract_date);
         if (cbom::number(l.get(), "DATE_EFF_THRU") < 0)
-            (void)cbom::set_number(l.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
+            DescrBuilder(l.get()).set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
     }
     for (size_t p = 0; p < projects.size() && rc == RC_OK; ++p) {
         Rc last = RC_OK;
@@ -183,11 +186,12 @@ Rc DCOM_Extract_BOMLinks(ExtractRun &run, LinkRows &links, const std::vector<std
                     last = urc == RC_NOT_FOUND ? RC_OK : urc;
                 }
                 if (last == RC_OK && run.online()) {
-                    (void)cbom::set_text(out.d, "FLAG1", i == 0 ? "f" : "n");
-                    (void)cbom::set_text(out.d, "FLAG2", i + 1 == links.rows.size() ? "l" : "n");
+                    DescrBuilder(out.d)
+                        .set_text("FLAG1", i == 0 ? "f" : "n")
+                        .set_text("FLAG2", i + 1 == links.rows.size() ? "l" : "n");
                 }
                 if (last == RC_OK) {
-                    (void)cbom::set_text(out.d, "PROJECT", projects[p]);
+                    DescrBuilder(out.d).set_text("PROJECT", projects[p]);
                     run.log.to_project = projects[p];
                     if (run.online()) {
                         last = out.online.run();
@@ -195,12 +199,13 @@ Rc DCOM_Extract_BOMLinks(ExtractRun &run, LinkRows &links, const std::vector<std
                             last = RC_DUPLICATE;
                     } else if (unit3) {
                         if (units.empty()) {
-                            (void)cbom::set_text(out.d, "SEQUENCE", "1");
+                            DescrBuilder(out.d).set_text("SEQUENCE", "1");
                             last = insert_copy("ZXDPR620", out.d);
                         }
                         for (size_t u = 0; u < units.size() && last == RC_OK; ++u) {
-                            (void)cbom::set_text(out.d, "POSITION", cbom::text(units[u].get(), "POSITION"));
-                            (void)cbom::set_text(out.d, "SEQUENCE", cbom::text(units[u].get(), "SEQUENCE"));
+                            DescrBuilder(out.d)
+                                .set_text("POSITION", cbom::text(units[u].get(), "POSITION"))
+                                .set_text("SEQUENCE", cbom::text(units[u].get(), "SEQUENCE"));
                             last = insert_copy("ZXDPR620", out.d);
                         }
                     } else {
@@ -214,7 +219,7 @@ Rc DCOM_Extract_BOMLinks(ExtractRun &run, LinkRows &links, const std::vector<std
                         last = RC_FAILED;
                         break;
                     }
-                    (void)cbom::set_text(unit.d, "PROJECT", projects[p]);
+                    DescrBuilder(unit.d).set_text("PROJECT", projects[p]);
                     last = insert_interface_row(unit2 ? "ZXDPR761" : "ZXLST761", unit.d);
                 }
             }

@@ -27,6 +27,7 @@
 #include "tools/erp_binding.h"
 #include "tools/erp_db.h"
 #include "tools/erp_lookup.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -58,20 +59,21 @@ void apply_statics(MDscEl *item, short in_house)
 {
     const int16_t zero = 0, seven = 7, one = 1, empty_short = -32767;
     const int32_t forever = KDT_DATE_FOREVER, empty_date = KDT_EMPTY_DATE;
-    (void)MDscSetValueType(item, "REVISION", KDT_STR_TYPE, 0, kErpRevision);
-    (void)MDscSetValueType(item, "STATUS", KDT_SHORT_TYPE, 0, &seven);
-    (void)MDscSetValueType(item, "SERIALIZED", KDT_SHORT_TYPE, 0, &zero);
-    (void)MDscSetValueType(item, "END_ITEM_FLG", KDT_SHORT_TYPE, 0, &zero);
-    (void)MDscSetValueType(item, "DATE_EFF_FROM", KDT_DATE_TYPE, 0, &empty_date);
-    (void)MDscSetValueType(item, "VESK_PROJECT", KDT_STR_TYPE, 0, "");
-    (void)MDscSetValueType(item, "ENGINEER", KDT_STR_TYPE, 0, "");
-    (void)MDscSetValueType(item, "GENERIC", KDT_SHORT_TYPE, 0, &zero);
-    (void)MDscSetValueType(item, "DATE_EFF_THRU", KDT_DATE_TYPE, 0, &forever);
-    (void)MDscSetValueType(item, "IN_HOUSE", KDT_SHORT_TYPE, 0, &in_house);
-    (void)MDscSetValueType(item, "ENG_ITEM_GROUP", KDT_SHORT_TYPE, 0, &empty_short);
-    (void)MDscSetValueType(item, "CLASSIFICATION", KDT_SHORT_TYPE, 0, &zero);
-    (void)MDscSetValueType(item, "ITEM_TYPE", KDT_SHORT_TYPE, 0, &one);
-    (void)MDscSetValueType(item, "ENG_ITEM_REF", KDT_STR_TYPE, 0, "");
+    DescrBuilder(item)
+        .set_type("REVISION", KDT_STR_TYPE, 0, kErpRevision)
+        .set_type("STATUS", KDT_SHORT_TYPE, 0, &seven)
+        .set_type("SERIALIZED", KDT_SHORT_TYPE, 0, &zero)
+        .set_type("END_ITEM_FLG", KDT_SHORT_TYPE, 0, &zero)
+        .set_type("DATE_EFF_FROM", KDT_DATE_TYPE, 0, &empty_date)
+        .set_type("VESK_PROJECT", KDT_STR_TYPE, 0, "")
+        .set_type("ENGINEER", KDT_STR_TYPE, 0, "")
+        .set_type("GENERIC", KDT_SHORT_TYPE, 0, &zero)
+        .set_type("DATE_EFF_THRU", KDT_DATE_TYPE, 0, &forever)
+        .set_type("IN_HOUSE", KDT_SHORT_TYPE, 0, &in_house)
+        .set_type("ENG_ITEM_GROUP", KDT_SHORT_TYPE, 0, &empty_short)
+        .set_type("CLASSIFICATION", KDT_SHORT_TYPE, 0, &zero)
+        .set_type("ITEM_TYPE", KDT_SHORT_TYPE, 0, &one)
+        .set_type("ENG_ITEM_REF", KDT_STR_TYPE, 0, "");
 }
 
 // The state of one import run.
@@ -101,7 +103,7 @@ struct ImportRun {
     }
     Row house = table_record("ITEM");
     if (in_house != 0) {
-        (void)cbom::set_number(house.get(), "IN_HOUSE", in_house);
+        DescrBuilder(house.get()).set_long("IN_HOUSE", in_house);
         short idx = -1;
         MDscFindValue(house.get(), "IN_HOUSE", &idx);
         values.push_back(&house.get()[idx]);
@@ -136,9 +138,7 @@ struct ImportRun {
     Row project = table_record("ITEM_PROJECT");
     if (!project)
         return RC_FAILED;
-    (void)cbom::set_text(project.get(), "ITEM_KEY", key);
-    (void)cbom::set_text(project.get(), "PROJECT_ID", run.pool);
-    (void)cbom::set_number(project.get(), "ZZ_OWNER", 1);
+    DescrBuilder(project.get()).set_text("ITEM_KEY", key).set_text("PROJECT_ID", run.pool).set_long("ZZ_OWNER", 1);
     rc = cbom::insert("ITEM_PROJECT", project.get());
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
@@ -152,7 +152,7 @@ struct ImportRun {
     key = run.rec.get("ITEM_KEY");
     if (key.find('\'') != std::string::npos) {
         mess_report("E-0018-TRANS-INVLD_IDENT_FLD_VAL", "Dynamic Transactions", 3, "'", "ITEM_KEY", "ITEM");
-        (void)DLL_WriteInterfaceLog(1, key.c_str(), "'", "");
+        erp_write_log(1, key.c_str(), "'", "");
         return RC_REFUSED;
     }
     return RC_OK;
@@ -185,20 +185,22 @@ struct ImportRun {
         if (in_house == 1 && op == "i") {
             done = update_item(run, found, 0);
             if (done != RC_OK)
-                (void)DLL_WriteInterfaceLog(3, key.c_str(), "", "");
+                erp_write_log(3, key.c_str(), "", "");
         } else if (in_house == 1 && op == "d") {
             done = commit();
             Row ident = table_record("ITEM");
-            (void)cbom::set_text(ident.get(), "ITEM_KEY", key);
-            (void)cbom::set_text(ident.get(), "REVISION", cbom::text(found.get(), "REVISION"));
+            DescrBuilder(ident.get())
+                .set_text("ITEM_KEY", key)
+                .set_text("REVISION", cbom::text(found.get(), "REVISION"));
             MDscEl *k = nullptr;
             const char *names[] = {"ITEM_KEY", "REVISION"};
             const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
             const short lengths[] = {38, 6};
             if (done == RC_OK &&
                 MDscCreate(&k, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths) == RC_OK) {
-                (void)MDscSetValue(k, "ITEM_KEY", 0, key.c_str());
-                (void)MDscSetValue(k, "REVISION", 0, cbom::text(found.get(), "REVISION").c_str());
+                DescrBuilder(k)
+                    .set("ITEM_KEY", 0, key.c_str())
+                    .set("REVISION", 0, cbom::text(found.get(), "REVISION").c_str());
                 done = ETRN_DeleteObj("ITEM", 0, k, DEL_REF_CASCADE, TRANS_END_CALLER, 0);
             } else {
                 done = RC_FAILED;
@@ -207,7 +209,7 @@ struct ImportRun {
             if (done != RC_OK)
                 mess_report("E-15-VESK_ZUV", "Import", 1, key.c_str());
         } else if (in_house != 1) {
-            (void)DLL_WriteInterfaceLog(2, key.c_str(), "", "");
+            erp_write_log(2, key.c_str(), "", "");
         }
         if (done == RC_OK && commit() == RC_OK) {
             (void)run.rec.set("OPERATION", "s");
@@ -241,9 +243,9 @@ struct ImportRun {
         if (cbom::number(found.get(), "IN_HOUSE") == 1) {
             done = update_item(run, found, 2);
             if (done != RC_OK)
-                (void)DLL_WriteInterfaceLog(3, key.c_str(), "", "");
+                erp_write_log(3, key.c_str(), "", "");
         } else {
-            (void)DLL_WriteInterfaceLog(2, key.c_str(), "", "");
+            erp_write_log(2, key.c_str(), "", "");
         }
         if (done == RC_OK && commit() == RC_OK)
             return RC_DUPLICATE;
@@ -252,7 +254,7 @@ struct ImportRun {
     }
     if (insert_item(run, key, 2) == RC_OK && commit() == RC_OK)
         return RC_OK;
-    (void)DLL_WriteInterfaceLog(4, key.c_str(), "", "");
+    erp_write_log(4, key.c_str(), "", "");
     rollback();
     return RC_REFUSED;
 }
@@ -316,7 +318,7 @@ Rc MDscCreateStaticValForExtract(MDscEl **statics)
         ptrs.push_back(k.c_str());
     MDscEl *d = item.release();
     if (!ptrs.empty())
-        (void)MDscDeleteEl(d, ptrs.data(), static_cast<short>(ptrs.size()));
+        DescrBuilder(d).remove(ptrs.data(), static_cast<short>(ptrs.size()));
     *statics = d;
     return RC_OK;
 }
@@ -385,7 +387,7 @@ Rc DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
             const short lengths[] = {2};
             if (MDscCreate(&c, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, names, types, lengths) == RC_OK) {
                 const int16_t one = 1;
-                (void)MDscSetValue(c, "IN_HOUSE", 0, &one);
+                DescrBuilder(c).set("IN_HOUSE", 0, &one);
                 const Rc drc = ETRN_DeleteGroup("ITEM", 0, c, DEL_REF_CASCADE, TRANS_END_CALLER, 0, 1);
                 if (drc != RC_OK && drc != RC_NOT_FOUND)
                     final_rc = RC_FAILED;

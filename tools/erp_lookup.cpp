@@ -18,6 +18,7 @@
 #include "meta/methods/meth_auth.h"
 #include "tools/erp_binding.h"
 #include "tools/erp_db.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ std::string field_text(const MDscEl *d, short n)
         }
         if (wrc != RC_OK) {
             rollback();
-            (void)DLL_WriteInterfaceLog(5, type.c_str(), field_text(rec.d, 0).c_str(), field_text(rec.d, 2).c_str());
+            erp_write_log(5, type.c_str(), field_text(rec.d, 0).c_str(), field_text(rec.d, 2).c_str());
             return RC_FAILED;
         }
     }
@@ -186,12 +187,12 @@ std::string field_text(const MDscEl *d, short n)
             const std::string v = rec.get(c.name);
             shown.push_back(v);
             if (rec.has(c.name) && !v.empty())
-                (void)MDscSetValueType(row.get(), c.name, KDT_STR_TYPE, 0, v.c_str());
+                DescrBuilder(row.get()).set_type(c.name, KDT_STR_TYPE, 0, v.c_str());
         }
         const Rc irc = cbom::insert(table, row.get());
         if (irc != RC_OK) {
             rollback();
-            (void)DLL_WriteInterfaceLog(5, table, shown.empty() ? "" : shown[0].c_str(),
+            erp_write_log(5, table, shown.empty() ? "" : shown[0].c_str(),
                                         shown.size() < 2 ? "" : shown[1].c_str());
             return RC_FAILED;
         }

@@ -30,6 +30,7 @@
 #include "tools/tool_opts.h"
 #include "vault/areas.h"
 #include "vault/dsetfile.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ Rc set_short(FrmObject *fro, const FrmField *field, int32_t row, short value)
         return rc;
     const std::string rev = text_of(target.d, "REVISION");
     if (MDscFindValue(target.d, "REVISION", nullptr) != nullptr)
-        (void)MDscSetValue(target.d, "REVISION", 0, rev.c_str());
+        DescrBuilder(target.d).set("REVISION", 0, rev.c_str());
     if ((rc = DCOM_AUTH_ObjChk("DATASET", 1, 0, target.d, 1)) != RC_OK)
         return rc;
     if ((rc = ECOM_MDscCopyFile(target.d, source.d, 0, kVaultFlags, 0)) != RC_OK)
@@ -316,7 +317,7 @@ Rc DCOM_FilesFunction(short fn, const char *alias, const char *trg_al, const cha
         if (two) {
             rc = two_datasets(fn, trg_al, src_al, perm_fld, fro, row < 0 ? 0 : row);
             if (rc != RC_OK)
-                (void)trans_rollback();
+                rollback_after_failure();
         } else {
             if (first && (rc = look_up_fields(fro, alias, &fields)) != RC_OK)
                 return rc;

@@ -131,7 +131,7 @@ Array *array_of(FrmObject *fro)
 void restore_current(Array *a, int32_t saved)
 {
     if (saved >= 0 && saved < a->row_count)
-        (void)ArraySetCurrent(a, saved);
+        array_go_to_row(a, saved);
     else
         ArrayUnSetCurrent(a);
 }

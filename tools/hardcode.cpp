@@ -54,7 +54,7 @@ public:
     {
         if (!on_)
             return;
-        (void)MESS_DisplayBuffer();
+        mess_show_buffer();
         leave();
     }
 
@@ -62,7 +62,7 @@ private:
     void leave()
     {
         if (on_)
-            (void)MESS_ExitBuffering();
+            mess_leave_buffering();
         on_ = false;
     }
     bool on_;
@@ -154,7 +154,7 @@ Rc TOOLHardCode(MethCtx *ctx, uint16_t group)
             if (FRM_SetRowMark(fro, r, 0, 0) != RC_OK)
                 return RC_FAILED;
     } else if (fro->internal != nullptr) {
-        (void)FRM_SetRowMark(fro, 0, 0, 0);
+        frm_mark_row(fro, 0, 0, 0);
     }
     return RC_OK;
 }

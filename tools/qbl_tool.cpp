@@ -392,7 +392,7 @@ Rc S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
         ~CloseQuery()
         {
             if (frame != nullptr && !keep) {
-                (void)FRM_Frm_Close(frame, 1);
+                frm_close_window(frame, 1);
             }
         }
     } close_query{query != tool ? query : nullptr, with_target_frame};

@@ -38,6 +38,7 @@
 #include "tools/tool_start.h"
 #include "vault/areas.h"
 #include "vault/dsetfile.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ std::string temp_folder()
         if (FRM_MDscCopyClFromRow(dset.out(), 0, &block, o, "DATASET", 0, r) != RC_OK || dset.d == nullptr)
             return RC_FAILED;
         if (r == first && cbom::text(dset.d, "AREA_KEY").empty() && cbom::has(dset.d, "STORAGE_ID"))
-            (void)cbom::set_text(dset.d, "STORAGE_ID", "Stam"); // the storage names the file when no area does
+            DescrBuilder(dset.d).set_text("STORAGE_ID", "Stam"); // the storage names the file when no area does
         // A row without the whole dataset is read from the database by its key.
         if (!cbom::text(dset.d, "AREA_KEY").empty()) {
             MDscOwner key;

@@ -126,7 +126,7 @@ Rc TOOL_CloseFramesTrack(MethCtx *ctx)
         return RC_OK;
     for (FrmFrame *f = ctx->frame; f != nullptr && f != start;) {
         FrmFrame *up = f->parent;
-        (void)FRM_Frm_Close(f, 1); // a frame that will not close stays; the rest still close
+        frm_close_window(f, 1); // a frame that will not close stays; the rest still close
         f = up;
     }
     return RC_OK;
@@ -211,7 +211,7 @@ Rc TOOL_InitTitle(MethCtx *ctx, uint16_t)
     if (row < 0)
         return mess_report("E-0233-COMM-NO_CURR_ROW", "Tools");
     if (Array *a = frm_array_of(list); a != nullptr)
-        (void)ArraySetCurrent(a, row); // row lies in the list
+        array_go_to_row(a, row); // row lies in the list
     MDscOwner values;
     void *block = nullptr;
     if (FRM_MDscCopyClFromRow(values.out(), 0, &block, list, list->base_class, 0, row) != RC_OK)
@@ -278,7 +278,7 @@ Rc TOOLFree(MethCtx *ctx, uint16_t)
             last = found;
             // A frame without a window is freed at once (the result then says
             // 3); one with a window goes when the window ends.
-            (void)FRM_Frm_Close(found, 1);
+            frm_close_window(found, 1);
         }
     } else if (ctx->frame != nullptr) {
         for (FrmFrame *child = ctx->frame->first_child; child != nullptr;) {

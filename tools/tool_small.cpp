@@ -99,7 +99,7 @@ bool panel_empty(FrmObject *o)
         }
         if (*row < 0)
             return fail("W-0203-COMM-ALREADY_DEL_ROW");
-        (void)ArraySetCurrent(frm_array_of(o), *row); // the row lies in the list
+        array_go_to_row(frm_array_of(o), *row); // the row lies in the list
         return RC_OK;
     }
     if (o->kind == FRM_KIND_PANEL) {
@@ -269,7 +269,7 @@ Rc TOOLInsCmplxPrc(MethCtx *ctx, uint16_t)
     }
     std::vector<char> buffer(static_cast<size_t>(field->data_length) + 1, '\0');
     std::snprintf(buffer.data(), buffer.size(), "%s", text.c_str());
-    (void)FRM_Pnl_SetValueByID(field->id, ctx->target, buffer.data(), 1); // the row is stored; the field is cosmetic
+    frm_show_value(field->id, ctx->target, buffer.data(), 1); // the row is stored; the field is cosmetic
     return RC_OK;
 }
 
@@ -419,7 +419,7 @@ Rc SwitchChckBut(MethCtx *ctx, uint16_t)
         if (FRM_Fro_SetValueByID(o, related.c_str(), &zero, row, 0) != RC_OK)
             return RC_FAILED;
     }
-    (void)FRM_Fro_Refresh(o); // the row holds the values; without a window there is nothing to redraw
+    frm_refresh_shown(o); // the row holds the values; without a window there is nothing to redraw
     return RC_OK;
 }
 

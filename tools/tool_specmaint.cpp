@@ -111,7 +111,7 @@ Rc S_GetAFOMdsc(MethCtx *ctx, MDscEl **out, short)
         row = row_of_id(o, ctx->row_ids[ctx->position]);
         if (row < 0)
             return mess_report("W-0203-COMM-ALREADY_DEL_ROW", kArea);
-        (void)ArraySetCurrent(frm_array_of(o), row); // the row lies in the list
+        array_go_to_row(frm_array_of(o), row); // the row lies in the list
     } else if (o->kind != FRM_KIND_PANEL) {
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     }
@@ -220,7 +220,7 @@ Rc ToolAddCond(MethCtx *ctx, uint16_t)
         terms = next;
     }
     if (current >= 0)
-        (void)ArraySetCurrent(frm_array_of(list), current); // back to the row it was on
+        array_go_to_row(frm_array_of(list), current); // back to the row it was on
     // Only the first "=" separates the pair: the terms keep theirs.
     std::string value = terms;
     MDscOwner pair;

@@ -34,6 +34,7 @@
 #include "product/copybom_db.h"
 #include "tools/tool_frame.h"
 #include "tools/tool_opts.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -228,8 +229,8 @@ void S_FroElDisplayError(FrmObject *object, const std::vector<bool> &flags, cons
         mess_report(code, area, static_cast<int>(names.size()), args[0].c_str(), args[1].c_str(), args[2].c_str(),
                     args[3].c_str());
     }
-    (void)MESS_DisplayBuffer();
-    (void)MESS_ExitBuffering();
+    mess_show_buffer();
+    mess_leave_buffering();
 }
 
 Rc S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
@@ -284,7 +285,7 @@ Rc S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
     const int32_t rounds = conditions != nullptr ? conditions->row_count : 1;
     for (int32_t c = 0; c < rounds && rc == RC_OK; ++c) {
         if (list)
-            (void)FRM_UnsetAllRowMarks(object, 1); // an empty list has no marks to clear
+            frm_unset_row_marks(object, 1); // an empty list has no marks to clear
         MDscEl *result = nullptr, *variables = nullptr;
         char *calc = nullptr;
         if (conditions != nullptr) {
@@ -308,7 +309,7 @@ Rc S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
             short truth = 1;
             if (conditions != nullptr) {
                 if (list) {
-                    (void)ArraySetCurrent(static_cast<Array *>(object->internal), r); // r lies in the list
+                    array_go_to_row(static_cast<Array *>(object->internal), r); // r lies in the list
                     (void)FRM_GetRowID(object, r, &cond_row_id);
                 }
                 truth = 0;
@@ -322,7 +323,7 @@ Rc S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
                 any = true;
                 no_match[static_cast<size_t>(r)] = false;
                 if (list)
-                    (void)FRM_SetRowMark(object, r, 1, 1); // r lies in the list
+                    frm_mark_row(object, r, 1, 1); // r lies in the list
             }
         }
         MDscFree(result, 1);
@@ -366,7 +367,7 @@ Rc S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
     }
     if (list && FRM_Fro_GetElNum(object) == count)
         for (int32_t r = 0; r < count; ++r)
-            (void)FRM_SetRowMark(object, r, 1, saved_marks[static_cast<size_t>(r)]); // r lies in the list
+            frm_mark_row(object, r, 1, saved_marks[static_cast<size_t>(r)]); // r lies in the list
     return rc;
 }
 

@@ -32,6 +32,7 @@
 #include "vault/copylinks.h"
 #include "vault/dsetfile.h"
 #include "vault/vaultset.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ bool selected(Array *a, int32_t i)
             break;
         }
         MDscSetEmptyAll(into.d);
-        (void)MDscCopyValues(into.d, row.d, 0);
+        DescrBuilder(into.d).copy(row.d, 0);
         if (ArrayAddRow(target, into.d, 0) != RC_OK) {
             *not_filled = 1;
             break;
@@ -581,7 +582,7 @@ Rc OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record
             co::progress(eo, "faild update old version", "   ", key.c_str(), ("   Version:" + prev_rev).c_str());
         if (rc != RC_OK)
             return rc;
-        (void)MDscCopyValues(prev.d, pupd.d, 0);
+        DescrBuilder(prev.d).copy(pupd.d, 0);
     }
     rc = Vault_AttrSubstitution(cls, record.d, upd.out(), 0, VAULT_SIDE_NEW, VAULT_MODE_CHECKIN, 0, eo, end_mode);
     if (rc == RC_OK)

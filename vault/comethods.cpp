@@ -38,6 +38,8 @@
 #include "vault/vaultctx.h"
 #include "vault/vaultset.h"
 #include "methods/common/gen_util.h"
+#include "core/mdsc_builder.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -77,16 +79,16 @@ struct SetHold {
         return FRM_Fro_UpdateEl(list, values, 0, cls, r, select);
     const Rc rc = FRM_MDscCopyClToRow(values, list, cls, 0, r);
     if (rc == RC_OK && select)
-        (void)FRM_SetRowMark(list, r, 1, 1);
+        frm_mark_row(list, r, 1, 1);
     list->pending = 1;
     return rc;
 }
 
 void select_row(FrmObject *list, int32_t r)
 {
-    (void)FRM_SetRowMark(list, r, 1, 1);
+    frm_mark_row(list, r, 1, 1);
     if (list->widget)
-        (void)FRM_Fro_SelectEl(list, r);
+        frm_select_row(list, r);
 }
 
 // The rows of the new set's member of the class, or null.
@@ -139,12 +141,12 @@ bool all_empty(const MDscEl *d)
             // its key instead (its details and check-in act on it).
             if (short zz = -1; MDscFindValue(new_rev.d, "ZZ_ID", &zz), zz >= 0) {
                 const int32_t none = 0;
-                (void)MDscSetValueTypeN(new_rev.d, zz, KDT_LONG_TYPE, 0, &none);
+                DescrBuilder(new_rev.d).set_type_n(zz, KDT_LONG_TYPE, 0, &none);
             }
             if (FRM_Fro_InsertEl(list, new_rev.d, 0, r + 1, 0, 1) != RC_OK)
                 return RC_FAILED;
             // The pair carries the list row's marks: the new row is not chosen.
-            (void)FRM_SetRowMark(list, r + 1, 1, 0);
+            frm_mark_row(list, r + 1, 1, 0);
             if (list->widget)
                 (void)FRM_Fro_UnSelectEl(list, r + 1);
             if (next_selected)
@@ -296,7 +298,7 @@ struct RunOptions {
         if (stop)
             refresh[i] = false; // the pairs are incomplete
         if (rc != RC_OK && o.group == 1)
-            (void)MESS_DisplayTransMessages();
+            mess_show_trans_messages();
     }
     return rc;
 }

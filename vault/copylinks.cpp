@@ -41,6 +41,7 @@
 #include "vault/relateddocs.h"
 #include "vault/vaultctx.h"
 #include "vault/vaultset.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -588,7 +589,7 @@ Rc Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout
         if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, layout.d) != RC_OK)
             return RC_FAILED;
         MDscSetEmptyAll(copy.d);
-        (void)MDscCopyValues(copy.d, row.d, 0);
+        DescrBuilder(copy.d).copy(row.d, 0);
         std::string name = co::text(row.d, name_attr.c_str());
         if (!checkout)
             name += "_IN";

@@ -54,7 +54,7 @@ FrmObject *list_object(MethCtx *ctx, const char *option)
         return RC_OK;
     const Rc rc = FRM_SetRowIDsForArray(o, 0, -1);
     if (rc == RC_OK && o->widget)
-        (void)FRM_Tbl_Refresh(o);
+        frm_table_refresh_shown(o);
     return rc;
 }
 
@@ -133,10 +133,10 @@ Rc METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
         if (rc == RC_REFUSED)
             break;
         if (rc != RC_OK && group == 1)
-            (void)MESS_DisplayTransMessages();
+            mess_show_trans_messages();
     }
     if (rc == RC_REFUSED)
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
     if (!list || list->row_count == 0)
         return RC_FAILED;
     if (rc != RC_OK)

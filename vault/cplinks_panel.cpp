@@ -187,7 +187,7 @@ Rc METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t)
         const short n = MDscCount(panel->descr);
         const std::string cls = str_rtrimmed(ctx->target->base_class);
         if (c->row_count > 0 && c->row_ids)
-            (void)FRM_SetCurrRowByRowID(list, c->row_ids[0]);
+            frm_go_to_row_id(list, c->row_ids[0]);
         MDscOwner row, ident;
         void *block = nullptr;
         if (rows->cur_index >= 0 && co::row_copy(rows, rows->cur_index, row) == RC_OK &&

@@ -42,6 +42,7 @@
 #include "vault/dsetfile.h"
 #include "vault/vault_util.h"
 #include "methods/common/gen_util.h"
+#include "core/mdsc_builder.h"
 
 using vaultutil::text;
 
@@ -415,7 +416,7 @@ Rc METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
             if (rc == RC_OK) {
                 (void)ArraySetValue(rows, rows->cur_index, "AREA_KEY", eo_id.c_str());
                 list->pending = 1;
-                (void)FRM_Fro_Refresh(list);
+                frm_refresh_shown(list);
             } else if (rc == RC_FAILED) {
                 (void)FRM_Tbl_DeleteRow(list, rows->cur_index);
             }
@@ -481,13 +482,14 @@ Rc METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
         if (!from_doc) {
             const std::string rev = text(source_values, "DSET_REVISION");
             if (!rev.empty())
-                (void)MDscSetValue(dset_id.d, "REVISION", 0, rev.c_str());
+                DescrBuilder(dset_id.d).set("REVISION", 0, rev.c_str());
         }
         if (filled("DOC_DATASET", true, doc_id.d, link) != RC_OK || MDscCopyValues(link.d, dset_id.d, 0) != RC_OK)
             return RC_FAILED;
         const std::string dset_rev = text(dset_id.d, "REVISION");
-        (void)MDscSetValue(link.d, "DSET_REVISION", 0, dset_rev.c_str());
-        (void)MDscSetValue(link.d, "REVISION", 0, text(doc_id.d, "REVISION").c_str());
+        DescrBuilder(link.d)
+            .set("DSET_REVISION", 0, dset_rev.c_str())
+            .set("REVISION", 0, text(doc_id.d, "REVISION").c_str());
         rc = ECOM_AUTH_ObjChk(link_class, 4, 1, link.d, 1);
         if (rc != RC_OK)
             break;

@@ -19,6 +19,7 @@
 #include "meta/catalogue/metarec.h"
 #include "meta/objects/classadm.h"
 #include "vault/cocommon.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ Rc GetNewRevs(Array *rows, const char *cls, short end_mode)
         if (co::row_copy(rows, i, row) != RC_OK)
             return RC_FAILED;
         MDscSetEmptyAll(cond.d);
-        (void)MDscCopyValues(cond.d, row.d, 0);
+        DescrBuilder(cond.d).copy(row.d, 0);
         if (co::set_text(cond.d, "PREV_REVISION", co::text(row.d, "REVISION").c_str()) != RC_OK ||
             co::set_short(cond.d, "STATUS", 0) != RC_OK)
             return RC_FAILED;
@@ -110,7 +111,7 @@ Rc MBC_GetNewRevs(Array *rows, const char *cls, short end_mode)
         MDscOwner row;
         if (co::row_copy(rows, i, row) != RC_OK)
             return RC_FAILED;
-        (void)MDscCopyValues(key.d, row.d, 0);
+        DescrBuilder(key.d).copy(row.d, 0);
         MDscSetEmptyAll(record.d);
         rc = db_retrieve(cls, 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, end_mode);
         if (rc == RC_OK)

@@ -36,6 +36,7 @@
 #include "vault/linktargets.h"
 #include "vault/rbjournal.h"
 #include "vault/rollback.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ Rc ChangeRevision(const char *cls, const char *key, const char *current_rev, cha
         return RC_FAILED;
     if (MDscAddEl(key_of.out(), 1, "ZZ_ID", row.d[0].type, row.d[0].length, 0, nullptr) != RC_OK)
         return RC_FAILED;
-    (void)MDscCopyValues(key_of.d, row.d, 0);
+    DescrBuilder(key_of.d).copy(row.d, 0);
     if (MDscAddEl(to.out(), 1, "REVISION_TO", KDT_STR_TYPE, 6, 0, nullptr) != RC_OK ||
         co::set_text(to.d, "REVISION_TO", new_rev) != RC_OK)
         return RC_FAILED;

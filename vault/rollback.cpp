@@ -247,7 +247,7 @@ Rc FRB_EndTransaction(bool success)
     if (undone != RC_OK)
         mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
     drop_removals();
-    (void)trans_rollback();
+    rollback_after_failure();
     // The undo knows only the operations that reported success; one that
     // failed (its answer lost with the connection or the server) may still
     // have placed its file, and files the undo could not reach stay too. So

@@ -113,7 +113,7 @@ Rc S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel)
     }
     if (row && !text(row, "STORAGE_ID").empty())
         id = text(row, "STORAGE_ID");
-    (void)FRM_Fro_Refresh(panel);
+    frm_refresh_shown(panel);
     // The condition text is fixed; the identifier goes beside it and is bound.
     MDscOwner param;
     if (MDscAddEl(param.out(), 1, "add_cond", KDT_STR_TYPE, static_cast<short>(std::strlen(STOR_CHILD_COND)), 0,
@@ -151,7 +151,7 @@ Rc S_AddLocationsAndParents(FrmObject *list, const std::string &start)
         if (FRM_Tbl_AddRow(list, *it, 0, 0, 0) != RC_OK)
             return RC_FAILED;
     if (!chain.empty())
-        (void)FRM_Fro_Refresh(list);
+        frm_refresh_shown(list);
     return RC_OK;
 }
 
@@ -204,7 +204,7 @@ Rc METH_StoragePreviousLevel(MethCtx *ctx, uint16_t)
     const int32_t last = stack->row_count - 1;
     if (storage_row(stack, last, top) != RC_OK || FRM_Tbl_DeleteRow(ancest, last) != RC_OK)
         return RC_FAILED;
-    (void)FRM_Fro_Refresh(ancest);
+    frm_refresh_shown(ancest);
     return S_SetParentData(ctx, top.d, panel);
 }
 

@@ -65,7 +65,7 @@ Rc METH_StorageChildren(MethCtx *ctx, uint16_t)
     for (const auto &[id, r] : order)
         if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != RC_OK || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;
-    (void)FRM_Tbl_Refresh(list);
+    frm_table_refresh_shown(list);
     return RC_OK;
 }
 

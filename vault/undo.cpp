@@ -35,6 +35,7 @@
 #include "vault/rbjournal.h"
 #include "vault/rollback.h"
 #include "vault/vaultset.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ bool service_column(const char *name)
 [[nodiscard]] Rc copy_element(MDscEl *dst, short t, const MDscEl *src, short s)
 {
     if (s < 0 || !src[s].value) {
-        (void)MDscFreeValueN(dst, t);
+        DescrBuilder(dst).free_value_n(t);
         return RC_OK;
     }
     return MDscSetValueTypeN(dst, t, src[s].type, 0, src[s].value) == RC_OK ? RC_OK : RC_FAILED;

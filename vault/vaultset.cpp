@@ -22,6 +22,7 @@
 #include "db/objget.h"
 #include "vault/rbjournal.h"
 #include "vault/vault_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ Rc VAULT_InitProcess(const char *set_name, short n, const short *kinds, const sh
         short at = -1;
         MDscFindValue(row, "VAULT_STATUS", &at);
         if (at >= 0)
-            (void)MDscSetValueN(row, at, 0, &zero);
+            DescrBuilder(row).set_n(at, 0, &zero);
         if (kinds[i] == 0) {
             Entity *e = EntityCreate(member_names[i], &row, 1);
             if (!e) {

@@ -139,7 +139,7 @@ Described describe(const MDscEl *d, bool dataset, short flags)
             if (out.folder.empty())
                 out.folder = folder;
         }
-        (void)MESS_ExitBuffering();
+        mess_leave_buffering();
     }
     return out;
 }

@@ -237,7 +237,7 @@ struct ParentNames {
         setting = now;
         auto at = [row](const char *name) {
             short i = -1;
-            (void)MDscFindValue(row, name, &i);
+            MDscFindValue(row, name, &i);
             return i;
         };
         ident_at.clear();
@@ -422,8 +422,8 @@ Rc rule_row(const std::vector<NamedText> &values, const MDscEl *change_row, MDsc
         if (!empty_or_absent(values, rule_attr))
             continue;
         short at = -1, to = -1;
-        (void)MDscFindValue(change_row, change_attr, &at); // checked below
-        (void)MDscFindValue(out.d, rule_attr, &to);        // checked below
+        MDscFindValue(change_row, change_attr, &at); // checked below
+        MDscFindValue(out.d, rule_attr, &to);        // checked below
         if (at >= 0 && to >= 0 && change_row[at].value != nullptr &&
             MDscSetValueTypeN(out.d, to, change_row[at].type, 0, change_row[at].value) != RC_OK)
             return RC_FAILED;

@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/rescache_derived.h"
 #include "core/result.h"
+#include "core/mdsc_builder.h"
 
 namespace api {
 
@@ -89,7 +90,7 @@ void clear_values(KeptDescrEntry &e, const DescrShape &shape)
         if (shape.data()[i].has_value)
             std::memset(el.value, 0, static_cast<std::size_t>(std::max(mdsc_value_capacity(el), 1)));
         else
-            (void)MDscFreeValueN(d, static_cast<short>(i));
+            DescrBuilder(d).free_value_n(static_cast<short>(i));
     }
 }
 

@@ -72,7 +72,7 @@ struct Unbound {
     ~Unbound()
     {
         if (a != nullptr && row >= 0 && row < a->row_count)
-            (void)ArrayMDscToRow(a, row);
+            array_bind_row(a, row);
     }
     Unbound(const Unbound &) = delete;
     Unbound &operator=(const Unbound &) = delete;

@@ -101,7 +101,7 @@ Rc end_call(Rc rc, short mode, bool five_ok)
                 return c;
         }
     } else if (mode == 0 || mode == 1) {
-        (void)trans_rollback();
+        rollback_after_failure();
     }
     return rc;
 }

@@ -301,6 +301,6 @@ VPDMAPI_EXPORT int PRL_UpdateUDtypeTable(const char *type_name, ApiQueryHandle r
         by_id = by_id || std::strcmp(a->descr[i].name, "VALUE_ID") == 0;
     const Rc rc = by_id ? DCOM_UpdateInternalUDtypeTable(type.c_str(), a) : DCOM_UpdateUDtypeTable(type.c_str(), a);
     if (bound_row >= 0 && bound_row < a->row_count)
-        (void)ArrayMDscToRow(a, bound_row);
+        array_bind_row(a, bound_row);
     return rc_number(api::end_call(rc, mode));
 }

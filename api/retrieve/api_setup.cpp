@@ -262,7 +262,7 @@ namespace {
     if (rc == RC_OK && (end_mode & 1))
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
     if (rc != RC_OK && !(end_mode & 2))
-        (void)trans_rollback(); // always succeeds; rc tells the failure
+        rollback_after_failure(); // always succeeds; rc tells the failure
     return rc;
 }
 

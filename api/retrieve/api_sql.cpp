@@ -138,7 +138,7 @@ VPDMAPI_EXPORT int PRL_CommandSQLExec(const char *text)
         return rc_number(bad_param("PRL_CommandSQLExec"));
     const Rc rc = FSQL_exec_immediately(text, nullptr);
     if (rc == RC_DB_ERROR)
-        (void)trans_rollback();
+        rollback_after_failure();
     return rc_number(rc);
 }
 

@@ -230,7 +230,7 @@ Rc checkio(QBLSelectSet *sel, ApiQueryHandle result, short end_flags, Mode mode,
         ArrayMDscToBase(a);
     if (mark_all(a, cls) != RC_OK) {
         if (bound_row >= 0)
-            (void)ArrayMDscToRow(a, bound_row);
+            array_bind_row(a, bound_row);
         return RC_FAILED;
     }
 
@@ -269,7 +269,7 @@ Rc checkio(QBLSelectSet *sel, ApiQueryHandle result, short end_flags, Mode mode,
         result_code = roll_back();
     }
     if (bound_row >= 0 && bound_row < a->row_count)
-        (void)ArrayMDscToRow(a, bound_row);
+        array_bind_row(a, bound_row);
     if (out != nullptr && result_code == RC_OK)
         *out = set.release();
     return result_code;

@@ -258,7 +258,7 @@ Rc vault_files(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *out, Wa
     const int32_t bound_row = a->cur_index;
     rc = walk_rows(w, str_uppered(str_rtrimmed(sel->tableNameStr)), a);
     if (bound_row >= 0 && bound_row < a->row_count)
-        (void)ArrayMDscToRow(a, bound_row);
+        array_bind_row(a, bound_row);
     if (rc != RC_OK)
         return rc;
     Set *handed = set.s;

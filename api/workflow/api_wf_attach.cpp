@@ -305,7 +305,7 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
     if (rc == RC_OK) {
         return rc_from_number(PRL_CommitDB());
     }
-    (void)PRL_RollBackDB(); // the failure is the result; the rollback's own is secondary
+    apiwf::rollback_db_after_failure(); // the failure is the result; the rollback's own is secondary
     return rc;
 }
 

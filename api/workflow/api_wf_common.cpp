@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "api/api_descr.h"
+#include "api/vpdmapi.h"
 #include "api/query/api_qengine.h"
 #include "api/api_query.h"
 #include "core/mdsc.h"
@@ -235,6 +236,11 @@ Rc hand_out(ArrayOwner &result, const char *cls, uint32_t flags, ApiQueryHandle 
     return RC_OK;
 }
 
+void rollback_db_after_failure()
+{
+    (void)PRL_RollBackDB(); // reported there
+}
+
 void remove_area_after_commit(const std::string &eo)
 {
     areas_to_remove().push_back(eo);
@@ -255,7 +261,7 @@ void workflow_after_commit()
         if (DCOM_WRKF_DeleteEODir(eo.c_str(), 0) == RC_OK)
             (void)trans_commit(); // the row goes with its folder; a failed commit leaves the row only
         else
-            (void)trans_rollback(); // reported; the area stays for a later removal
+            rollback_after_failure(); // reported; the area stays for a later removal
     }
 }
 

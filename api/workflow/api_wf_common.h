@@ -85,4 +85,9 @@ struct History {
 // succeeded and the order is still finally rejected; dropped by a rollback.
 void remove_area_after_commit(const std::string &eo);
 
+// Rolls the caller's work back after the failure it returns (PRL_RollBackDB):
+// the rollback's own failure is reported there and the first failure stays
+// the result.
+void rollback_db_after_failure();
+
 } // namespace apiwf

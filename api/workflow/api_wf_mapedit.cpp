@@ -67,7 +67,7 @@ void set_value(Texts &v, const char *name, const std::string &value)
 {
     if (rc == RC_OK)
         return rc_from_number(PRL_CommitDB());
-    (void)PRL_RollBackDB(); // the failure is the result
+    apiwf::rollback_db_after_failure(); // the failure is the result
     return rc;
 }
 

@@ -357,7 +357,7 @@ VPDMAPI_EXPORT int PRL_WF_initiate_eo(ApiDescrHandle handle)
         return rc_number(rc);
     if (rc == RC_NOT_FOUND || wf::cell_number(row.a, 0, 1) != 0) {
         mess_report("W-2019-WF-EO-NOT-UNDEFINE", kAreaWfApi, 1, eo.c_str());
-        (void)PRL_RollBackDB(); // nothing was written; ends the read
+        apiwf::rollback_db_after_failure(); // nothing was written; ends the read
         return rc_number(RC_FAILED);
     }
     std::string route = attr(d, "ROUTE_ID");
@@ -392,7 +392,7 @@ VPDMAPI_EXPORT int PRL_WF_initiate_eo(ApiDescrHandle handle)
     // The folder goes while its row is still there to lead to it.
     if (area_made)
         (void)DCOM_WRKF_DeleteEODir(eo.c_str(), 1); // best effort: the failure is the result
-    (void)PRL_RollBackDB();                         // the failure is the result
+    apiwf::rollback_db_after_failure();             // the failure is the result
     return rc_number(rc);
 }
 
@@ -511,7 +511,7 @@ VPDMAPI_EXPORT int PRL_WF_SuspendEO(ApiDescrHandle handle)
     const Rc rc = order_status_call("PRL_WF_SuspendEO", handle, 1, 4);
     if (rc == RC_OK)
         return PRL_CommitDB();
-    (void)PRL_RollBackDB(); // the failure is the result
+    apiwf::rollback_db_after_failure(); // the failure is the result
     return rc_number(rc);
 }
 

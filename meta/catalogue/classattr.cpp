@@ -263,5 +263,5 @@ void free_class_attrs_buf(void *entry)
 void destroy_class_attrs_buf()
 {
     if (g_registered)
-        (void)RsrcDeleteTypeAll(META_RSRC_CLASS_ATTR);
+        rsrc_discard_type(META_RSRC_CLASS_ATTR);
 }

@@ -208,5 +208,5 @@ void free_defaults_buf(void *entry)
 void destroy_defaults_buf()
 {
     if (g_registered)
-        (void)RsrcDeleteTypeAll(META_RSRC_DEFAULTS);
+        rsrc_discard_type(META_RSRC_DEFAULTS);
 }

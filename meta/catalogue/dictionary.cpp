@@ -113,7 +113,7 @@ Rc DICT_Free(const char *key)
 void DICT_FreeAll()
 {
     if (g_registered)
-        (void)RsrcDeleteTypeAll(META_RSRC_DICTIONARY);
+        rsrc_discard_type(META_RSRC_DICTIONARY);
 }
 
 Rc DICT_GetClassTitle(const char *classId, char **title, short warn)

@@ -219,7 +219,7 @@ Rc GLOS_Free(const char *parmName, const char *frameId)
 void GLOS_FreeAll()
 {
     if (g_registered)
-        (void)RsrcDeleteTypeAll(META_RSRC_GLOSSARY);
+        rsrc_discard_type(META_RSRC_GLOSSARY);
 }
 
 Rc GLOS_Substitution(char *text, const char *frameId, char **out)

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct Where : MDscOwner {
     Where(const char *column, short type, short length, const void *value)
     {
         if (MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &column, &type, &length) == RC_OK)
-            (void)MDscSetValueN(d, 0, 0, value);
+            DescrBuilder(d).set_n(0, 0, value);
     }
 };
 

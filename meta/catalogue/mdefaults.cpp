@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -97,8 +98,7 @@ bool file_path(const char *directory, const char *fileName, std::string &path)
     Rc rc = DFLT_MDscFileCreate(key);
     if (rc != RC_OK)
         return rc;
-    (void)MDscSetValue(*key, "DIRECTORY", 0, directory ? directory : "");
-    (void)MDscSetValue(*key, "FILE", 0, fileName ? fileName : "");
+    DescrBuilder(*key).set("DIRECTORY", 0, directory ? directory : "").set("FILE", 0, fileName ? fileName : "");
     return RC_OK;
 }
 
@@ -325,7 +325,7 @@ Rc DFLT_DeleteUserDefault(const char *directory, const char *fileName)
     if (rc == RC_OK && inUserDirectory) {
         // Only FILE stays in the key.
         const char *dirName = "DIRECTORY";
-        (void)MDscDeleteEl(key, &dirName, 1);
+        DescrBuilder(key).remove(&dirName, 1);
         rc = FLST_SelectArray(list.c_str(), others, nullptr, nullptr, key);
         rc = rc == RC_NOT_FOUND ? RC_OK : rc;
     }

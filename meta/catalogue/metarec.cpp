@@ -28,6 +28,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ bool prepare_select(std::string &text, const MDscEl *where, std::vector<QueryDes
                 rc = c;
         }
     } else if (endMode == 1 || endMode == 0) {
-        (void)trans_rollback();
+        rollback_after_failure();
     }
     return rc;
 }
@@ -294,7 +295,7 @@ Rc META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode)
     if ((rc = MDscCopyValues(dsc.d, values, 0)) != RC_OK)
         return rc;
     const int16_t zero = 0;
-    (void)MDscSetValueType(dsc.d, "ZZ_COUNTER", KDT_SHORT_TYPE, 0, &zero);
+    DescrBuilder(dsc.d).set_type("ZZ_COUNTER", KDT_SHORT_TYPE, 0, &zero);
     return META_InsertRecord(table, dsc.d[0].value, endMode);
 }
 

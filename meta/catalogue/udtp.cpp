@@ -44,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -401,7 +402,7 @@ Rc UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position)
         return rc;
     if (position == UDTP_NO_POSITION) {
         (void)MDscSetEmpty(*dsc);
-        (void)MDscSetValueType(*dsc, "SHORT_DESCR", KDT_STR_TYPE, 0, "**DELETED**");
+        DescrBuilder(*dsc).set_type("SHORT_DESCR", KDT_STR_TYPE, 0, "**DELETED**");
         return RC_NOT_FOUND;
     }
     if (!entry || position < 0 || position >= entry->count) {
@@ -497,7 +498,7 @@ Rc UDTP_GetMDscByCode(const char *typeName, const char *code, MDscEl **dsc)
     const char *name = "TYPE_CODE";
     if ((rc = MDscCreate(&partial, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length)) != RC_OK)
         return rc;
-    (void)MDscSetValueType(partial, "TYPE_CODE", KDT_STR_TYPE, 0, code ? code : "");
+    DescrBuilder(partial).set_type("TYPE_CODE", KDT_STR_TYPE, 0, code ? code : "");
     rc = UDTP_GetMDscByMDsc(typeName, kDummyOwner, 2, partial, dsc, nullptr);
     MDscFree(partial, 1);
     (void)UDTP_Free(typeName, kDummyOwner);
@@ -631,7 +632,7 @@ void UDTP_FrameFree(const char *owner)
 void UDTP_FreeAll()
 {
     if (g_registered)
-        (void)RsrcDeleteTypeAll(META_RSRC_UDTP);
+        rsrc_discard_type(META_RSRC_UDTP);
     MDscFree(g_layout.dsc, 1);
     g_layout = Layout{};
 }
@@ -998,7 +999,7 @@ std::string element_text(const MDscEl &el)
                 short id = 0;
                 rc = MDscCreate(&partial, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length);
                 if (rc == RC_OK) {
-                    (void)MDscSetValueN(partial, 0, 0, code.c_str());
+                    DescrBuilder(partial).set_n(0, 0, code.c_str());
                     rc = UDTP_GetIdByMDsc(attr->UDTP_REFERENCE, owner, 2, partial, &id, nullptr);
                 }
                 MDscFree(partial, 1);

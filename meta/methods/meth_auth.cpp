@@ -49,6 +49,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -697,7 +698,7 @@ Rc prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *object
         return RC_FAILED;
     }
     for (std::size_t i = 0; i < order.size(); ++i)
-        (void)MDscSetValueN(map, static_cast<short>(i), 0, alias_class[order[i]].substr(0, 32).c_str());
+        DescrBuilder(map).set_n(static_cast<short>(i), 0, alias_class[order[i]].substr(0, 32).c_str());
     Entity *entity = EntityCreate("ALIAS", &map, 1);
     if (!entity) {
         MDscFree(map, 1);

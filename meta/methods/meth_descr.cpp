@@ -205,7 +205,7 @@ void METH_Free(const char *method_id)
 void METH_FreeAll()
 {
     if (cache_registered())
-        (void)RsrcDeleteTypeAll(META_RSRC_METHODS);
+        rsrc_discard_type(META_RSRC_METHODS);
 }
 
 Rc METH_LoadCondNames(Array **out, const char *method_id)

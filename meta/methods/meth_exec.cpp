@@ -31,6 +31,7 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -123,18 +124,17 @@ int32_t array_rows(FrmObject *target)
         short index = -1;
         MDscFindValue(vars, sub.alias.c_str(), &index);
         if (!sub.alias.empty() && index < 0)
-            (void)MDscAddEl(&vars, 1, sub.alias.c_str(), KDT_SHORT_TYPE, 2, 0, &zero);
+            DescrBuilder(&vars).add(sub.alias.c_str(), KDT_SHORT_TYPE, 2, 0, &zero);
     }
     const int16_t prev = previous == RC_OK ? 1 : 0;
-    (void)MDscAddEl(&vars, 1, "PREV", KDT_SHORT_TYPE, 2, 0, &prev);
-    (void)MDscAddEl(&vars, 1, "RESULT", KDT_SHORT_TYPE, 2, 0, &zero);
+    DescrBuilder(&vars).add("PREV", KDT_SHORT_TYPE, 2, 0, &prev).add("RESULT", KDT_SHORT_TYPE, 2, 0, &zero);
 
     const char *parent_options = copy->options;
     const std::string parent_id = copy->method_id;
     Rc result = RC_OK;
     for (const SubMethodEntry &sub : descr.submethods) {
         if (!sub.alias.empty())
-            (void)MDscSetValue(vars, sub.alias.c_str(), 0, &zero);
+            DescrBuilder(vars).set(sub.alias.c_str(), 0, &zero);
         if (!METH_CheckCondition(vars, sub.condition.c_str()))
             continue;
         MethCtx parent = *copy;
@@ -218,7 +218,7 @@ Rc METH_CreateRowIds(MethCtx *ctx, uint16_t group)
             ids.push_back(id);
     }
     if (current >= 0)
-        (void)ArraySetCurrent(array, current);
+        array_go_to_row(array, current);
     ctx->position = 0;
     if (ids.empty()) {
         if (group == 0)
@@ -365,7 +365,7 @@ Rc METH_Execute(MethCtx *ctx)
         rc = METH_GetAccess(ctx->method_id, &cached, 1);
     if (rc != RC_OK) {
         if (outermost)
-            (void)trans_rollback();
+            rollback_after_failure();
         return rc;
     }
     const MethDescr descr = *cached;
@@ -375,7 +375,7 @@ Rc METH_Execute(MethCtx *ctx)
         rc = METH_CreateRowIds(&copy, static_cast<uint16_t>(descr.group_sign));
         if (rc != RC_OK) {
             std::free(copy.row_ids);
-            (void)trans_rollback();
+            rollback_after_failure();
             return rc;
         }
     }

@@ -191,7 +191,7 @@ Rc DCOM_Truncate_Table(const char *table)
         const std::string text = "DELETE FROM " + name + " ";
         rc = FSQL_exec_immediately(text.c_str(), nullptr);
         if (rc != RC_OK) {
-            (void)trans_rollback();
+            rollback_after_failure();
             return rc == RC_DB_ERROR ? RC_FAILED : rc;
         }
         if ((rc = trans_commit()) != RC_OK)

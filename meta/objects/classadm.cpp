@@ -273,7 +273,7 @@ Rc CLASS_CreateReferences(const char *cls, const char *old_suffix, const char *n
         free_buffers();
         return rc;
     }
-    (void)trans_rollback();
+    rollback_after_failure();
     // Only the tables this run created are dropped; a table that existed
     // before (its creation failed) belongs to another class and stays.
     Rc result = RC_FAILED;
@@ -300,7 +300,7 @@ Rc CLASS_DeleteReferences(const char *cls, const char *suffix)
         return RC_FAILED;
     for (const std::string &t : list) {
         if (CLASS_DropTable(t.c_str()) != RC_OK) {
-            (void)trans_rollback();
+            rollback_after_failure();
             return RC_DB_ERROR;
         }
     }
@@ -342,7 +342,7 @@ Rc CLASS_Create_Class_By_Class(const char *source, const char *target, const cha
         rc = trans_commit();
     if (rc == RC_OK)
         return RC_OK;
-    (void)trans_rollback();
+    rollback_after_failure();
     (void)CLASS_DropTable(dst.c_str());
     return rc;
 }

@@ -22,6 +22,7 @@
 #include "db/objget.h"
 #include "meta/from_gui.h"
 #include "meta/query/linkdescr.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ Rc objsvc_key_of(const char *cls, const MDscEl *object, MDscEl **key)
             value != 0) {
             if (ETRN_MDscCreateObjID(key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != RC_OK)
                 return RC_FAILED;
-            (void)MDscCopyValues(*key, object, 0);
+            DescrBuilder(*key).copy(object, 0);
             return RC_OK;
         }
     }

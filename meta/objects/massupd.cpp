@@ -226,7 +226,7 @@ Rc DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const Link
             if (list->widget != nullptr) {
                 (void)FRM_Fro_UpdateEl(list, set_values, 0, cls.c_str(), row_no, 0);
             } else {
-                (void)FRM_SetRowMark(list, row_no, 0, 1);
+                frm_mark_row(list, row_no, 0, 1);
                 list->pending = 1;
             }
         }

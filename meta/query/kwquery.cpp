@@ -398,7 +398,7 @@ Rc DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl *b
         if (rc == RC_OK && (trans_flags & 1))
             rc = trans_commit();
         if (rc != RC_OK && !(trans_flags & 2))
-            (void)trans_rollback();
+            rollback_after_failure();
         first = r + 1;
     }
     free_array(fresh);

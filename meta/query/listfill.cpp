@@ -38,6 +38,7 @@
 #include "meta/query/listorder.h"
 #include "meta/query/qtext.h"
 #include "meta/query/valuelist.h"
+#include "core/mdsc_builder.h"
 
 DqurStopPanel dqur_stop_panel{};
 
@@ -135,7 +136,7 @@ Rc fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values, c
             break;
         const int32_t id = ++fo->row_id_counter;
         if (row_id_index >= 0)
-            (void)MDscSetValueN(row, row_id_index, 0, &id);
+            DescrBuilder(row).set_n(row_id_index, 0, &id);
         rc = ArrayAddRow(rows, row, 1);
         if (rc != RC_OK)
             break;
@@ -159,7 +160,7 @@ Rc fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values, c
     MDscFindValue(row, "ZZ_ROW_ID", &row_id_index);
     const int32_t id = ++fo->row_id_counter;
     if (row_id_index >= 0)
-        (void)MDscSetValueN(row, row_id_index, 0, &id);
+        DescrBuilder(row).set_n(row_id_index, 0, &id);
     if (ArrayAddRow(rows, row, 1) != RC_OK)
         return RC_FAILED;
     std::vector<short> positions;

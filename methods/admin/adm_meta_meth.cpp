@@ -25,6 +25,7 @@
 #include "methods/admin/adm_choice.h"
 #include "methods/admin/adm_guard.h"
 #include "methods/common/gen_util.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ Rc fill(FrmObject *list, const std::string &table, const SchemaTable *t)
     }
     const int32_t n = FRM_Fro_GetElNum(list);
     if (n > 0)
-        (void)FRM_SetRowIDsForArray(list, 0, n - 1);
+        frm_give_row_ids(list, 0, n - 1);
     return list->widget != nullptr ? FRM_Fro_Refresh(list) : RC_OK;
 }
 
@@ -156,7 +157,7 @@ Rc ADM_MetaShow(MethCtx *ctx, uint16_t)
     FrmObject *panel = ctx->target;
     if (panel == nullptr)
         return RC_FAILED;
-    (void)FRM_Pnl_ClearAll(panel, 0);
+    frm_clear_panel(panel, 0);
     std::string unused;
     if (gen::opt_text(ctx, "NEW", unused) == RC_OK)
         return panel->widget != nullptr ? FRM_Pnl_Update(panel) : RC_OK;
@@ -202,7 +203,7 @@ Rc ADM_MetaSave(MethCtx *ctx, uint16_t)
             rc = META_DB_UpdateRecord(table.c_str(), where.d, values.d, 2);
     }
     if (rc != RC_OK) {
-        (void)trans_rollback();
+        rollback_after_failure();
         if (rc == RC_DUPLICATE)
             mess_report("E-0002-TRANS-DUPLICATED_KEY", kArea, 1, table.c_str());
         return RC_FAILED;
@@ -232,7 +233,7 @@ Rc ADM_MetaDelete(MethCtx *ctx, uint16_t)
         MDscOwner where;
         if (key.empty() || typed(table, key, row_texts(list, r), where) != RC_OK ||
             META_DeleteRecord(table.c_str(), where.d, 2) != RC_OK) {
-            (void)trans_rollback();
+            rollback_after_failure();
             return RC_FAILED;
         }
         any = true;

@@ -139,7 +139,7 @@ Rc CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows)
     if (rc == RC_OK)
         rc = trans_commit() == RC_OK ? RC_OK : RC_FAILED;
     else
-        (void)trans_rollback();
+        rollback_after_failure();
     destroy_defaults_buf();
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }

@@ -37,6 +37,7 @@
 #include "meta/objects/linkmdsc.h"
 #include "methods/admin/dflt_meth_log.h"
 #include "methods/common/gen_util.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ Rc METH_DFLT_Display(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         panel->pending = 1;
         if (ctx->frame->window != nullptr)
-            (void)FRM_Pnl_Update(panel);
+            frm_update_panel(panel);
     }
     // The ends of a link take no defaults.
     if (is_link_class(cls.c_str())) {
@@ -187,8 +188,8 @@ Rc METH_DFLT_Display(MethCtx *ctx, uint16_t)
                 FrmField &field = panel->fields[f];
                 if (std::strcmp(field.name, refs.d[i].name) != 0)
                     continue;
-                (void)FRM_Pnl_ClrValueByID(field.id, panel, 0);
-                (void)FRM_Fld_SetVisibility(&field, 0, panel->widget != nullptr);
+                frm_clear_value(field.id, panel, 0);
+                frm_show_field(&field, 0, panel->widget != nullptr);
             }
     }
     return RC_OK;

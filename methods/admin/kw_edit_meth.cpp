@@ -33,6 +33,7 @@
 #include "methods/admin/adm_choice.h"
 #include "methods/common/gen_util.h"
 #include "methods/obj/obj_add.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ Rc KWRD_Display(MethCtx *ctx, uint16_t)
     FrmObject *list = inv != nullptr ? inv->target : nullptr;
     if (panel == nullptr || list == nullptr || !gen::is_list(list))
         return RC_FAILED;
-    (void)FRM_SetCurrRowByRowID(list, gen::current_row_id(inv)); // -1 is reported there; the display goes on
+    frm_go_to_row_id(list, gen::current_row_id(inv)); // -1 is reported there; the display goes on
     MDscOwner row;
     if (FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, list, kClass, 0) != RC_OK ||
         FRM_Pnl_SetValueByMDsc(panel, row.d, 0, kClass, 0) != RC_OK)
@@ -182,16 +183,16 @@ Rc KWRD_Update(MethCtx *ctx, uint16_t)
     Rc rc = ETRN_UpdateObj(kClass, 1, key.d, change.d, UPD_REF_CARRY_OVER, 2, 1);
     if (rc == RC_REFUSED) {
         rc = DCOM_Obj_ExistReferences(kClass, key.d, change.d, 1);
-        (void)GEN_CloseFrame(ctx->frame, 1);
+        gen_close_frame(ctx->frame, 1);
         return rc;
     }
     if (rc != RC_OK) {
-        (void)trans_rollback();
+        rollback_after_failure();
         return RC_FAILED;
     }
     // The frame's current object and the list that opened it show the new text.
     MDscEl *cur = ObjGetMDsc(current);
-    (void)MDscSetValue(cur, "KEYWORD", 0, new_kw.c_str());
+    DescrBuilder(cur).set("KEYWORD", 0, new_kw.c_str());
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *list = inv != nullptr ? inv->target : nullptr;
     if (list != nullptr && gen::is_list(list) && str_rtrimmed(list->base_class) == kClass) {
@@ -205,7 +206,7 @@ Rc KWRD_Update(MethCtx *ctx, uint16_t)
                 row = r;
         }
         if (row >= 0 && FRM_MDscCopyClToRow(change.d, list, kClass, 0, row) == RC_OK && list->widget != nullptr)
-            (void)FRM_Fro_Refresh(list);
+            frm_refresh_shown(list);
     }
     COBJ_Aux_CloseFrm(ctx);
     return RC_OK;

@@ -96,7 +96,7 @@ Rc DES_GEN_TestMask(MethCtx *ctx, uint16_t)
     std::string test_fld = "TEST_MASK", named, show;
     if (gen::opt(ctx, "TEST_FLD", named) == RC_OK && !gen::blank(named.c_str()))
         test_fld = str_uppered(str_rtrimmed(named.c_str()));
-    (void)gen::opt(ctx, "DSP_TEST", show);
+    show = gen::opt_or_empty(ctx, "DSP_TEST");
 
     MDscOwner values;
     if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel) != RC_OK)

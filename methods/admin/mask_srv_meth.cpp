@@ -34,6 +34,7 @@
 #include "meta/query/listfill.h"
 #include "methods/admin/adm_choice.h"
 #include "methods/common/gen_util.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ Rc fill(FrmObject *list, const char *cls, const std::string &condition)
         return RC_FAILED;
     const int32_t n = FRM_Fro_GetElNum(list);
     if (n > 0)
-        (void)FRM_SetRowIDsForArray(list, 0, n - 1);
+        frm_give_row_ids(list, 0, n - 1);
     return list->widget != nullptr ? FRM_Fro_Refresh(list) : RC_OK;
 }
 
@@ -233,7 +234,7 @@ Rc DES_GEN_AddProject(MethCtx *ctx, uint16_t)
         if (add_text(obj, "PROJECT_ID", project) != RC_OK || add_text(obj, "CLASS_NAME", cls) != RC_OK ||
             add_text(obj, "KEY_NAME", key) != RC_OK || add_text(obj, "MASK_ID", mask_id) != RC_OK ||
             ETRN_InsertObj("PROJ_MASK", obj.d, 0, 2, 1, 0, 0) != RC_OK) {
-            (void)trans_rollback();
+            rollback_after_failure();
             return RC_FAILED;
         }
         attached.push_back(project);
@@ -274,12 +275,12 @@ Rc DES_GEN_DelProject(MethCtx *ctx, uint16_t)
         if (FRM_Fro_UnloadEl(list, r, &row.d) != RC_OK || add_text(key_values, "CLASS_NAME", cls) != RC_OK ||
             add_text(key_values, "KEY_NAME", key) != RC_OK || add_text(key_values, "MASK_ID", mask_id) != RC_OK ||
             add_text(key_values, "PROJECT_ID", gen::text_value(row.d, "PROJECT_ID")) != RC_OK) {
-            (void)trans_rollback();
+            rollback_after_failure();
             return RC_FAILED;
         }
         const Rc rc = ETRN_DeleteObj("PROJ_MASK", 1, key_values.d, DEL_REF_REFUSE, 2, 0);
         if (rc != RC_OK && rc != RC_NOT_FOUND) {
-            (void)trans_rollback();
+            rollback_after_failure();
             return RC_FAILED;
         }
         any = true;
@@ -305,7 +306,7 @@ Rc DES_GEN_SetPrimaryVals(MethCtx *ctx, uint16_t)
         test_fld = str_uppered(str_rtrimmed(named.c_str()));
     for (short i = 0; i < panel->field_count; ++i)
         if (std::string(panel->fields[i].id) == "MASK_ID")
-            (void)FRM_Fld_SetAccess(&panel->fields[i], 1, panel->widget != nullptr);
+            frm_open_field(&panel->fields[i], 1, panel->widget != nullptr);
     MDscOwner fill;
     for (short i = 0; values[i].name != nullptr; ++i)
         if (std::string(values[i].name).rfind("ZZ_", 0) != 0 && std::string(values[i].name) != "DB_ZZ_ID" &&

@@ -94,7 +94,7 @@ Rc METH_FillSetup(MethCtx *ctx, uint16_t)
         if (add_text(pair, "PROJECT_ID", project) != RC_OK || add_text(pair, "USER_NAME", user) != RC_OK)
             return RC_FAILED;
         FrmLookupQuiet quiet;
-        (void)FRM_Pnl_SetValueByMDsc(shown, pair.d, 1, nullptr, 0);
+        frm_show_values(shown, pair.d, 1, nullptr, 0);
     }
 
     std::vector<SetupPref> rows;

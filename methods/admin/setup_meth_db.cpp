@@ -133,7 +133,7 @@ Rc STPM_Replace(const std::string &table, const std::string &project, const std:
     }
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
-    (void)trans_rollback();
+    rollback_after_failure();
     return mess_report("W-0303-COMM-TRANS_ROLLBACK", kArea);
 }
 
@@ -207,7 +207,7 @@ Rc STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey &s
     }
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
-    (void)trans_rollback();
+    rollback_after_failure();
     return mess_report("W-0303-COMM-TRANS_ROLLBACK", "Copy Setup");
 }
 

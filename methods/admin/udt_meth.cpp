@@ -26,6 +26,8 @@
 #include "meta/methods/meth_params.h"
 #include "methods/common/gen_util.h"
 #include "methods/admin/udt_meth_db.h"
+#include "core/mdsc_builder.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -166,7 +168,7 @@ Rc fill(FrmObject *list, const std::string &type, const Columns &c, int show_id 
     if (list != nullptr && fill(list, type, columns(inv), show_id) != RC_OK)
         return RC_FAILED;
     if (ctx->target != nullptr)
-        (void)FRM_Pnl_ClearAll(ctx->target, 0);
+        frm_clear_panel(ctx->target, 0);
     return GEN_CloseFrame(ctx->frame, 1);
 }
 
@@ -245,7 +247,7 @@ Rc UDTP_InitDisplay(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         MDscOwner key;
         const int16_t v = static_cast<int16_t>(id);
-        (void)MDscAddEl(&key.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v);
+        DescrBuilder(&key.d).add("VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v);
         const Rc reg = GEN_RegisterObject(ctx->frame, 0, "ZZ_UDCDTYPE", key.d, FRM_GetMode(ctx->cld));
         if (reg != RC_OK)
             return reg;
@@ -335,7 +337,7 @@ Rc UDTP_MoveDB(MethCtx *ctx, uint16_t)
     if (row < 0 || id.empty())
         return RC_FAILED;
     std::string swap;
-    (void)gen::opt(ctx, "SWAP", swap);
+    swap = gen::opt_or_empty(ctx, "SWAP");
     const bool up = str_rtrimmed(swap.c_str()) == "0";
     const std::string type = header_type(ctx->frame);
     if (UDTA_MoveValue(type, std::atoi(id.c_str()), up) != RC_OK)

@@ -92,7 +92,7 @@ public:
     ~Operation()
     {
         if (!done_)
-            (void)trans_rollback();
+            rollback_after_failure();
         UDTP_FreeAll();
     }
     [[nodiscard]] Rc commit()

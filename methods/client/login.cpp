@@ -38,6 +38,7 @@
 #include "meta/methods/meth_params.h"
 #include "meta/query/listfill.h"
 #include "methods/common/gen_util.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ Rc METH_Login(MethCtx *ctx, uint16_t)
     short passed = 0;
     Rc rc = LOGIN_CheckPassword(user.c_str(), typed.c_str(), &passed);
     wipe(typed);
-    (void)FRM_Pnl_ClrValueByID(pass_fld.c_str(), ctx->target, 1);
+    frm_clear_value(pass_fld.c_str(), ctx->target, 1);
     if (rc == RC_OK && passed == 1) {
         rc = SetCurrentUser(user.c_str(), "");
         if (rc == RC_OK)
@@ -196,7 +197,7 @@ Rc METH_Login(MethCtx *ctx, uint16_t)
             mess_report("W-0012-AUTH-TOOMANYATTEMPTS", area);
             const short state = FSQL_GetTransState();
             FSQL_SetTransState(TRANS_IDLE);
-            (void)MESS_DisplayTransMessages();
+            mess_show_trans_messages();
             FSQL_SetTransState(state);
             rc = FRM_Frm_Close(ctx->frame, 0);
             if (rc == RC_OK)
@@ -255,10 +256,10 @@ Rc METH_InitProjectSelect(MethCtx *ctx, uint16_t)
     }
     const int32_t n = rows->row_count;
     if (n > 0)
-        (void)FRM_SetRowIDsForArray(list, 0, n - 1);
+        frm_give_row_ids(list, 0, n - 1);
     if (n > 0)
-        (void)FRM_SetRowMark(list, 0, 1, 1);
-    (void)FRM_Tbl_Refresh(list);
+        frm_mark_row(list, 0, 1, 1);
+    frm_table_refresh_shown(list);
     return n > 0 ? RC_OK : RC_FAILED;
 }
 
@@ -360,7 +361,7 @@ Rc PruneWindowsTree(FrmFrame *frame, short refresh)
                 continue;
             }
             if (child != kept && !info) {
-                (void)FRM_Frm_Close(child, 1);
+                frm_close_window(child, 1);
                 child = level->first_child;
                 info_seen = 0;
                 continue;

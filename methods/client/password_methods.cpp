@@ -103,7 +103,7 @@ Rc METH_Chk_Password(MethCtx *ctx, uint16_t)
         rc = FRM_MDscCopyClToCurrRow(user.d, user_obj, "USERS", 0);
     if (rc != RC_OK)
         return RC_FAILED;
-    (void)FRM_Fro_Refresh(user_obj);
+    frm_refresh_shown(user_obj);
     settings_get()->checking_password = 0;
     return FRM_Frm_Close(ctx->frame, 1);
 }

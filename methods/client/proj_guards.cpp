@@ -14,6 +14,7 @@
 #include "gui/frm_run.h"
 #include "meta/methods/meth_table.h"
 #include "methods/common/gen_util.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void freeze(FrmObject *o, const char *field_id, bool without_lookup)
         return;
     if (without_lookup)
         f->method_access = 0;
-    (void)FRM_Fld_SetAccess(f, 0, 1);
+    frm_open_field(f, 0, 1);
 }
 
 } // namespace

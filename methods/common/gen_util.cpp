@@ -32,6 +32,11 @@ GenLastClose &GEN_LastClose()
     return last;
 }
 
+void gen_close_frame(FrmFrame *frame, short reply)
+{
+    (void)GEN_CloseFrame(frame, reply); // the window shows what it could not do
+}
+
 Rc GEN_CloseFrame(FrmFrame *frame, short reply)
 {
     if (frame == nullptr)
@@ -67,6 +72,19 @@ std::string element_text(const MDscEl &el)
 Rc opt(const MethCtx *ctx, const char *name, std::string &value)
 {
     return option(ctx, name, 2, value);
+}
+
+std::string option_or_empty(const MethCtx *ctx, const char *name, short mode)
+{
+    std::string value;
+    if (option(ctx, name, mode, value) != RC_OK)
+        return {};
+    return value;
+}
+
+std::string opt_or_empty(const MethCtx *ctx, const char *name)
+{
+    return option_or_empty(ctx, name, 2);
 }
 
 bool has_option(const MethCtx *ctx, const char *name, short mode)

@@ -30,6 +30,9 @@ GenFrameHooks &gen_frame_hooks();
 
 // Closes the frame with the reply (the hook, else the frame is marked closed).
 Rc GEN_CloseFrame(FrmFrame *frame, short reply);
+// The same where the frame is done with whatever the closing gives (a frame
+// that cannot close is the window's to show).
+void gen_close_frame(FrmFrame *frame, short reply);
 // The last close without a frame runtime: its frame and reply (tests, dumps).
 struct GenLastClose {
     FrmFrame *frame = nullptr;
@@ -48,6 +51,9 @@ namespace gen {
 // lookup (meta/methods/meth_options.h); what follows are its usual modes.
 // Option of the option text, then the client data's PARAM (mode 2).
 Rc opt(const MethCtx *ctx, const char *name, std::string &value);
+// The same texts where absence, or a syntax error (reported), reads as empty.
+std::string option_or_empty(const MethCtx *ctx, const char *name, short mode);
+std::string opt_or_empty(const MethCtx *ctx, const char *name);
 // Option of the option text only, its text as written.
 [[nodiscard]] Rc opt_text(const MethCtx *ctx, const char *name, std::string &value);
 // 1 when the option is present (any value) in the given mode.

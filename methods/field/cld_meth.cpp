@@ -28,6 +28,7 @@
 #include "meta/methods/meth_params.h"
 #include "methods/field/fld_util.h"
 #include "methods/common/gen_util.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ Rc MTHD_DelFromCLD(MethCtx *ctx, uint16_t)
     TraceScope trace("MTHD_DelFromCLD");
     std::string v, element;
     MethCtx *c = gen::opt(ctx, "PARENT", v) == RC_OK ? inv_or_self(ctx) : ctx;
-    (void)gen::opt(ctx, "DESCR_NAME", element);
+    element = gen::opt_or_empty(ctx, "DESCR_NAME");
     return DCOM_GEN_DeleteParam(str_rtrimmed(element.c_str()).c_str(), c->cld, entity_name(ctx, "OBJ_NAME").c_str());
 }
 
@@ -179,7 +180,7 @@ Rc METH_ArrSetCurrent(MethCtx *ctx, uint16_t)
     if (ArraySetCurrent(a, row) != RC_OK)
         return RC_FAILED;
     if (gen::opt(ctx, "SELECT", v) == RC_OK && o->widget != nullptr)
-        (void)FRM_Fro_SelectEl(o, row);
+        frm_select_row(o, row);
     return RC_OK;
 }
 
@@ -194,7 +195,7 @@ Rc METH_SetParentRow(MethCtx *ctx, uint16_t)
     if (ArraySetCurrent(a, a->row_count - 1) != RC_OK)
         return RC_FAILED;
     if (o->widget != nullptr)
-        (void)FRM_Fro_SelectEl(o, a->row_count - 1);
+        frm_select_row(o, a->row_count - 1);
     return RC_OK;
 }
 
@@ -281,7 +282,7 @@ Rc METH_GEN_MessageControl(MethCtx *ctx, uint16_t)
         }
     }
     if (gen::opt_text(ctx, "END", v) == RC_OK)
-        (void)MESS_ExitBuffering();
+        mess_leave_buffering();
     std::string buff, disp;
     const bool b = gen::opt_text(ctx, "BUFF", buff) == RC_OK, d = gen::opt_text(ctx, "DISP", disp) == RC_OK;
     if (b || d)

@@ -27,7 +27,7 @@ Rc METH_ChgFldInterName(MethCtx *ctx, uint16_t)
     if (gen::opt(ctx, "CLASS", cls) != RC_OK || gen::blank(cls.c_str()))
         cls = ctx->class_name != nullptr ? ctx->class_name : "";
     cls = str_uppered(str_rtrimmed(cls.c_str()));
-    (void)gen::opt(ctx, "ATTR", attrs);
+    attrs = gen::opt_or_empty(ctx, "ATTR");
     std::istringstream words(attrs);
     Rc rc = RC_OK;
     bool any = false;

@@ -113,7 +113,7 @@ bool parse_where(const std::string &text, const std::string &alias, const MDscEl
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea);
     if (MDscCreateDBObj(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != RC_OK)
         return RC_FAILED;
-    (void)gen::opt(ctx, "ALIAS", alias);
+    alias = gen::opt_or_empty(ctx, "ALIAS");
     alias = str_rtrimmed(alias.c_str());
     if (gen::opt(ctx, "WHERE", where) == RC_OK && !gen::blank(where.c_str()) &&
         !parse_where(where, alias, layout.d, key))

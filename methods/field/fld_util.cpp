@@ -59,7 +59,7 @@ Rc put_value(FrmObject *o, int32_t row, const char *field_id, short type, short 
         if (FRM_MDscCopyClToRow(one.d, o, nullptr, 1, row) != RC_OK)
             return RC_FAILED;
         if (FRM_GetRowMark(o, row, 0) == 0)
-            (void)FRM_SetRowMark(o, row, 0, 1);
+            frm_mark_row(o, row, 0, 1);
         o->pending = 1;
         return RC_OK;
     }

@@ -28,6 +28,7 @@
 #include "gui/frm_table.h"
 #include "methods/field/fld_util.h"
 #include "methods/common/gen_util.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ bool target_fields(const MethCtx *ctx, FrmObject *o, std::vector<FrmField *> &ou
         if (method_access)
             f->method_access = static_cast<short>(mode);
         else
-            (void)FRM_Fld_SetAccess(f, mode, 0);
+            frm_open_field(f, mode, 0);
     }
     return ok ? RC_OK : RC_FAILED;
 }
@@ -226,7 +227,7 @@ Rc METH_DefaultAssign(MethCtx *ctx, uint16_t)
         rc = ETRN_UpdateObj(cls.c_str(), 0, ident.d, set.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
-    (void)trans_rollback();
+    rollback_after_failure();
     if (rc == RC_NOT_FOUND)
         return mess_report("E-0008-TRNS-NOTFOUND", kArea, 1, gen::text_value(ident.d, ident.d[0].name).c_str());
     if (rc == RC_LOCKED)
@@ -248,7 +249,7 @@ Rc METH_DefaultHighlight(MethCtx *ctx, uint16_t)
     if (cls.empty() || o == nullptr || o->kind != FRM_KIND_TABLE)
         return RC_FAILED;
     MDscOwner group, ident;
-    (void)gen::opt(ctx, "KEY_FLD", keys);
+    keys = gen::opt_or_empty(ctx, "KEY_FLD");
     if (!default_group(keys, group))
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
     const int16_t on = 1;
@@ -279,11 +280,11 @@ Rc METH_DefaultHighlight(MethCtx *ctx, uint16_t)
         }
         if (!same)
             continue;
-        (void)FRM_Fro_UnSelectAll(o, 1);
-        (void)FRM_UnsetAllRowMarks(o, 1);
-        (void)FRM_SetRowMark(o, r, 1, 1);
+        frm_unselect_all(o, 1);
+        frm_unset_row_marks(o, 1);
+        frm_mark_row(o, r, 1, 1);
         if (o->widget != nullptr)
-            (void)FRM_Fro_SelectEl(o, r);
+            frm_select_row(o, r);
         return RC_OK;
     }
     return RC_NOT_FOUND;

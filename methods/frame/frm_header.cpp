@@ -146,7 +146,7 @@ Rc METH_Frm_Maintenance(MethCtx *ctx, uint16_t)
         return RC_OK; // reported by the loader
     const Rc rc = FRMH_SetFrmHeader(ctx, cls.c_str(), frame, "GENERIC_MAINTENANCE_HEADER");
     if (rc != RC_OK) {
-        (void)FRM_Free(1, frame, 1);
+        frm_free_frame(1, frame, 1);
         return rc;
     }
     short reply = 1;

@@ -41,6 +41,7 @@
 #include "meta/query/listfill.h"
 #include "methods/frame/frm_header.h"
 #include "methods/common/gen_util.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ Rc METH_Frm_DB_OpenParam(MethCtx *ctx, uint16_t)
     std::string id, cls;
     if (gen::option(ctx, "FRAME", 2, id) != RC_OK)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "FrameDbOpenPrm", "FRAME");
-    (void)gen::option(ctx, "DFLT_CLASS", 2, cls);
+    cls = gen::option_or_empty(ctx, "DFLT_CLASS", 2);
     FrmFrame *frame =
         FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, cls.empty() ? nullptr : cls.c_str(), 1);
     if (frame == nullptr)
@@ -171,13 +172,13 @@ Rc METH_Frm_Details(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_Details");
     std::string opt;
-    (void)gen::option(ctx, "CLASS", 2, opt);
+    opt = gen::option_or_empty(ctx, "CLASS", 2);
     const std::string cls = class_of(ctx, str_rtrimmed(opt));
     std::string frame_id;
     if (gen::option(ctx, "FRAME", 2, frame_id) != RC_OK || str_rtrimmed(frame_id).empty())
         frame_id = (cls + "_DETAILS").substr(0, 32);
     std::string disp_all;
-    (void)gen::option(ctx, "DISP_ALL", 2, disp_all);
+    disp_all = gen::option_or_empty(ctx, "DISP_ALL", 2);
     if (!cls.empty()) {
         ClassCtlgRec *rec = nullptr;
         if (get_class(cls.c_str(), &rec) != RC_OK) {
@@ -208,7 +209,7 @@ Rc METH_Frm_Details(MethCtx *ctx, uint16_t)
             (void)ECOM_AddEntToClientData(frame->cld, d, "ACCESS_MODE");
     }
     std::string title;
-    (void)gen::option(ctx, "MAIN_TITLE", 0, title);
+    title = gen::option_or_empty(ctx, "MAIN_TITLE", 0);
     set_class_title(frame, cls, str_rtrimmed(title));
     // The mode title, then the header (title object and icon).
     (void)FRMH_SetFrmMode(ctx, cls.c_str(), frame);
@@ -217,7 +218,7 @@ Rc METH_Frm_Details(MethCtx *ctx, uint16_t)
         title_obj = "GENERIC_DETAILS_HEADER";
     const Rc header = FRMH_SetFrmHeader(ctx, cls.c_str(), frame, str_rtrimmed(title_obj).c_str());
     if (header != RC_OK) {
-        (void)FRM_Free(1, frame, 1);
+        frm_free_frame(1, frame, 1);
         return header;
     }
     short reply = 1;
@@ -253,7 +254,7 @@ Rc METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
                 continue;
             }
             f->method_access = static_cast<short>(access);
-            (void)FRM_Fld_SetAccess(f, access, 1);
+            frm_open_field(f, access, 1);
         }
     };
     const bool not_all = gen::has_option(ctx, "CREATE_NOT_EDIT_ALL", 2);
@@ -262,10 +263,10 @@ Rc METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
             FrmField &f = o->fields[i];
             const std::string name = f.name;
             if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID")
-                (void)FRM_Fld_SetVisibility(&f, 0, 1);
+                frm_show_field(&f, 0, 1);
             else {
                 f.method_access = 0;
-                (void)FRM_Fld_SetAccess(&f, 0, 1);
+                frm_open_field(&f, 0, 1);
             }
         }
     } else if (mode == 1) {
@@ -274,17 +275,17 @@ Rc METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
     } else if (mode == 4) {
         for (short i = 0; i < o->field_count; ++i)
             if (o->fields[i].access == 0 && o->fields[i].method_access == 0)
-                (void)FRM_Fld_SetVisibility(&o->fields[i], 0, 1);
+                frm_show_field(&o->fields[i], 0, 1);
     } else if (mode == 2 || mode == 5 || mode == 6 || mode == 7) {
         if (!not_all)
             for (short i = 0; i < o->field_count; ++i) {
                 o->fields[i].method_access = 1;
-                (void)FRM_Fld_SetAccess(&o->fields[i], 1, 1);
+                frm_open_field(&o->fields[i], 1, 1);
             }
         apply_list("FRM_FLD", 0);
         apply_list("EDITABLE_FLDS", 1);
     }
-    (void)FRM_Fro_Refresh(o);
+    frm_refresh_shown(o);
     return RC_OK;
 }
 
@@ -451,7 +452,7 @@ Rc METH_ClassListLoad(MethCtx *ctx, uint16_t)
     if (list == nullptr || frm_array_of(list) == nullptr)
         return RC_FAILED;
     std::string cls;
-    (void)gen::option(ctx, "CLASS", 0, cls);
+    cls = gen::option_or_empty(ctx, "CLASS", 0);
     cls = str_rtrimmed(cls);
     if (cls.empty())
         cls = str_rtrimmed(list->base_class);
@@ -465,16 +466,16 @@ Rc METH_ClassListLoad(MethCtx *ctx, uint16_t)
     const Rc rc = DCOM_Quer_BaseClassFullList(list, cls.c_str(), 0, nullptr, 0);
     Array *rows = frm_array_of(list);
     if (rows != nullptr && rows->row_count > 0) {
-        (void)FRM_SetRowIDsForArray(list, 0, rows->row_count - 1);
+        frm_give_row_ids(list, 0, rows->row_count - 1);
         int32_t chosen = 0; // else the first object comes selected
         for (int32_t r = 0; !kept.empty() && r < rows->row_count; ++r)
             if (row_identity(list, cls.c_str(), r) == kept) {
                 chosen = r;
                 break;
             }
-        (void)FRM_SetRowMark(list, chosen, 1, 1);
+        frm_mark_row(list, chosen, 1, 1);
     }
-    (void)FRM_Tbl_Refresh(list);
+    frm_table_refresh_shown(list);
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
@@ -499,6 +500,6 @@ Rc METH_DetailsFromInvoker(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return RC_OK;
     rc = FRM_MDscCopyClToCurrRow(values.d, panel, cls, 0);
-    (void)FRM_Fro_Refresh(panel);
+    frm_refresh_shown(panel);
     return rc;
 }

@@ -102,7 +102,7 @@ std::string values_text(const MDscEl *d)
     if (changed) {
         o->pending = 1;
         if (o->widget)
-            (void)FRM_Tbl_Refresh(o);
+            frm_table_refresh_shown(o);
     }
     return RC_OK;
 }

@@ -98,7 +98,7 @@ Rc METH_Gen_ParametersPromotion(MethCtx *ctx, uint16_t group)
     if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
         return RC_FAILED;
     std::string in_frm, to_obj;
-    (void)gen::option(ctx, "IN_FRM", 2, in_frm);
+    in_frm = gen::option_or_empty(ctx, "IN_FRM", 2);
     in_frm = str_rtrimmed(in_frm);
     const int choice = in_frm == "PPRNT" ? 2 : in_frm == "BOTH" ? 3 : in_frm == "CURR" ? 0 : 1;
     if (gen::option(ctx, "TO_OBJ", 2, to_obj) != RC_OK || str_rtrimmed(to_obj).empty())
@@ -268,7 +268,7 @@ Rc METH_Gen_DisplayError(MethCtx *ctx, uint16_t)
         return rc;
     std::string p[4];
     for (int i = 0; i < 4; ++i)
-        (void)gen::option(ctx, ("PARAM" + std::to_string(i + 1)).c_str(), 2, p[i]);
+        p[i] = gen::option_or_empty(ctx, ("PARAM" + std::to_string(i + 1)).c_str(), 2);
     int n = std::atoi(count.c_str());
     if (n < 0)
         n = 0;

@@ -21,6 +21,7 @@
 #include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_table.h"
 #include "methods/common/gen_util.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ Rc METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
     if (rows && group && (has_row != RC_OK || all)) {
         if (all) {
             for (int32_t r = 0; r < count; ++r) {
-                (void)ArraySetCurrent(rows, r);
+                array_go_to_row(rows, r);
                 if (switch_row(r) == RC_FAILED)
                     return RC_FAILED;
             }
@@ -160,7 +161,7 @@ Rc METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
                     return RC_FAILED;
             }
         }
-        (void)FRM_Fro_Refresh(o);
+        frm_refresh_shown(o);
         return RC_OK;
     }
     if (rows && row_no < 0) {
@@ -200,7 +201,7 @@ Rc METH_Gen_ChangeVisibility(MethCtx *ctx, uint16_t)
         return RC_OK;
     for (const std::string &id : words(flds))
         if (FrmField *f = FRM_GetFldByID(id.c_str(), ctx->target))
-            (void)FRM_Fld_SetVisibility(f, mode, 1);
+            frm_show_field(f, mode, 1);
     return RC_OK;
 }
 
@@ -237,7 +238,7 @@ Rc METH_CondNoErr(MethCtx *ctx, uint16_t)
         ~Quiet()
         {
             if (on)
-                (void)MESS_ExitBuffering();
+                mess_leave_buffering();
         }
     } quiet;
     short truth = 0;

@@ -37,6 +37,7 @@
 #include "methods/from_mbc.h"
 #include "methods/link/link_files.h"
 #include "methods/link/link_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -270,11 +271,11 @@ bool numbers_find_no(const std::string &cls)
         if (rc != RC_OK)
             return rc;
         if (any && made.d != nullptr) {
-            (void)MDscCopyValues(record.d, made.d, 0);
+            DescrBuilder(record.d).copy(made.d, 0);
             short position = -1;
             MDscFindValue(record.d, "POSITION", &position);
             if (l.link_class == "ITEM_PS_DEF" && position >= 0 && made.d[0].name != nullptr && made.d[0].value)
-                (void)MDscSetValueType(record.d, "POSITION", made.d[0].type, 0, made.d[0].value);
+                DescrBuilder(record.d).set_type("POSITION", made.d[0].type, 0, made.d[0].value);
         }
     }
     return l.has_owner ? set_short(&record.d, "ZZ_OWNER", o.copy_proj ? 1 : 0) : RC_OK;
@@ -333,7 +334,7 @@ bool numbers_find_no(const std::string &cls)
         short area = -1;
         MDscFindValue(row.shown.d, "AREA_KEY", &area);
         if (area >= 0)
-            (void)MDscSetValue(row.shown.d, "AREA_KEY", 0, order.c_str());
+            DescrBuilder(row.shown.d).set("AREA_KEY", 0, order.c_str());
     }
     done.push_back(std::move(row));
     return rc;
@@ -386,12 +387,12 @@ Rc METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
         }
         // The receiving list shows its new rows at once.
         if (!o.browser && gen::is_list(receiving))
-            (void)FRM_Tbl_Refresh(receiving);
+            frm_table_refresh_shown(receiving);
     } else {
         // Every failure ends the run as a whole: nothing stored, no file
         // left in the pre-release area, both lists as they were.
         if (!o.lnk_dset)
-            (void)trans_rollback();
+            rollback_after_failure();
         rc = duplicate ? RC_DUPLICATE : RC_FAILED;
     }
     DCOM_Link_FreeSavedOwner();

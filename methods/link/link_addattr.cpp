@@ -31,6 +31,8 @@
 #include "methods/link/link_form.h"
 #include "methods/link/link_util.h"
 #include "methods/obj/obj_add.h"
+#include "core/mdsc_builder.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ void open_end(FrmObject *form, const linkf::Link &link)
             const int32_t forever = KDT_DATE_FOREVER;
             MDscOwner one;
             if (MDscAddEl(&one.d, 1, f.id, f.data_type, f.data_length, 0, &forever) == RC_OK)
-                (void)FRM_Pnl_SetValueByMDsc(form, one.d, 1, nullptr, 0);
+                frm_show_values(form, one.d, 1, nullptr, 0);
         }
     }
 }
@@ -98,7 +100,7 @@ bool go_on(MethCtx *ctx)
     if (inv == nullptr || inv->position < 0 || inv->position + 1 >= inv->row_count) {
         if (inv != nullptr)
             inv->position = -1;
-        (void)GEN_CloseFrame(ctx->frame, 1);
+        gen_close_frame(ctx->frame, 1);
         return false;
     }
     ++inv->position;
@@ -118,9 +120,9 @@ bool go_on(MethCtx *ctx)
         for (short i = 0; i < form->field_count; ++i)
             if (form->fields[i].ref != nullptr && form->fields[i].data_type == KDT_SHORT_TYPE) {
                 const short zero = 0;
-                (void)MDscSetValueTypeN(all.d, i, KDT_SHORT_TYPE, 0, &zero);
+                DescrBuilder(all.d).set_type_n(i, KDT_SHORT_TYPE, 0, &zero);
             }
-        (void)FRM_Pnl_SetValueByMDsc(form, all.d, 1, nullptr, 0);
+        frm_show_values(form, all.d, 1, nullptr, 0);
     }
     DataObj *unch = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "LNK_UNCH_ATTR") : nullptr;
     if (unch != nullptr && unch->kind == OBJ_ENTITY) {
@@ -135,15 +137,15 @@ bool go_on(MethCtx *ctx)
             MDscOwner filled;
             for (short i = 0; defaults[i].name != nullptr; ++i)
                 if (!MDscIfEmptyEl(defaults, i))
-                    (void)MDscAddEl(&filled.d, 1, defaults[i].name, defaults[i].type, defaults[i].length, 0,
-                                    defaults[i].value);
+                    DescrBuilder(&filled.d).add(defaults[i].name, defaults[i].type, defaults[i].length, 0,
+                                                defaults[i].value);
             linkf::put(form, filled.d, link.cls);
         }
     }
     if (show_candidate(ctx, link, false) != RC_OK)
         return RC_FAILED;
     form->pending = 1;
-    (void)FRM_Pnl_Update(form);
+    frm_update_panel(form);
     return RC_OK;
 }
 
@@ -229,7 +231,7 @@ Rc METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
             (void)FRM_Fro_AddEl(receiving, row, 0, 0, 0); // a row that cannot be shown is no failure
         if (row != nullptr)
             MDscFree(row, 1);
-        (void)FRM_Tbl_Refresh(receiving); // shown at once
+        frm_table_refresh_shown(receiving); // shown at once
     }
     std::string value;
     MethCtx *link_ctx = inv->frame != nullptr ? inv->frame->invocation_ctx : nullptr;

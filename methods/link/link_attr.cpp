@@ -250,7 +250,7 @@ Rc METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
             if (u != RC_OK) {
                 if (u != RC_FAILED)
                     FSQL_ReportResult(u);
-                (void)trans_rollback();
+                rollback_after_failure();
                 rc = RC_FAILED;
                 break;
             }

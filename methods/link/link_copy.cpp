@@ -245,7 +245,7 @@ Rc METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
         if (rc == RC_OK)
             rc = trans_commit() == RC_OK ? RC_OK : RC_FAILED;
         if (rc != RC_OK)
-            (void)trans_rollback();
+            rollback_after_failure();
     }
     // Rows reach the list only for copies that were committed.
     MethCtx *inv = gen::invoking_ctx(ctx);

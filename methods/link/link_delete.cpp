@@ -230,7 +230,7 @@ Rc METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
             remove_row(list, id);
     }
     if (rc != RC_OK) {
-        (void)trans_rollback();
+        rollback_after_failure();
         // Under NO_COMMIT the rollback undid the earlier deletions too: their rows stay.
         rc = RC_FAILED;
     } else if (no_commit) {

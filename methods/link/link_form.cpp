@@ -119,7 +119,7 @@ void put(FrmObject *form, const MDscEl *values, const std::string &cls)
             if (field_is(f, cls) && str_rtrimmed(f.name) == values[i].name) {
                 MDscOwner one;
                 if (MDscAddEl(&one.d, 1, f.id, values[i].type, values[i].length, 0, values[i].value) == RC_OK)
-                    (void)FRM_Pnl_SetValueByMDsc(form, one.d, 1, nullptr, 0);
+                    frm_show_values(form, one.d, 1, nullptr, 0);
             }
         }
     }

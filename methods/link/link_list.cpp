@@ -42,6 +42,7 @@
 #include "meta/query/valuelist.h"
 #include "methods/common/gen_util.h"
 #include "methods/link/link_query.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ Rc METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
             const FrmField *rf = FRM_GetFldByID("REVISION", from);
             if ((idx < 0 || MDscIfEmptyEl(values.d, idx)) && rev != nullptr && rf != nullptr) {
                 if (idx >= 0)
-                    (void)MDscDeleteEl(values.d, std::array<const char *, 1>{"REVISION"}.data(), 1);
+                    DescrBuilder(values.d).remove(std::array<const char *, 1>{"REVISION"}.data(), 1);
                 if (MDscAddEl(&values.d, 1, "REVISION", rf->data_type, rf->data_length, 0, rev) != RC_OK)
                     return RC_FAILED;
             }
@@ -386,7 +387,7 @@ Rc METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
         MDscOwner one;
         const std::string shown = text.substr(0, static_cast<std::size_t>(field->data_length - 1));
         if (add_text(&one.d, field->id, shown) == RC_OK)
-            (void)FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0);
+            frm_show_values(ctx->target, one.d, 1, nullptr, 0);
     }
     {
         MDscOwner param;

@@ -118,7 +118,7 @@ Rc METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
     if (field->data_length > 0) {
         MDscOwner one;
         if (add_text(&one.d, field->id, dsgn.substr(0, static_cast<std::size_t>(field->data_length - 1))) == RC_OK)
-            (void)FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0);
+            frm_show_values(ctx->target, one.d, 1, nullptr, 0);
     }
     char *title_key = nullptr, *title_fld = nullptr, *icon = nullptr;
     Rc rc = DCOM_Gen_FindTitlePars(ctx, &title_key, &title_fld, &icon);

@@ -21,6 +21,7 @@
 #include "meta/objects/linkmdsc.h"
 #include "meta/query/linkdescr.h"
 #include "methods/common/gen_util.h"
+#include "core/mdsc_builder.h"
 
 namespace linkq {
 
@@ -226,7 +227,7 @@ Rc run_into_table(FrmObject *list, const char *statement, const std::vector<SelC
         }
         const int32_t id = ++list->row_id_counter;
         if (id_index >= 0)
-            (void)MDscSetValueN(row.d, id_index, 0, &id);
+            DescrBuilder(row.d).set_n(id_index, 0, &id);
         rc = ArrayAddRow(rows, row.d, 1);
         if (rc != RC_OK)
             break;

@@ -99,7 +99,7 @@ Rc METH_Fro_SetFieldDBValue(MethCtx *ctx, uint16_t)
     if (o->kind != FRM_KIND_TABLE) {
         const Rc rc = refresh(-1);
         if (rc == RC_OK && o->widget != nullptr)
-            (void)FRM_Fro_Refresh(o);
+            frm_refresh_shown(o);
         return rc == RC_NOT_FOUND ? RC_OK : rc;
     }
     Rc result = RC_OK;
@@ -107,7 +107,7 @@ Rc METH_Fro_SetFieldDBValue(MethCtx *ctx, uint16_t)
     for (int32_t row = 0; row < count; ++row) {
         const Rc rc = refresh(row);
         if (rc == RC_OK) {
-            (void)FRM_SetRowMark(o, row, 0, 1);
+            frm_mark_row(o, row, 0, 1);
         } else if (rc != RC_NOT_FOUND) {
             result = rc;
             break;

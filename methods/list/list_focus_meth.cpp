@@ -166,9 +166,9 @@ Rc METH_Fro_Find(MethCtx *ctx, uint16_t)
     if (FRM_Fro_GetFldInd(o, &field_index, column) != RC_OK || field_index < 0 || field_index >= o->field_count)
         field_index = static_cast<short>(column - 1);
     if (field_index >= 0 && field_index < o->field_count)
-        (void)FRM_Pnl_SetValueByID("ATTR_NAME", panel, o->fields[field_index].title, 0);
+        frm_show_value("ATTR_NAME", panel, o->fields[field_index].title, 0);
     const int16_t number = column;
-    (void)FRM_Pnl_SetValueByID("ATTR_NO", panel, &number, 0);
+    frm_show_value("ATTR_NO", panel, &number, 0);
     if (ctx->frame != nullptr && ctx->frame->modal == 1)
         find->modal = 1;
     short reply = 1;

@@ -31,6 +31,7 @@
 #include "meta/methods/meth_params.h"
 #include "methods/field/fld_util.h"
 #include "methods/common/gen_util.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ Rc METH_Fro_Refresh(MethCtx *ctx, uint16_t)
     std::string v;
     if (gen::opt_text(ctx, "REFRESH_ALL_TITLES", v) == RC_OK && o->widget != nullptr && frm_kind_is_value_panel(o->kind))
         for (short i = 0; i < o->field_count; ++i)
-            (void)FRM_Pnl_SetTitleByID(o->fields[i].id, o, o->fields[i].title, 1);
+            frm_show_title(o->fields[i].id, o, o->fields[i].title, 1);
     o->pending = 1;
     return FRM_Fro_Refresh(o);
 }
@@ -225,7 +226,7 @@ Rc METH_Fro_UnSelectAll(MethCtx *ctx, uint16_t)
     if (ctx == nullptr || ctx->target == nullptr || ctx->target->kind != FRM_KIND_TABLE)
         return RC_OK;
     const short mark = ctx->options != nullptr ? static_cast<short>(std::atoi(ctx->options)) : 0;
-    (void)FRM_Fro_UnSelectAll(ctx->target, mark);
+    frm_unselect_all(ctx->target, mark);
     return RC_OK;
 }
 
@@ -314,7 +315,7 @@ Rc METH_Fro_SetFldVisibility(MethCtx *ctx, uint16_t)
     }
     if (o == nullptr)
         return RC_FAILED;
-    (void)gen::opt(ctx, "TO", to);
+    to = gen::opt_or_empty(ctx, "TO");
     const int32_t visibility = visibility_of(to);
     std::istringstream words(fields);
     std::string id;
@@ -421,9 +422,9 @@ Rc METH_Fro_Find_Prev_Next(MethCtx *ctx, uint16_t)
     }
     if (found == start)
         return RC_OK;
-    (void)FRM_Fro_UnSelectAll(list, 1);
-    (void)FRM_UnsetAllRowMarks(list, 1);
-    (void)FRM_SetRowMark(list, found - 1, 1, 1);
+    frm_unselect_all(list, 1);
+    frm_unset_row_marks(list, 1);
+    frm_mark_row(list, found - 1, 1, 1);
     if (list->widget != nullptr)
         (void)FRM_Fro_ShowElByID(list, field, found - 1, 1);
     return RC_OK;

@@ -28,6 +28,7 @@
 #include "methods/field/fld_util.h"
 #include "methods/common/gen_util.h"
 #include "methods/from_tools.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -119,8 +120,8 @@ DataObj *copy_selected(FrmObject *o, short mode)
 
 void unselect_all(FrmObject *o)
 {
-    (void)FRM_Fro_UnSelectAll(o, 1);
-    (void)FRM_UnsetAllRowMarks(o, 1);
+    frm_unselect_all(o, 1);
+    frm_unset_row_marks(o, 1);
 }
 
 // Pastes content at the anchor; the added rows [first, first + n) are then
@@ -134,7 +135,7 @@ void unselect_all(FrmObject *o)
         return rc;
     const int32_t added = FRM_Fro_GetElNum(o) - before;
     for (int32_t r = first; r < first + added; ++r) {
-        (void)FRM_SetRowMark(o, r, 1, select ? 1 : 0);
+        frm_mark_row(o, r, 1, select ? 1 : 0);
         if (o->widget != nullptr)
             (void)(select ? FRM_Fro_SelectEl(o, r) : FRM_Fro_UnSelectEl(o, r));
     }

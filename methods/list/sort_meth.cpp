@@ -238,6 +238,6 @@ Rc SORT_ArraySort(MethCtx *ctx, uint16_t group)
         }
     }
     if (close)
-        (void)GEN_CloseFrame(ctx->frame, 1);
+        gen_close_frame(ctx->frame, 1);
     return rc;
 }

@@ -40,6 +40,8 @@
 #include "meta/query/linkdescr.h"
 #include "methods/common/gen_util.h"
 #include "methods/from_product.h"
+#include "core/mdsc_builder.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -144,7 +146,7 @@ void init_udtp_fields(FrmObject *target)
         const int16_t zero = 0;
         MDscOwner one;
         if (has_zero && MDscAddEl(&one.d, 1, field.id, KDT_SHORT_TYPE, 2, 0, &zero) == RC_OK)
-            (void)FRM_Pnl_SetValueByMDsc(target, one.d, 1, nullptr, 0);
+            frm_show_values(target, one.d, 1, nullptr, 0);
         else if (!has_zero)
             (void)FRM_Fro_ClrValueByID(target, field.id, -1, 0);
     }
@@ -287,7 +289,7 @@ void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const 
         row = FRM_Fro_GetLastSelectedElNum(list);
         row = row < 0 ? 0 : row + 1;
     }
-    (void)FRM_Fro_UnSelectAll(list, 1);
+    frm_unselect_all(list, 1);
     MDscOwner empty;
     if (FRM_MDscCreateFldNames(&empty.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list) != RC_OK)
         return;
@@ -296,7 +298,7 @@ void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const 
     if (FRM_Tbl_InsertRow(list, empty.d, 0, row, 1, 1) != RC_OK)
         return;
     // The row is shown and stored: no later update of the list inserts it again.
-    (void)FRM_SetRowMark(list, row, 0, 0);
+    frm_mark_row(list, row, 0, 0);
     if (link != nullptr)
         (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(link), list, link_cls, 0, row);
     (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(object), list, cls, 0, row);
@@ -309,8 +311,9 @@ void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const 
         MDscCopyValues(key.d, object, 0) == RC_OK &&
         ETRN_Rtrv_GetObjectID(cls, 0, key.d, &id, nullptr, TRANS_END_NO_ROLLBACK) == RC_OK) {
         MDscOwner ids;
-        (void)MDscAddEl(&ids.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id.ZZ_ID);
-        (void)MDscAddEl(&ids.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &id.DB_ZZ_ID);
+        DescrBuilder(&ids.d)
+            .add("ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id.ZZ_ID)
+            .add("DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &id.DB_ZZ_ID);
         (void)FRM_MDscCopyClToRow(ids.d, list, cls, 0, row);
     }
 }
@@ -351,7 +354,7 @@ void prepare_next(MethCtx *ctx, FrmObject *target, const char *cls, const MDscEl
         return;
     MDscSetEmptyAll(fields.d);
     if (unch != nullptr)
-        (void)MDscCopyValues(fields.d, unch, 0);
+        DescrBuilder(fields.d).copy(unch, 0);
     target->pending = 1;
 }
 
@@ -411,7 +414,7 @@ void COBJ_Aux_CloseFrm(MethCtx *ctx)
     std::string close;
     if (gen::opt(ctx, "CLOSE", close) == RC_OK && str_rtrimmed(close.c_str()) == "0")
         return;
-    (void)GEN_CloseFrame(ctx->frame, 1);
+    gen_close_frame(ctx->frame, 1);
 }
 
 Rc METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
@@ -509,7 +512,7 @@ Rc METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
         return rc;
     target->pending = 1;
     if (gen::opt(ctx, "REFRESH", value) == RC_OK)
-        (void)FRM_Fro_Refresh(target);
+        frm_refresh_shown(target);
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
@@ -565,9 +568,8 @@ Rc S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
     MDscSetEmptyAll(record.d);
     MDscOwner typed;
     if (FRM_MDscCopyClFromCurrRow(&typed.d, MDSC_NAMES_EACH, nullptr, ctx->target, link_cls.c_str(), 0) == RC_OK)
-        (void)MDscCopyValues(record.d, typed.d, 0);
-    (void)MDscCopyValues(record.d, src_side.d, 0);
-    (void)MDscCopyValues(record.d, trg_side.d, 0);
+        DescrBuilder(record.d).copy(typed.d, 0);
+    DescrBuilder(record.d).copy(src_side.d, 0).copy(trg_side.d, 0);
     if (link_cls == "USER_PROJECT" && typed.d == nullptr) {
         void *v = FRM_Fro_GetValueByName(ctx->target, str_rtrimmed(invk.c_str()).c_str(), cls.c_str(), "", -1);
         short idx = -1;
@@ -580,7 +582,7 @@ Rc S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
     if (rc != RC_OK)
         return rc;
     if (link != nullptr && MDscCreateMDsc(link, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, record.d) == RC_OK)
-        (void)MDscCopyValues(*link, record.d, 0);
+        DescrBuilder(*link).copy(record.d, 0);
     return RC_OK;
 }
 
@@ -652,7 +654,7 @@ Rc COBJ_Aux_InsertDB(MethCtx *ctx)
 
     if (rc != RC_OK) {
         display_notification("N-0204-TRANS-NO_ADD", "TRNS");
-        (void)trans_rollback();
+        rollback_after_failure();
     } else if (!no_commit) {
         rc = trans_commit();
     }
@@ -667,7 +669,7 @@ Rc COBJ_Aux_InsertDB(MethCtx *ctx)
         FrmObject *list = invoking_list(ctx);
         if (list != nullptr) {
             std::string lc;
-            (void)gen::opt(gen::invoking_ctx(ctx), "LNK_CL", lc);
+            lc = gen::opt_or_empty(gen::invoking_ctx(ctx), "LNK_CL");
             show_in_list(list, cls.c_str(), object.d, link.d, str_rtrimmed(lc.c_str()).c_str());
         }
     }
@@ -688,11 +690,11 @@ Rc METH_Obj_InsertDB(MethCtx *ctx, uint16_t)
     if (rc == RC_OK) {
         if (ctx->target != nullptr) {
             ctx->target->pending = 1;
-            (void)FRM_Pnl_Update(ctx->target);
+            frm_update_panel(ctx->target);
         }
         COBJ_Aux_CloseFrm(ctx);
     } else if (rc == RC_REFUSED) {
-        (void)GEN_CloseFrame(ctx->frame, 0);
+        gen_close_frame(ctx->frame, 0);
     }
     MESS_GetFocus();
     return rc;
@@ -712,6 +714,6 @@ Rc METH_Obj_CancelUnusedMask(MethCtx *ctx, uint16_t)
     const bool cancelled = gen::opt(ctx, "CANCEL", cancel) == RC_OK;
     std::string close;
     if (!(gen::opt(ctx, "CLOSE", close) == RC_OK && str_rtrimmed(close.c_str()) == "0"))
-        (void)GEN_CloseFrame(ctx->frame, 0);
+        gen_close_frame(ctx->frame, 0);
     return cancelled && rc == RC_OK ? RC_FAILED : rc;
 }

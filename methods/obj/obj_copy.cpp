@@ -115,11 +115,11 @@ Rc METH_Obj_CopyLinks(MethCtx *ctx, uint16_t)
         rc = CLASS_CopyWithReferences(cls.c_str(), cls.c_str(), source.d, new_values.d, 0, 0, end_mode);
     }
     if (kept.d != nullptr)
-        (void)FRM_Pnl_SetValueByMDsc(ctx->target, kept.d, 1, nullptr, 0);
+        frm_show_values(ctx->target, kept.d, 1, nullptr, 0);
     if (rc == RC_OK)
         COBJ_Aux_CloseFrm(ctx);
     else if (rc == RC_REFUSED)
-        (void)GEN_CloseFrame(ctx->frame, 0);
+        gen_close_frame(ctx->frame, 0);
     MESS_GetFocus();
     return rc;
 }

@@ -96,7 +96,7 @@ void advance(MethCtx *inv)
     if (all_rev) {
         rc = ETRN_DeleteGroup(cls, 0, key, ref_mode, 0, 0, 1);
         if (rc == RC_REFUSED) {
-            (void)trans_rollback();
+            rollback_after_failure();
             return RC_FAILED;
         }
     } else {
@@ -105,7 +105,7 @@ void advance(MethCtx *inv)
             return DCOM_Obj_ExistReferences(cls, key, nullptr, ask ? 1 : 0);
     }
     if (rc != RC_OK) {
-        (void)trans_rollback();
+        rollback_after_failure();
         FSQL_ReportResult(rc);
         return rc == RC_DB_ERROR ? RC_FAILED : rc;
     }
@@ -265,7 +265,7 @@ Rc METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
     if (gen::on_unless_0(ctx, "CLOSE"))
-        (void)GEN_CloseFrame(ctx->frame, 1);
+        gen_close_frame(ctx->frame, 1);
     else if (deleted && gen::is_list(target))
         remove_rows(target, cls.c_str(), fields.d, row_id, all_rev);
     MESS_GetFocus();
@@ -319,7 +319,7 @@ Rc METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
     const short ref_mode = gen::reference_mode(cls.c_str(), &ask);
     if (walk_row(inv) < 0 || FRM_SetCurrRowByRowID(list, walk_row(inv)) != RC_OK) {
         mess_report("E-0233-COMM-NO_CURR_ROW", kDeleteArea);
-        (void)GEN_CloseFrame(ctx->frame, 1);
+        gen_close_frame(ctx->frame, 1);
         return RC_FAILED;
     }
     std::string value;
@@ -369,9 +369,9 @@ Rc METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
         advance(inv);
     if (rc == RC_OK && walk_row(inv) >= 0) {
         if (METH_Obj_DelObjQuestion(ctx, group) == RC_FAILED)
-            (void)GEN_CloseFrame(ctx->frame, 1);
+            gen_close_frame(ctx->frame, 1);
     } else {
-        (void)GEN_CloseFrame(ctx->frame, 1);
+        gen_close_frame(ctx->frame, 1);
     }
     MESS_GetFocus();
     return rc;

@@ -37,6 +37,8 @@
 #include "methods/obj/obj_update.h"
 #include "methods/from_product.h"
 #include "methods/from_tools.h"
+#include "core/mdsc_builder.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ struct Scratch {
             return;
         GEN_UnregisterFrame(frame);
         frame->invocation_ctx = nullptr; // the tool's own context
-        (void)FRM_Free(0, frame, 1);
+        frm_free_frame(0, frame, 1);
     }
     FrmObject *panel() const { return &frame->objects[0]; }
 };
@@ -74,7 +76,7 @@ struct Scratch {
             return mess_report("E-0601-FRM-FRO-EMPTY", "S_Tools_CmndDummyMeth");
         int32_t id = 0;
         if (FRM_GetRowID(tool->target, 0, &id) == RC_OK)
-            (void)FRM_SetCurrRowByRowID(tool->target, id);
+            frm_go_to_row_id(tool->target, id);
     }
     return RC_OK;
 }
@@ -244,7 +246,7 @@ Rc finish(Rc rc)
 {
     if (rc == RC_OK)
         return trans_commit();
-    (void)trans_rollback();
+    rollback_after_failure();
     return rc == RC_DB_ERROR ? RC_FAILED : rc;
 }
 
@@ -283,9 +285,9 @@ void refresh_tool_target(MethCtx *tool, const std::string &cls, const MDscEl *ke
         !same_key(shown.d, key))
         return;
     if (values == nullptr)
-        (void)FRM_Pnl_ClearAll(t, 0);
+        frm_clear_panel(t, 0);
     else
-        (void)FRM_Pnl_SetValueByMDsc(t, const_cast<MDscEl *>(values), 0, cls.c_str(), 0);
+        frm_show_values(t, const_cast<MDscEl *>(values), 0, cls.c_str(), 0);
 }
 
 [[nodiscard]] Rc key_of_params(const std::string &cls, const MDscEl *params, bool without_revision, MDscEl **key)
@@ -295,9 +297,9 @@ void refresh_tool_target(MethCtx *tool, const std::string &cls, const MDscEl *ke
         return RC_FAILED;
     if (without_revision && gen::has_el(ident.d, "REVISION")) {
         const char *name = "REVISION";
-        (void)MDscDeleteEl(ident.d, &name, 1);
+        DescrBuilder(ident.d).remove(&name, 1);
     }
-    (void)MDscCopyValues(ident.d, params, 0);
+    DescrBuilder(ident.d).copy(params, 0);
     *key = ident.release();
     return RC_OK;
 }
@@ -486,7 +488,7 @@ Rc DCOM_Tools_get_act_rev(MethCtx *, MDscEl **params, MDscEl **intrf)
         MDscCopyValues(without.d, *params, 0) != RC_OK)
         return RC_FAILED;
     const char *rev_name = "REVISION";
-    (void)MDscDeleteEl(without.d, &rev_name, 1);
+    DescrBuilder(without.d).remove(&rev_name, 1);
     Rc rc = DCOM_Tools_ReplIntrfAliasByGenID(&without.d, intrf, cls.c_str(), 0);
     if (rc == RC_OK)
         rc = DCOM_Tools_AddActRevToMDsc(&without.d, cls.c_str());

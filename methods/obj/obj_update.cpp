@@ -37,6 +37,7 @@
 #include "methods/common/gen_util.h"
 #include "methods/from_product.h"
 #include "methods/obj/obj_add.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ Rc METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
     FrmObject *inv_obj = gen::invoking_obj(ctx);
     std::string cls = inv != nullptr ? str_rtrimmed(inv->class_name) : "";
     if (cls.empty()) {
-        (void)gen::opt(inv, "CLASS", cls);
+        cls = gen::opt_or_empty(inv, "CLASS");
         cls = str_rtrimmed(cls.c_str());
     }
     FrmObject *panel = ctx->target;
@@ -190,7 +191,7 @@ Rc METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         for (short i = 0; ident.d[i].name != nullptr; ++i)
             if (gen::opt(inv, ident.d[i].name, value) == RC_OK)
-                (void)MDscSetValueTypeN(ident.d, i, KDT_STR_TYPE, 0, str_rtrimmed(value.c_str()).c_str());
+                DescrBuilder(ident.d).set_type_n(i, KDT_STR_TYPE, 0, str_rtrimmed(value.c_str()).c_str());
         row.reset(ident.release());
         if (ref_cls.empty())
             ref_cls = cls; // read the class itself by the key
@@ -251,7 +252,7 @@ Rc METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
             FrmField *f = FRM_GetFldByID(str_uppered(str_rtrimmed(flds.c_str())).c_str(), panel);
             const int16_t zero = 0;
             if (f != nullptr)
-                (void)FRM_Pnl_SetValueByID(f->id, panel, &zero, 0);
+                frm_show_value(f->id, panel, &zero, 0);
         }
         FrmLookupQuiet quiet;
         (void)FRM_Pnl_ClrValueByName("EO_ID", cls.c_str(), "", panel, 0);
@@ -339,7 +340,7 @@ Rc METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
             if (rc == RC_OK && idx >= 0 && counter != nullptr) {
                 MDscOwner one;
                 if (MDscAddEl(&one.d, 1, "ZZ_COUNTER", values.d[idx].type, values.d[idx].length, 0, counter) == RC_OK)
-                    (void)FRM_Pnl_SetValueByMDsc(panel, one.d, 0, cls.c_str(), 0);
+                    frm_show_values(panel, one.d, 0, cls.c_str(), 0);
             }
             if (rc != RC_OK)
                 FSQL_ReportResult(rc);
@@ -370,7 +371,7 @@ Rc METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
         }
     }
     if (gen::on_unless_0(ctx, "CLOSE"))
-        (void)GEN_CloseFrame(ctx->frame, 1);
+        gen_close_frame(ctx->frame, 1);
     MESS_GetFocus();
     return RC_OK;
 }

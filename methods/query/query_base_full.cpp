@@ -30,7 +30,7 @@ struct LoadedFrame {
     ~LoadedFrame()
     {
         if (f)
-            (void)FRM_Free(1, f, 1);
+            frm_free_frame(1, f, 1);
     }
 };
 
@@ -75,9 +75,9 @@ Rc QUER_BaseClassFullList(MethCtx *ctx, uint16_t group)
     if (FrmObject *radio = FRM_GetObjByID("QUERY_RADIO_PNL", frame.f)) {
         const short one = 1;
         if (gen::opt_text(ctx, "INTERSECT", id) == RC_OK)
-            (void)FRM_Pnl_SetValueByID("RBUT_INTRSCTN", radio, &one, 0);
+            frm_show_value("RBUT_INTRSCTN", radio, &one, 0);
         else if (gen::opt_text(ctx, "APPEND", id) == RC_OK)
-            (void)FRM_Pnl_SetValueByID("RBUT_APPEND", radio, &one, 0);
+            frm_show_value("RBUT_APPEND", radio, &one, 0);
     }
     // A context of the query frame without a condition list.
     MethCtx run{};

@@ -134,7 +134,7 @@ Rc QUER_AddCondition(MethCtx *ctx, uint16_t)
             return RC_FAILED;
     if (FRM_Tbl_AddRow(conds, d.d, 0, 0, conds->widget != nullptr) != RC_OK)
         return RC_FAILED;
-    (void)FRM_Tbl_Refresh(conds);
+    frm_table_refresh_shown(conds);
     return RC_OK;
 }
 

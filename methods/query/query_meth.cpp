@@ -53,6 +53,7 @@
 #include "methods/select/sellist.h"
 #include "methods/select/sellist_prep.h"
 #include "methods/from_product.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ bool radio_on(const MethCtx *ctx, const char *panel, const char *button)
 Kind qtype(const MethCtx *ctx)
 {
     std::string t;
-    (void)gen::opt(ctx, "QTYPE", t);
+    t = gen::opt_or_empty(ctx, "QTYPE");
     t = str_uppered(str_rtrimmed(t.c_str()));
     return t == "QBKW" ? QBKW : QBD;
 }
@@ -509,7 +510,7 @@ std::unordered_set<std::string> keys_of(Array *a)
         }
         const int32_t id = ++list->row_id_counter;
         if (id_index >= 0)
-            (void)MDscSetValueN(rk.row.d, id_index, 0, &id);
+            DescrBuilder(rk.row.d).set_n(id_index, 0, &id);
         rc = ArrayAddRow(target, rk.row.d, 1);
         if (rc != RC_OK)
             break;
@@ -758,7 +759,7 @@ Rc QUER_Count_ExecQuery(MethCtx *ctx, uint16_t)
 Rc QUER_SetClass(MethCtx *ctx, uint16_t)
 {
     std::string t;
-    (void)gen::opt(ctx, "QTYPE", t);
+    t = gen::opt_or_empty(ctx, "QTYPE");
     t = str_uppered(meth_squeeze(t));
     const MethCtx *inv = gen::invoking_ctx(ctx);
     std::string name;

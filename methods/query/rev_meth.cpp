@@ -101,7 +101,7 @@ bool field_is_1(FrmObject *panel, const char *field)
     const Rc rc = DCOM_PruneRev(cls.c_str(), rows, DATE_Current(), mask, 0, nullptr, nullptr);
     list->pending = 1;
     if (rc == RC_OK && list->widget)
-        (void)FRM_Fro_Refresh(list);
+        frm_refresh_shown(list);
     return rc;
 }
 

@@ -108,7 +108,7 @@ std::string option_here_or_up(const MethCtx *ctx, const MethCtx *inv, const char
     if (gen::opt(ctx, name, v) != RC_OK || gen::blank(v.c_str())) {
         v.clear();
         if (inv)
-            (void)gen::opt(inv, name, v);
+            v = gen::opt_or_empty(inv, name);
     }
     return str_rtrimmed(v.c_str()).substr(0, max);
 }
@@ -137,10 +137,10 @@ Rc REV_SlctRevInitFrm(MethCtx *ctx, uint16_t)
     if (FRM_Tbl_DeleteAll(target, 0) != RC_OK || FRM_Tbl_AddArray(target, found.a, 0) != RC_OK)
         return RC_FAILED;
     Array *rows = frm_array_of(target);
-    (void)FRM_SetRowIDsForArray(target, 0, rows->row_count - 1);
+    frm_give_row_ids(target, 0, rows->row_count - 1);
     FRM_Tbl_UnSelectAll(target, 1);
-    (void)FRM_SetRowMark(target, 0, 1, 1);
-    (void)FRM_Tbl_Refresh(target);
+    frm_mark_row(target, 0, 1, 1);
+    frm_table_refresh_shown(target);
     return RC_OK;
 }
 
@@ -175,7 +175,7 @@ Rc REV_SlctRevOkBut(MethCtx *ctx, uint16_t)
     if (upd != RC_OK)
         return RC_FAILED;
     list->pending = 1;
-    (void)FRM_Fro_Refresh(list);
+    frm_refresh_shown(list);
     return RC_OK;
 }
 

@@ -28,6 +28,7 @@
 #include "meta/methods/meth_options.h"
 #include "methods/common/gen_util.h"
 #include "methods/query/query_cond.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ std::string text_of(const MDscEl *d, const char *name)
     FrmObject *o = frame_obj(frame, panel);
     if (!o)
         return RC_OK;
-    (void)FRM_Pnl_ClearAll(o, o->widget != nullptr);
+    frm_clear_panel(o, o->widget != nullptr);
     MDscOwner rec;
     const Rc rc = FLST_FindRecord(path.c_str(), &rec.d, "OBJECT_NAME", key.c_str(), nullptr);
     if (rc != RC_OK)
@@ -197,7 +198,7 @@ Rc QUER_MainLboxInit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_MainLboxInit");
     std::string qtype;
-    (void)gen::opt(ctx, "QTYPE", qtype);
+    qtype = gen::opt_or_empty(ctx, "QTYPE");
     const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
     if (kind < 0)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 2, "QUER_MainLboxInit", "QTYPE");
@@ -301,7 +302,7 @@ Rc QUER_SaveQuery(MethCtx *ctx, uint16_t)
     if (!rows)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
     std::string qtype;
-    (void)gen::opt(ctx, "QTYPE", qtype);
+    qtype = gen::opt_or_empty(ctx, "QTYPE");
     const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
     if (kind < 0)
         return RC_NOT_FOUND;
@@ -335,7 +336,7 @@ Rc QUER_GetQuery(MethCtx *ctx, uint16_t)
     if (!gen::is_list(ctx->target) || !frm_array_of(ctx->target))
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
     std::string qtype;
-    (void)gen::opt(ctx, "QTYPE", qtype);
+    qtype = gen::opt_or_empty(ctx, "QTYPE");
     const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
     const std::string path = chosen_path(directory, name);
     const std::string cls = query_class(ctx);
@@ -356,6 +357,6 @@ Rc QUER_GetQuery(MethCtx *ctx, uint16_t)
     }
     ctx->target->pending = 1;
     if (ctx->target->widget)
-        (void)FRM_Fro_Refresh(ctx->target);
+        frm_refresh_shown(ctx->target);
     return RC_OK;
 }

@@ -34,6 +34,7 @@
 #include "methods/rules/fldopt_util.h"
 #include "methods/frame/frm_methods.h"
 #include "methods/common/gen_util.h"
+#include "gui/frm_display.h"
 
 namespace {
 
@@ -338,7 +339,7 @@ Rc METH_FillPrntByChild(MethCtx *ctx, uint16_t group)
         if (rc == RC_OK) {
             parent->pending = 1;
             if (parent->widget != nullptr)
-                (void)FRM_Pnl_Update(parent);
+                frm_update_panel(parent);
             if (MethCtx *inv = gen::invoking_ctx(ctx))
                 (void)METH_FillDependCBox(inv, 0);
         }

@@ -28,6 +28,7 @@
 #include "gui/frm_obj.h"
 #include "meta/catalogue/dictionary.h"
 #include "methods/common/gen_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -247,23 +248,23 @@ Rc METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
         const std::string node = node_idx >= 0 ? gen::text_value(object.d, "NETNODE_KEY") : std::string();
         if (node_idx >= 0 && name_idx >= 0 && !node.empty() && str_icmp_trimmed(node.c_str(), host.c_str()) != 0) {
             MDscOwner akey, arow;
-            (void)MDscAddEl(&akey.d, 1, "NETNODE_KEY", KDT_STR_TYPE, static_cast<short>(host.size() + 1), 0,
-                            host.c_str());
+            DescrBuilder(&akey.d).add("NETNODE_KEY", KDT_STR_TYPE, static_cast<short>(host.size() + 1), 0,
+                                      host.c_str());
             if (area_idx >= 0)
-                (void)MDscAddEl(&akey.d, 1, "AREA_KEY", object.d[area_idx].type, object.d[area_idx].length, 0,
-                                object.d[area_idx].value);
+                DescrBuilder(&akey.d).add("AREA_KEY", object.d[area_idx].type, object.d[area_idx].length, 0,
+                                          object.d[area_idx].value);
             const char *names[] = {"AREA_NAME"};
             Rc found = RC_NOT_FOUND;
             if (MDscCreateDBObj_Part(&arow.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "AREA_NETNODE", 1,
                                      names) == RC_OK)
                 found = db_retrieve("AREA_NETNODE", 0, akey.d, arow.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
             if (found == RC_OK) {
-                (void)MDscSetValueType(object.d, "AREA_NAME", arow.d[0].type, 0, arow.d[0].value);
+                DescrBuilder(object.d).set_type("AREA_NAME", arow.d[0].type, 0, arow.d[0].value);
             } else {
                 char text[64] = "";
                 if (DICT_GetAccess("GenUndefined", text, sizeof text, 0) != RC_OK)
                     text[0] = '\0';
-                (void)MDscSetValueType(object.d, "AREA_NAME", KDT_STR_TYPE, 0, text);
+                DescrBuilder(object.d).set_type("AREA_NAME", KDT_STR_TYPE, 0, text);
             }
         }
     }
@@ -334,7 +335,7 @@ Rc METH_FieldsFromClass(MethCtx *ctx, uint16_t)
         for (const std::string &t : targets) {
             if (t.size() >= 129)
                 too_long = true;
-            (void)MDscAddEl(&columns.d, 1, t.c_str(), KDT_STR_TYPE, 2, 0, "");
+            DescrBuilder(&columns.d).add(t.c_str(), KDT_STR_TYPE, 2, 0, "");
         }
         if (too_long) {
             mess_report("S-0211-COMM-SERIOUS_ERROR", "Resolve Fields");
@@ -342,7 +343,7 @@ Rc METH_FieldsFromClass(MethCtx *ctx, uint16_t)
             std::string frame_id, title;
             if (gen::opt(ctx, "SLCT_FRAME", frame_id) != RC_OK)
                 frame_id = ctx->frame ? ctx->frame->FRM_ID : "";
-            (void)gen::opt(ctx, "SLCT_TITLE", title);
+            title = gen::opt_or_empty(ctx, "SLCT_TITLE");
             short result = 3;
             Array *chosen = DCOM_Uif_SlctFromList(
                 frame_id.empty() ? nullptr : frame_id.c_str(), frm_obj.empty() ? nullptr : frm_obj.c_str(), 7, found,

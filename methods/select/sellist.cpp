@@ -25,6 +25,7 @@
 #include "meta/catalogue/dictionary.h"
 #include "meta/methods/meth_table.h"
 #include "methods/common/gen_util.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ Rc METH_Slct_FromClass(MethCtx *ctx, uint16_t)
         return RC_OK;
     const int32_t current_id = gen::current_row_id(ctx);
     if (current_id >= 0)
-        (void)FRM_SetCurrRowByRowID(target, current_id);
+        frm_go_to_row_id(target, current_id);
     int32_t current = -1;
     if (pf.write_mode != 0) {
         ArrayRow handle = nullptr;
@@ -386,7 +387,7 @@ void chosen_values(Array *chosen, const AttrItems &attrs, int32_t mode, const st
         short idx = -1;
         MDscFindValue(layout, attrs[k].first.c_str(), &idx);
         if (idx >= 0)
-            (void)MDscSetValueType(result, attrs[k].first.c_str(), layout[idx].type, 0, ArrayGetValue(chosen, 0, idx));
+            DescrBuilder(result).set_type(attrs[k].first.c_str(), layout[idx].type, 0, ArrayGetValue(chosen, 0, idx));
     }
     const bool several = mode == 5 || mode == 6;
     for (std::size_t k = 0; k < attrs.size(); ++k) {
@@ -435,7 +436,7 @@ void chosen_values(Array *chosen, const AttrItems &attrs, int32_t mode, const st
         return RC_OK;
     const int32_t current_id = gen::current_row_id(ctx);
     if (current_id >= 0)
-        (void)FRM_SetCurrRowByRowID(target, current_id);
+        frm_go_to_row_id(target, current_id);
     int32_t current = -1;
     ArrayRow handle = nullptr;
     if (ArrayGetCurrent(rows, &current, &handle) != 1 || current < 0)

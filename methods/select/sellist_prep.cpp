@@ -18,6 +18,7 @@
 #include "meta/methods/meth_table.h"
 #include "methods/common/gen_util.h"
 #include "methods/list/sort_meth.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ Rc add_text(MDscEl **d, const char *name, const std::string &value, short length
 
 Rc add_row(Array *a, MDscEl *row, int32_t id)
 {
-    (void)MDscSetValue(row, "ZZ_ROW_ID", 0, &id);
+    DescrBuilder(row).set("ZZ_ROW_ID", 0, &id);
     return ArrayAddRow(a, row, 0) == RC_OK ? RC_OK : nomem();
 }
 

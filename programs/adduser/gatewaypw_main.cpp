@@ -37,11 +37,11 @@ int main(int argc, char **argv)
             status = gateway_password_write(password.c_str()) == RC_OK ? 0 : 3;
         else if (rc == RC_NOT_FOUND)
             status = 1;
-        (void)trans_disconnect();
+        disconnect_at_end();
     }
     for (char &c : password)
         c = 0;
-    (void)MESS_DisplayTransMessages();
+    mess_show_trans_messages();
     mess_free();
     if (status == 1)
         std::fprintf(stderr, "gatewaypw: there is no user WF_DEMON\n");

@@ -37,11 +37,11 @@ int main(int argc, char **argv)
     if (trans_connect(connection.c_str()) == RC_OK) {
         Rc rc = adduser_insert(argv[2], argc > 3 ? argv[3] : nullptr, password.c_str());
         status = rc == RC_OK ? 0 : rc == RC_DUPLICATE ? 1 : 3;
-        (void)trans_disconnect();
+        disconnect_at_end();
     }
     for (char &c : password)
         c = 0;
-    (void)MESS_DisplayTransMessages(); // what went wrong, shown once at the end
+    mess_show_trans_messages(); // what went wrong, shown once at the end
     mess_free();
     if (status == 1)
         std::fprintf(stderr, "adduser: user %s exists already\n", argv[2]);

@@ -40,7 +40,7 @@ bool start_with_installation_key()
     const char *dir = std::getenv("VPDM_DIR");
     (void)mess_init(dir != nullptr ? dir : "");
     if (keyfile_create() == RC_FAILED) {
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
         mess_free();
         return false;
     }

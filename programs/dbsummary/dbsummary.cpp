@@ -35,7 +35,7 @@ Rc summary_run(const char *connection)
         return RC_FAILED;
     std::vector<ClassCount> counts;
     Rc rc = summary_count_classes(counts);
-    (void)trans_disconnect();
+    disconnect_at_end();
     if (rc != RC_OK)
         return RC_FAILED;
     long total = 0, used = 0;

@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     // The password leaves the argument (and so the process list) at once.
     const std::string connection = argc > 1 ? fsql::connect_arg_take(argv[1]) : std::string();
     Rc r = summary_run(connection.c_str());
-    (void)MESS_DisplayTransMessages(); // what went wrong, shown once at the end
+    mess_show_trans_messages(); // what went wrong, shown once at the end
     mess_free();
     return rc_number(r);
 }

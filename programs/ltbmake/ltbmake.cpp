@@ -195,7 +195,7 @@ Rc create_local_tables(const char *connection, const char *table)
             for (const LtbTableEntry *e = ltb_tables; e->name[0] != '\0' && r == RC_OK; ++e)
                 r = unload_table(*e, catalogue, pending);
         }
-        (void)trans_disconnect();
+        disconnect_at_end();
     }
     if (r != RC_OK) {
         drop_pending(pending);

@@ -18,7 +18,7 @@ int main()
     uif_set_console_display();
     const char *install = std::getenv("VPDM_DIR");
     if (mess_init(install ? install : ".") != RC_OK) {
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
         return 1;
     }
     std::printf("%s %s (build %s, %s)\n", get_product_name(), get_product_version(), get_product_build_no(),

@@ -371,7 +371,7 @@ short ldr_load(Statement &st)
             t.deleted = t.committed_deleted;
             t.modified = t.committed_modified;
         }
-        (void)trans_rollback();
+        rollback_after_failure();
     }
     if (rs.abort_flag) {
         std::fclose(data);
@@ -419,7 +419,7 @@ short ldr_delete_all(const std::string &statement_text)
         if (r == LDR_OK)
             r = rc_number(trans_commit());
         else
-            (void)trans_rollback();
+            rollback_after_failure();
     }
     ldr_console(ldr_fmt("\n\n Data Deleted from Table %s ", table.c_str()));
     return r;

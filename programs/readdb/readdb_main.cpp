@@ -33,6 +33,7 @@
 #include "platform/esql/esql.h"
 #include "programs/readdb/readdb.h"
 #include "programs/readdb/readdb_items.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void set_current_user()
     if (MDscCreate(&dsc, MDSC_NAMES_EACH, 1, &block, 1, names, types, lengths) != RC_OK)
         return;
     int16_t type = -1;
-    (void)MDscSetValueN(dsc, 0, 0, &type);
+    DescrBuilder(dsc).set_n(0, 0, &type);
     Entity *user = EntityCreate("CurrUserType", &dsc, 1);
     if (user == nullptr) {
         MDscFree(dsc, 1);
@@ -222,7 +223,7 @@ bool placeholder_left()
         FSQL_FreeCursorSQLDA(c, 1, 0);
         close_cursor(&c);
     }
-    (void)trans_commit(); // ends the read: a failure loses nothing
+    commit_reads(); // ends the read: a failure loses nothing
     return count > 0;
 }
 
@@ -236,7 +237,7 @@ int readdb_main(int argc, char **argv)
     if (prepare_run(argc, argv, job) != LDR_OK) {
         ldr_console("Errors occurred\n");
         if (esql_connected())
-            (void)trans_disconnect();
+            disconnect_at_end();
         ldr_release_run();
         return 3;
     }
@@ -305,7 +306,7 @@ int readdb_main(int argc, char **argv)
     }
     int exit_code = error_count == 0 ? 0 : ok_count > 0 ? 1 : 2;
     if (esql_connected())
-        (void)trans_disconnect();
+        disconnect_at_end();
     ldr_release_run();
     return exit_code;
 }

@@ -77,8 +77,8 @@ void place(std::string &line, size_t column, const std::string &text)
 {
     put_message(LDR_ERR, ldr_fmt("%s file can not be open\nSystem message:%s\n", name, std::strerror(errno)));
     ldr_state().trace_on = false;
-    (void)trans_rollback();
-    (void)trans_disconnect();
+    rollback_after_failure();
+    disconnect_at_end();
     std::exit(1);
 }
 
@@ -222,8 +222,8 @@ void ldr_abort_run()
     (void)ldr_trace_end(false, -1);
     // Disconnecting commits: whatever the aborted statement left open goes first.
     if (esql_connected()) {
-        (void)trans_rollback();
-        (void)trans_disconnect();
+        rollback_after_failure();
+        disconnect_at_end();
     }
     ldr_release_run();
     std::exit(1);

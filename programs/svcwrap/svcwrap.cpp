@@ -98,7 +98,7 @@ int svcwrap_main(int argc, char **argv)
     std::string connection = fsql::connect_arg_take(argv[1]);
     // Marked as begun before the command runs; unmarked, it must not run.
     if (WFR_MarkWorkerStarted() != RC_OK) {
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
         return rc_number(RC_FAILED);
     }
 
@@ -119,10 +119,10 @@ int svcwrap_main(int argc, char **argv)
         if (rc == RC_OK)
             rc = trans_commit();
         else
-            (void)trans_rollback();
+            rollback_after_failure();
         (void)EWFD_MsgSvc_Send(nullptr);
     }
-    (void)MESS_DisplayTransMessages(); // what a failure left in the transfer file
+    mess_show_trans_messages(); // what a failure left in the transfer file
     PRL_Disconnect();
     return rc_number(rc == RC_DB_ERROR ? RC_FAILED : rc); // a failure never ends as a success status
 }

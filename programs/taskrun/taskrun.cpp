@@ -55,7 +55,7 @@ struct Run {
 void usage(const Run &r)
 {
     mess_report("E-0313-PROG_ERR_MSG", r.program.c_str(), 3, "Usage:", r.program.c_str(), " -f <interface file name>");
-    (void)MESS_DisplayTransMessages();
+    mess_show_trans_messages();
 }
 
 // The next whole line without its line feed; false at the end of the file
@@ -341,11 +341,11 @@ int taskrun_main(int argc, char **argv)
         if (rc == RC_OK)
             rc = trans_commit();
         else
-            (void)trans_rollback(); // shows what the failed block reported
-        (void)MESS_DisplayTransMessages();
-        (void)MESS_ExitBuffering();
+            rollback_after_failure(); // shows what the failed block reported
+        mess_show_trans_messages();
+        mess_leave_buffering();
         PRL_Disconnect();
     }
-    (void)MESS_DisplayTransMessages();
+    mess_show_trans_messages();
     return rc == RC_OK ? TASKRUN_OK : TASKRUN_FAILED;
 }

@@ -24,6 +24,7 @@
 #include "meta/objects/objsvc.h"
 #include "vault/dsetfile.h"
 #include "workflow/wf_db.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -326,7 +327,7 @@ Rc DCOM_WRKF_CheckObjLock(const char *eo, const char *package_class, const char 
         if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != RC_OK ||
             MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, object_class, 0) != RC_OK)
             return RC_FAILED;
-        (void)MDscCopyValues(ident.d, row.d, 0);
+        DescrBuilder(ident.d).copy(row.d, 0);
         char buf[64] = {};
         char *locker = buf;
         rc = DCOM_CheckLockObj(object_class, ident.d, &locker);
@@ -373,7 +374,7 @@ Rc DCOM_WRKF_upd_eo_id_all(const char *package_class, const char *object_class, 
         MDscOwner row;
         if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != RC_OK)
             return RC_FAILED;
-        (void)MDscCopyValues(ident, row.d, 0);
+        DescrBuilder(ident).copy(row.d, 0);
         AuthChecksOff off;
         rc = ETRN_UpdateObj(object_class, 0, ident, value, 2, TRANS_END_NO_ROLLBACK, 1);
         if (rc != RC_OK)

@@ -233,8 +233,8 @@ Rc DCOM_WRKF_CleanWF(const MDscEl *key, const char *eo, const char *route, const
         std::string thread, instr;
         rc = step_line(run, restart, thread, instr);
         if (rc == RC_NOT_FOUND) {
-            (void)mess_report("E-2197-WKFL-UNKNOWN_RESTART_STEP", "Workflow", 3, restart.c_str(), run.route.c_str(),
-                              run.eo.c_str());
+            mess_report("E-2197-WKFL-UNKNOWN_RESTART_STEP", "Workflow", 3, restart.c_str(), run.route.c_str(),
+                        run.eo.c_str());
             return RC_NOT_FOUND;
         }
         if (rc != RC_OK)

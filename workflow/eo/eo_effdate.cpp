@@ -340,13 +340,13 @@ Rc EOEfDt_RedoExtToERP(const char *eo)
         rc = DCOM_ExParamUpdateERP((args + arg("-S", step)).c_str(), nullptr);
         if (rc == RC_NOT_FOUND) {
             // Another gateway still runs and none was started: no log will come.
-            (void)mess_report("E-0047-EO-EFF-DATE", kArea, 1, step.c_str());
+            mess_report("E-0047-EO-EFF-DATE", kArea, 1, step.c_str());
             continue;
         }
         if (rc != RC_OK)
             return rc;
         if (!extract_succeeded(log_path))
-            (void)mess_report("E-0047-EO-EFF-DATE", kArea, 1, step.c_str()); // the walk goes on
+            mess_report("E-0047-EO-EFF-DATE", kArea, 1, step.c_str()); // the walk goes on
     }
     return RC_OK;
 }

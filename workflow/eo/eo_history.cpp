@@ -34,6 +34,7 @@
 #include "workflow/route.h"
 #include "workflow/map/step_query.h"
 #include "workflow/wf_db.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -144,14 +145,14 @@ void put(MDscEl *rec, const char *name, const std::string &text)
     short idx = -1;
     MDscFindValue(rec, name, &idx);
     if (idx >= 0)
-        (void)MDscSetValueType(rec, name, KDT_STR_TYPE, 0, text.c_str());
+        DescrBuilder(rec).set_type(name, KDT_STR_TYPE, 0, text.c_str());
 }
 void put(MDscEl *rec, const char *name, int32_t number)
 {
     short idx = -1;
     MDscFindValue(rec, name, &idx);
     if (idx >= 0)
-        (void)MDscSetValueType(rec, name, KDT_LONG_TYPE, 0, &number);
+        DescrBuilder(rec).set_type(name, KDT_LONG_TYPE, 0, &number);
 }
 
 // The value of an Array cell as text (numbers written out).

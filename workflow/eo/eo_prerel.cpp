@@ -19,6 +19,7 @@
 #include "vault/dsetfile.h"
 #include "workflow/eo/eo_area.h"
 #include "workflow/wf_db.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ bool into_prerel(Move m)
         void *block = nullptr;
         if (MDscCreateMDsc(to.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, row.d) != RC_OK)
             return RC_FAILED;
-        (void)MDscCopyValues(to.d, row.d, 0);
+        DescrBuilder(to.d).copy(row.d, 0);
         if (MDscSetValue(to.d, "AREA_KEY", 0, target.c_str()) != RC_OK)
             return RC_FAILED;
         rc = ECOM_MDscCopyFile(to.d, row.d, 1, kFlags, 0);
@@ -310,7 +311,7 @@ Rc DCOM_WRKF_MoveAllFromPreRel(const char *eo, const char *project, const char *
         if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != RC_OK ||
             MDscCreateMDsc(to.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, row.d) != RC_OK)
             return RC_FAILED;
-        (void)MDscCopyValues(to.d, row.d, 0);
+        DescrBuilder(to.d).copy(row.d, 0);
         if (work.empty() || MDscSetValue(to.d, "AREA_KEY", 0, work.c_str()) != RC_OK ||
             ECOM_MDscCopyFile(to.d, row.d, 1, kFlags, 0) != RC_OK)
             return mess_report("E-0303-SETUP-AREA", "DCOM_WRKF_MoveAllFromPreRel");

@@ -36,6 +36,7 @@
 #include "workflow/eo/paramlist.h"
 #include "workflow/map/reject.h"
 #include "workflow/wf_db.h"
+#include "core/mdsc_builder.h"
 
 using eo_meth::opt;
 
@@ -119,7 +120,7 @@ Rc METH_CheckEoUpdAccess(MethCtx *ctx, uint16_t)
     const AuthValues v = auth_values(ctx, nullptr);
     if (Get_EO_authorization_Upd(v.user.c_str(), v.type, v.author.c_str(), v.supervisor.c_str()) == RC_OK)
         return RC_OK;
-    (void)mess_report("E-0033-AUTH-NOAUTH", "");
+    mess_report("E-0033-AUTH-NOAUTH", "");
     return RC_FAILED;
 }
 
@@ -130,7 +131,7 @@ Rc METH_CheckEoDelAccess(MethCtx *ctx, uint16_t)
     const AuthValues v = auth_values(ctx, nullptr);
     if (S_Get_EO_authorization_Del(done, v.user.c_str(), v.type, v.author.c_str(), v.supervisor.c_str()) == RC_OK)
         return RC_OK;
-    (void)mess_report("E-0033-AUTH-NOAUTH", "");
+    mess_report("E-0033-AUTH-NOAUTH", "");
     return RC_FAILED;
 }
 
@@ -167,7 +168,7 @@ Rc METH_CheckEoMassUpd(MethCtx *ctx, uint16_t)
         bool refuse = false;
         std::string eo;
         if (row >= 0) {
-            (void)FRM_SetCurrRowByRowID(list, id); // only the current-row mark
+            frm_go_to_row_id(list, id); // only the current-row mark
             MDscOwner values;
             if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0, row) != RC_OK) {
                 rc = RC_FAILED;
@@ -179,14 +180,14 @@ Rc METH_CheckEoMassUpd(MethCtx *ctx, uint16_t)
             const AuthValues v = auth_values(ctx, &author);
             if (status == "2") {
                 refuse = true;
-                (void)mess_report("W-0019-AUTH-NOAUTH-RECORD", "EO", 1, eo.c_str());
+                mess_report("W-0019-AUTH-NOAUTH-RECORD", "EO", 1, eo.c_str());
             } else if (status == "1" && !barred.empty()) {
                 refuse = true;
-                (void)mess_report("W-0018-AUTH-NOAUTH-FIELD", "EO", 2, barred.c_str(), eo.c_str());
+                mess_report("W-0018-AUTH-NOAUTH-FIELD", "EO", 2, barred.c_str(), eo.c_str());
             } else if (Get_EO_authorization_Upd(v.user.c_str(), v.type, v.author.c_str(), v.supervisor.c_str()) !=
                        RC_OK) {
                 refuse = true;
-                (void)mess_report("W-0019-AUTH-NOAUTH-RECORD", "EO", 1, eo.c_str());
+                mess_report("W-0019-AUTH-NOAUTH-RECORD", "EO", 1, eo.c_str());
             }
         }
         if (!refuse) {
@@ -198,8 +199,8 @@ Rc METH_CheckEoMassUpd(MethCtx *ctx, uint16_t)
             up->row_ids[j] = up->row_ids[j + 1];
         --up->row_count;
     }
-    (void)MESS_DisplayBuffer(); // the collected messages, also after a failure
-    (void)MESS_ExitBuffering();
+    mess_show_buffer(); // the collected messages, also after a failure
+    mess_leave_buffering();
     if (rc != RC_OK || refused.empty())
         return rc;
     std::string ids;
@@ -337,11 +338,11 @@ Rc METH_UpdateField(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         for (short k = 0; key.d[k].name != nullptr; ++k) {
             short idx = -1;
-            (void)MDscFindValue(values.d, key.d[k].name, &idx);
+            MDscFindValue(values.d, key.d[k].name, &idx);
             if (idx < 0)
                 return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea);
         }
-        (void)MDscCopyValues(key.d, values.d, 0);
+        DescrBuilder(key.d).copy(values.d, 0);
         {
             AuthChecksOff off;
             rc = ETRN_UpdateObj(cls.c_str(), 0, key.d, set.d, 2, TRANS_END_NO_ROLLBACK, 1);

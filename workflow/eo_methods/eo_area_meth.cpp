@@ -90,7 +90,7 @@ Rc METH_WRKF_DeleteEODir(MethCtx *ctx, uint16_t)
     if (rc == RC_OK)
         rc = DCOM_WRKF_DeleteEODir(eo.c_str(), keep_row);
     if (rc != RC_OK)
-        (void)trans_rollback();
+        rollback_after_failure();
     else if (!no_commit)
         rc = trans_commit() == RC_OK ? RC_OK : RC_FAILED;
     return rc;

@@ -32,6 +32,7 @@
 #include "vault/dsetfile.h"
 #include "workflow/eo/eo_prerel.h"
 #include "workflow/wf_db.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ struct CommentLink {
     MDscSetEmptyAll(out.d);
     for (const MDscEl *v : values)
         if (v != nullptr)
-            (void)MDscCopyValues(out.d, v, 0);
+            DescrBuilder(out.d).copy(v, 0);
     return RC_OK;
 }
 
@@ -258,8 +259,8 @@ int32_t current_row(FrmObject *list)
         if (const int32_t row = list != nullptr ? current_row(list) : -1; row >= 0) {
             if (shows_area(list) && FRM_Tbl_SetValueByName(list, "AREA_KEY", "", "", row, eo.c_str(), 0) != RC_OK)
                 rc = RC_FAILED;
-            (void)FRM_SetRowMark(list, row, 0, 1); // shown as changed
-            (void)FRM_Tbl_Refresh(list);
+            frm_mark_row(list, row, 0, 1); // shown as changed
+            frm_table_refresh_shown(list);
         }
     } else if (rc == RC_FAILED) {
         if (const int32_t row = list != nullptr ? current_row(list) : -1; row >= 0)

@@ -101,7 +101,7 @@ Rc DCOM_EOChangeEffDate(const char *eo_id, int32_t new_date, int32_t old_date, s
         return rc;
     const short check_in = EOEfDt_CheckInDone(eo.c_str());
     if (EOEfDt_CheckOutDone(eo.c_str()) == 0) {
-        (void)mess_report("W-9160-CHNGEFF-BEFORE-CHKOUT", kArea); // a warning: nothing moves
+        mess_report("W-9160-CHNGEFF-BEFORE-CHKOUT", kArea); // a warning: nothing moves
         return EOEfDt_EOStatus(eo.c_str(), &suspended);
     }
     rc = move_dates(eo, new_date, old_date, items, docs, history, check_in);
@@ -139,7 +139,7 @@ Rc METH_ChangeEffDate(MethCtx *ctx, uint16_t)
     if (EOEfDt_CheckingParams(*new_date, *items, *docs) != RC_OK)
         return RC_FAILED; // reported; the frame stays open with the input
     const Rc rc = DCOM_EOChangeEffDate(eo.c_str(), *new_date, *old_date, *items, *docs);
-    (void)GEN_CloseFrame(frame, 0); // closed whatever the change gave; rc says it
+    gen_close_frame(frame, 0); // closed whatever the change gave; rc says it
     return rc;
 }
 

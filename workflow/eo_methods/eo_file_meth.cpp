@@ -29,6 +29,7 @@
 #include "workflow/eo/eo_prerel.h"
 #include "workflow/eo_methods/meth_rows.h"
 #include "workflow/wf_db.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ using wf_meth::rows_worked_on;
     if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, list, cls, 0, row) != RC_OK ||
         MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != RC_OK)
         return RC_FAILED;
-    (void)MDscCopyValues(ident.d, values.d, 0);
+    DescrBuilder(ident.d).copy(values.d, 0);
     return RC_OK;
 }
 
@@ -151,7 +152,7 @@ Rc METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group)
             return moved.a != nullptr ? DCOM_WRKF_FilesDelete(moved.a) : RC_OK;
         rc = RC_FAILED;
     }
-    (void)trans_rollback();
+    rollback_after_failure();
     // The rows stay where they were: the copies made for them in the EO
     // area are the surplus ones now.
     if (moved.a != nullptr && set_areas(moved.a, eo, false) == RC_OK)

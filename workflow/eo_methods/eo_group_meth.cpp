@@ -38,6 +38,7 @@
 #include "workflow/eo/paramlist.h"
 #include "workflow/wf_db.h"
 #include "workflow/router/wf_worker_link.h"
+#include "core/mdsc_builder.h"
 
 using eo_meth::opt;
 
@@ -69,7 +70,7 @@ MDscOwner panel_values(FrmObject *panel)
     void *block = nullptr;
     if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != RC_OK)
         return RC_FAILED;
-    (void)MDscCopyValues(ident.d, values, 0);
+    DescrBuilder(ident.d).copy(values, 0);
     ArrayOwner rows;
     Rc rc = wf::read_rows_where(cls, ident.d, rows);
     if (rc == RC_OK)
@@ -119,7 +120,7 @@ Rc METH_SetLeader(MethCtx *ctx, uint16_t)
     FrmObject *panel = ctx->target;
     const bool up = gen::has_option(ctx, "UP", 2);
     std::string src, lnk;
-    (void)opt(ctx, "SRC_CL", src); // checked where used
+    src = eo_meth::opt_value(ctx, "SRC_CL"); // checked where used
     Rc rc = RC_OK;
     if (opt(ctx, "LNK_CL", lnk) == RC_OK) {
         MDscOwner v = panel_values(panel);
@@ -128,7 +129,7 @@ Rc METH_SetLeader(MethCtx *ctx, uint16_t)
         const std::string user = eo_meth::text(v.d, "USER_NAME");
         if (group.empty()) {
             if (up && flag == "1") {
-                (void)mess_report("E-2019-WF-GROUP-MODE", kWf);
+                mess_report("E-2019-WF-GROUP-MODE", kWf);
                 rc = RC_FAILED;
             }
         } else if ((flag.empty() || flag == "0") && !user.empty()) {
@@ -149,13 +150,13 @@ Rc METH_SetLeader(MethCtx *ctx, uint16_t)
                 const std::string leader = eo_meth::text(grp.d, "LEADER");
                 rc = FRM_Pnl_SetValueByName("USER_NAME", nullptr, nullptr, panel, leader.c_str(), 1);
             } else {
-                (void)mess_report("E-2018-WF-LEADER_GROUP", kWf);
+                mess_report("E-2018-WF-LEADER_GROUP", kWf);
                 rc = RC_NOT_FOUND;
             }
         }
     }
     if (panel != nullptr)
-        (void)FRM_Fro_Refresh(panel); // a display refresh; the result above stands
+        frm_refresh_shown(panel); // a display refresh; the result above stands
     return rc;
 }
 
@@ -235,7 +236,7 @@ Rc METH_SetStpUser(MethCtx *ctx, uint16_t group)
     if (rc != RC_OK)
         return rc;
     if (eo_meth::text(usr.d, "GRP_ACTIVITY_FLAG") != "1") {
-        (void)mess_report("E-2020-WF-NO_GROUP-MODE", kWf);
+        mess_report("E-2020-WF-NO_GROUP-MODE", kWf);
         return RC_FAILED;
     }
     const wf::Fields k{{"EO_ID", eo_meth::text(key.d, "EO_ID")},
@@ -303,7 +304,7 @@ Rc METH_CheckGroupStep(MethCtx *ctx, uint16_t)
             rc = DCOM_WRKF_CheckGroupUsers(group.c_str(), project.c_str());
     }
     if (rc != RC_OK) {
-        (void)mess_report("W-0520-WRKF-GROUP_NO_AUTH", kWf, 2, group.c_str(), project.c_str());
+        mess_report("W-0520-WRKF-GROUP_NO_AUTH", kWf, 2, group.c_str(), project.c_str());
         return RC_FAILED;
     }
     return RC_OK;
@@ -328,7 +329,7 @@ Rc METH_ChangeUser(MethCtx *ctx, uint16_t)
     if (EOChgUsr_CheckParameters(a.c_str(), r.c_str()) != RC_OK)
         return RC_FAILED; // reported; the frame stays open with the input
     const Rc rc = ECOM_ToDoListChangeUser(a.c_str(), r.c_str(), future != nullptr ? *future : 0);
-    (void)GEN_CloseFrame(frame, 0); // closed whatever the move gave; rc says it
+    gen_close_frame(frame, 0); // closed whatever the move gave; rc says it
     return rc;
 }
 

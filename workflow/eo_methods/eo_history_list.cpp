@@ -53,7 +53,7 @@ Rc METH_EOHistLoad(MethCtx *ctx, uint16_t)
         if (rc == RC_OK)
             rc = FRM_Tbl_AddRow(list, row.d, 0, 0, 0);
     }
-    (void)FRM_Tbl_Refresh(list);
+    frm_table_refresh_shown(list);
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 

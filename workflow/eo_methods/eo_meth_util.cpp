@@ -48,6 +48,14 @@ Rc opt(const MethCtx *ctx, const char *name, std::string &value)
     return RC_OK;
 }
 
+std::string opt_value(const MethCtx *ctx, const char *name)
+{
+    std::string value;
+    if (opt(ctx, name, value) != RC_OK)
+        return {};
+    return value;
+}
+
 Rc opt_text(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
@@ -89,7 +97,7 @@ FrmObject *parent_list(const MethCtx *ctx)
 
 Rc missing(const MethCtx *ctx, const char *option, const char *area)
 {
-    (void)mess_report("E-0129-COMM-WRONG_METH_OPTION", area, 2, ctx != nullptr ? ctx->method_id : "", option);
+    mess_report("E-0129-COMM-WRONG_METH_OPTION", area, 2, ctx != nullptr ? ctx->method_id : "", option);
     return RC_FAILED;
 }
 
@@ -97,14 +105,14 @@ Rc end_trans(Rc rc)
 {
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
-    (void)trans_rollback(); // the failure is already reported; rc says it
+    rollback_after_failure(); // the failure is already reported; rc says it
     return rc;
 }
 
 void close_unless_0(MethCtx *ctx)
 {
     if (ctx != nullptr && ctx->frame != nullptr && gen::on_unless_0(ctx, "CLOSE"))
-        (void)GEN_CloseFrame(ctx->frame, 1); // a frame that cannot close stays as it is
+        gen_close_frame(ctx->frame, 1); // a frame that cannot close stays as it is
 }
 
 Rc merge_param(MethCtx *ctx, const std::string &text)

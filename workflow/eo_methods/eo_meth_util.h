@@ -29,6 +29,8 @@ namespace eo_meth {
 // The option (text, then PARAM), trailing blanks cut. RC_OK found,
 // RC_NOT_FOUND absent.
 Rc opt(const MethCtx *ctx, const char *name, std::string &value);
+// The same text, empty when absent.
+std::string opt_value(const MethCtx *ctx, const char *name);
 // The option of the option text alone.
 [[nodiscard]] Rc opt_text(const MethCtx *ctx, const char *name, std::string &value);
 // The option, else the same lookup in the opening context of the calling

@@ -37,6 +37,7 @@
 #include "workflow/eo/paramlist.h"
 #include "workflow/eo_methods/meth_rows.h"
 #include "workflow/wf_db.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ std::string eo_from_chain(const MethCtx *ctx)
     void *block = nullptr;
     if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, object_class, 0) != RC_OK)
         return RC_FAILED;
-    (void)MDscCopyValues(ident.d, values, 0);
+    DescrBuilder(ident.d).copy(values, 0);
     char buf[64] = {};
     char *current = buf;
     Rc rc = DCOM_CheckLockObj(object_class, ident.d, &current);
@@ -137,7 +138,7 @@ Rc METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
         if (MDscCreateIdentObj(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, target.c_str(), 0) != RC_OK ||
             row_values(list, target.c_str(), row, values_row) != RC_OK)
             return RC_FAILED;
-        (void)MDscCopyValues(key.d, values_row.d, 0);
+        DescrBuilder(key.d).copy(values_row.d, 0);
         MDscOwner cond;
         if (wf::record(cls.c_str(), {{"EO_ID", eo}}, cond) != RC_OK)
             return RC_FAILED;
@@ -146,8 +147,7 @@ Rc METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
         void *fblock = nullptr;
         if (MDscCreateIdentObj(full.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &fblock, cls.c_str(), 0) != RC_OK)
             return RC_FAILED;
-        (void)MDscCopyValues(full.d, key.d, 0);
-        (void)MDscCopyValues(full.d, cond.d, 0);
+        DescrBuilder(full.d).copy(key.d, 0).copy(cond.d, 0);
         const Rc rc = ETRN_DeleteGroup(cls.c_str(), 0, full.d, 0, TRANS_END_NO_ROLLBACK, 0, 0);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
@@ -203,7 +203,7 @@ Rc METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
             if (MDscCreateDBObj_Part(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &kblock, cls.c_str(),
                                      static_cast<short>(cnames.size()), cnames.data()) != RC_OK)
                 return RC_FAILED;
-            (void)MDscCopyValues(key.d, values.d, 0);
+            DescrBuilder(key.d).copy(values.d, 0);
             if (MDscSetValue(key.d, "ROUTE_ID", 0, route.c_str()) != RC_OK ||
                 MDscSetValue(key.d, "STEP_ID", 0, step.c_str()) != RC_OK ||
                 MDscSetValue(key.d, "EO_ID", 0, eo.c_str()) != RC_OK)
@@ -220,7 +220,7 @@ Rc METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
             if (rc != RC_NOT_FOUND)
                 return rc;
             MDscSetEmptyAll(record.d);
-            (void)MDscCopyValues(record.d, key.d, 0);
+            DescrBuilder(record.d).copy(key.d, 0);
             rc = wf::insert_record(cls.c_str(), record.d, 1);
             if (rc != RC_OK)
                 return rc;
@@ -267,8 +267,7 @@ Rc METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
                 : RC_FAILED;
             if (rc != RC_OK)
                 break;
-            (void)MDscCopyValues(pkey.d, values_row.d, 0);
-            (void)MDscSetValue(pkey.d, "EO_ID", 0, eo.c_str());
+            DescrBuilder(pkey.d).copy(values_row.d, 0).set("EO_ID", 0, eo.c_str());
             ArrayOwner found;
             rc = wf::read_rows_where(cls.c_str(), pkey.d, found);
             if (rc == RC_NOT_FOUND) {
@@ -295,7 +294,7 @@ Rc METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
             rc = write_eo_id(target.c_str(), static_cast<Entity *>(o)->descr, value);
     }
     if (rc != RC_OK) {
-        (void)trans_rollback();
+        rollback_after_failure();
         return rc;
     }
     return no_commit ? RC_OK : (trans_commit() == RC_OK ? RC_OK : RC_FAILED);

@@ -32,6 +32,7 @@
 #include "methods/common/gen_util.h"
 #include "workflow/eo_methods/eo_meth_util.h"
 #include "workflow/wf_db.h"
+#include "core/mdsc_builder.h"
 
 using eo_meth::opt;
 
@@ -54,7 +55,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 void drop_identity(MDscEl *d)
 {
     const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
-    (void)MDscDeleteEl(d, drop, 2); // absent ones are simply not there
+    DescrBuilder(d).remove(drop, 2); // absent ones are simply not there
 }
 
 // NAME=VALUE pairs separated by blanks (and tabs where allowed). false when
@@ -210,13 +211,13 @@ Rc METH_ToolGetEoObjs(MethCtx *ctx, uint16_t)
         MDscCreateIdentObj(obj_ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &b2, cls.c_str(), 0) != RC_OK)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     short at = -1;
-    (void)MDscFindValue(link_ident.d, "EO_ID", &at);
+    MDscFindValue(link_ident.d, "EO_ID", &at);
     if (at < 0)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     ArrayOwner links;
     Rc rc = wf::read_rows(lnk.c_str(), {{"EO_ID", eo}}, links);
     if (rc == RC_NOT_FOUND || (rc == RC_OK && links.a->row_count == 0)) {
-        (void)mess_report("E-6018-EO-LNK_OBJ_NOT_FOUND", "EO", 1, eo.c_str());
+        mess_report("E-6018-EO-LNK_OBJ_NOT_FOUND", "EO", 1, eo.c_str());
         return RC_FAILED;
     }
     if (rc != RC_OK)
@@ -234,7 +235,7 @@ Rc METH_ToolGetEoObjs(MethCtx *ctx, uint16_t)
         MDscOwner link;
         if (ArrayCopyFromRow(links.a, r, link.out(), 0, 0) != RC_OK)
             return RC_FAILED;
-        (void)MDscCopyValues(obj_ident.d, link.d, 0);
+        DescrBuilder(obj_ident.d).copy(link.d, 0);
         if (!mass) {
             const std::vector<std::string> id = cometh_texts(obj_ident.d, obj_ident.d);
             bool present = false;
@@ -273,13 +274,13 @@ Rc METH_FillDbClAcrdLB(MethCtx *ctx, uint16_t)
     if (eo_meth::opt_text(ctx, "FLDS", flds) == RC_OK && !flds.empty()) {
         Pairs pairs;
         if (!split_pairs(flds, true, pairs)) {
-            (void)mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, flds.c_str());
+            mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, flds.c_str());
             return RC_FAILED;
         }
         for (const auto &[name, value] : pairs) {
             short idx = find_loose(record.d, name);
             if (idx < 0) {
-                (void)mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, name.c_str(), cls.c_str());
+                mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, name.c_str(), cls.c_str());
                 return RC_FAILED;
             }
             if (MDscAddEl(given.out(), 1, record.d[idx].name, record.d[idx].type, record.d[idx].length, 0, nullptr) !=
@@ -303,12 +304,11 @@ Rc METH_FillDbClAcrdLB(MethCtx *ctx, uint16_t)
         (void)MDscSetEmptyAll(ident.d);
         (void)MDscSetEmptyAll(record.d);
         for (MDscEl *d : {ident.d, record.d}) {
-            (void)MDscCopyValues(d, given.d, 0);
-            (void)MDscCopyValues(d, row.d, 0);
+            DescrBuilder(d).copy(given.d, 0).copy(row.d, 0);
             // The order's own id from FLDS wins over a row's field.
             short e = -1;
             if (MDscFindValue(given.d, "EO_ID", &e) != nullptr && e >= 0)
-                (void)MDscSetValue(d, "EO_ID", 0, given.d[e].value); // absent in d: nothing to set
+                DescrBuilder(d).set("EO_ID", 0, given.d[e].value); // absent in d: nothing to set
         }
         int32_t count = 0;
         rc = test_object(cls.c_str(), 1, ident.d, 1, &count, TRANS_END_NO_ROLLBACK);
@@ -336,14 +336,14 @@ Rc METH_ChckDBObjExist(MethCtx *ctx, uint16_t)
         return RC_NOT_FOUND;
     Pairs pairs;
     if (!split_pairs(flds, false, pairs)) {
-        (void)mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, flds.c_str());
+        mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, flds.c_str());
         return RC_FAILED;
     }
     for (const auto &[name, value] : pairs) {
         short idx = -1;
-        (void)MDscFindValue(record.d, str_uppered(name.c_str()).c_str(), &idx);
+        MDscFindValue(record.d, str_uppered(name.c_str()).c_str(), &idx);
         if (idx < 0) {
-            (void)mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, name.c_str(), cls.c_str());
+            mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, name.c_str(), cls.c_str());
             return RC_FAILED;
         }
         if (MDscAddEl(cond.out(), 1, record.d[idx].name, record.d[idx].type, record.d[idx].length, 0, nullptr) !=
@@ -372,13 +372,13 @@ Rc METH_DbDeleteGrp(MethCtx *ctx, uint16_t)
     Pairs pairs;
     std::string bad;
     if (!split_quoted(flds, pairs, bad)) {
-        (void)mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, bad.c_str(), cls.c_str());
+        mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, bad.c_str(), cls.c_str());
         return RC_FAILED;
     }
     for (const auto &[name, value] : pairs) {
         const short idx = find_loose(record.d, name);
         if (idx < 0) {
-            (void)mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, name.c_str(), cls.c_str());
+            mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, name.c_str(), cls.c_str());
             return RC_FAILED;
         }
         if (wf::trim(value.c_str()).empty())
@@ -389,7 +389,7 @@ Rc METH_DbDeleteGrp(MethCtx *ctx, uint16_t)
             return RC_FAILED;
     }
     if (cond.d == nullptr || cond.d[0].name == nullptr) {
-        (void)mess_report("S-0208-COMM-INVPARAM", kArea, 1, "FLDS");
+        mess_report("S-0208-COMM-INVPARAM", kArea, 1, "FLDS");
         return RC_FAILED;
     }
     AuthChecksOff off;

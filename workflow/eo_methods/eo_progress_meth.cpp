@@ -31,6 +31,7 @@
 #include "workflow/route.h"
 #include "workflow/map/step_query.h"
 #include "workflow/wf_db.h"
+#include "core/mdsc_builder.h"
 
 using eo_meth::opt;
 
@@ -240,7 +241,7 @@ Rc METH_WRKFChkPstate(MethCtx *ctx, uint16_t)
         return RC_NOT_FOUND;
     const Rc rc = DCOM_WRKF_Chk_Pstate(eo.c_str(), route.c_str(), step.c_str(), 1);
     if (rc == RC_FAILED && ctx->frame != nullptr)
-        (void)GEN_CloseFrame(ctx->frame, 0); // the refusal is the result; the frame goes either way
+        gen_close_frame(ctx->frame, 0); // the refusal is the result; the frame goes either way
     return rc;
 }
 
@@ -263,7 +264,7 @@ Rc METH_UpdRejUsers(MethCtx *ctx, uint16_t)
     rc = wf::record("EO", {{"REJECT_BY", have_by ? by : std::string()}, {"REJECT_TO", to}}, given);
     if (rc != RC_OK)
         return rc;
-    (void)MDscCopyValues(users.d, given.d, 0);
+    DescrBuilder(users.d).copy(given.d, 0);
     if (!have_to) {
         rc = DCOM_WRKF_default_reject_to(key.d, users.d);
         if (rc != RC_OK)

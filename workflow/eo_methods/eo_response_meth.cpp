@@ -34,6 +34,7 @@
 #include "workflow/eo_methods/eo_meth_util.h"
 #include "workflow/eo/paramlist.h"
 #include "workflow/wf_db.h"
+#include "core/mdsc_builder.h"
 
 using eo_meth::opt;
 
@@ -69,7 +70,7 @@ bool holds_all(const MDscEl *row, const MDscEl *need)
 {
     for (short i = 0; need != nullptr && need[i].name != nullptr; ++i) {
         short idx = -1;
-        (void)MDscFindValue(row, need[i].name, &idx);
+        MDscFindValue(row, need[i].name, &idx);
         if (idx < 0)
             return false;
     }
@@ -78,7 +79,7 @@ bool holds_all(const MDscEl *row, const MDscEl *need)
 
 [[nodiscard]] Rc ident_absent()
 {
-    (void)mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea);
+    mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea);
     return RC_FAILED;
 }
 
@@ -89,7 +90,7 @@ bool holds_all(const MDscEl *row, const MDscEl *need)
         field = "RESPONSE";
     std::string v;
     if (opt(ctx, field.c_str(), v) != RC_OK || v.empty()) {
-        (void)mess_report("E-0353-COMM-INVLD_OPTN", area, 1, field.c_str());
+        mess_report("E-0353-COMM-INVLD_OPTN", area, 1, field.c_str());
         return RC_FAILED;
     }
     code = static_cast<short>(std::atoi(v.c_str()));
@@ -120,7 +121,7 @@ Rc METH_WRKF_CheckResponse(MethCtx *ctx, uint16_t)
     constexpr const char *kMeth = "Method WRKF CheckResponse";
     std::string cls, field, target;
     if (eo_meth::opt_text(ctx, "CLASS", cls) != RC_OK || cls.empty()) {
-        (void)mess_report("E-0353-COMM-INVLD_OPTN", kMeth, 1, "CLASS");
+        mess_report("E-0353-COMM-INVLD_OPTN", kMeth, 1, "CLASS");
         return RC_FAILED;
     }
     short code = 0;
@@ -138,7 +139,7 @@ Rc METH_WRKF_CheckResponse(MethCtx *ctx, uint16_t)
         // Only the key's elements that the class has.
         for (short i = 0; key.d[i].name != nullptr; ++i) {
             short idx = -1;
-            (void)MDscFindValue(all.d, key.d[i].name, &idx);
+            MDscFindValue(all.d, key.d[i].name, &idx);
             if (idx >= 0 &&
                 MDscAddEl(match.out(), 1, key.d[i].name, key.d[i].type, key.d[i].length, 0, key.d[i].value) != RC_OK)
                 return RC_FAILED;
@@ -177,16 +178,15 @@ Rc METH_WRKF_AddObjRspns(MethCtx *ctx, uint16_t)
         if (row_values(list, row, "", values) != RC_OK)
             return RC_FAILED;
         short idx = -1;
-        (void)MDscFindValue(values.d, "RESPONSE", &idx);
+        MDscFindValue(values.d, "RESPONSE", &idx);
         if (idx >= 0 && eo_meth::text(values.d, "RESPONSE") == "0") {
-            (void)mess_report("W-0531-WRKF-ATTACH_OBJS", kArea);
+            mess_report("W-0531-WRKF-ATTACH_OBJS", kArea);
             return RC_FAILED;
         }
         if (!holds_all(values.d, ident.d))
             return ident_absent();
         (void)MDscSetEmptyAll(record.d); // a fresh record for every row
-        (void)MDscCopyValues(record.d, values.d, 0);
-        (void)MDscCopyValues(record.d, stamp.d, 0);
+        DescrBuilder(record.d).copy(values.d, 0).copy(stamp.d, 0);
         rc = wf::insert_record(cls.c_str(), record.d);
         if (rc != RC_OK)
             return rc;
@@ -207,11 +207,11 @@ Rc METH_WRKF_UpdObjRspns(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     short at = -1;
-    (void)MDscFindValue(key.d, "RESPONSE_DATE", &at);
+    MDscFindValue(key.d, "RESPONSE_DATE", &at);
     const bool dated = at >= 0;
     if (dated) {
         const char *drop[] = {"RESPONSE_DATE", "RESPONSE_TIME"};
-        (void)MDscDeleteEl(key.d, drop, 2); // the latest row is found below
+        DescrBuilder(key.d).remove(drop, 2); // the latest row is found below
     }
     FrmObject *list = ctx->target;
     for (int32_t row : rows_of(list)) {
@@ -220,12 +220,12 @@ Rc METH_WRKF_UpdObjRspns(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         const std::string response = eo_meth::text(values.d, "RESPONSE");
         if (response == "0") {
-            (void)mess_report("W-0531-WRKF-ATTACH_OBJS", kArea);
+            mess_report("W-0531-WRKF-ATTACH_OBJS", kArea);
             return RC_FAILED;
         }
         if (!holds_all(values.d, key.d))
             return ident_absent();
-        (void)MDscCopyValues(key.d, values.d, 0);
+        DescrBuilder(key.d).copy(values.d, 0);
         const short code = static_cast<short>(std::atoi(response.c_str()));
         if (MDscSetValue(set.d, "RESPONSE", 0, &code) != RC_OK)
             return RC_FAILED;
@@ -340,17 +340,17 @@ Rc METH_WRKF_AddHistory(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_WRKF_AddHistory");
     constexpr const char *kMeth = "Method WRKF AddHistory";
     std::string cls, eo, route, step, field, classes;
-    (void)opt(ctx, "CLASS", cls); // absent: the history class
-    (void)opt(ctx, "EO_ID", eo);
+    cls = eo_meth::opt_value(ctx, "CLASS"); // absent: the history class
+    eo = eo_meth::opt_value(ctx, "EO_ID");
     if (eo_meth::chain(ctx, "ROUTE_ID", route) != RC_OK || route.empty()) {
-        (void)mess_report("W-0512-WRKF-NO_FLOWCHART", ctx->method_id);
+        mess_report("W-0512-WRKF-NO_FLOWCHART", ctx->method_id);
         return RC_FAILED;
     }
     (void)eo_meth::opt_text(ctx, "STEP_ID", step);
     short code = 0;
     if (response_code(ctx, kMeth, field, code) != RC_OK)
         return RC_FAILED;
-    (void)opt(ctx, "TRG_CLS", classes);
+    classes = eo_meth::opt_value(ctx, "TRG_CLS");
     if (code == 0) {
         step = "step_BEGIN";
     } else if (code == 13) {
@@ -380,14 +380,14 @@ Rc METH_ChkDBArrObjExst(MethCtx *ctx, uint16_t)
         MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls.c_str()) != RC_OK)
         return RC_FAILED;
     const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
-    (void)MDscDeleteEl(record.d, drop, 2); // the row's identity is no value to compare
+    DescrBuilder(record.d).remove(drop, 2); // the row's identity is no value to compare
     for (int32_t row : rows_of(obj)) {
         MDscOwner values;
         if (row_values(obj, row, "", values) != RC_OK)
             return RC_FAILED;
         if (!holds_all(values.d, record.d))
             return ident_absent();
-        (void)MDscCopyValues(record.d, values.d, 0);
+        DescrBuilder(record.d).copy(values.d, 0);
         int32_t count = 0;
         const Rc rc = test_object(cls.c_str(), 0, record.d, 1, &count, TRANS_END_NO_ROLLBACK);
         if (rc != RC_OK)

@@ -30,6 +30,7 @@
 #include "workflow/map/map_status.h"
 #include "workflow/eo/paramlist.h"
 #include "workflow/wf_db.h"
+#include "core/mdsc_builder.h"
 
 using eo_meth::opt;
 
@@ -111,7 +112,7 @@ Rc METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t)
         route = eo_meth::text(r.d, "ROUTE_ID");
         const std::string status = eo_meth::text(r.d, "STATUS");
         if (!status.empty() && std::atoi(status.c_str()) != 0) {
-            (void)mess_report("E-2022-WF-UNDEFINE", "WF");
+            mess_report("E-2022-WF-UNDEFINE", "WF");
             return RC_FAILED;
         }
     }
@@ -150,7 +151,7 @@ Rc GRAPH_Suspend(MethCtx *ctx, uint16_t)
         return rc;
     const short now = static_cast<short>(std::atoi(eo_meth::text(row.d, "STATUS").c_str()));
     if ((status == 1 && now != 4) || (status == 4 && now != 1)) {
-        (void)mess_report("W-2016-WF-EO-STATUS", nullptr);
+        mess_report("W-2016-WF-EO-STATUS", nullptr);
         return RC_FAILED;
     }
     rc = set_cur_stp_status(key.d, status);
@@ -160,7 +161,7 @@ Rc GRAPH_Suspend(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     if (ctx->target != nullptr && !gen::is_list(ctx->target))
-        (void)FRM_Pnl_SetValueByMDsc(ctx->target, row.d, 0, cls, 1); // shown again at the next refresh otherwise
+        frm_show_values(ctx->target, row.d, 0, cls, 1); // shown again at the next refresh otherwise
     // The lists that show the order: TRG_FRO of the opener frame and the list
     // the opener frame came from, else the opener's own target.
     MethCtx *up = eo_meth::opener(ctx);
@@ -191,7 +192,7 @@ Rc METH_CleanWF(MethCtx *ctx, uint16_t)
         if (opt(ctx, names[i], v[i]) != RC_OK)
             return eo_meth::missing(ctx, names[i]);
     if (v[3].empty()) {
-        (void)mess_report("E-2012-WF-STEP", nullptr);
+        mess_report("E-2012-WF-STEP", nullptr);
         return RC_FAILED;
     }
     return eo_meth::end_trans(DCOM_WRKF_CleanWF(key.d, v[1].c_str(), v[2].c_str(), v[0].c_str(), v[3].c_str()));
@@ -282,7 +283,7 @@ Rc METH_WRKF_GetRejFcRec(MethCtx *ctx, uint16_t)
     if (panel == nullptr)
         return RC_FAILED;
     const char *drop[] = {"USER_NAME", "ZZ_ID", "DB_ZZ_ID"};
-    (void)MDscDeleteEl(usr.d, drop, 3); // absent elements are simply not there
+    DescrBuilder(usr.d).remove(drop, 3); // absent elements are simply not there
     rc = FRM_Pnl_SetValueByMDsc(panel, usr.d, 0, "RT_USR_STP", 0);
     if (rc != RC_OK)
         return rc;

@@ -37,6 +37,7 @@
 #include "workflow/route.h"
 #include "workflow/map/step_query.h"
 #include "workflow/wf_db.h"
+#include "core/mdsc_builder.h"
 
 using eo_meth::opt;
 
@@ -106,12 +107,12 @@ Rc GRAPH_SetTypeSettings(MethCtx *ctx, uint16_t)
     std::string list, route, eo, step;
     if (opt(ctx, "FRAME_LIST", list) != RC_OK || opt(ctx, "ROUTE_ID", route) != RC_OK)
         return RC_NOT_FOUND;
-    (void)opt(ctx, "EO_ID", eo); // a template's map has none
+    eo = eo_meth::opt_value(ctx, "EO_ID"); // a template's map has none
     bool line = false;
     if (eo_meth::selected_step(ctx->frame, step, &line) != RC_OK)
         return RC_FAILED;
     if (line || step.empty()) {
-        (void)mess_report("W-0505-WRKF-NO_SELECTION", kGraph);
+        mess_report("W-0505-WRKF-NO_SELECTION", kGraph);
         return RC_FAILED;
     }
     Rc rc = eo_meth::merge_param(ctx, "STEP_ID=" + step);
@@ -159,9 +160,9 @@ Rc GRAPH_InitStepAssignment(MethCtx *ctx, uint16_t)
     std::string eo, route, step;
     short type = WF_STEP_USER;
     if (reject_mode(up)) {
-        (void)opt(up, "EO_ID", eo); // read below; missing ones find no row
-        (void)opt(up, "ROUTE_ID", route);
-        (void)opt(up, "STEP_ID", step);
+        eo = eo_meth::opt_value(up, "EO_ID"); // read below; missing ones find no row
+        route = eo_meth::opt_value(up, "ROUTE_ID");
+        step = eo_meth::opt_value(up, "STEP_ID");
     } else {
         if (opt(ctx, "STEP_ID", step) != RC_OK || step.empty())
             return eo_meth::missing(ctx, "STEP_ID");
@@ -197,9 +198,9 @@ Rc GRAPH_SetStep(MethCtx *ctx, uint16_t)
     short type = WF_STEP_USER, current = WF_STEP_USER;
     Rc rc = RC_OK;
     if (reject) {
-        (void)opt(up, "EO_ID", eo); // a missing key finds no row below
-        (void)opt(up, "ROUTE_ID", route);
-        (void)opt(up, "STEP_ID", step);
+        eo = eo_meth::opt_value(up, "EO_ID"); // a missing key finds no row below
+        route = eo_meth::opt_value(up, "ROUTE_ID");
+        step = eo_meth::opt_value(up, "STEP_ID");
     } else {
         if ((up == nullptr || eo_meth::flowchart(up->frame, route, eo) != RC_OK) &&
             eo_meth::flowchart(ctx->frame, route, eo) != RC_OK)
@@ -229,16 +230,16 @@ Rc GRAPH_SetStep(MethCtx *ctx, uint16_t)
     const char *ids[] = {"EO_ID", "ROUTE_ID", "STEP_ID", "ZZ_ID", "DB_ZZ_ID"};
     if (MDscMerge(values.out(), 1, 0, shown.d) != RC_OK)
         return RC_FAILED;
-    (void)MDscDeleteEl(values.d, ids, 5); // the key comes from the map, never from the panel
+    DescrBuilder(values.d).remove(ids, 5); // the key comes from the map, never from the panel
     std::string mandatory;
     if (eo_meth::opt_text(ctx, "MANDATORY_FIELDS", mandatory) == RC_OK)
         for (const std::string &name : words(mandatory, ' ')) {
             short idx = -1;
-            (void)MDscFindValue(shown.d, name.c_str(), &idx);
+            MDscFindValue(shown.d, name.c_str(), &idx);
             if (idx < 0)
                 return RC_FAILED;
             if (eo_meth::text(shown.d, name.c_str()).empty() && !(type == WF_STEP_USER && !eo_map)) {
-                (void)mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", nullptr, 1, name.c_str());
+                mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", nullptr, 1, name.c_str());
                 return RC_FAILED;
             }
         }
@@ -312,14 +313,14 @@ Rc GRAPH_SetStep(MethCtx *ctx, uint16_t)
 Rc GRAPH_CheckStepType(MethCtx *ctx, uint16_t)
 {
     std::string eo, route, step, word;
-    (void)opt(ctx, "EO_ID", eo); // a template has none
+    eo = eo_meth::opt_value(ctx, "EO_ID"); // a template has none
     if (opt(ctx, "ROUTE_ID", route) != RC_OK || opt(ctx, "STEP_ID", step) != RC_OK)
         return RC_NOT_FOUND;
     short type = 0;
     const Rc rc = GUI_Graph_ChkStepType(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), &type);
     if (rc != RC_OK)
         return rc;
-    (void)opt(ctx, "STEP_TYPE", word);
+    word = eo_meth::opt_value(ctx, "STEP_TYPE");
     return match_type(word.c_str(), type) == 1 ? RC_OK : RC_FAILED;
 }
 
@@ -366,7 +367,7 @@ namespace {
     if (opt(ctx, "EO_ID", eo) == RC_OK && opt(ctx, "ROUTE_ID", route) == RC_OK)
         steps = GUI_Graph_GetMultipleSelectedNodes(ctx->frame);
     if (steps.empty()) {
-        (void)mess_report("W-0528-WRKF-NO_SELECTION_STEP", kGraph);
+        mess_report("W-0528-WRKF-NO_SELECTION_STEP", kGraph);
         return RC_FAILED;
     }
     return RC_OK;

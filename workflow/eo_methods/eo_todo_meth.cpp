@@ -36,9 +36,9 @@ namespace {
     }
     Array *a = gen::array_of(list);
     if (a != nullptr && a->row_count > 0)
-        (void)FRM_SetRowMark(list, 0, 1, 1); // a selection mark only
+        frm_mark_row(list, 0, 1, 1); // a selection mark only
     if (list->widget != nullptr)
-        (void)FRM_Tbl_Refresh(list); // the rows stand; the window shows them at its next paint
+        frm_table_refresh_shown(list); // the rows stand; the window shows them at its next paint
     return RC_OK;
 }
 

@@ -107,7 +107,7 @@ FrmObject *map_object(const MethCtx *ctx, FrmFrame *frame)
 {
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
-    (void)trans_rollback();
+    rollback_after_failure();
     return rc;
 }
 
@@ -214,7 +214,7 @@ Rc METH_Frm_Graph(MethCtx *ctx, uint16_t)
     }
     // The identifiers go in first: the widget reads them while it is built.
     if (Put_flowchart_id_in_frame(route.c_str(), eo_arg(eo), frame) != RC_OK) {
-        (void)FRM_Frm_Close(frame, 0);
+        frm_close_window(frame, 0);
         return RC_FAILED;
     }
     short reply = 1;
@@ -223,7 +223,7 @@ Rc METH_Frm_Graph(MethCtx *ctx, uint16_t)
         return rc; // the runtime freed the frame
     if (frame->dflt_activ_obj == nullptr) {
         mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", frame->FRM_ID);
-        (void)FRM_Frm_Close(frame, 0);
+        frm_close_window(frame, 0);
         return RC_FAILED;
     }
     Array *map = nullptr;
@@ -233,7 +233,7 @@ Rc METH_Frm_Graph(MethCtx *ctx, uint16_t)
         rc = GUI_Graph_Redraw(frame, frame->dflt_activ_obj, map);
     if (rc != RC_OK) {
         mess_report("W-0507-WRKF-CANNOT_LOAD_MAP_FRAME", "Graph");
-        (void)FRM_Frm_Close(frame, 0);
+        frm_close_window(frame, 0);
         return RC_FAILED;
     }
     if (ctx->frame != nullptr) {
@@ -367,7 +367,7 @@ Rc GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
     if (rc == RC_OK)
         rc = delete_step_from_database(route.p, eo.p, instr_of(l, target).c_str(), l);
     if (rc == RC_NOT_FOUND) {
-        (void)trans_rollback();
+        rollback_after_failure();
         return RC_OK;
     }
     rc = end_transaction(rc);
@@ -397,7 +397,7 @@ Rc GRAPH_Join(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     rc = DCOM_WRKF_check_join(route.p, eo.p, l, dragged.c_str(), target.c_str(), 1);
     if (rc != RC_OK) {
-        (void)trans_rollback();
+        rollback_after_failure();
         return rc;
     }
     rc = insert_join(route.p, eo.p, l, target.c_str(), dragged.c_str());

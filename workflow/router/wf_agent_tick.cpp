@@ -15,7 +15,7 @@ bool WFR_AgentTick()
     const std::string host = WFR_Host();
     const Rc rc = EWFD_MsgSvc_Read(&work, host.c_str());
     if (FSQL_GetTransState() != TRANS_IDLE)
-        (void)trans_commit(); // the setup read holds no snapshot between ticks
+        commit_reads(); // the setup read holds no snapshot between ticks
     if (rc != RC_OK || work == 0)
         return false;
     AWFD_MAIN_Listen();

@@ -16,6 +16,7 @@
 #include "workflow/wf_db.h"
 #include "workflow/router/wf_router.h"
 #include "workflow/router/wf_worker_link.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -108,10 +109,10 @@ Rc METH_WkFl_GotoLine(MethCtx *ctx, uint16_t)
         return rc;
     if (Entity *e = context_of(ctx)) {
         MDscOwner moved;
-        (void)MDscAddEl(&moved.d, 1, "STEP_ID", KDT_STR_TYPE, static_cast<short>(target_step.size() + 1), 0,
-                        target_step.c_str()); // a failed copy leaves the context as it was
-        (void)MDscAddEl(&moved.d, 1, "INSTR_ID", KDT_STR_TYPE, static_cast<short>(target_instr.size() + 1), 0,
-                        target_instr.c_str());
+        DescrBuilder(&moved.d).add("STEP_ID", KDT_STR_TYPE, static_cast<short>(target_step.size() + 1), 0,
+                                   target_step.c_str()); // a failed copy leaves the context as it was
+        DescrBuilder(&moved.d).add("INSTR_ID", KDT_STR_TYPE, static_cast<short>(target_instr.size() + 1), 0,
+                                   target_instr.c_str());
         if (moved.d != nullptr && MDscCopyValues(e->descr, moved.d, 0) != RC_OK)
             return RC_FAILED;
     }

@@ -263,7 +263,7 @@ Rc completion(const RouteStep &s)
         // wake-up that cannot be sent is logged; the packet is the target's.
         (void)EWFD_MsgSvc_Send(spawn.wake_host.c_str());
         if (FSQL_GetTransState() != TRANS_IDLE)
-            (void)trans_commit(); // the mail layer's reads hold no snapshot
+            commit_reads(); // the mail layer's reads hold no snapshot
     }
     if (rc == RC_OK) {
         rc = start_worker(state, spawn);
@@ -381,7 +381,7 @@ Rc S_ReadDB(std::vector<EoPacket> &packets)
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
         // The current row moves along: each row's cells are found from the
         // one before, not by a walk from the first row.
-        (void)ArraySetCurrent(rows.a, i);
+        array_go_to_row(rows.a, i);
         EoPacket p;
         p.eo = wf::cell(rows.a, i, 0);
         p.route = wf::cell(rows.a, i, 1);
@@ -458,7 +458,7 @@ Rc S_ProcessCurrentPacket(RouterState &state, EoPacket &p)
     }
     rc = WFR_TakePacket(p);
     if (rc == RC_NOT_FOUND) {
-        (void)trans_rollback(); // taken or ended meanwhile: not ours
+        rollback_after_failure(); // taken or ended meanwhile: not ours
         return RC_OK;
     }
     short type = 0;
@@ -483,7 +483,7 @@ Rc S_ProcessCurrentPacket(EoPacket &p)
 
 void S_FailPacket(RouterState &state, const EoPacket &p)
 {
-    (void)trans_rollback();
+    rollback_after_failure();
     Rc rc = set_code(p, RC_FAILED);
     if (rc == RC_OK) {
         long date = 0, time = 0;
@@ -522,9 +522,9 @@ void WFR_Cycle(RouterState &state)
     std::vector<EoPacket> packets;
     const Rc read = S_ReadDB(packets);
     if (read == RC_OK || read == RC_NOT_FOUND)
-        (void)trans_commit(); // the read ends its snapshot
+        commit_reads(); // the read ends its snapshot
     else
-        (void)trans_rollback();
+        rollback_after_failure();
     for (EoPacket &p : packets) {
         ++state.last_count;
         const Rc rc = S_ProcessCurrentPacket(state, p);

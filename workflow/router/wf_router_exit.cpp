@@ -165,7 +165,7 @@ void WFR_ReclosePendingEos()
     std::vector<std::pair<std::string, std::string>> eos;
     for (int32_t i = 0; i < rows.a->row_count; ++i)
         eos.emplace_back(wf::cell(rows.a, i, 0), wf::cell(rows.a, i, 1));
-    (void)trans_commit();
+    commit_reads();
     for (const auto &[eo, route] : eos) {
         rc = S_AccomplishedEo(eo, route);
         if (FSQL_GetTransState() != TRANS_IDLE)

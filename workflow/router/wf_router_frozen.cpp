@@ -96,7 +96,7 @@ void S_FixFrozenEos()
         else if (state == WfWorkerState::never_started)
             found.push_back({p, false, true});
     }
-    (void)trans_commit();
+    commit_reads();
     if (found.empty())
         return;
     char count[32];

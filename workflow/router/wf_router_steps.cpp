@@ -208,8 +208,8 @@ Rc S_ProcessUserPacket(const EoPacket &p)
     if (rc != RC_OK)
         return rc;
     short duration_at = -1, unit_at = -1;
-    (void)MDscFindValue(row.get(), "MAX_DURATION", &duration_at);
-    (void)MDscFindValue(row.get(), "TIME_UNIT", &unit_at);
+    MDscFindValue(row.get(), "MAX_DURATION", &duration_at);
+    MDscFindValue(row.get(), "TIME_UNIT", &unit_at);
     if (duration_at < 0 || unit_at < 0)
         return RC_OK; // the site's class keeps no deadline
     long date = 0, time = 0, deadline_date = 0, deadline_time = 0;

@@ -150,7 +150,7 @@ FrmFrame *make_context_frame()
     if (FRM_CreateInternObject(f, &o) != RC_OK) {
         SetFree(f->cld, 1);
         f->cld = nullptr;
-        (void)FRM_Free(0, f, 1);
+        frm_free_frame(0, f, 1);
         return nullptr;
     }
     return f;

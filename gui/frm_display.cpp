@@ -1,0 +1,51 @@
+// gui/frm_display.cpp - the display forms of gui/frm_display.h.
+
+#include "gui/frm_display.h"
+
+#include "gui/frm_obj.h"
+#include "gui/frm_run.h"
+
+void frm_unselect_all(FrmObject *object, short mark)
+{
+    (void)FRM_Fro_UnSelectAll(object, mark);
+}
+
+void frm_unset_row_marks(FrmObject *object, short mark)
+{
+    (void)FRM_UnsetAllRowMarks(object, mark);
+}
+
+void frm_select_row(FrmObject *object, int32_t row)
+{
+    (void)FRM_Fro_SelectEl(object, row);
+}
+
+void frm_clear_value(const char *field_id, FrmObject *object, short show)
+{
+    (void)FRM_Pnl_ClrValueByID(field_id, object, show);
+}
+
+void frm_show_title(const char *field_id, FrmObject *object, const char *text, short show)
+{
+    (void)FRM_Pnl_SetTitleByID(field_id, object, text, show);
+}
+
+void frm_clear_panel(FrmObject *object, short show)
+{
+    (void)FRM_Pnl_ClearAll(object, show);
+}
+
+void frm_update_panel(FrmObject *object)
+{
+    (void)FRM_Pnl_Update(object);
+}
+
+void frm_show_field(FrmField *field, int32_t visibility, short redraw)
+{
+    (void)FRM_Fld_SetVisibility(field, visibility, redraw);
+}
+
+void frm_open_field(FrmField *field, int32_t access, short redraw)
+{
+    (void)FRM_Fld_SetAccess(field, access, redraw);
+}

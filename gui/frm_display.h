@@ -1,0 +1,22 @@
+// gui/frm_display.h - display changes a caller goes on from whatever they give.
+//
+// Selecting, marking, clearing and redrawing what a frame object shows: a
+// caller that changes the display after its own work is done uses these
+// forms, and a change that cannot be made leaves the display as it was.
+// Callers that decide on the result use the FRM_ functions themselves.
+#pragma once
+
+#include <cstdint>
+
+struct FrmField;
+struct FrmObject;
+
+void frm_unselect_all(FrmObject *object, short mark);                                       // FRM_Fro_UnSelectAll
+void frm_unset_row_marks(FrmObject *object, short mark);                                    // FRM_UnsetAllRowMarks
+void frm_select_row(FrmObject *object, int32_t row);                                        // FRM_Fro_SelectEl
+void frm_clear_value(const char *field_id, FrmObject *object, short show);                  // FRM_Pnl_ClrValueByID
+void frm_show_title(const char *field_id, FrmObject *object, const char *text, short show); // FRM_Pnl_SetTitleByID
+void frm_clear_panel(FrmObject *object, short show);                                        // FRM_Pnl_ClearAll
+void frm_update_panel(FrmObject *object);                                                   // FRM_Pnl_Update
+void frm_show_field(FrmField *field, int32_t visibility, short redraw);                     // FRM_Fld_SetVisibility
+void frm_open_field(FrmField *field, int32_t access, short redraw);                         // FRM_Fld_SetAccess
