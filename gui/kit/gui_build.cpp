@@ -175,9 +175,10 @@ static void ted_com_set(QWidget *edit, FrmField *field, FrmObject *object, FrmFr
 {
     (void)GUI_SetGrAttr(edit, field->data_gr_attr);
     int max = -1;
-    if (field->data_type == KDT_STR_TYPE || field->data_type == 2)
+    const short type = field->data_type;
+    if (type == KDT_STR_TYPE || type == KDT_VARCHAR_TYPE)
         max = field->data_length;
-    else if (field->data_type == 3 || field->data_type == 5 || field->data_type == 6 || field->data_type == 7)
+    else if (type == KDT_SHORT_TYPE || type == KDT_OBJECT_ID_TYPE || type == KDT_LONG_TYPE || type == KDT_FLOAT_TYPE)
         max = field->vis_length;
     const Qt::Alignment align = kit_alignment(GUI_GetJust(field->data_just));
     if (auto *e = qobject_cast<QLineEdit *>(edit)) {
