@@ -54,7 +54,7 @@ struct Fixture {
         frame->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
         object = &frame->objects[frame->object_count++];
         std::strcpy(object->id, "LIST");
-        object->kind = 1;
+        object->kind = FRM_KIND_TABLE;
         object->max_rows = kRows;
         object->frame = frame;
         object->x_size = 580;

@@ -116,7 +116,7 @@ struct Frames {
         }
         std::snprintf(list.id, sizeof list.id, "QB_LBOX");
         std::snprintf(list.base_class, sizeof list.base_class, "QB_ITEM");
-        list.kind = 1;
+        list.kind = FRM_KIND_TABLE;
         list.max_rows = 2 * kFound;
         list.frame = &list_frame;
         list.fields = list_fields;
@@ -131,7 +131,7 @@ struct Frames {
             f.owner = &conds;
         }
         std::snprintf(conds.id, sizeof conds.id, "QUERY_LBOX");
-        conds.kind = 1;
+        conds.kind = FRM_KIND_TABLE;
         conds.max_rows = 10;
         conds.frame = &query_frame;
         conds.fields = cond_fields;
@@ -140,7 +140,7 @@ struct Frames {
         list_frame.object_count = 1;
         // The mode panel with no button chosen: every run replaces the list.
         std::snprintf(radio.id, sizeof radio.id, "QUERY_RADIO_PNL");
-        radio.kind = 6;
+        radio.kind = FRM_KIND_RADIO_PANEL;
         radio.frame = &query_frame;
         const char *rb[2] = {"RBUT_APPEND", "RBUT_INTRSCTN"};
         for (int i = 0; i < 2; ++i) {

@@ -69,7 +69,7 @@ Rc CAP_Fro_Paste(DataObj *buffer, FrmObject *object, int32_t row, short mode, sh
     if (!shares_a_name(descr_of(buffer), descr_of(object->internal)))
         return RC_FAILED;
     const int32_t at = mode == CAP_PASTE_AFTER ? row + 1 : row;
-    if (object->kind == 1) {
+    if (object->kind == FRM_KIND_TABLE) {
         if (mode == CAP_PASTE_REPLACE) {
             const Rc rc = FRM_Tbl_DeleteRow(object, row);
             if (rc != RC_OK)

@@ -430,7 +430,7 @@ Rc DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscEl *
     apply_titles(panel, titles, true);
     for (short i = 0; i < panel->field_count; ++i) {
         FrmField &f = panel->fields[i];
-        f.kind = 9;
+        f.kind = FRM_FLD_CHECK_BUTTON;
         f.access = 1;
         f.vis_length = static_cast<short>(std::strlen(f.title) + 1);
         f.data_x = 20;
@@ -476,7 +476,7 @@ Rc DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *val
     const short types = type_names != nullptr ? MDscCount(type_names) : 0;
     for (short i = 0; i < panel->field_count; ++i) {
         FrmField &f = panel->fields[i];
-        f.kind = 10;
+        f.kind = FRM_FLD_COMBO_BOX;
         f.vis_length = 60;
         if (i < types) {
             std::snprintf(f.ref_record.type_name, sizeof f.ref_record.type_name, "%s", type_names[i].name);

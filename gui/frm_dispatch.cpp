@@ -152,7 +152,7 @@ Rc GUI_Meth_CallByFldHandle(void *widget, int32_t event_type, short *found)
     return GUI_Meth_CallByFldCD(static_cast<GuiWgtClientData *>(client_data_of(widget)), event_type, found);
 }
 
-Rc GUI_Meth_CallByObjHandle(void *widget, int32_t object_kind, int32_t event_type, short *found)
+Rc GUI_Meth_CallByObjHandle(void *widget, FrmObjKind object_kind, int32_t event_type, short *found)
 {
     *found = 0;
     if (!widget)

@@ -62,7 +62,7 @@ Rc GUI_Meth_CallByFldCD(GuiWgtClientData *data, int32_t event_type, short *found
 // The same from a widget: no widget 3; a widget without client data 1.
 // Frame objects of kinds 0, 1, 8 and 9 only; other kinds give 1.
 Rc GUI_Meth_CallByFldHandle(void *widget, int32_t event_type, short *found);
-[[nodiscard]] Rc GUI_Meth_CallByObjHandle(void *widget, int32_t object_kind, int32_t event_type, short *found);
+[[nodiscard]] Rc GUI_Meth_CallByObjHandle(void *widget, FrmObjKind object_kind, int32_t event_type, short *found);
 // The frame's own events of a type (open, cancel ...).
 Rc GUI_Meth_CallByFrame(FrmFrame *frame, int32_t event_type, short *found);
 // Runs the cancel rows of a frame that is not closed: 1 (the method's own

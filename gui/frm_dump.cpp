@@ -46,15 +46,15 @@ std::string FRM_DumpFrame(const FrmFrame *frame)
     events(out, frame->events, frame->event_count, "  ");
     for (short i = 0; i < frame->object_count; ++i) {
         const FrmObject &o = frame->objects[i];
-        std::snprintf(line, sizeof line, "OBJECT %s kind=%d class=%s templ=%s vis=%d internal=%s\n", o.id, o.kind,
-                      o.base_class, o.templ_id, o.visibility, internal_kind(o.internal));
+        std::snprintf(line, sizeof line, "OBJECT %s kind=%d class=%s templ=%s vis=%d internal=%s\n", o.id,
+                      to_stored(o.kind), o.base_class, o.templ_id, o.visibility, internal_kind(o.internal));
         out += line;
         events(out, o.events, o.event_count, "  ");
         for (short k = 0; k < o.field_count; ++k) {
             const FrmField &f = o.fields[k];
             std::snprintf(line, sizeof line,
                           "  FIELD %s name=%s class=%s alias=%s kind=%d type=%d len=%d vis=%d access=%d ref=%s\n", f.id,
-                          f.name, f.cls, f.alias, f.kind, f.data_type, f.data_length, f.visibility, f.access,
+                          f.name, f.cls, f.alias, to_stored(f.kind), f.data_type, f.data_length, f.visibility, f.access,
                           f.ref != nullptr ? f.ref->type_name : "");
             out += line;
             events(out, f.events, f.event_count, "    ");

@@ -119,7 +119,7 @@ void set_reference(FrmField &f, const char *type_name)
     std::snprintf(f.name, sizeof f.name, "%s", name);
     std::snprintf(f.cls, sizeof f.cls, "%s", cls);
     std::snprintf(f.alias, sizeof f.alias, "%s", alias);
-    f.kind = row.FRM_FLD_TYPE;
+    f.kind = frm_fld_kind(row.FRM_FLD_TYPE);
     f.dflt_text_button = row.DFLT_TEXT_BUTTON;
     f.visibility = row.VISIBILITY;
     f.access = row.FLD_ACCESS;
@@ -228,7 +228,7 @@ struct KindDefaults {
     const char *title, *data, *title_rtl, *data_rtl;
 };
 
-const KindDefaults *kind_defaults(int32_t kind)
+const KindDefaults *kind_defaults(FrmFldKind kind)
 {
     static const KindDefaults activity{"ACTIVITY_4", "", "ACTIVITY_L_4", ""};
     static const KindDefaults tbar{"TBAR_NAME_1", "TBAR_IBUT_1", "TBAR_NAME_L_1", "TBAR_IBUT_L_1"};
@@ -238,23 +238,23 @@ const KindDefaults *kind_defaults(int32_t kind)
     static const KindDefaults mitem{"MITEM_1", "", "MITEM_L_1", ""};
     static const KindDefaults mted{"FLD_TIT_1", "MTED_1", "FLD_TIT_L_1", "MTED_L_1"};
     switch (kind) {
-    case 0:
+    case FRM_FLD_TITLE:
         return &activity;
-    case 2:
+    case FRM_FLD_ICON_BUTTON:
         return &tbar;
-    case 3:
+    case FRM_FLD_RADIO_BUTTON:
         return &tbut;
-    case 4:
-    case 9:
-    case 10:
+    case FRM_FLD_TEXT_EDIT:
+    case FRM_FLD_CHECK_BUTTON:
+    case FRM_FLD_COMBO_BOX:
         return &edit;
-    case 5:
+    case FRM_FLD_LIST_COLUMN:
         return &lbox;
-    case 7:
-    case 12:
-    case 13:
+    case FRM_FLD_MENU_ITEM:
+    case FRM_FLD_CHECK_MENU_ITEM:
+    case FRM_FLD_RADIO_MENU_ITEM:
         return &mitem;
-    case 11:
+    case FRM_FLD_MULTI_LINE_EDIT:
         return &mted;
     default:
         return nullptr;

@@ -86,7 +86,7 @@ void fill_object(FrmObject &o, const FrmPlaceRow &row, FrmFrame *frame)
     const std::string title = dictionary_title(row.TITLE);
     frm_rtrim_copy(o.title, sizeof o.title, title.empty() ? row.TITLE : title.c_str());
     frm_rtrim_copy(o.base_class, sizeof o.base_class, row.BASE_CLASS);
-    o.kind = row.FRM_OBJ_TYPE;
+    o.kind = frm_obj_kind(row.FRM_OBJ_TYPE);
     o.max_rows = row.MAX_ROW_NO;
     o.visibility = row.VISIBLE;
     o.x = row.X_LOCATION;

@@ -28,11 +28,11 @@
 
 namespace {
 
-bool is_panel(int32_t kind)
+bool is_panel(FrmObjKind kind)
 {
     return frm_kind_is_value_panel(kind);
 }
-bool is_radio(int32_t kind)
+bool is_radio(FrmObjKind kind)
 {
     return frm_kind_is_radio_panel(kind);
 }
@@ -497,7 +497,7 @@ Rc FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *colu
     return ind(o->widget, *column, field_index);
 }
 
-void FRM_Fro_GetFldLocatPrms(short fld_locat_prm, int32_t kind, short *first, short *second, float *scale)
+void FRM_Fro_GetFldLocatPrms(short fld_locat_prm, FrmObjKind kind, short *first, short *second, float *scale)
 {
     *scale = 1.0f;
     *first = kind == FRM_KIND_PANEL ? 15 : 0;

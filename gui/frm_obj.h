@@ -40,7 +40,7 @@ void frm_refresh_shown(FrmObject *object);
 Rc FRM_Fro_SelectAll(FrmObject *object, short mark);
 Rc FRM_Fro_UnSelectAll(FrmObject *object, short mark);
 [[nodiscard]] Rc FRM_Fro_GetCurPos(FrmObject *object, int32_t *row, short *field_index, short *column, short *selected);
-void FRM_Fro_GetFldLocatPrms(short fld_locat_prm, int32_t kind, short *first, short *second, float *scale);
+void FRM_Fro_GetFldLocatPrms(short fld_locat_prm, FrmObjKind kind, short *first, short *second, float *scale);
 
 Rc FRM_Fro_UpdateEl(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, int32_t row, short select);
 [[nodiscard]] Rc FRM_Fro_ClrValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias,

@@ -11,8 +11,11 @@
 #include <cstdint>
 
 // Frame-object kinds (FRM_OBJ_TYPE). Kind 3 and codes above 12 are loaded
-// like any other kind but get no widget.
-enum FrmObjKind : int32_t {
+// like any other kind but get no widget: the scoped enum holds every stored
+// number, named or not. The enumerators are brought into the enclosing scope
+// below so they read as before, but a bare number no longer passes for a kind:
+// numbers cross only at the dictionary row (frm_obj_kind / to_stored).
+enum class FrmObjKind : int32_t {
     FRM_KIND_PANEL = 0,     // data panel: one object's fields
     FRM_KIND_TABLE = 1,     // list table: rows in an Array
     FRM_KIND_NO_OBJECT = 2, // no internal object, no widget
@@ -27,6 +30,17 @@ enum FrmObjKind : int32_t {
     FRM_KIND_POPUP_MENU = 11,
     FRM_KIND_HRADIO_PANEL = 12 // horizontal radio-button panel
 };
+using enum FrmObjKind;
+
+// The kind a stored FRM_OBJ_TYPE names, and back.
+constexpr FrmObjKind frm_obj_kind(int32_t stored)
+{
+    return static_cast<FrmObjKind>(stored);
+}
+constexpr int32_t to_stored(FrmObjKind kind)
+{
+    return static_cast<int32_t>(kind);
+}
 
 // The sets of kinds the operations are defined over. They differ on purpose:
 // - value panels (0, 8, 9): the panel side of the frame-object operations
@@ -37,25 +51,25 @@ enum FrmObjKind : int32_t {
 // - data objects (0, 1, 8, 9): the value panels and the list table, the kinds
 //   whose widgets dispatch object events and draw function icons;
 // - radio panels (6, 12).
-constexpr bool frm_kind_is_value_panel(int32_t kind)
+constexpr bool frm_kind_is_value_panel(FrmObjKind kind)
 {
     return kind == FRM_KIND_PANEL || kind == FRM_KIND_BROWSER || kind == FRM_KIND_BROWSER_2;
 }
-constexpr bool frm_kind_holds_values(int32_t kind)
+constexpr bool frm_kind_holds_values(FrmObjKind kind)
 {
     return frm_kind_is_value_panel(kind) || kind == FRM_KIND_POPUP_MENU;
 }
-constexpr bool frm_kind_is_data_object(int32_t kind)
+constexpr bool frm_kind_is_data_object(FrmObjKind kind)
 {
     return frm_kind_is_value_panel(kind) || kind == FRM_KIND_TABLE;
 }
-constexpr bool frm_kind_is_radio_panel(int32_t kind)
+constexpr bool frm_kind_is_radio_panel(FrmObjKind kind)
 {
     return kind == FRM_KIND_RADIO_PANEL || kind == FRM_KIND_HRADIO_PANEL;
 }
 
-// Field kinds (FRM_FLD_TYPE).
-enum FrmFldKind : int32_t {
+// Field kinds (FRM_FLD_TYPE), scoped the same way.
+enum class FrmFldKind : int32_t {
     FRM_FLD_TITLE = 0,
     FRM_FLD_TEXT_BUTTON = 1,
     FRM_FLD_ICON_BUTTON = 2,
@@ -71,6 +85,17 @@ enum FrmFldKind : int32_t {
     FRM_FLD_RADIO_MENU_ITEM = 13,
     FRM_FLD_SLIDER = 14
 };
+using enum FrmFldKind;
+
+// The kind a stored FRM_FLD_TYPE names, and back.
+constexpr FrmFldKind frm_fld_kind(int32_t stored)
+{
+    return static_cast<FrmFldKind>(stored);
+}
+constexpr int32_t to_stored(FrmFldKind kind)
+{
+    return static_cast<int32_t>(kind);
+}
 
 // Event types (EVENT_TYPE).
 constexpr int32_t FRM_EV_ACTIVATE = 0;

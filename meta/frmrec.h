@@ -55,7 +55,7 @@ struct FrmField {
     char name[33];     // attribute name (upper case)
     char cls[33];      // class of the attribute, empty for unbound fields
     char alias[4];     // class alias
-    int32_t kind;      // FRM_FLD_TYPE, an FrmFldKind
+    FrmFldKind kind;   // FRM_FLD_TYPE
     short order_no;
     short mandatory;
     short dflt_text_button;
@@ -96,7 +96,7 @@ struct FrmObject {
     char templ_id[16]; // TEMPL_OBJ_ID
     char title[81];
     char base_class[33];
-    int32_t kind;       // FRM_OBJ_TYPE, an FrmObjKind
+    FrmObjKind kind;    // FRM_OBJ_TYPE
     int32_t max_rows;   // MAX_ROW_NO
     int32_t visibility; // VISIBLE of the placement; 2 for template placeholders
     short x, y, x_size, y_size;

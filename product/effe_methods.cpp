@@ -21,7 +21,7 @@ constexpr const char *kSeparatorField = "SEPERATOR";
 
 bool is_panel(const FrmObject *object)
 {
-    return object != nullptr && (object->kind == 0 || object->kind == 8 || object->kind == 9);
+    return object != nullptr && frm_kind_is_value_panel(object->kind);
 }
 
 bool blank(const char *text)

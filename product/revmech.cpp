@@ -215,7 +215,7 @@ Array *answers()
 // A panel-like frame object (data panels and browser panels).
 bool is_panel(const FrmObject &o)
 {
-    return o.kind == 0 || o.kind == 8 || o.kind == 9;
+    return frm_kind_is_value_panel(o.kind);
 }
 
 [[nodiscard]] Rc set_field(FrmObject *o, FrmField *f, short type, short length, const void *value)
@@ -632,7 +632,7 @@ Rc DVRS_REV_SetDispRevFields(FrmFrame *frame)
         return RC_OK;
     for (short o = 0; o < frame->object_count; ++o) {
         FrmObject &object = frame->objects[o];
-        if (!is_panel(object) && object.kind != 1)
+        if (!is_panel(object) && object.kind != FRM_KIND_TABLE)
             continue;
         for (short f = 0; f < object.field_count; ++f)
             if (DVRS_REV_MDscMayUpdRevField(object.fields[f].name) == 0)

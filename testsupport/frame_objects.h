@@ -39,7 +39,7 @@ struct Column {
 
 // What sets one object apart from another; zero / empty unless given.
 struct Shape {
-    int32_t kind = 0; // 0 a panel, 1 a list
+    FrmObjKind kind = FRM_KIND_PANEL; // a panel or a list table
     int32_t max_rows = 0;
     short access = 0; // of every field
     const char *base_class = "";

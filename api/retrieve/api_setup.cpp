@@ -1,13 +1,14 @@
 // api/retrieve/api_setup.cpp - setup values through the API: the loaded values of the
 // current project and user, the stored rows of any project and user in
-// SYS_CONFIG (kind 0), PROJ_CONFIG (kind 1) and BASE_CONFIG (kind 2), and
+// SYS_CONFIG (site level), PROJ_CONFIG (project level) and BASE_CONFIG (user level), and
 // the translation of values of user-defined types between ids and texts.
 //
-// Writing a site value (kind 0), a project value (kind 1) or another user's
+// Writing a site value, a project value or another user's
 // row needs a logged-in user of type 7; every user writes his own
 // BASE_CONFIG rows. Values always travel bound.
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +35,37 @@ using api::bad_param;
 
 namespace {
 
-constexpr const char *kTables[] = {"SYS_CONFIG", "PROJ_CONFIG", "BASE_CONFIG"};
+// The levels a setup value is stored at, each in its own table. The numbers
+// are the ones LPDM_Get_multiple_setup_values takes.
+enum class SetupLevel : int32_t { Site = 0, Project = 1, User = 2 };
+constexpr SetupLevel kLevels[] = {SetupLevel::Site, SetupLevel::Project, SetupLevel::User};
+
+// The level a caller names by its number, or none.
+std::optional<SetupLevel> setup_level(int32_t number)
+{
+    for (SetupLevel level : kLevels)
+        if (static_cast<int32_t>(level) == number)
+            return level;
+    return std::nullopt;
+}
+
+const char *table_of(SetupLevel level)
+{
+    switch (level) {
+    case SetupLevel::Site:
+        return "SYS_CONFIG";
+    case SetupLevel::Project:
+        return "PROJ_CONFIG";
+    case SetupLevel::User:
+        break;
+    }
+    return "BASE_CONFIG";
+}
+// Project and user rows are keyed by PROJECT_ID, user rows also by USER_NAME.
+bool keyed_by_project(SetupLevel level)
+{
+    return level != SetupLevel::Site;
+}
 constexpr std::size_t kPrefWidth = 32;
 constexpr std::size_t kProjectWidth = 15;
 constexpr std::size_t kUserWidth = 20;
@@ -78,27 +109,28 @@ bool is_integer(const std::string &text, long *value)
     return true;
 }
 
-// The first of the three tables that holds a row of the name: 0 to 2, or
-// -1 after E-0417-API-ILLEGAL_SETTING.
-int setup_kind(const std::string &name)
+// The first level, site to user, whose table holds a row of the name; none
+// on a database failure or after E-0417-API-ILLEGAL_SETTING.
+std::optional<SetupLevel> level_of_setting(const std::string &name)
 {
-    for (int kind = 0; kind < 3; ++kind) {
+    for (SetupLevel level : kLevels) {
         apisql::Rows rows;
-        const std::string text = std::string("SELECT PREF_NAME FROM ") + kTables[kind] + " WHERE PREF_NAME = &1";
-        const Rc rc = apisql::select(text, {{kTables[kind], "PREF_NAME", name}}, rows);
+        const char *t = table_of(level);
+        const std::string text = std::string("SELECT PREF_NAME FROM ") + t + " WHERE PREF_NAME = &1";
+        const Rc rc = apisql::select(text, {{t, "PREF_NAME", name}}, rows);
         if (rc == RC_OK)
-            return kind;
+            return level;
         if (rc != RC_NOT_FOUND)
-            return -1;
+            return std::nullopt;
     }
     mess_report("E-0417-API-ILLEGAL_SETTING", "Vesk ZUV", 1, name.c_str());
-    return -1;
+    return std::nullopt;
 }
 
-bool has_rows(int kind, const std::string &project, const std::string &user)
+bool has_rows(SetupLevel level, const std::string &project, const std::string &user)
 {
     apisql::Rows rows;
-    if (kind == 1)
+    if (level == SetupLevel::Project)
         return apisql::select("SELECT PREF_NAME FROM PROJ_CONFIG WHERE PROJECT_ID = &1",
                               {{"PROJ_CONFIG", "PROJECT_ID", project}}, rows) == RC_OK;
     return apisql::select("SELECT PREF_NAME FROM BASE_CONFIG WHERE PROJECT_ID = &1 AND USER_NAME = &2",
@@ -106,26 +138,25 @@ bool has_rows(int kind, const std::string &project, const std::string &user)
 }
 
 // The project and user whose rows apply to the given pair. 1 or 3.
-Rc resolve_owner(int kind, const std::string &project, const std::string &user, std::string *ap, std::string *au)
+Rc resolve_owner(SetupLevel level, const std::string &project, const std::string &user, std::string *ap,
+                 std::string *au)
 {
     *ap = project;
     *au = user;
-    if (kind == 0)
+    if (level == SetupLevel::Site)
         return RC_OK;
-    if (kind == 1) {
-        if (!has_rows(1, project, user))
+    if (level == SetupLevel::Project) {
+        if (!has_rows(SetupLevel::Project, project, user))
             *ap = "*";
         return RC_OK;
     }
-    if (kind != 2)
-        return RC_FAILED;
     std::vector<std::pair<std::string, std::string>> tries{{project, user}};
     if (project[0] != '*')
         tries.emplace_back("*", user);
     if (user[0] != '*')
         tries.emplace_back(project, "*");
     for (const auto &[p, u] : tries)
-        if (has_rows(2, p, u)) {
+        if (has_rows(SetupLevel::User, p, u)) {
             *ap = p;
             *au = u;
             return RC_OK;
@@ -135,15 +166,15 @@ Rc resolve_owner(int kind, const std::string &project, const std::string &user, 
     return RC_OK;
 }
 
-// The key columns of a kind with their values.
-apisql::Binds setup_key(int kind, const std::string &project, const std::string &user, const std::string &name,
+// The key columns of a level with their values.
+apisql::Binds setup_key(SetupLevel level, const std::string &project, const std::string &user, const std::string &name,
                         const std::string &cls)
 {
-    const char *t = kTables[kind];
+    const char *t = table_of(level);
     apisql::Binds key;
-    if (kind >= 1)
+    if (keyed_by_project(level))
         key.push_back({t, "PROJECT_ID", project});
-    if (kind == 2)
+    if (level == SetupLevel::User)
         key.push_back({t, "USER_NAME", user});
     key.push_back({t, "PREF_NAME", name});
     key.push_back({t, "CLASS_ID", cls});
@@ -267,12 +298,12 @@ namespace {
 }
 
 // Copies every row of the applying project and user to the given ones.
-[[nodiscard]] Rc copy_default_rows(int kind, const std::string &from_p, const std::string &from_u,
+[[nodiscard]] Rc copy_default_rows(SetupLevel level, const std::string &from_p, const std::string &from_u,
                                    const std::string &to_p, const std::string &to_u)
 {
-    const char *t = kTables[kind];
+    const char *t = table_of(level);
     apisql::Binds owner{{t, "PROJECT_ID", from_p}};
-    if (kind == 2)
+    if (level == SetupLevel::User)
         owner.push_back({t, "USER_NAME", from_u});
     apisql::Rows rows;
     Rc rc = apisql::select(std::string("SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM ") + t + where_of(owner, 1), owner,
@@ -282,7 +313,7 @@ namespace {
     for (std::size_t i = 0; rc == RC_OK && i < rows.size(); ++i) {
         MDscOwner obj;
         rc = apisql::add_text(obj.d, "PROJECT_ID", to_p);
-        if (rc == RC_OK && kind == 2)
+        if (rc == RC_OK && level == SetupLevel::User)
             rc = apisql::add_text(obj.d, "USER_NAME", to_u);
         if (rc == RC_OK)
             rc = apisql::add_text(obj.d, "CLASS_ID", rows[i][0]);
@@ -332,20 +363,21 @@ bool is_current(const Owner &o)
     if (rc != RC_OK)
         return rc;
     if (mode == 0) {
-        const int kind = setup_kind(setting);
-        if (kind < 0)
+        const std::optional<SetupLevel> found = level_of_setting(setting);
+        if (!found)
             return RC_FAILED;
-        if ((kind < 2 || o.user != current_user()) && !is_admin()) {
+        const SetupLevel level = *found;
+        if ((level != SetupLevel::User || o.user != current_user()) && !is_admin()) {
             mess_report("E-0033-AUTH-NOAUTH", api::kAreaVpdm);
             return RC_FAILED;
         }
         std::string ap, au;
-        if (resolve_owner(kind, o.project, o.user, &ap, &au) != RC_OK)
+        if (resolve_owner(level, o.project, o.user, &ap, &au) != RC_OK)
             return RC_FAILED;
-        if (kind >= 1 && !has_rows(kind, o.project, o.user))
-            rc = copy_default_rows(kind, ap, au, o.project, o.user);
-        const char *t = kTables[kind];
-        const apisql::Binds key = setup_key(kind, o.project, o.user, setting, klass);
+        if (keyed_by_project(level) && !has_rows(level, o.project, o.user))
+            rc = copy_default_rows(level, ap, au, o.project, o.user);
+        const char *t = table_of(level);
+        const apisql::Binds key = setup_key(level, o.project, o.user, setting, klass);
         if (rc == RC_OK) {
             apisql::Binds binds{{t, "PREF_VALUE", v.empty() ? " " : v}};
             binds.insert(binds.end(), key.begin(), key.end());
@@ -366,13 +398,13 @@ bool is_current(const Owner &o)
         if (rc != RC_OK)
             return rc;
         const std::string cp = current_project(), cu = current_user();
-        if (kind == 0)
+        if (level == SetupLevel::Site)
             *reload = 1;
-        else if (kind == 1)
-            *reload = o.project == cp || (o.project[0] == '*' && !has_rows(1, cp, cu));
+        else if (level == SetupLevel::Project)
+            *reload = o.project == cp || (o.project[0] == '*' && !has_rows(SetupLevel::Project, cp, cu));
         else {
             std::string cap, cau;
-            (void)resolve_owner(2, cp, cu, &cap, &cau);
+            (void)resolve_owner(SetupLevel::User, cp, cu, &cap, &cau);
             *reload = is_current(o) || (o.project == cap && o.user == cau);
         }
     }
@@ -456,18 +488,18 @@ VPDMAPI_EXPORT int LPDM_Get_Setup_value(const char *project, const char *user, c
     Rc rc = RC_OK;
     bool loaded = is_current(o);
     if (!loaded) {
-        const int kind = setup_kind(setting);
-        if (kind < 0)
+        const std::optional<SetupLevel> level = level_of_setting(setting);
+        if (!level)
             return 3;
         std::string ap, au;
-        if (resolve_owner(kind, o.project, o.user, &ap, &au) != RC_OK)
+        if (resolve_owner(*level, o.project, o.user, &ap, &au) != RC_OK)
             return 3;
-        loaded = kind == 0 || (kind == 1 && ap == current_project()) ||
-            (kind == 2 && ap == current_project() && au == current_user());
+        loaded = *level == SetupLevel::Site || (*level == SetupLevel::Project && ap == current_project()) ||
+            (*level == SetupLevel::User && ap == current_project() && au == current_user());
         if (!loaded) {
             apisql::Rows rows;
-            const char *t = kTables[kind];
-            apisql::Binds key = setup_key(kind, ap, au, setting, klass);
+            const char *t = table_of(*level);
+            apisql::Binds key = setup_key(*level, ap, au, setting, klass);
             rc = apisql::select(std::string("SELECT PREF_VALUE FROM ") + t + where_of(key, 1), key, rows);
             if (rc == RC_NOT_FOUND && klass != "*") {
                 key.back().value = "*";
@@ -504,19 +536,21 @@ VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const cha
         return 3;
     if (handle == nullptr)
         return rc_number(bad_param(fn));
-    if (kind < 0 || kind > 2)
+    const std::optional<SetupLevel> named = setup_level(kind);
+    if (!named)
         return 3;
+    const SetupLevel level = *named;
     const Owner o = defaults(project, user);
     if (o.project.size() > kProjectWidth || o.user.size() > kUserWidth)
         return rc_number(bad_param(fn));
     std::string ap, au;
-    if (resolve_owner(kind, o.project, o.user, &ap, &au) != RC_OK)
+    if (resolve_owner(level, o.project, o.user, &ap, &au) != RC_OK)
         return 3;
-    const char *t = kTables[kind];
+    const char *t = table_of(level);
     apisql::Binds owner;
-    if (kind >= 1)
+    if (keyed_by_project(level))
         owner.push_back({t, "PROJECT_ID", ap});
-    if (kind == 2)
+    if (level == SetupLevel::User)
         owner.push_back({t, "USER_NAME", au});
     apisql::Rows rows;
     const Rc rc = apisql::select(std::string("SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM ") + t + where_of(owner, 1) +
@@ -525,9 +559,11 @@ VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const cha
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return 3;
     MDscOwner layout;
-    if (kind >= 1 && MDscAddEl(&layout.d, 1, "PROJECT_ID", KDT_STR_TYPE, kProjectWidth + 1, 0, nullptr) != RC_OK)
+    if (keyed_by_project(level) &&
+        MDscAddEl(&layout.d, 1, "PROJECT_ID", KDT_STR_TYPE, kProjectWidth + 1, 0, nullptr) != RC_OK)
         return 3;
-    if (kind == 2 && MDscAddEl(&layout.d, 1, "USER_NAME", KDT_STR_TYPE, kUserWidth + 1, 0, nullptr) != RC_OK)
+    if (level == SetupLevel::User &&
+        MDscAddEl(&layout.d, 1, "USER_NAME", KDT_STR_TYPE, kUserWidth + 1, 0, nullptr) != RC_OK)
         return 3;
     if (MDscAddEl(&layout.d, 1, "CLASS_ID", KDT_STR_TYPE, kPrefWidth + 1, 0, nullptr) != RC_OK ||
         MDscAddEl(&layout.d, 1, "PREF_NAME", KDT_STR_TYPE, kPrefWidth + 1, 0, nullptr) != RC_OK ||
@@ -548,9 +584,9 @@ VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const cha
         }
         MDscOwner row;
         Rc add = RC_OK;
-        if (kind >= 1)
+        if (keyed_by_project(level))
             add = apisql::add_text(row.d, "PROJECT_ID", ap);
-        if (add == RC_OK && kind == 2)
+        if (add == RC_OK && level == SetupLevel::User)
             add = apisql::add_text(row.d, "USER_NAME", au);
         if (add == RC_OK)
             add = apisql::add_text(row.d, "CLASS_ID", klass);

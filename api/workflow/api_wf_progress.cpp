@@ -36,6 +36,7 @@
 #include "workflow/map/instance.h"
 #include "workflow/map/map_read.h"
 #include "workflow/map/reject.h"
+#include "workflow/route.h"
 #include "workflow/wf_db.h"
 
 using api::NamedText;
@@ -190,7 +191,7 @@ std::string eo_column(const std::string &eo, const char *column)
     MDscOwner key;
     Rc rc = step_key(eo, route, step, key);
     if (rc == RC_OK)
-        rc = set_cur_stp_status(key.d, 3);
+        rc = set_cur_stp_status(key.d, WF_EO_REJECTED);
     if (rc != RC_OK)
         return rc;
     MDscOwner users, ident;
@@ -508,7 +509,7 @@ VPDMAPI_EXPORT int PRL_WF_SkipStep(ApiDescrHandle handle)
 
 VPDMAPI_EXPORT int PRL_WF_SuspendEO(ApiDescrHandle handle)
 {
-    const Rc rc = order_status_call("PRL_WF_SuspendEO", handle, 1, 4);
+    const Rc rc = order_status_call("PRL_WF_SuspendEO", handle, WF_EO_ACTIVE, WF_EO_SUSPENDED);
     if (rc == RC_OK)
         return PRL_CommitDB();
     apiwf::rollback_db_after_failure(); // the failure is the result
@@ -517,7 +518,7 @@ VPDMAPI_EXPORT int PRL_WF_SuspendEO(ApiDescrHandle handle)
 
 VPDMAPI_EXPORT int PRL_WF_ResumeEO(ApiDescrHandle handle)
 {
-    Rc rc = order_status_call("PRL_WF_ResumeEO", handle, 4, 1);
+    Rc rc = order_status_call("PRL_WF_ResumeEO", handle, WF_EO_SUSPENDED, WF_EO_ACTIVE);
     if (rc == RC_OK)
         rc = apiwf::wake_up();
     return rc_number(rc);

@@ -296,7 +296,7 @@ FrmObject *GUI_GetFroByHandle(void *widget)
     return nullptr;
 }
 
-short GUI_IsDrawFuncIcon(const FrmField *field, int32_t kind)
+short GUI_IsDrawFuncIcon(const FrmField *field, FrmObjKind kind)
 {
     if (!field || field->visibility == 0)
         return 0;
@@ -509,21 +509,21 @@ Rc GUI_Panel_LoadEntity(void *panel)
             continue;
         const short element = static_cast<short>(i + 1);
         switch (f->kind) {
-        case 0:
+        case FRM_FLD_TITLE:
             (void)GUI_Panel_SetTitleValue(entity, f, element);
             break;
-        case 3:
+        case FRM_FLD_RADIO_BUTTON:
             (void)GUI_RButSetSel(entity, f, element);
             break;
-        case 4:
-        case 10:
-        case 11:
+        case FRM_FLD_TEXT_EDIT:
+        case FRM_FLD_COMBO_BOX:
+        case FRM_FLD_MULTI_LINE_EDIT:
             (void)GUI_Panel_SetDataCBoxField(entity, f, pair->frame, element);
             break;
-        case 9:
+        case FRM_FLD_CHECK_BUTTON:
             (void)GUI_CheckButSetSel(entity, f, element);
             break;
-        case 14:
+        case FRM_FLD_SLIDER:
             (void)GUI_SliderSet(entity, f, element);
             break;
         default:

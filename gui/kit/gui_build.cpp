@@ -46,9 +46,9 @@ namespace {
 
 constexpr const char *kArea = "Frames_Control";
 
-std::map<int32_t, GuiObjectBuilder> &object_builders()
+std::map<FrmObjKind, GuiObjectBuilder> &object_builders()
 {
-    static std::map<int32_t, GuiObjectBuilder> builders;
+    static std::map<FrmObjKind, GuiObjectBuilder> builders;
     return builders;
 }
 GuiObjectBuilder g_browser{};
@@ -125,7 +125,7 @@ void standard_shortcut(QPushButton *button, const FrmField *field)
 
 } // namespace
 
-void GUI_KitRegisterObjectBuilder(int32_t kind, GuiObjectBuilder builder)
+void GUI_KitRegisterObjectBuilder(FrmObjKind kind, GuiObjectBuilder builder)
 {
     object_builders()[kind] = builder;
 }
@@ -175,9 +175,10 @@ static void ted_com_set(QWidget *edit, FrmField *field, FrmObject *object, FrmFr
 {
     (void)GUI_SetGrAttr(edit, field->data_gr_attr);
     int max = -1;
-    if (field->data_type == KDT_STR_TYPE || field->data_type == 2)
+    const short type = field->data_type;
+    if (type == KDT_STR_TYPE || type == KDT_VARCHAR_TYPE)
         max = field->data_length;
-    else if (field->data_type == 3 || field->data_type == 5 || field->data_type == 6 || field->data_type == 7)
+    else if (type == KDT_SHORT_TYPE || type == KDT_OBJECT_ID_TYPE || type == KDT_LONG_TYPE || type == KDT_FLOAT_TYPE)
         max = field->vis_length;
     const Qt::Alignment align = kit_alignment(GUI_GetJust(field->data_just));
     if (auto *e = qobject_cast<QLineEdit *>(edit)) {
@@ -599,9 +600,9 @@ Rc GUI_SPanelFldLocate(FrmObject *object)
 
 // The field kinds that get a widget on a panel, each with its builder; the
 // fields of other kinds get none there.
-static const std::map<int32_t, Rc (*)(FrmField *, FrmObject *, FrmFrame *)> &field_builders()
+static const std::map<FrmFldKind, Rc (*)(FrmField *, FrmObject *, FrmFrame *)> &field_builders()
 {
-    static const std::map<int32_t, Rc (*)(FrmField *, FrmObject *, FrmFrame *)> builders = {
+    static const std::map<FrmFldKind, Rc (*)(FrmField *, FrmObject *, FrmFrame *)> builders = {
         {FRM_FLD_TITLE, GUI_TitLdSet},        {FRM_FLD_TEXT_BUTTON, GUI_TButLdSet},
         {FRM_FLD_ICON_BUTTON, GUI_IButLdSet}, {FRM_FLD_TEXT_EDIT, GUI_TEdLdSet},
         {FRM_FLD_ICON_AREA, GUI_IAreaLdSet},  {FRM_FLD_CHECK_BUTTON, GUI_CheckButLdSet},
@@ -983,9 +984,9 @@ struct KindBuild {
 // The kinds the kit builds itself. Any other kind is built by the builder a
 // widget package registered for it (GUI_KitRegisterObjectBuilder), or gets
 // no widget.
-const std::map<int32_t, KindBuild> &kit_kinds()
+const std::map<FrmObjKind, KindBuild> &kit_kinds()
 {
-    static const std::map<int32_t, KindBuild> kinds = {
+    static const std::map<FrmObjKind, KindBuild> kinds = {
         {FRM_KIND_PANEL, {make_data_panel, load_scaled_panel}},
         {FRM_KIND_NO_OBJECT, {nullptr, nullptr}},
         {FRM_KIND_MENU_BAR, {nullptr, GUI_MBarLdSet}},
@@ -1001,7 +1002,7 @@ const std::map<int32_t, KindBuild> &kit_kinds()
     return kinds;
 }
 
-KindBuild kind_build(int32_t kind)
+KindBuild kind_build(FrmObjKind kind)
 {
     if (auto it = kit_kinds().find(kind); it != kit_kinds().end())
         return it->second;

@@ -156,9 +156,10 @@ Rc GUI_DynTEd_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
     (void)GUI_FieldData_SetSize(field);             // the field is there: sizing cannot fail
     kit_set_box(edit, field->data_x, field->data_y, field->data_x_size, field->data_y_size);
     int max = -1;
-    if (field->data_type == KDT_STR_TYPE || field->data_type == 2)
+    const short type = field->data_type;
+    if (type == KDT_STR_TYPE || type == KDT_VARCHAR_TYPE)
         max = field->data_length;
-    else if (field->data_type == 3 || field->data_type == 5 || field->data_type == 6 || field->data_type == 7)
+    else if (type == KDT_SHORT_TYPE || type == KDT_OBJECT_ID_TYPE || type == KDT_LONG_TYPE || type == KDT_FLOAT_TYPE)
         max = field->vis_length;
     if (max > 0)
         edit->setMaxLength(max);

@@ -47,7 +47,7 @@ struct GuiObjectBuilder {
     Rc (*before_init)(FrmFrame *frame, FrmObject *object);
     Rc (*after_init)(FrmFrame *frame, FrmObject *object);
 };
-void GUI_KitRegisterObjectBuilder(int32_t object_kind, GuiObjectBuilder builder);
+void GUI_KitRegisterObjectBuilder(FrmObjKind object_kind, GuiObjectBuilder builder);
 // Builders of the tree browser and route-map panels found inside kinds 8 and 9.
 void GUI_KitRegisterBrowserBuilder(GuiObjectBuilder builder);
 void GUI_KitRegisterGraphBuilder(GuiObjectBuilder builder);
@@ -67,7 +67,7 @@ GuiWgtClientData *GUI_GetFldByHandle(void *widget);
 FrmObject *GUI_GetFroByHandle(void *widget);
 FrmObject *GUI_Panel_GetObject(void *panel);
 Entity *GUI_Panel_GetEntity(void *panel);
-[[nodiscard]] short GUI_IsDrawFuncIcon(const FrmField *field, int32_t object_kind);
+[[nodiscard]] short GUI_IsDrawFuncIcon(const FrmField *field, FrmObjKind object_kind);
 [[nodiscard]] Rc GUI_FLd_Icon_Refresh(FrmField *field, const char *icon);
 Rc GUI_HELP_Command(void *window);
 void GUI_Panel_Clear(void *panel);

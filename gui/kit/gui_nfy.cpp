@@ -16,6 +16,7 @@
 #include "core/dates.h"
 #include "core/result.h"
 #include "core/strutil.h"
+#include "core/types.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_trans.h"
@@ -787,9 +788,10 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         (void)GUI_SetGrAttr(editor, cd->field->data_gr_attr);
         editor->setAlignment(kit_alignment(GUI_GetJust(cd->field->data_just)));
         const short type = cd->field->data_type;
-        if (type == 1 || type == 2)
+        if (type == KDT_STR_TYPE || type == KDT_VARCHAR_TYPE)
             editor->setMaxLength(cd->field->data_length);
-        else if (type == 3 || type == 5 || type == 6 || type == 7)
+        else if (type == KDT_SHORT_TYPE || type == KDT_OBJECT_ID_TYPE || type == KDT_LONG_TYPE ||
+                 type == KDT_FLOAT_TYPE)
             editor->setMaxLength(cd->field->vis_length);
         return 0;
     }

@@ -127,16 +127,16 @@ Rc GUI_FldGainFocus(FrmField *field, FrmObject *object)
     if (!field || !object)
         return RC_FAILED;
     switch (object->kind) {
-    case 0:
-    case 8:
-    case 9: {
+    case FRM_KIND_PANEL:
+    case FRM_KIND_BROWSER:
+    case FRM_KIND_BROWSER_2: {
         QWidget *w = qw(field->data_widget);
         if (!w)
             return RC_FAILED;
         w->setFocus(Qt::OtherFocusReason);
         return RC_OK;
     }
-    case 1: {
+    case FRM_KIND_TABLE: {
         QWidget *list = qw(object->widget);
         if (!list)
             return RC_FAILED;

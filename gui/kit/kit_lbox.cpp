@@ -56,7 +56,7 @@ QIcon make_icon(int index)
 
 // Whether a column title carries the function icon: a shown field of a
 // panel or list with a click or activation event.
-bool draws_function_icon(const FrmField *field, int32_t kind)
+bool draws_function_icon(const FrmField *field, FrmObjKind kind)
 {
     if (field->visibility == 0 || !frm_kind_is_data_object(kind))
         return false;

@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "core/texthelp.h"
 #include "core/typedval.h"
+#include "core/types.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_kit.h"
 #include "gui/frm_mdsc.h"
@@ -230,7 +231,7 @@ Rc GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object)
             const FrmField &field = object->fields[map[k]];
             if (field.data_x_size > 0)
                 box->setColumnWidth(static_cast<int>(k), field.data_x_size);
-            const bool text = field.data_type == 1 || field.data_type == 2;
+            const bool text = field.data_type == KDT_STR_TYPE || field.data_type == KDT_VARCHAR_TYPE;
             const int length = text ? field.data_length : field.vis_length;
             if (length > 0)
                 editor->setMaxLength(length);

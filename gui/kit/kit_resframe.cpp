@@ -30,14 +30,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char *kArea = "Frames_Control";
-
-enum FieldKind { kNoField = -1, kTitle = 0, kTextButton = 1, kIconButton = 2, kTextEdit = 4, kIconArea = 6 };
 
 std::string class_of(const QWidget *w)
 {
@@ -71,20 +70,21 @@ void put_path(char *member, const QWidget *w)
     put(member, 65, path, path.size() > 64 ? "W-1101-GUI-RES_TOO_LONG" : nullptr);
 }
 
-FieldKind field_kind(const QWidget *w)
+// The field kind a designed widget makes, or none for a widget that is no field.
+std::optional<FrmFldKind> field_kind(const QWidget *w)
 {
     const std::string cls = class_of(w);
     if (cls == "QLabel") {
         const auto *label = static_cast<const QLabel *>(w);
-        return label->pixmap().isNull() ? kTitle : kIconArea;
+        return label->pixmap().isNull() ? FRM_FLD_TITLE : FRM_FLD_ICON_AREA;
     }
     if (cls == "QPushButton" || cls == "QCheckBox")
-        return kTextButton;
+        return FRM_FLD_TEXT_BUTTON;
     if (cls == "QToolButton")
-        return kIconButton;
+        return FRM_FLD_ICON_BUTTON;
     if (kit_is_text_edit(w) && cls != "QComboBox")
-        return kTextEdit;
-    return kNoField;
+        return FRM_FLD_TEXT_EDIT;
+    return std::nullopt;
 }
 
 void set_box(short &x, short &y, short &w, short &h, const QWidget *widget)
@@ -120,7 +120,7 @@ void set_title(FrmField &f, const QWidget *w)
 }
 
 // Fills a field of the given kind from its widget and attaches its handler.
-void fill_field(FrmField &f, QWidget *w, FieldKind kind, FrmObject *object, FrmFrame *frame, const std::string &id)
+void fill_field(FrmField &f, QWidget *w, FrmFldKind kind, FrmObject *object, FrmFrame *frame, const std::string &id)
 {
     Set_ComFld(f, w, id);
     f.kind = kind;
@@ -128,7 +128,7 @@ void fill_field(FrmField &f, QWidget *w, FieldKind kind, FrmObject *object, FrmF
     f.access = 0;
     int slot = FRM_NFY_IAREA;
     switch (kind) {
-    case kTextEdit: {
+    case FRM_FLD_TEXT_EDIT: {
         f.data_language = 0;
         f.access = 1;
         f.method_access = 0;
@@ -142,25 +142,25 @@ void fill_field(FrmField &f, QWidget *w, FieldKind kind, FrmObject *object, FrmF
         slot = FRM_NFY_TED;
         break;
     }
-    case kTextButton:
+    case FRM_FLD_TEXT_BUTTON:
         if (const auto *button = qobject_cast<const QAbstractButton *>(w))
             std::snprintf(f.title, sizeof f.title, "%.80s", button->text().toUtf8().constData());
         slot = FRM_NFY_TBUT;
         break;
-    case kIconButton:
+    case FRM_FLD_ICON_BUTTON:
         slot = FRM_NFY_IBUT;
         break;
-    case kIconArea:
+    case FRM_FLD_ICON_AREA:
         slot = FRM_NFY_IAREA;
         break;
-    case kTitle:
+    case FRM_FLD_TITLE:
         set_title(f, w);
         slot = FRM_NFY_IAREA;
         break;
     default:
         break;
     }
-    if (kind != kTitle)
+    if (kind != FRM_FLD_TITLE)
         set_box(f.data_x, f.data_y, f.data_x_size, f.data_y_size, w);
     f.data_widget = w;
     GUI_FldComSet(w, frm_nfy_handler(frame, slot), &f, object, frame);
@@ -184,16 +184,16 @@ void Set_ComObj(FrmObject &o, QWidget *w, FrmFrame *frame)
 
 [[nodiscard]] Rc Set_EmptyPanel(QWidget *w, FrmFrame *frame, FrmObject &o)
 {
-    o.kind = 7;
+    o.kind = FRM_KIND_EMPTY_PANEL;
     Set_ComObj(o, w, frame);
-    const FieldKind kind = field_kind(w);
-    if (kind == kNoField)
+    const std::optional<FrmFldKind> kind = field_kind(w);
+    if (!kind)
         return mess_report("E-0514-GUI-WRONG_FLD_TYPE", kArea, 1, kit_name(w).c_str());
     o.fields = static_cast<FrmField *>(std::calloc(1, sizeof(FrmField)));
     if (o.fields == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     o.field_count = 1;
-    fill_field(o.fields[0], w, kind, &o, frame, id_of(w));
+    fill_field(o.fields[0], w, *kind, &o, frame, id_of(w));
     o.fields[0].order_no = 0;
     const Rc rc = FRM_CreateInternObject(frame, &o);
     if (rc == RC_OK) {
@@ -241,7 +241,7 @@ bool Set_DataFld(QWidget *edit, FrmFrame *frame, FrmObject &o, short used)
     FrmField *known = field_by_id(o, used, id);
     if (known == nullptr) {
         FrmField &f = o.fields[used];
-        fill_field(f, edit, kTextEdit, &o, frame, id);
+        fill_field(f, edit, FRM_FLD_TEXT_EDIT, &o, frame, id);
         f.order_no = used;
         return true;
     }
@@ -249,7 +249,7 @@ bool Set_DataFld(QWidget *edit, FrmFrame *frame, FrmObject &o, short used)
     void *title_widget = known->title_widget;
     const short tx = known->tit_x, ty = known->tit_y, tw = known->tit_x_size, th = known->tit_y_size;
     const short order = known->order_no;
-    fill_field(*known, edit, kTextEdit, &o, frame, id);
+    fill_field(*known, edit, FRM_FLD_TEXT_EDIT, &o, frame, id);
     std::snprintf(known->title, sizeof known->title, "%s", title.c_str());
     known->title_widget = title_widget;
     known->tit_x = tx, known->tit_y = ty, known->tit_x_size = tw, known->tit_y_size = th;
@@ -257,14 +257,14 @@ bool Set_DataFld(QWidget *edit, FrmFrame *frame, FrmObject &o, short used)
     return false;
 }
 
-[[nodiscard]] Rc Set_GenPanel(QWidget *panel, FrmFrame *frame, FrmObject &o, int32_t kind)
+[[nodiscard]] Rc Set_GenPanel(QWidget *panel, FrmFrame *frame, FrmObject &o, FrmObjKind kind)
 {
     o.kind = kind;
     Set_ComObj(o, panel, frame);
     GUI_ObjComSet(frm_nfy_handler(frame, kind == FRM_KIND_BROWSER_2 ? FRM_NFY_DATA_PANEL : FRM_NFY_PANEL), &o, frame);
     std::vector<QWidget *> fields;
     for (QWidget *child : kit_children(panel))
-        if (field_kind(child) != kNoField)
+        if (field_kind(child))
             fields.push_back(child);
     if (fields.empty())
         return FRM_CreateInternObject(frame, &o);
@@ -274,16 +274,16 @@ bool Set_DataFld(QWidget *edit, FrmFrame *frame, FrmObject &o, short used)
     short used = 0;
     int balance = 0;
     for (QWidget *w : fields) {
-        const FieldKind kind_of = field_kind(w);
+        const FrmFldKind kind_of = *field_kind(w); // every child kept above is a field
         const std::string id = id_of(w);
         const bool paired = !id.empty() && id[0] == '$';
-        if (kind_of == kTitle && paired) {
+        if (kind_of == FRM_FLD_TITLE && paired) {
             --balance;
             if (Set_DataTitle(w, o, used))
                 ++used;
             continue;
         }
-        if (kind_of == kTextEdit && paired) {
+        if (kind_of == FRM_FLD_TEXT_EDIT && paired) {
             ++balance;
             if (Set_DataFld(w, frame, o, used))
                 ++used;
@@ -301,7 +301,7 @@ bool Set_DataFld(QWidget *edit, FrmFrame *frame, FrmObject &o, short used)
 
 [[nodiscard]] Rc set_lbox(QAbstractItemView *list, FrmFrame *frame, FrmObject &o)
 {
-    o.kind = 1;
+    o.kind = FRM_KIND_TABLE;
     Set_ComObj(o, list, frame);
     o.max_rows = 50;
     o.select_mode = list->selectionMode() == QAbstractItemView::SingleSelection ? 4 : 0;
@@ -320,7 +320,7 @@ bool Set_DataFld(QWidget *edit, FrmFrame *frame, FrmObject &o, short used)
         if (list->model() != nullptr)
             std::snprintf(f.title, sizeof f.title, "%.80s",
                           list->model()->headerData(i, Qt::Horizontal).toString().toUtf8().constData());
-        f.kind = 5;
+        f.kind = FRM_FLD_LIST_COLUMN;
         f.order_no = static_cast<short>(i);
         f.mandatory = 1;
         f.visibility = 2;
@@ -356,14 +356,14 @@ bool Set_DataFld(QWidget *edit, FrmFrame *frame, FrmObject &o, short used)
         cls == "QTextEdit" || cls == "QPlainTextEdit")
         return Set_EmptyPanel(child, frame, o);
     if (cls == "QWidget" || cls == "QFrame" || cls == "QGroupBox")
-        return Set_GenPanel(child, frame, o, tool_bar ? 10 : 8);
+        return Set_GenPanel(child, frame, o, tool_bar ? FRM_KIND_TOOL_BAR : FRM_KIND_BROWSER);
     if (cls == "QScrollArea") {
         auto *area = static_cast<QScrollArea *>(child);
         QWidget *inner = area->widget() != nullptr ? area->widget() : child;
-        const Rc rc = Set_GenPanel(inner, frame, o, tool_bar ? 10 : 9);
+        const Rc rc = Set_GenPanel(inner, frame, o, tool_bar ? FRM_KIND_TOOL_BAR : FRM_KIND_BROWSER_2);
         if (rc == RC_OK) {
             Set_ComObj(o, child, frame);
-            o.kind = tool_bar ? 10 : 9;
+            o.kind = tool_bar ? FRM_KIND_TOOL_BAR : FRM_KIND_BROWSER_2;
             if (!tool_bar)
                 PRL_SpanlScale(child);
         }

@@ -75,7 +75,7 @@ protected:
         o_ = &frame_->objects[0];
         std::strcpy(o_->id, "DSETS");
         std::strcpy(o_->base_class, "DATASET");
-        o_->kind = 1;
+        o_->kind = FRM_KIND_TABLE;
         o_->max_rows = 10;
         o_->frame = frame_;
         o_->fields = static_cast<FrmField *>(std::calloc(2, sizeof(FrmField)));

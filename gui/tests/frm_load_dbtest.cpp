@@ -306,7 +306,7 @@ protected:
         std::vector<std::string> out;
         for (short i = 0; i < o->field_count; ++i)
             out.push_back(std::string(o->fields[i].id) + "/" + o->fields[i].alias + "/" +
-                          std::to_string(o->fields[i].kind) + "/" + std::to_string(o->fields[i].visibility));
+                          std::to_string(to_stored(o->fields[i].kind)) + "/" + std::to_string(o->fields[i].visibility));
         return out;
     }
 };

@@ -52,7 +52,7 @@ protected:
         frame_->object_count = 1;
         o_ = &frame_->objects[0];
         std::strcpy(o_->id, "LIST");
-        o_->kind = 1;
+        o_->kind = FRM_KIND_TABLE;
         o_->max_rows = 10;
         o_->frame = frame_;
         o_->fields = static_cast<FrmField *>(std::calloc(std::size(kFields), sizeof(FrmField)));

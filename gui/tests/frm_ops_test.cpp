@@ -98,7 +98,7 @@ protected:
     {
         FrmObject &o = frame_->objects[frame_->object_count++];
         std::strcpy(o.id, id);
-        o.kind = kind;
+        o.kind = frm_obj_kind(kind);
         o.max_rows = 10;
         o.frame = frame_;
         o.widget = &o; // any non-null handle
@@ -330,7 +330,7 @@ TEST_F(FrmOps, KindsThatDoNotServeAnOperation)
     for (const Case &c : cases) {
         short first = -1, second = -1;
         float scale = 0;
-        FRM_Fro_GetFldLocatPrms(c.prm, c.kind, &first, &second, &scale);
+        FRM_Fro_GetFldLocatPrms(c.prm, frm_obj_kind(c.kind), &first, &second, &scale);
         EXPECT_EQ(c.first, first) << c.prm;
         EXPECT_EQ(c.second, second) << c.prm;
         EXPECT_EQ(1.0f, scale);

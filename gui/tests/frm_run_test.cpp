@@ -34,7 +34,7 @@ FrmFrame *make_frame(int32_t kind, std::initializer_list<const char *> fields)
     frame->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
     FrmObject &o = frame->objects[0];
     std::strcpy(o.id, "OBJ");
-    o.kind = kind;
+    o.kind = frm_obj_kind(kind);
     o.frame = frame;
     o.field_count = static_cast<short>(fields.size());
     o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
@@ -42,7 +42,7 @@ FrmFrame *make_frame(int32_t kind, std::initializer_list<const char *> fields)
     for (const char *id : fields) {
         FrmField &f = o.fields[i++];
         std::snprintf(f.id, sizeof f.id, "%s", id);
-        f.kind = 4;
+        f.kind = FRM_FLD_TEXT_EDIT;
         f.data_type = KDT_STR_TYPE;
         f.data_length = 40;
         f.visibility = 2;

@@ -46,7 +46,7 @@ protected:
         std::strcpy(o_->id, "LIST");
         std::strcpy(o_->templ_id, templ);
         std::strcpy(o_->base_class, "OBJ_ITEM");
-        o_->kind = kind;
+        o_->kind = frm_obj_kind(kind);
         o_->max_rows = 10;
         o_->frame = frame_;
         o_->widget = o_;

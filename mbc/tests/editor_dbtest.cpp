@@ -66,12 +66,12 @@ protected:
              Col{"RULE_OBJ_VER", 6, "RULE_OBJ_VER"}, Col{"RULE_OBJ_NEW", 2, "RULE_OBJ_NEW", "", KDT_SHORT_TYPE},
              Col{"RULE_RPLC_KEY", 38, "RULE_RPLC_KEY"}, Col{"RULE_RPLC_VER", 6, "RULE_RPLC_VER"},
              Col{"RULE_RPLC_NEW", 2, "RULE_RPLC_NEW", "", KDT_SHORT_TYPE}},
-            {.kind = 0, .base_class = "MBC_RULES"});
+            {.kind = FRM_KIND_PANEL, .base_class = "MBC_RULES"});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
         panel_ = &o;
         FrmObject &l = testframe::fill_object(
             frame_, "ITEM_LIST", {Col{"ITEM_KEY", 38, "ITEM_KEY", "ITEM"}, Col{"REVISION", 6, "REVISION", "ITEM"}},
-            {.kind = 1, .max_rows = 10, .base_class = "ITEM"});
+            {.kind = FRM_KIND_TABLE, .max_rows = 10, .base_class = "ITEM"});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &l), RC_OK);
         list_ = &l;
         cld_ = SetCreate("CLD");
@@ -377,7 +377,7 @@ TEST_F(RuleEditor, TheRulesListShowsTheSelectedChangesRulesInTheirOrder)
     testframe::Frames frames;
     FrmFrame *changes = frames.add("MBC_LIST_FRM");
     FrmObject &cl = testframe::fill_object(changes, "MBC_LIST", {Col{"MBC_ID", 30, "MBC_ID", "MBC"}},
-                                           {.kind = 1, .max_rows = 10, .base_class = "MBC"});
+                                           {.kind = FRM_KIND_TABLE, .max_rows = 10, .base_class = "MBC"});
     ASSERT_EQ(FRM_CreateInternObject(changes, &cl), RC_OK);
     for (const char *id : {"D", "C", "C' OR 'X'='X"}) {
         MDscOwner row;
@@ -390,7 +390,7 @@ TEST_F(RuleEditor, TheRulesListShowsTheSelectedChangesRulesInTheirOrder)
                                             Col{"POSITION_NUMBER", 3, "POSITION_NUMBER", "MBC_RULES"},
                                             Col{"RULE_LINK_TYPE", 2, "RULE_LINK_TYPE", "MBC_RULES", KDT_SHORT_TYPE},
                                             Col{"RULE_ORDER_NO", 2, "RULE_ORDER_NO", "MBC_RULES", KDT_SHORT_TYPE}},
-                                           {.kind = 1, .max_rows = 10, .base_class = "MBC_RULES"});
+                                           {.kind = FRM_KIND_TABLE, .max_rows = 10, .base_class = "MBC_RULES"});
     ASSERT_EQ(FRM_CreateInternObject(listing, &rl), RC_OK);
     MethCtx opener{};
     opener.frame = changes;

@@ -51,7 +51,7 @@ protected:
         FrmObject &o = testframe::fill_object(
             frame_, "MBC_LIST",
             {Col{"MBC_ID", 30, "MBC_ID", "MBC"}, Col{"MBC_STATUS", 2, "MBC_STATUS", "MBC", KDT_SHORT_TYPE}},
-            {.kind = 1, .max_rows = 10, .base_class = "MBC"});
+            {.kind = FRM_KIND_TABLE, .max_rows = 10, .base_class = "MBC"});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
         list_ = &o;
         // C selected, D selected but deleted from the list, E not selected.

@@ -155,7 +155,7 @@ std::string option_value(const MethCtx *ctx, const char *name, short mode)
 
 bool is_list(const FrmObject *object)
 {
-    return object != nullptr && object->kind == 1;
+    return object != nullptr && object->kind == FRM_KIND_TABLE;
 }
 
 bool blank(const char *text)

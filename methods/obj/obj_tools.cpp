@@ -104,7 +104,7 @@ struct Scratch {
     FrmObject *o = s.panel();
     std::snprintf(o->id, sizeof o->id, "%s", "CMND_FRO");
     std::snprintf(o->base_class, sizeof o->base_class, "%s", cls.c_str());
-    o->kind = 8;
+    o->kind = FRM_KIND_BROWSER;
     o->max_rows = 1;
     o->frame = s.frame;
     const short n = MDscCount(attrs.d);

@@ -154,7 +154,7 @@ Rc APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx)
 {
     std::string target = "SECTION_ID";
     if (ctx->field) {
-        const int32_t k = ctx->field->kind;
+        const FrmFldKind k = ctx->field->kind;
         if (k == FRM_FLD_TEXT_EDIT || k == FRM_FLD_LIST_COLUMN || k == FRM_FLD_COMBO_BOX)
             target = str_rtrimmed(ctx->field->id);
     } else {

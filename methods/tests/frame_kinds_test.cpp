@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "meta/frmkinds.h"
@@ -21,9 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The number the compiler gives a kind or an event type.
+template <class Kind>
+constexpr int number_of(Kind k)
+{
+    return static_cast<int>(k);
+}
 #define KIND(name)                                                                                                     \
     {                                                                                                                  \
-#name, name                                                                                                    \
+#name, number_of(name)                                                                                         \
     }
 // Every name of meta/frmkinds.h with the number the compiler gives it.
 const std::map<std::string, int> kCompiled = {
@@ -47,6 +54,15 @@ const std::map<std::string, int> kCompiled = {
     KIND(FRM_EV_SELECTION),
 };
 #undef KIND
+
+// Kinds are types of their own: a bare number does not pass for a kind, nor a
+// kind for a number; numbers cross only through the row conversions, which
+// keep the codes that name no kind (3, above 12) as they are stored.
+static_assert(!std::is_convertible_v<int32_t, FrmObjKind> && !std::is_convertible_v<FrmObjKind, int32_t>);
+static_assert(!std::is_convertible_v<int32_t, FrmFldKind> && !std::is_convertible_v<FrmFldKind, int32_t>);
+static_assert(to_stored(frm_obj_kind(3)) == 3 && to_stored(frm_obj_kind(13)) == 13);
+static_assert(frm_obj_kind(8) == FRM_KIND_BROWSER && frm_fld_kind(5) == FRM_FLD_LIST_COLUMN);
+static_assert(!frm_kind_is_value_panel(frm_obj_kind(3)) && !frm_kind_holds_values(frm_obj_kind(13)));
 
 std::string contents(const fs::path &p)
 {
@@ -81,7 +97,7 @@ TEST(FrameKinds, RadioPanelsHoldRadioButtons)
     const fs::path dir = fs::path(std::getenv("VPDM_SOURCE_DIR")) / "data" / "frames";
     std::set<std::string> panels;
     for (const auto &o : data_rows(dir / "zz_frm_object.dat"))
-        if (frm_kind_is_radio_panel(std::stoi(o.at("FRM_OBJ_TYPE"))))
+        if (frm_kind_is_radio_panel(frm_obj_kind(std::stoi(o.at("FRM_OBJ_TYPE")))))
             panels.insert(o.at("FRM_OBJ_ID"));
     ASSERT_TRUE(panels.count("QUERY_RADIO_PNL"));
     std::set<std::pair<std::string, std::string>> buttons;
@@ -92,7 +108,7 @@ TEST(FrameKinds, RadioPanelsHoldRadioButtons)
     for (const auto &f : data_rows(dir / "zz_frame_field.dat"))
         if (buttons.count({f.at("FLD_USAGE"), f.at("FRM_FLD_ID")})) {
             ++seen;
-            EXPECT_EQ(std::stoi(f.at("FRM_FLD_TYPE")), FRM_FLD_RADIO_BUTTON)
+            EXPECT_EQ(frm_fld_kind(std::stoi(f.at("FRM_FLD_TYPE"))), FRM_FLD_RADIO_BUTTON)
                 << f.at("FLD_USAGE") << "." << f.at("FRM_FLD_ID");
         }
     EXPECT_EQ(seen, buttons.size());

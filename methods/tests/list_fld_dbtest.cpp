@@ -31,7 +31,7 @@ protected:
     using Fld = testframe::Field;
     FrmObject *custom(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<Fld> fields)
     {
-        FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50, .access = 1});
+        FrmObject &o = testframe::fill_object(f, id, fields, {.kind = frm_obj_kind(kind), .max_rows = 50, .access = 1});
         EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }

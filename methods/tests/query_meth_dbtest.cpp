@@ -81,7 +81,7 @@ protected:
     {
         FrmObject &o = f->objects[f->object_count++];
         std::snprintf(o.id, sizeof o.id, "%s", id);
-        o.kind = 1;
+        o.kind = FRM_KIND_TABLE;
         o.max_rows = max_rows;
         o.frame = f;
         o.fields = static_cast<FrmField *>(std::calloc(names.size(), sizeof(FrmField)));
@@ -101,7 +101,7 @@ protected:
     {
         FrmObject &o = f->objects[f->object_count++];
         std::snprintf(o.id, sizeof o.id, "%s", id);
-        o.kind = kind;
+        o.kind = frm_obj_kind(kind);
         o.frame = f;
         o.fields = static_cast<FrmField *>(std::calloc(names.size(), sizeof(FrmField)));
         for (const char *n : names) {

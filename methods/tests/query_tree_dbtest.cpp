@@ -56,7 +56,7 @@ protected:
         FrmObject &o = f->objects[f->object_count++];
         std::snprintf(o.id, sizeof o.id, "%s", id);
         std::snprintf(o.base_class, sizeof o.base_class, "%s", cls);
-        o.kind = 1;
+        o.kind = FRM_KIND_TABLE;
         o.max_rows = max_rows;
         o.frame = f;
         o.fields = static_cast<FrmField *>(std::calloc(names.size(), sizeof(FrmField)));

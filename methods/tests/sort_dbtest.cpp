@@ -43,7 +43,7 @@ protected:
         FrmFrame *sf = frame("SORT_FRM", over);
         FrmObject &k = sf->objects[sf->object_count++];
         std::snprintf(k.id, sizeof k.id, "%s", "KEYS");
-        k.kind = 1;
+        k.kind = FRM_KIND_TABLE;
         k.max_rows = 50;
         k.frame = sf;
         struct F {

@@ -110,7 +110,7 @@ protected:
             testframe::fill_object(frame_, "TAG_PANEL", {testframe::Field{"OPTION_TAG", KDT_STR_TYPE, 15}});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), RC_OK);
         FrmObject &brows = testframe::fill_object(frame_, "BROWS", {testframe::Field{"CHILD_ITEM", KDT_STR_TYPE, 38}},
-                                                  {.kind = 8, .base_class = "AS_BUILT"});
+                                                  {.kind = FRM_KIND_BROWSER, .base_class = "AS_BUILT"});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &brows), RC_OK);
         g_root = node("A", 0);
     }

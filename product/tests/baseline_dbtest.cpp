@@ -121,7 +121,8 @@ protected:
     }
     void add(const char *id, int32_t kind, const char *cls, std::initializer_list<BoundField> fields)
     {
-        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 20, .base_class = cls});
+        FrmObject &o =
+            testframe::fill_object(frame_, id, fields, {.kind = frm_obj_kind(kind), .max_rows = 20, .base_class = cls});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
@@ -272,7 +273,7 @@ TEST_F(Baselines, TheDocumentsFrameOfABaselineListsItsDocumentsAndNamesIt)
     list_frame->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
     FrmObject &list = testframe::fill_object(list_frame, "BASELINE_LIST",
                                              {BoundField{"BASELINE_ID", KDT_STR_TYPE, 15, "BASELINE_ID", "BASELINE"}},
-                                             {.kind = 1, .max_rows = 5, .base_class = "BASELINE"});
+                                             {.kind = FRM_KIND_TABLE, .max_rows = 5, .base_class = "BASELINE"});
     ASSERT_EQ(FRM_CreateInternObject(list_frame, &list), RC_OK);
     FrmObject &header = testframe::fill_object(list_frame, "BASELINE_LIST_FRM_HEADER",
                                                {testframe::Field{"DSGN_FLD", KDT_STR_TYPE, 80}});

@@ -120,13 +120,14 @@ UserFrames user_frames(BrowserDb &, FrmFrame *list_frm, FrmFrame *browser, FrmFr
     UserFrames u{list_frm, browser, details, nullptr, nullptr, nullptr};
     u.list = &object(list_frm, "USERS_LIST",
                      {{"USER_NAME", 20, KDT_STR_TYPE, "USERS"}, {"FULL_NAME", 40, KDT_STR_TYPE, "USERS"}},
-                     {1, 100, 0, "USERS"});
+                     {FRM_KIND_TABLE, 100, 0, "USERS"});
     MDscEl *row = nullptr;
     (void)MDscAddEl(&row, 1, "USER_NAME", KDT_STR_TYPE, 20, 0, "ann");
     (void)MDscAddEl(&row, 1, "FULL_NAME", KDT_STR_TYPE, 40, 0, "Ann Old");
     EXPECT_EQ(FRM_Tbl_AddRow(u.list, row, 0, 0, 0), RC_OK);
     MDscFree(row, 1);
-    u.tree = &object(browser, "BROWSER_PNL", {{"USER_NAME", 20, KDT_STR_TYPE, "USERS"}}, {9, 0, 0, "USERS"});
+    u.tree = &object(browser, "BROWSER_PNL", {{"USER_NAME", 20, KDT_STR_TYPE, "USERS"}},
+                     {FRM_KIND_BROWSER_2, 0, 0, "USERS"});
     browser->dflt_activ_obj = u.tree;
     opened_from(browser, list_frm, u.list, "FRAME=BROWSER,LNK_CL=X,FUNCTION=TREELoadChild", "USERS");
     if (with_ids)
@@ -136,13 +137,13 @@ UserFrames user_frames(BrowserDb &, FrmFrame *list_frm, FrmFrame *browser, FrmFr
                            {"USER_NAME", 20, KDT_STR_TYPE, "USERS"},
                            {"PASSWORD", 44, KDT_STR_TYPE, "USERS"},
                            {"FULL_NAME", 40, KDT_STR_TYPE, "USERS"}},
-                          {0, 0, ident_access, "USERS"});
+                          {FRM_KIND_PANEL, 0, ident_access, "USERS"});
     else
         u.panel = &object(details, "USERS_PNL",
                           {{"USER_NAME", 20, KDT_STR_TYPE, "USERS"},
                            {"PASSWORD", 44, KDT_STR_TYPE, "USERS"},
                            {"FULL_NAME", 40, KDT_STR_TYPE, "USERS"}},
-                          {0, 0, ident_access, "USERS"});
+                          {FRM_KIND_PANEL, 0, ident_access, "USERS"});
     details->dflt_activ_obj = u.panel;
     opened_from(details, browser, u.tree, "CLASS=USERS", "USERS");
     return u;
@@ -225,7 +226,7 @@ TEST_F(BrowserDb, WhereUsedOptionsLoadTheParentsOfANode)
                               {"REVISION", 6, KDT_STR_TYPE, "ITEM"},
                               {"FIND_NO", 10, KDT_STR_TYPE, "ITEM_PS_DEF"},
                               {"QUANTITY", 8, KDT_DOUBLE_TYPE, "ITEM_PS_DEF"}},
-                             {9, 0, 0, "ITEM"});
+                             {FRM_KIND_BROWSER_2, 0, 0, "ITEM"});
     opened_from(browser, opener, nullptr, "LNK_CL=ITEM_PS_DEF,FUNCTION=TREELoadChild,TRG=M1,PRN=M2,SORT_BY_FN", "ITEM");
     MDscEl *d = nullptr;
     (void)MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "D");
@@ -260,7 +261,8 @@ TEST_F(BrowserDb, TheLevelFrameHandsItsCountToTheRedraw)
     frm_kit().brow_draw = record_draw;
     FrmFrame *opener = frame("ITEM_LIST_FRM");
     FrmFrame *browser = frame("BROWSER");
-    FrmObject &tree = object(browser, "BROWSER_PNL", {{"ITEM_KEY", 38, KDT_STR_TYPE, "ITEM"}}, {9, 0, 0, "ITEM"});
+    FrmObject &tree =
+        object(browser, "BROWSER_PNL", {{"ITEM_KEY", 38, KDT_STR_TYPE, "ITEM"}}, {FRM_KIND_BROWSER_2, 0, 0, "ITEM"});
     object(browser, "LEVEL_TIT_OBJ", {{"LVL_VALUE", 10}}, {});
     browser->dflt_activ_obj = &tree;
     MethCtx draw{};
@@ -327,7 +329,7 @@ TEST_F(BrowserDb, OpeningNeedsOneRowItsOptionsAndAConfirmedLevelFrame)
     FrmFrame *list_frm = frame("ITEM_LIST_FRM");
     FrmObject &list =
         object(list_frm, "ITEM_LIST", {{"ITEM_KEY", 38, KDT_STR_TYPE, "ITEM"}, {"REVISION", 6, KDT_STR_TYPE, "ITEM"}},
-               {1, 100, 0, "ITEM"});
+               {FRM_KIND_TABLE, 100, 0, "ITEM"});
     for (const char *key : {"A", "B"}) {
         MDscEl *row = nullptr;
         (void)MDscAddEl(&row, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);

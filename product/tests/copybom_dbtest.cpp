@@ -762,7 +762,8 @@ protected:
     }
     FrmObject *add(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50, .base_class = "ITEM"});
+        FrmObject &o =
+            testframe::fill_object(f, id, fields, {.kind = frm_obj_kind(kind), .max_rows = 50, .base_class = "ITEM"});
         EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }

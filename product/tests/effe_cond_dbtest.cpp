@@ -133,12 +133,12 @@ TEST_F(EffeCond, SerialLinkListOfTheLinkFrame)
                                              std::initializer_list<Column>{{"ITEM_KEY", 38, "ITEM_KEY", "ITEM"},
                                                                            {"REVISION", 6, "REVISION", "ITEM"},
                                                                            {"FIND_NO", 4, "FIND_NO", "ITEM_PS_DEF"}},
-                                             {.kind = 1, .max_rows = 50});
+                                             {.kind = FRM_KIND_TABLE, .max_rows = 50});
     ASSERT_EQ(FRM_CreateInternObject(links, &list), RC_OK);
     FrmObject &ser = testframe::fill_object(
         links, "SER",
         std::initializer_list<effetest::FieldSpec>{{"END_ITEM", KDT_STR_TYPE, 38}, {"SERIAL", KDT_STR_TYPE, 30}},
-        {.kind = 0});
+        {.kind = FRM_KIND_PANEL});
     ASSERT_EQ(FRM_CreateInternObject(links, &ser), RC_OK);
     {
         MDscOwner source;

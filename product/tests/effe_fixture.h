@@ -78,7 +78,7 @@ protected:
         list_frame_ = new_frame("LINKS", 1);
         FrmObject &l = testframe::fill_object(list_frame_, "LIST",
                                               std::initializer_list<FieldSpec>{{"ITEM_KEY", KDT_STR_TYPE, 38}},
-                                              {.kind = 1, .max_rows = 50});
+                                              {.kind = FRM_KIND_TABLE, .max_rows = 50});
         ASSERT_EQ(FRM_CreateInternObject(list_frame_, &l), RC_OK);
         opener_ = MethCtx{};
         opener_.frame = list_frame_;
@@ -98,7 +98,7 @@ protected:
                                                                                {"FIND_NO", KDT_STR_TYPE, 4},
                                                                                {"SERIAL_FROM", KDT_STR_TYPE, 30},
                                                                                {"SERIAL_THRU", KDT_STR_TYPE, 30}},
-                                              {.kind = 0});
+                                              {.kind = FRM_KIND_PANEL});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &p), RC_OK);
         FrmObject &r = testframe::fill_object(frame_, "RANGES",
                                               std::initializer_list<FieldSpec>{{"PARENT_ITEM", KDT_STR_TYPE, 38},
@@ -108,7 +108,7 @@ protected:
                                                                                {"END_ITEM", KDT_STR_TYPE, 38},
                                                                                {"SERIAL_FROM", KDT_STR_TYPE, 30},
                                                                                {"SERIAL_THRU", KDT_STR_TYPE, 30}},
-                                              {.kind = 1, .max_rows = 50});
+                                              {.kind = FRM_KIND_TABLE, .max_rows = 50});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &r), RC_OK);
         frame_->invocation_ctx = &opener_;
         frame_->invoking_obj = &l;

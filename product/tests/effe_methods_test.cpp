@@ -47,7 +47,7 @@ protected:
 
     void add(const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 5});
+        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = frm_obj_kind(kind), .max_rows = 5});
         ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, &o));
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }

@@ -87,7 +87,7 @@ protected:
     }
     void add(const char *id, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = 1, .max_rows = 50});
+        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = FRM_KIND_TABLE, .max_rows = 50});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }

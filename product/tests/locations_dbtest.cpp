@@ -104,8 +104,8 @@ protected:
     }
     void add(FrmFrame *f, const char *id, int kind, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = testframe::fill_object(f, id, fields,
-                                              {.kind = kind, .max_rows = 50, .access = 1, .base_class = "LOCATION"});
+        FrmObject &o = testframe::fill_object(
+            f, id, fields, {.kind = frm_obj_kind(kind), .max_rows = 50, .access = 1, .base_class = "LOCATION"});
         ASSERT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
     }
     void select_rows(std::vector<int32_t> rows)

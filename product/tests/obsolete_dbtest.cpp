@@ -88,7 +88,7 @@ protected:
             testframe::fill_object(frame_, "ITEMS",
                                    {ItemField{"ITEM_KEY", KDT_STR_TYPE, 38}, ItemField{"REVISION", KDT_STR_TYPE, 6},
                                     ItemField{"GENERIC", KDT_SHORT_TYPE, 2}},
-                                   {.kind = 1, .max_rows = 10});
+                                   {.kind = FRM_KIND_TABLE, .max_rows = 10});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &list), RC_OK);
         FrmObject &notes = testframe::fill_object(
             frame_, "NOTES", {testframe::Field{"ENG", KDT_SHORT_TYPE, 2}, testframe::Field{"MFG", KDT_SHORT_TYPE, 2}});

@@ -75,7 +75,8 @@ protected:
     }
     void add(const char *id, int kind, const char *cls, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 50, .base_class = cls});
+        FrmObject &o =
+            testframe::fill_object(frame_, id, fields, {.kind = frm_obj_kind(kind), .max_rows = 50, .base_class = cls});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     void owner(const char *key)

@@ -349,7 +349,7 @@ protected:
     }
     void add(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50});
+        FrmObject &o = testframe::fill_object(f, id, fields, {.kind = frm_obj_kind(kind), .max_rows = 50});
         ASSERT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
     }
     static FrmObject *obj(FrmFrame *f, const char *id) { return FRM_GetObjByID(id, f); }

@@ -35,7 +35,8 @@ protected:
     FrmObject *child_frame(const char *options, std::initializer_list<FieldSpec> fields, const char *cls = "ITEM")
     {
         third_ = new_frame("CHILD", 1);
-        FrmObject &l = testframe::fill_object(third_, "CHILD_LIST", fields, {.kind = 1, .max_rows = 50, .base_class = cls});
+        FrmObject &l = testframe::fill_object(third_, "CHILD_LIST", fields,
+                                              {.kind = FRM_KIND_TABLE, .max_rows = 50, .base_class = cls});
         EXPECT_EQ(FRM_CreateInternObject(third_, &l), RC_OK);
         opened_by_ = make("FrameDbOpenPrm", options, frame_, panel());
         third_->invocation_ctx = &opened_by_;
@@ -178,10 +179,10 @@ TEST_F(Srleff, MassUpdateDateRange)
     opened_by_.row_count = 1;
     opened_by_.position = 0;
     FrmFrame *mass = new_frame("MASS", 1);
-    FrmObject &m = testframe::fill_object(mass, "MASS_PNL",
-                                          std::initializer_list<FieldSpec>{{"DATE_EFF_FROM", KDT_DATE_TYPE, 4},
-                                                                           {"DATE_EFF_THRU", KDT_DATE_TYPE, 4}},
-                                          {.kind = 0});
+    FrmObject &m = testframe::fill_object(
+        mass, "MASS_PNL",
+        std::initializer_list<FieldSpec>{{"DATE_EFF_FROM", KDT_DATE_TYPE, 4}, {"DATE_EFF_THRU", KDT_DATE_TYPE, 4}},
+        {.kind = FRM_KIND_PANEL});
     ASSERT_EQ(FRM_CreateInternObject(mass, &m), RC_OK);
     mass->invocation_ctx = &opened_by_;
     struct Case {
@@ -260,10 +261,10 @@ TEST_F(Srleff, PanelHelpers)
 TEST_F(Srleff, QuantityChangeNeedsTheLinkKeyAndANewQuantity)
 {
     FrmFrame *f = new_frame("QTY_FRM", 1);
-    FrmObject &p = testframe::fill_object(f, "QTY_PNL",
-                                          std::initializer_list<FieldSpec>{{"NEW_QUANTITY", KDT_DOUBLE_TYPE, 8},
-                                                                           {"EFF_FROM", KDT_DATE_TYPE, 4}},
-                                          {.kind = 0});
+    FrmObject &p = testframe::fill_object(
+        f, "QTY_PNL",
+        std::initializer_list<FieldSpec>{{"NEW_QUANTITY", KDT_DOUBLE_TYPE, 8}, {"EFF_FROM", KDT_DATE_TYPE, 4}},
+        {.kind = FRM_KIND_PANEL});
     ASSERT_EQ(FRM_CreateInternObject(f, &p), RC_OK);
     const double same = 2; // A/A -> B holds 2 already
     const int32_t today = DATE_Current();
@@ -296,10 +297,9 @@ TEST_F(Srleff, PanelOfTheSelectedLink)
     opener.row_ids = &id;
     opener.row_count = 1;
     FrmFrame *f = new_frame("LINK_FRM", 1);
-    FrmObject &p = testframe::fill_object(f, "LINK_PNL",
-                                          std::initializer_list<FieldSpec>{{"FIND_NO", KDT_STR_TYPE, 4},
-                                                                           {"QUANTITY", KDT_DOUBLE_TYPE, 8}},
-                                          {.kind = 0});
+    FrmObject &p = testframe::fill_object(
+        f, "LINK_PNL", std::initializer_list<FieldSpec>{{"FIND_NO", KDT_STR_TYPE, 4}, {"QUANTITY", KDT_DOUBLE_TYPE, 8}},
+        {.kind = FRM_KIND_PANEL});
     ASSERT_EQ(FRM_CreateInternObject(f, &p), RC_OK);
     f->invocation_ctx = &opener;
     f->invoking_obj = links;
@@ -356,15 +356,15 @@ TEST_F(Srleff, RangeFrameFilledFromTheSelectedLink)
 {
     // The frame with the part list of A/A (a list and the parent's panel).
     third_ = new_frame("PART_LIST", 2);
-    FrmObject &links = testframe::fill_object(third_, "LINKS",
-                                              std::initializer_list<FieldSpec>{{"CHILD_ITEM", KDT_STR_TYPE, 38},
-                                                                               {"FIND_NO", KDT_STR_TYPE, 4}},
-                                              {.kind = 1, .max_rows = 50});
+    FrmObject &links = testframe::fill_object(
+        third_, "LINKS",
+        std::initializer_list<FieldSpec>{{"CHILD_ITEM", KDT_STR_TYPE, 38}, {"FIND_NO", KDT_STR_TYPE, 4}},
+        {.kind = FRM_KIND_TABLE, .max_rows = 50});
     ASSERT_EQ(FRM_CreateInternObject(third_, &links), RC_OK);
-    FrmObject &parent = testframe::fill_object(third_, "PARENT",
-                                               std::initializer_list<FieldSpec>{{"ITEM_KEY", KDT_STR_TYPE, 38},
-                                                                                {"REVISION", KDT_STR_TYPE, 6}},
-                                               {.kind = 0});
+    FrmObject &parent = testframe::fill_object(
+        third_, "PARENT",
+        std::initializer_list<FieldSpec>{{"ITEM_KEY", KDT_STR_TYPE, 38}, {"REVISION", KDT_STR_TYPE, 6}},
+        {.kind = FRM_KIND_PANEL});
     ASSERT_EQ(FRM_CreateInternObject(third_, &parent), RC_OK);
     (void)FRM_Pnl_SetValueByID("ITEM_KEY", &parent, "A", 0);
     (void)FRM_Pnl_SetValueByID("REVISION", &parent, "A", 0);
@@ -403,11 +403,11 @@ TEST_F(Srleff, SourceObjectOfTheLink)
     // The item list the effectivity frame was opened from: its fields are
     // ITEM attributes, so the chosen item is member M1 when M2 is listed.
     third_ = new_frame("ITEMS", 1);
-    FrmObject &items = testframe::fill_object(third_, "ITEM_LIST",
-                                              std::initializer_list<ClassField>{
-                                                  {"ITEM_KEY", KDT_STR_TYPE, 38, "ITEM_KEY", "ITEM"},
-                                                  {"REVISION", KDT_STR_TYPE, 6, "REVISION", "ITEM"}},
-                                              {.kind = 1, .max_rows = 50, .base_class = "ITEM"});
+    FrmObject &items =
+        testframe::fill_object(third_, "ITEM_LIST",
+                               std::initializer_list<ClassField>{{"ITEM_KEY", KDT_STR_TYPE, 38, "ITEM_KEY", "ITEM"},
+                                                                 {"REVISION", KDT_STR_TYPE, 6, "REVISION", "ITEM"}},
+                               {.kind = FRM_KIND_TABLE, .max_rows = 50, .base_class = "ITEM"});
     ASSERT_EQ(FRM_CreateInternObject(third_, &items), RC_OK);
     add_row(&items, {{"ITEM_KEY", "B"}, {"REVISION", "A"}});
     (void)ArraySetCurrent(frm_array_of(&items), 0);

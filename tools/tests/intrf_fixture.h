@@ -73,7 +73,7 @@ protected:
         TreeDbTest::TearDown();
     }
 
-    FrmObject *add(const char *id, std::initializer_list<Fld> fields, int32_t kind, const char *base = "")
+    FrmObject *add(const char *id, std::initializer_list<Fld> fields, FrmObjKind kind, const char *base = "")
     {
         FrmObject &o = frame_->objects[frame_->object_count++];
         std::snprintf(o.id, sizeof o.id, "%s", id);

@@ -57,7 +57,8 @@ protected:
     FrmObject *object(FrmFrame *f, const char *id, std::initializer_list<Col> cols, int32_t kind, const char *cls,
                       int32_t max_rows = 10)
     {
-        FrmObject &o = testframe::fill_object(f, id, cols, {.kind = kind, .max_rows = max_rows, .base_class = cls});
+        FrmObject &o =
+            testframe::fill_object(f, id, cols, {.kind = frm_obj_kind(kind), .max_rows = max_rows, .base_class = cls});
         for (short i = 0; i < o.field_count; ++i)
             if (!o.fields[i].name[0])
                 std::snprintf(o.fields[i].name, sizeof o.fields[i].name, "%s", o.fields[i].id);

@@ -103,7 +103,7 @@ protected:
     }
     void add(const char *id, std::initializer_list<FieldSpec> fields, int32_t kind = 0)
     {
-        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 10});
+        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = frm_obj_kind(kind), .max_rows = 10});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     Rc run(const char *script, const char *target, const char *options, const char *cls = "DATASET",

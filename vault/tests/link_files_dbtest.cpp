@@ -99,7 +99,7 @@ protected:
         FrmObject &o = f->objects[f->object_count++];
         std::snprintf(o.id, sizeof o.id, "%s", id);
         std::snprintf(o.base_class, sizeof o.base_class, "%s", cls);
-        o.kind = kind;
+        o.kind = frm_obj_kind(kind);
         o.max_rows = 50;
         o.frame = f;
         o.fields = static_cast<FrmField *>(std::calloc(attrs.size(), sizeof(FrmField)));

@@ -91,7 +91,8 @@ protected:
     void add(const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
         const char *base = kind == 1 || std::strncmp(id, "STOR", 4) == 0 ? "STORTREE" : "LOCATION";
-        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 50, .base_class = base});
+        FrmObject &o = testframe::fill_object(frame_, id, fields,
+                                              {.kind = frm_obj_kind(kind), .max_rows = 50, .base_class = base});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }

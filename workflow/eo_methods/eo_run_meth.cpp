@@ -28,6 +28,7 @@
 #include "workflow/eo/eo_state.h"
 #include "workflow/map/map_read.h"
 #include "workflow/map/map_status.h"
+#include "workflow/route.h"
 #include "workflow/eo/paramlist.h"
 #include "workflow/wf_db.h"
 #include "core/mdsc_builder.h"
@@ -111,7 +112,7 @@ Rc METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t)
         eo = eo_meth::text(r.d, "EO_ID");
         route = eo_meth::text(r.d, "ROUTE_ID");
         const std::string status = eo_meth::text(r.d, "STATUS");
-        if (!status.empty() && std::atoi(status.c_str()) != 0) {
+        if (!status.empty() && std::atoi(status.c_str()) != WF_EO_NEW) {
             mess_report("E-2022-WF-UNDEFINE", "WF");
             return RC_FAILED;
         }
@@ -120,9 +121,9 @@ Rc METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     if (by_options) {
-        rc = S_update_parent_fro(eo.c_str(), ctx, 1);
+        rc = S_update_parent_fro(eo.c_str(), ctx, WF_EO_ACTIVE);
     } else {
-        const short active = 1;
+        const short active = WF_EO_ACTIVE;
         rc = FRM_Fro_SetValueByName(target, "STATUS", nullptr, nullptr, &active, marked, 1);
     }
     if (rc == RC_OK) {
@@ -140,9 +141,13 @@ Rc GRAPH_Suspend(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     std::string wanted;
-    if (opt(ctx, "STATUS", wanted) != RC_OK || (wanted != "1" && wanted != "4"))
+    // The option names the status wanted exactly as its number: "1" resumes, "4" suspends.
+    const bool given = opt(ctx, "STATUS", wanted) == RC_OK;
+    const bool resume = given && wanted == std::to_string(WF_EO_ACTIVE);
+    if (!resume && !(given && wanted == std::to_string(WF_EO_SUSPENDED)))
         return eo_meth::missing(ctx, "STATUS");
-    const short status = static_cast<short>(std::atoi(wanted.c_str()));
+    const short status = resume ? WF_EO_ACTIVE : WF_EO_SUSPENDED;
+    const short from = resume ? WF_EO_SUSPENDED : WF_EO_ACTIVE;
     const std::string eo = eo_meth::text(key.d, "EO_ID");
     const char *cls = ctx->target != nullptr && ctx->target->base_class[0] != '\0' ? ctx->target->base_class : "EO";
     MDscOwner row;
@@ -150,7 +155,7 @@ Rc GRAPH_Suspend(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     const short now = static_cast<short>(std::atoi(eo_meth::text(row.d, "STATUS").c_str()));
-    if ((status == 1 && now != 4) || (status == 4 && now != 1)) {
+    if (now != from) {
         mess_report("W-2016-WF-EO-STATUS", nullptr);
         return RC_FAILED;
     }

@@ -98,7 +98,7 @@ const char *eo_arg(const std::string &eo)
 FrmObject *map_object(const MethCtx *ctx, FrmFrame *frame)
 {
     if (ctx != nullptr && ctx->target != nullptr && ctx->target->frame == frame &&
-        (ctx->target->kind == 8 || ctx->target->kind == 9))
+        (ctx->target->kind == FRM_KIND_BROWSER || ctx->target->kind == FRM_KIND_BROWSER_2))
         return ctx->target;
     return frame != nullptr ? frame->dflt_activ_obj : nullptr;
 }

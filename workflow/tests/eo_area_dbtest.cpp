@@ -472,12 +472,12 @@ protected:
         FrmObject &panel = testframe::fill_object(
             frame_, "EO_PNL",
             std::initializer_list<Col>{{"EO_ID", 30, "EO_ID", "EO"}, {"STATUS", 2, "STATUS", "EO", KDT_SHORT_TYPE}},
-            {.kind = 0, .base_class = "EO"});
+            {.kind = FRM_KIND_PANEL, .base_class = "EO"});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), RC_OK);
         FrmObject &list = testframe::fill_object(
             frame_, "PKG",
             std::initializer_list<Col>{{"DOC_KEY", 32, "DOC_KEY", "EO_DOC"}, {"REVISION", 6, "REVISION", "EO_DOC"}},
-            {.kind = 1, .max_rows = 10, .base_class = "EO_DOC"});
+            {.kind = FRM_KIND_TABLE, .max_rows = 10, .base_class = "EO_DOC"});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &list), RC_OK);
         FrmObject *pnl = FRM_GetObjByID("EO_PNL", frame_);
         (void)FRM_Pnl_SetValueByID("EO_ID", pnl, "EO1", 0);
@@ -585,7 +585,7 @@ protected:
         FrmObject &list = testframe::fill_object(
             docs_, "DOCS",
             std::initializer_list<Col>{{"DOC_KEY", 32, "DOC_KEY", "DOC"}, {"REVISION", 6, "REVISION", "DOC"}},
-            {.kind = 1, .max_rows = 10, .base_class = "DOC"});
+            {.kind = FRM_KIND_TABLE, .max_rows = 10, .base_class = "DOC"});
         ASSERT_EQ(FRM_CreateInternObject(docs_, &list), RC_OK);
         for (const char *doc : {"D1", "D2", "D3"}) {
             Dsc row(strings({{"DOC_KEY", doc}, {"REVISION", "A"}}, 32));
@@ -708,7 +708,7 @@ TEST_F(EoPackageFrame, MarkedRowsAreAttachedToTheStepsSelectedOnTheMap)
     FrmObject &list = testframe::fill_object(
         attach, "PKG",
         std::initializer_list<Col>{{"DOC_KEY", 32, "DOC_KEY", "EO_DOC"}, {"REVISION", 6, "REVISION", "EO_DOC"}},
-        {.kind = 1, .max_rows = 10, .base_class = "EO_DOC"});
+        {.kind = FRM_KIND_TABLE, .max_rows = 10, .base_class = "EO_DOC"});
     ASSERT_EQ(FRM_CreateInternObject(attach, &list), RC_OK);
     int32_t ids[2] = {};
     for (int i = 0; i < 2; ++i) {
@@ -841,7 +841,7 @@ protected:
         FrmObject &list = testframe::fill_object(
             frame_, "CMNTS",
             std::initializer_list<Col>{{"DSET_KEY", 15, "DSET_KEY", "DATASET"}, {"REVISION", 6, "REVISION", "DATASET"}},
-            {.kind = 1, .max_rows = 10, .base_class = "DATASET"});
+            {.kind = FRM_KIND_TABLE, .max_rows = 10, .base_class = "DATASET"});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &list), RC_OK);
         list_ = FRM_GetObjByID("CMNTS", frame_);
         for (int32_t i = 0; i < 5; ++i) {

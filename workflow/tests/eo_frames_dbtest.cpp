@@ -42,7 +42,7 @@ protected:
     FrmFrame *frame(const char *id) { return frames_.add(id); }
     FrmObject *object(FrmFrame *f, const char *id, std::initializer_list<Col> cols, const char *cls)
     {
-        FrmObject &o = testframe::fill_object(f, id, cols, {.kind = 1, .max_rows = 10, .base_class = cls});
+        FrmObject &o = testframe::fill_object(f, id, cols, {.kind = FRM_KIND_TABLE, .max_rows = 10, .base_class = cls});
         EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }

@@ -55,7 +55,8 @@ protected:
     FrmObject *object(FrmFrame *f, const char *id, std::initializer_list<testframe::Column> cols, const char *cls,
                       int32_t kind)
     {
-        FrmObject &o = testframe::fill_object(f, id, cols, {.kind = kind, .max_rows = 20, .base_class = cls});
+        FrmObject &o =
+            testframe::fill_object(f, id, cols, {.kind = frm_obj_kind(kind), .max_rows = 20, .base_class = cls});
         EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }

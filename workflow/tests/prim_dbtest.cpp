@@ -135,7 +135,7 @@ TEST_F(PrimDb, ToolParametersFromTheSettingsList)
     for (const char *id : {"PARAMS", "OTHER"}) {
         FrmObject &o = testframe::fill_object(
             f, id, std::initializer_list<FieldSpec>{{"PRM_IDX", KDT_STR_TYPE, 32}, {"PRM_VALUE", KDT_STR_TYPE, 127}},
-            {.kind = 1, .max_rows = 20, .base_class = "RT_TOOL_PRM"});
+            {.kind = FRM_KIND_TABLE, .max_rows = 20, .base_class = "RT_TOOL_PRM"});
         ASSERT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
     }
     Array *rows = frm_array_of(&f->objects[0]);

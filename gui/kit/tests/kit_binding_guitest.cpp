@@ -92,11 +92,11 @@ TEST_F(KitBinding, FunctionIconsOnlyForPanelsAndListsWithClickEvents)
                   ObjectDef{"R", 6, {FieldDef{"D", 3, "D", KDT_SHORT_TYPE, 2, 2, 1, {{2, "KtNote"}}}}}},
                  0});
     FrmObject *panel = FRM_GetObjByID("P", frame);
-    EXPECT_EQ(1, GUI_IsDrawFuncIcon(&panel->fields[0], 0));
-    EXPECT_EQ(0, GUI_IsDrawFuncIcon(&panel->fields[1], 0));
-    EXPECT_EQ(0, GUI_IsDrawFuncIcon(&panel->fields[2], 0)); // hidden
-    EXPECT_EQ(1, GUI_IsDrawFuncIcon(&panel->fields[0], 9));
-    EXPECT_EQ(0, GUI_IsDrawFuncIcon(&FRM_GetObjByID("R", frame)->fields[0], 6));
+    EXPECT_EQ(1, GUI_IsDrawFuncIcon(&panel->fields[0], FRM_KIND_PANEL));
+    EXPECT_EQ(0, GUI_IsDrawFuncIcon(&panel->fields[1], FRM_KIND_PANEL));
+    EXPECT_EQ(0, GUI_IsDrawFuncIcon(&panel->fields[2], FRM_KIND_PANEL)); // hidden
+    EXPECT_EQ(1, GUI_IsDrawFuncIcon(&panel->fields[0], FRM_KIND_BROWSER_2));
+    EXPECT_EQ(0, GUI_IsDrawFuncIcon(&FRM_GetObjByID("R", frame)->fields[0], FRM_KIND_RADIO_PANEL));
     FRM_Close(frame);
 }
 

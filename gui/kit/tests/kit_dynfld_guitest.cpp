@@ -62,14 +62,14 @@ constexpr short kPanelWidth = 300;
 
 FieldDef column(const char *id, const char *title, short length, int32_t visibility = 2, int32_t language = 0)
 {
-    FieldDef f{id, FRM_FLD_LIST_COLUMN, title, KDT_STR_TYPE, length, visibility};
+    FieldDef f{id, to_stored(FRM_FLD_LIST_COLUMN), title, KDT_STR_TYPE, length, visibility};
     f.language = language;
     return f;
 }
 
 FrameDef dyn_frame()
 {
-    FieldDef choice{"CHOICE", FRM_FLD_MENU_ITEM, "Choice", KDT_SHORT_TYPE, 2, 2, 1, {{2, "KtLabel"}}};
+    FieldDef choice{"CHOICE", to_stored(FRM_FLD_MENU_ITEM), "Choice", KDT_SHORT_TYPE, 2, 2, 1, {{2, "KtLabel"}}};
     return FrameDef{"DYN",
                     {ObjectDef{"DYNP",
                                0,
@@ -90,8 +90,8 @@ FrameDef dyn_frame()
                      ObjectDef{"POP", 11, {choice}},
                      ObjectDef{"RADIO",
                                6,
-                               {FieldDef{"R1", FRM_FLD_RADIO_BUTTON, "One", KDT_SHORT_TYPE, 2},
-                                FieldDef{"R2", FRM_FLD_RADIO_BUTTON, "Two", KDT_SHORT_TYPE, 2}},
+                               {FieldDef{"R1", to_stored(FRM_FLD_RADIO_BUTTON), "One", KDT_SHORT_TYPE, 2},
+                                FieldDef{"R2", to_stored(FRM_FLD_RADIO_BUTTON), "Two", KDT_SHORT_TYPE, 2}},
                                320,
                                0,
                                200,

@@ -43,7 +43,7 @@ struct EventDef {
 
 struct FieldDef {
     const char *id;
-    int32_t kind;
+    int32_t kind; // FRM_FLD_TYPE as the dictionary row stores it
     const char *title = "";
     short data_type = KDT_STR_TYPE;
     short length = 20;
@@ -63,7 +63,7 @@ struct FieldDef {
 
 struct ObjectDef {
     const char *id;
-    int32_t kind;
+    int32_t kind; // FRM_OBJ_TYPE as the dictionary row stores it
     std::vector<FieldDef> fields;
     short x = 0, y = 0, w = 400, h = 200;
     int32_t alloc = 0;
@@ -124,7 +124,7 @@ inline FrmFrame *make_frame(const FrameDef &def, FrmFrame *parent = nullptr, sho
         std::snprintf(o.gr_resource, sizeof o.gr_resource, "%s", od.resource);
         std::snprintf(o.templ_id, sizeof o.templ_id, "%s", od.templ);
         std::snprintf(o.gr_parent_id, sizeof o.gr_parent_id, "%s", od.parent);
-        o.kind = od.kind;
+        o.kind = frm_obj_kind(od.kind);
         o.visibility = od.visible;
         o.gr_alloc_type = od.alloc;
         o.x = od.x;
@@ -143,7 +143,7 @@ inline FrmFrame *make_frame(const FrameDef &def, FrmFrame *parent = nullptr, sho
             std::snprintf(f.icon, sizeof f.icon, "%s", fd.icon);
             std::snprintf(f.gr_resource, sizeof f.gr_resource, "%s", fd.resource);
             std::snprintf(f.templ_id, sizeof f.templ_id, "%s", fd.templ);
-            f.kind = fd.kind;
+            f.kind = frm_fld_kind(fd.kind);
             f.data_type = fd.data_type;
             f.data_length = fd.length;
             f.vis_length = fd.length;

@@ -49,7 +49,7 @@ TEST(PrintMethod, PrintsTheTargetListUnderTheOptionTextAndRefusesToolBars)
     frame->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
     FrmObject &o = frame->objects[frame->object_count++];
     std::strcpy(o.id, "LIST");
-    o.kind = 1;
+    o.kind = FRM_KIND_TABLE;
     o.max_rows = 50;
     o.frame = frame;
     o.x_size = 280;
@@ -89,7 +89,7 @@ TEST(PrintMethod, PrintsTheTargetListUnderTheOptionTextAndRefusesToolBars)
     std::remove(pdf.c_str());
     FrmObject &bar = frame->objects[frame->object_count++];
     std::strcpy(bar.id, "TOOLS");
-    bar.kind = 10;
+    bar.kind = FRM_KIND_TOOL_BAR;
     bar.frame = frame;
     c.target = &bar;
     reported_codes();

@@ -415,7 +415,7 @@ TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
     FrmObject &list = frame->objects[frame->object_count++];
     std::strcpy(list.id, "LIST");
     std::strcpy(list.base_class, "ITEM");
-    list.kind = 1;
+    list.kind = FRM_KIND_TABLE;
     list.frame = frame;
     list.fields = static_cast<FrmField *>(std::calloc(1, sizeof(FrmField)));
     FrmField &field = list.fields[list.field_count++];
@@ -473,7 +473,7 @@ TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
     for (const auto &c : cases) {
         found = 7;
         const Rc rc = c.kind < 0 ? GUI_Meth_CallByFldHandle(c.widget, c.type, &found)
-                                 : GUI_Meth_CallByObjHandle(c.widget, c.kind, c.type, &found);
+                                 : GUI_Meth_CallByObjHandle(c.widget, frm_obj_kind(c.kind), c.type, &found);
         EXPECT_EQ(c.result, rc) << c.kind << " " << c.type;
         EXPECT_EQ(c.found, found) << c.kind << " " << c.type;
     }

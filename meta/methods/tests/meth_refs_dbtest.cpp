@@ -223,7 +223,7 @@ struct TitleFrame {
     {
         FrmObject &o = frame->objects[frame->object_count++];
         std::strcpy(o.id, id);
-        o.kind = kind;
+        o.kind = frm_obj_kind(kind);
         o.max_rows = 10;
         o.frame = frame;
         o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));

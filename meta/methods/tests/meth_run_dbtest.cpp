@@ -340,7 +340,7 @@ FrmFrame *list_frame()
     frame->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
     FrmObject &list = frame->objects[frame->object_count++];
     std::strcpy(list.id, "LIST");
-    list.kind = 1;
+    list.kind = FRM_KIND_TABLE;
     list.max_rows = 10;
     list.frame = frame;
     list.fields = static_cast<FrmField *>(std::calloc(1, sizeof(FrmField)));

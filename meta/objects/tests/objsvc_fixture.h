@@ -144,7 +144,7 @@ protected:
     // Adds a panel (kind 0) or list (kind 1) to the frame.
     FrmObject *object(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50, .access = 1});
+        FrmObject &o = testframe::fill_object(f, id, fields, {.kind = frm_obj_kind(kind), .max_rows = 50, .access = 1});
         EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }

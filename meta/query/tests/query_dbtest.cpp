@@ -632,13 +632,13 @@ struct QueryTable {
         }
         EXPECT_EQ(ArrayCreateAdv(&rows, layout, 1, 1, nullptr, 0, 0), RC_OK);
         std::snprintf(table.id, sizeof table.id, "CONDS");
-        table.kind = 1;
+        table.kind = FRM_KIND_TABLE;
         table.internal = rows;
         table.frame = &frame;
         std::snprintf(frame.FRM_ID, sizeof frame.FRM_ID, "QUERY_FRM");
         frame.invoking_obj = &list;
         std::snprintf(list.id, sizeof list.id, "RESULTS");
-        list.kind = 1;
+        list.kind = FRM_KIND_TABLE;
         ctx.frame = &frame;
         ctx.target = &table;
     }
@@ -902,7 +902,7 @@ struct ItemList {
         EXPECT_EQ(ArrayCreateAdv(&rows, layout, 1, 1, nullptr, 0, 0), RC_OK);
         std::snprintf(fo.id, sizeof fo.id, "ITEMS");
         std::snprintf(fo.base_class, sizeof fo.base_class, "OBJ_ITEM");
-        fo.kind = 1;
+        fo.kind = FRM_KIND_TABLE;
         fo.fields = fields.data();
         fo.field_count = 4;
         fo.internal = rows;

@@ -54,7 +54,7 @@ protected:
         frame_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
         FrmObject &o = frame_->objects[frame_->object_count++];
         std::strcpy(o.id, "LIST");
-        o.kind = 1;
+        o.kind = FRM_KIND_TABLE;
         o.max_rows = 10;
         o.frame = frame_;
         o.x_size = 380;

@@ -180,7 +180,7 @@ TEST_F(Printing, AListPrintsEveryRowWithTitlesHeaderAndPageNumbers)
     frame->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
     FrmObject &o = frame->objects[frame->object_count++];
     std::strcpy(o.id, "LIST");
-    o.kind = 1;
+    o.kind = FRM_KIND_TABLE;
     o.max_rows = 200;
     o.frame = frame;
     o.x_size = 280;

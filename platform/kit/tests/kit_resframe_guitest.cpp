@@ -150,16 +150,18 @@ TEST_F(ResourceFrames, ObjectsAndFieldsFollowTheWidgets)
     // The panel: one field per title-and-edit pair (in either order), then
     // the button; the combo box is passed over.
     FrmObject &header = frame->objects[0];
-    EXPECT_EQ(8, header.kind);
+    EXPECT_EQ(FRM_KIND_BROWSER, header.kind);
     EXPECT_STREQ("HEADER", header.id);
     ASSERT_EQ(3, header.field_count);
     struct Expect {
         const char *id;
-        int32_t kind;
+        FrmFldKind kind;
         const char *title;
         short order;
     };
-    const Expect fields[] = {{"$CUST", 4, "Customer", 0}, {"$NOTE", 4, "Note", 1}, {"SAVE", 1, "Save", 2}};
+    const Expect fields[] = {{"$CUST", FRM_FLD_TEXT_EDIT, "Customer", 0},
+                             {"$NOTE", FRM_FLD_TEXT_EDIT, "Note", 1},
+                             {"SAVE", FRM_FLD_TEXT_BUTTON, "Save", 2}};
     for (short i = 0; i < 3; ++i) {
         EXPECT_STREQ(fields[i].id, header.fields[i].id);
         EXPECT_EQ(fields[i].kind, header.fields[i].kind) << fields[i].id;
@@ -173,7 +175,7 @@ TEST_F(ResourceFrames, ObjectsAndFieldsFollowTheWidgets)
 
     // The list: one column field per list column, on our list box.
     FrmObject &lines = frame->objects[1];
-    EXPECT_EQ(1, lines.kind);
+    EXPECT_EQ(FRM_KIND_TABLE, lines.kind);
     EXPECT_EQ(50, lines.max_rows);
     ASSERT_EQ(4, lines.field_count);
     for (short i = 0; i < 4; ++i)
@@ -182,8 +184,8 @@ TEST_F(ResourceFrames, ObjectsAndFieldsFollowTheWidgets)
     EXPECT_NE(nullptr, frm_array_of(&lines));
 
     // A scrolled panel named ToolBar... is a tool bar; a lone button an empty panel.
-    EXPECT_EQ(10, frame->objects[2].kind);
-    EXPECT_EQ(7, frame->objects[3].kind);
+    EXPECT_EQ(FRM_KIND_TOOL_BAR, frame->objects[2].kind);
+    EXPECT_EQ(FRM_KIND_EMPTY_PANEL, frame->objects[3].kind);
     EXPECT_STREQ("OK", frame->objects[3].id);
     // A window designed without a menu bar has none (asking makes none).
     EXPECT_EQ(nullptr, WIN_GetMenuBar(frame->window));
@@ -200,7 +202,7 @@ TEST_F(ResourceFrames, ADesignedMainWindowGivesItsNameTitleAndBox)
     EXPECT_EQ(420, frame->x_size);
     EXPECT_EQ(260, frame->y_size);
     ASSERT_EQ(1, frame->object_count);
-    EXPECT_EQ(7, frame->objects[0].kind);
+    EXPECT_EQ(FRM_KIND_EMPTY_PANEL, frame->objects[0].kind);
     EXPECT_STREQ("GO", frame->objects[0].id);
     EXPECT_NE(nullptr, WIN_GetMenuBar(frame->window));
 }

@@ -83,7 +83,7 @@ protected:
         frame_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
         FrmObject &o = frame_->objects[frame_->object_count++];
         std::strcpy(o.id, "BROWSER");
-        o.kind = 9;
+        o.kind = FRM_KIND_BROWSER_2;
         o.frame = frame_;
         o.x_size = 580;
         o.y_size = 380;
