@@ -50,8 +50,14 @@ constexpr short kArrayKind = 20;
 
 void upper_in_place(char *s)
 {
-    for (; s && *s; ++s)
-        *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
+    // Names are mostly upper case already: an ASCII character other than a
+    // small letter stays as it is in every locale.
+    for (; s && *s; ++s) {
+        const unsigned char c = static_cast<unsigned char>(*s);
+        if (c < 0x80 && !(c >= 'a' && c <= 'z'))
+            continue;
+        *s = static_cast<char>(std::toupper(c));
+    }
 }
 
 std::string cut32(const char *s)

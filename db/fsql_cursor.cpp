@@ -797,6 +797,10 @@ namespace {
     g_refill_values.resize(k.plan.sources.size());
     for (size_t i = 0; i < k.plan.sources.size(); ++i)
         g_refill_values[i] = fsql_input_value(values[k.plan.sources[i]]);
+    if (fsql_check_plan_datetimes(k.plan, g_refill_values.data()) != RC_OK) {
+        errlog_write(k.text.c_str());
+        return RC_FAILED;
+    }
     if (fsql_refill_input(&k.plan.input, g_refill_values.data()) != RC_OK) {
         errlog_write(k.text.c_str());
         forget_kept(k);
