@@ -178,6 +178,7 @@ namespace {
     // next value of the same pair.
     std::string table;
     struct {
+        const char *given = nullptr; // the table field the table was found for
         std::string table;
         const char *column = nullptr;
         short type = 0;
@@ -207,10 +208,14 @@ namespace {
             col.value = src->value;
         } else {
             if (dsc != nullptr) {
-                short idx = -1;
-                const void *v = MDscFindValue(dsc, el.table, &idx);
-                if (v != nullptr && idx >= 0 && type_is_text(dsc[idx].type) && !IfEmpty(dsc[idx].type, v))
-                    table = static_cast<const char *>(v);
+                if (last.given != nullptr && std::strcmp(last.given, el.table) == 0) {
+                    table = last.table;
+                } else {
+                    short idx = -1;
+                    const void *v = MDscFindValue(dsc, el.table, &idx);
+                    if (v != nullptr && idx >= 0 && type_is_text(dsc[idx].type) && !IfEmpty(dsc[idx].type, v))
+                        table = static_cast<const char *>(v);
+                }
             }
             if (same_pair(el.column)) {
                 col.type = last.type;
@@ -218,6 +223,7 @@ namespace {
             } else {
                 if (get_db_attribute_type(table.c_str(), el.column, &col.type, &col.length) != RC_OK)
                     return RC_FAILED;
+                last.given = el.table;
                 last.table = table;
                 last.column = el.column;
                 last.type = col.type;

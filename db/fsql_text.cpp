@@ -124,8 +124,14 @@ SectionResult list_markers(const std::string &text, std::vector<Marker> &out)
     out.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '&')));
     int depth = 0;
     Marker m{};
-    for (size_t i = 0; i < text.size();) {
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
         char c = text[i];
+        // Only a backslash, a bracket or an "&" matters here.
+        while (c != '\\' && c != '[' && c != ']' && c != '&' && ++i < n)
+            c = text[i];
+        if (i >= n)
+            break;
         if (c == '\\') {
             i += 2;
             continue;
