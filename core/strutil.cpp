@@ -125,8 +125,14 @@ void str_remove_ctrl(char *text)
 
 char *str_upper(char *text)
 {
-    for (char *p = text; p && *p; ++p)
-        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    // Names are mostly upper case already: an ASCII character other than a
+    // small letter stays as it is in every locale.
+    for (char *p = text; p && *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80 && !(c >= 'a' && c <= 'z'))
+            continue;
+        *p = static_cast<char>(std::toupper(c));
+    }
     return text;
 }
 

@@ -559,6 +559,38 @@ SqlCursor *borrow_kept(KeptOpen &k)
     return r;
 }
 
+// The empty value of a fetched column's type, for a NULL of the database.
+void set_empty(EsqlVar &v)
+{
+    switch (v.sqltype) {
+    case FSQL_CODE_SHORT: {
+        int16_t x = KDT_EMPTY_SHORT;
+        std::memcpy(v.sqldata, &x, 2);
+        break;
+    }
+    case FSQL_CODE_LONG: {
+        int32_t x = KDT_EMPTY_LONG;
+        std::memcpy(v.sqldata, &x, 4);
+        break;
+    }
+    case FSQL_CODE_FLOAT:
+        if (v.sqllen == 4) {
+            float x = KDT_EMPTY_FLOAT;
+            std::memcpy(v.sqldata, &x, 4);
+        } else {
+            double x = KDT_EMPTY_DOUBLE;
+            std::memcpy(v.sqldata, &x, 8);
+        }
+        break;
+    case FSQL_CODE_VARCHAR:
+        v.sqldata[0] = v.sqldata[1] = 0;
+        break;
+    default:
+        v.sqldata[0] = '\0';
+        break;
+    }
+}
+
 // One row of the slot's cursor into the output SQLDA's data places.
 [[nodiscard]] Rc fetch_row(SqlCursor *c)
 {
@@ -588,6 +620,8 @@ SqlCursor *borrow_kept(KeptOpen &k)
         ++slot.fetched;
         ++c->rows_fetched;
     }
+    // The columns switched back; on a row, each column whose null indicator
+    // is set takes the empty value of its type.
     for (int i = 0; i < n; ++i) {
         EsqlVar &v = out->sqlvar[i];
         if (v.sqltype == FSQL_CODE_DECIMAL) {
@@ -596,7 +630,9 @@ SqlCursor *borrow_kept(KeptOpen &k)
             v.sqldata = c->conv[i].data;
             if (!fetched)
                 continue;
-            if (v.sqltype == FSQL_CODE_SHORT) {
+            if (v.sqlind != nullptr && *v.sqlind < 0) {
+                set_empty(v);
+            } else if (v.sqltype == FSQL_CODE_SHORT) {
                 int16_t x;
                 if (esql_decimal_to_short(&c->conv[i].dec, &x) != 0)
                     x = KDT_EMPTY_SHORT;
@@ -607,9 +643,12 @@ SqlCursor *borrow_kept(KeptOpen &k)
                     x = KDT_EMPTY_LONG;
                 std::memcpy(v.sqldata, &x, 4);
             }
-        } else if (v.sqltype == FSQL_CODE_CHAR) {
-            v.sqllen -= 1;
+            continue;
         }
+        if (v.sqltype == FSQL_CODE_CHAR)
+            v.sqllen -= 1;
+        if (fetched && v.sqlind != nullptr && *v.sqlind < 0)
+            set_empty(v);
     }
     Rc r = FSQL_MapSqlStatus();
     if (r == RC_NOT_FOUND && fetched)
@@ -618,38 +657,6 @@ SqlCursor *borrow_kept(KeptOpen &k)
         return r;
     c->rows_in_block = 1;
     c->current_row = 1;
-    for (int i = 0; i < n; ++i) {
-        EsqlVar &v = out->sqlvar[i];
-        if (v.sqlind == nullptr || *v.sqlind >= 0)
-            continue;
-        switch (v.sqltype) {
-        case FSQL_CODE_SHORT: {
-            int16_t x = KDT_EMPTY_SHORT;
-            std::memcpy(v.sqldata, &x, 2);
-            break;
-        }
-        case FSQL_CODE_LONG: {
-            int32_t x = KDT_EMPTY_LONG;
-            std::memcpy(v.sqldata, &x, 4);
-            break;
-        }
-        case FSQL_CODE_FLOAT:
-            if (v.sqllen == 4) {
-                float x = KDT_EMPTY_FLOAT;
-                std::memcpy(v.sqldata, &x, 4);
-            } else {
-                double x = KDT_EMPTY_DOUBLE;
-                std::memcpy(v.sqldata, &x, 8);
-            }
-            break;
-        case FSQL_CODE_VARCHAR:
-            v.sqldata[0] = v.sqldata[1] = 0;
-            break;
-        default:
-            v.sqldata[0] = '\0';
-            break;
-        }
-    }
     return RC_OK;
 }
 
@@ -797,6 +804,10 @@ namespace {
     g_refill_values.resize(k.plan.sources.size());
     for (size_t i = 0; i < k.plan.sources.size(); ++i)
         g_refill_values[i] = fsql_input_value(values[k.plan.sources[i]]);
+    if (fsql_check_plan_datetimes(k.plan, g_refill_values.data()) != RC_OK) {
+        errlog_write(k.text.c_str());
+        return RC_FAILED;
+    }
     if (fsql_refill_input(&k.plan.input, g_refill_values.data()) != RC_OK) {
         errlog_write(k.text.c_str());
         forget_kept(k);

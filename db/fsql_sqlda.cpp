@@ -211,13 +211,15 @@ SQLDA *fsql_alloc_sqlda(int n, int name_size)
             std::free(s);
             return nullptr;
         }
-        for (int i = 0; i < n; ++i) {
-            s->sqlvar[i].sqlname = static_cast<char *>(std::calloc(static_cast<size_t>(name_size), 1));
-            if (s->sqlvar[i].sqlname == nullptr) {
-                FSQL_FreeSQLDA(s);
-                return nullptr;
-            }
+        // The names lie in one block, the first column's name at its start.
+        auto *names = static_cast<char *>(std::calloc(static_cast<size_t>(n), static_cast<size_t>(name_size)));
+        if (names == nullptr) {
+            std::free(s->sqlvar);
+            std::free(s);
+            return nullptr;
         }
+        for (int i = 0; i < n; ++i)
+            s->sqlvar[i].sqlname = names + static_cast<size_t>(i) * static_cast<size_t>(name_size);
     }
     return s;
 }
@@ -227,10 +229,10 @@ void FSQL_FreeSQLDA(SQLDA *s)
     if (s == nullptr)
         return;
     if (s->sqlvar != nullptr) {
-        if (s->sqld > 0)
+        if (s->sqld > 0) {
             std::free(s->sqlvar[0].sqldata);
-        for (int i = 0; i < s->sqld; ++i)
-            std::free(s->sqlvar[i].sqlname);
+            std::free(s->sqlvar[0].sqlname); // the block of every name
+        }
         std::free(s->sqlvar);
     }
     std::free(s);

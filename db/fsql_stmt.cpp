@@ -168,7 +168,26 @@ namespace {
         return mess_report("S-0217-COMM-SYNTAX_ERROR", "Common programs", 1, text.c_str());
     std::vector<InputColumn> inputs;
     std::vector<short> sources;
+    std::vector<FsqlInputPlan::DateTimeCheck> datetimes;
+    inputs.reserve(markers.size());
+    sources.reserve(markers.size());
     std::string out;
+    out.reserve(text.size());
+    // The values of a list mostly share their table and column: the type of
+    // the last pair looked up, and whether it is a DATETIME column, serve the
+    // next value of the same pair.
+    std::string table;
+    struct {
+        const char *given = nullptr; // the table field the table was found for
+        std::string table;
+        const char *column = nullptr;
+        short type = 0;
+        short length = 0;
+        signed char datetime = -1; // not asked yet
+    } last;
+    auto same_pair = [&](const char *column) {
+        return last.column != nullptr && std::strcmp(last.column, column) == 0 && last.table == table;
+    };
     size_t done = 0;
     for (const fsql::Marker &m : markers) {
         if (!m.numbered)
@@ -178,7 +197,8 @@ namespace {
         const QueryDescrEl &el = values[m.number - 1];
         InputColumn col;
         col.name = el.column;
-        std::string table = el.table;
+        table = el.table;
+        bool by_pair = false;
         if (el.typed) {
             const auto *src = static_cast<const MDscEl *>(el.value);
             if (src == nullptr)
@@ -188,24 +208,50 @@ namespace {
             col.value = src->value;
         } else {
             if (dsc != nullptr) {
-                const void *v = MDscFindValue(dsc, el.table, nullptr);
-                short idx = -1;
-                MDscFindValue(dsc, el.table, &idx);
-                if (v != nullptr && idx >= 0 && type_is_text(dsc[idx].type) && !IfEmpty(dsc[idx].type, v))
-                    table = static_cast<const char *>(v);
+                if (last.given != nullptr && std::strcmp(last.given, el.table) == 0) {
+                    table = last.table;
+                } else {
+                    short idx = -1;
+                    const void *v = MDscFindValue(dsc, el.table, &idx);
+                    if (v != nullptr && idx >= 0 && type_is_text(dsc[idx].type) && !IfEmpty(dsc[idx].type, v))
+                        table = static_cast<const char *>(v);
+                }
             }
-            if (get_db_attribute_type(table.c_str(), el.column, &col.type, &col.length) != RC_OK)
-                return RC_FAILED;
+            if (same_pair(el.column)) {
+                col.type = last.type;
+                col.length = last.length;
+            } else {
+                if (get_db_attribute_type(table.c_str(), el.column, &col.type, &col.length) != RC_OK)
+                    return RC_FAILED;
+                last.given = el.table;
+                last.table = table;
+                last.column = el.column;
+                last.type = col.type;
+                last.length = col.length;
+                last.datetime = -1;
+            }
+            by_pair = true;
             col.value = el.value;
         }
         // A text bound for a DATETIME column has one form on every engine.
-        if (col.value != nullptr && type_is_text(col.type) && !is_const(table.c_str()) &&
-            FSQL_IsDateTimeColumn(table.c_str(), el.column)) {
-            const auto *text = static_cast<const char *>(col.value);
-            if (FSQL_CheckDateTimeInput(el.column, text, strnlen(text, col.length > 0 ? col.length : 32767)) != RC_OK)
-                return RC_FAILED;
+        if (col.value != nullptr && type_is_text(col.type) && !is_const(table.c_str())) {
+            bool datetime;
+            if (by_pair && same_pair(el.column) && last.datetime >= 0) {
+                datetime = last.datetime != 0;
+            } else {
+                datetime = FSQL_IsDateTimeColumn(table.c_str(), el.column);
+                if (by_pair && same_pair(el.column))
+                    last.datetime = datetime ? 1 : 0;
+            }
+            if (datetime) {
+                const auto *text = static_cast<const char *>(col.value);
+                if (FSQL_CheckDateTimeInput(el.column, text, strnlen(text, col.length > 0 ? col.length : 32767)) !=
+                    RC_OK)
+                    return RC_FAILED;
+                datetimes.push_back({static_cast<short>(inputs.size()), el.column, col.length});
+            }
         }
-        inputs.push_back(col);
+        inputs.push_back(std::move(col));
         sources.push_back(static_cast<short>(m.number - 1));
         out.append(text, done, m.pos - done);
         out += FSQL_GetParamMarker();
@@ -240,6 +286,7 @@ namespace {
             if (r == RC_OK) {
                 *in = plan->input.sqlda;
                 plan->sources = std::move(sources);
+                plan->datetimes = std::move(datetimes);
             }
         } else {
             r = FSQL_CreateSQLDAByMDsc(tmp, in, 1, 1);
@@ -252,6 +299,17 @@ namespace {
 }
 
 } // namespace
+
+Rc fsql_check_plan_datetimes(const FsqlInputPlan &plan, const void *const *values)
+{
+    for (const FsqlInputPlan::DateTimeCheck &c : plan.datetimes) {
+        const auto *text = static_cast<const char *>(values[c.input]);
+        if (text != nullptr &&
+            FSQL_CheckDateTimeInput(c.column.c_str(), text, strnlen(text, c.length > 0 ? c.length : 32767)) != RC_OK)
+            return RC_FAILED;
+    }
+    return RC_OK;
+}
 
 Rc FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in)
 {

@@ -36,7 +36,19 @@ struct SqlCursor;
 struct FsqlInputPlan {
     FsqlKeptInput input;
     std::vector<short> sources;
+    // The input columns bound for a DATETIME column: a text given anew for
+    // one is checked as the rewrite checked the first.
+    struct DateTimeCheck {
+        short input;
+        std::string column;
+        short length;
+    };
+    std::vector<DateTimeCheck> datetimes;
 };
+
+// The check of the DATETIME texts of a kept plan's new values (one per input
+// column, as fsql_refill_input takes them): 1, or 3 after E-0701 was reported.
+[[nodiscard]] Rc fsql_check_plan_datetimes(const FsqlInputPlan &plan, const void *const *values);
 
 // build_statement that keeps the input SQLDA in *plan (then *in is
 // plan->input.sqlda and stays the plan's). 1 or 3.

@@ -8,6 +8,7 @@
 #include "core/result.h"
 #include "platform/esql/esql.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -24,29 +25,34 @@ bool is_name_char(unsigned char c)
 }
 
 // Reads the marker that starts at text[i] == '&'; false for an ordinary "&".
+// The name is kept for named markers only; a numbered one has its number
+// (-1 when its digits are too many to be a list position).
 bool read_marker(const std::string &text, size_t i, fsql::Marker &m)
 {
     size_t j = i + 1;
-    if (j >= text.size())
+    const size_t n = text.size();
+    if (j >= n)
         return false;
     unsigned char c = static_cast<unsigned char>(text[j]);
-    if (std::isdigit(c)) {
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
-            ++j;
+    if (c >= '0' && c <= '9') {
+        long number = 0;
+        for (; j < n && text[j] >= '0' && text[j] <= '9'; ++j)
+            if (j - i <= 9)
+                number = number * 10 + (text[j] - '0');
         m.numbered = true;
-        std::string digits = text.substr(i + 1, j - i - 1);
-        m.number = digits.size() > 9 ? -1 : std::strtol(digits.c_str(), nullptr, 10);
+        m.number = j - i - 1 > 9 ? -1 : number;
+        m.name.clear();
     } else if (is_name_start(c)) {
-        while (j < text.size() && is_name_char(static_cast<unsigned char>(text[j])))
+        while (j < n && is_name_char(static_cast<unsigned char>(text[j])))
             ++j;
         m.numbered = false;
         m.number = 0;
+        m.name.assign(text, i + 1, j - i - 1);
     } else {
         return false;
     }
     m.pos = i;
     m.len = j - i;
-    m.name = text.substr(i + 1, j - i - 1);
     return true;
 }
 
@@ -59,6 +65,7 @@ struct Expander {
 
     fsql::SectionResult run(size_t &i, std::string &out, int &valued)
     {
+        fsql::Marker m{};
         while (i < text.size()) {
             char c = text[i];
             if (c == '\\') {
@@ -90,7 +97,6 @@ struct Expander {
                     return fsql::SectionResult::unbalanced_close;
                 return fsql::SectionResult::ok; // caller consumes it
             }
-            fsql::Marker m{};
             if (c == '&' && read_marker(text, i, m)) {
                 m.outside = depth == 0;
                 bool v = has_value(m);
@@ -115,9 +121,17 @@ namespace fsql {
 SectionResult list_markers(const std::string &text, std::vector<Marker> &out)
 {
     out.clear();
+    out.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '&')));
     int depth = 0;
-    for (size_t i = 0; i < text.size();) {
+    Marker m{};
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
         char c = text[i];
+        // Only a backslash, a bracket or an "&" matters here.
+        while (c != '\\' && c != '[' && c != ']' && c != '&' && ++i < n)
+            c = text[i];
+        if (i >= n)
+            break;
         if (c == '\\') {
             i += 2;
             continue;
@@ -133,7 +147,6 @@ SectionResult list_markers(const std::string &text, std::vector<Marker> &out)
             ++i;
             continue;
         }
-        Marker m{};
         if (c == '&' && read_marker(text, i, m)) {
             m.outside = depth == 0;
             out.push_back(m);
@@ -188,7 +201,8 @@ std::string normalise_statement(const std::string &text)
             i = j;
             continue;
         }
-        out += static_cast<char>(std::toupper(c));
+        // An ASCII character other than a small letter is its own capital.
+        out += c < 0x80 && !(c >= 'a' && c <= 'z') ? static_cast<char>(c) : static_cast<char>(std::toupper(c));
     }
     return out;
 }

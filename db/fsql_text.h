@@ -29,7 +29,7 @@ struct Marker {
     size_t len; // "&" and the name
     bool numbered;
     long number;      // numbered markers only
-    std::string name; // the text after "&"
+    std::string name; // named markers only: the text after "&"
     bool outside;     // stands outside every optional section
 };
 

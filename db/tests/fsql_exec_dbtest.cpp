@@ -117,6 +117,43 @@ TEST_F(FsqlExec, OptionalSectionsFollowTheValues)
     EXPECT_EQ(select("SELECT * FROM T WHERE QTY = &1[ AND N = &2]", one).size(), 2u);
 }
 
+// A long list of values mostly names one column many times: each value is
+// still bound with its own column's type, and each text for a DATETIME
+// column is checked, the tenth as the first, also when the same text runs
+// again with new values.
+TEST_F(FsqlExec, EveryValueOfAListIsTypedAndCheckedByItsColumn)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE TD (K CHAR(4), AT DATETIME YEAR TO SECOND)", nullptr), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    ASSERT_EQ(insert("A", 7, 10, 0), RC_OK);
+    std::vector<std::string> times(12, "2026-01-02 03:04:05");
+    std::vector<QueryDescrEl> v;
+    std::string text = "SELECT * FROM T WHERE CODE = &1 AND QTY = &2 AND N = &3 AND (1 = 0";
+    const char *code = "A";
+    int16_t qty = 7;
+    int32_t n = 10;
+    v.push_back(val("T", "CODE", code));
+    v.push_back(val("T", "QTY", &qty));
+    v.push_back(val("T", "N", &n));
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        v.push_back(val("TD", "AT", times[i].c_str()));
+        text += " OR EXISTS (SELECT 1 FROM TD WHERE AT = &" + std::to_string(v.size()) + ")";
+    }
+    text += " OR 1 = 1)";
+    v.push_back(QueryDescrEl{});
+    EXPECT_EQ(select(text.c_str(), v.data()).size(), 1u);
+    EXPECT_TRUE(codes().empty());
+    times[9] = "2026-13-02 03:04:05";
+    v[3 + 9].value = const_cast<char *>(times[9].c_str());
+    SelListEl s[2] = {sel("T", "*"), SelListEl{}};
+    std::vector<Row> rows(2);
+    short got = 0;
+    // Refused here (result 3), as the first run of the text would refuse
+    // it, before the server sees it.
+    EXPECT_EQ(FSQL_select_to_buffer(text.c_str(), s, v.data(), rows.data(), &got, sizeof(Row), 2), RC_FAILED);
+    EXPECT_TRUE(codes().empty());
+}
+
 TEST_F(FsqlExec, StatusesMapToResults)
 {
     ASSERT_EQ(insert("A", 1, 1, 1), RC_OK);

@@ -362,8 +362,12 @@ int32_t esql_output_value(EsqlVar *var, const EsqlValue &v)
         if (!null) {
             int64_t i = 0;
             if (v.kind == EsqlValue::Integer || (v.kind == EsqlValue::Text && plain_integer(v.text, v.size, &i))) {
-                dec.state = 1;
-                integer_text(v.kind == EsqlValue::Integer ? v.integer : i, dec.text);
+                // A whole number is handed over as such (state 2): its
+                // reader takes it without parsing a text, and no 64-bit
+                // value is too long for the decimal.
+                const int64_t whole = v.kind == EsqlValue::Integer ? v.integer : i;
+                dec.state = ESQL_DECIMAL_WHOLE;
+                std::memcpy(dec.text, &whole, sizeof whole);
             } else {
                 double d;
                 if (int32_t rc = parse_real(v, &d))

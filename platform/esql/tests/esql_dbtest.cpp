@@ -128,6 +128,22 @@ TEST_F(EsqlDb, ValuesRoundTripThroughBoundParameters)
     EXPECT_EQ(exec("UPDATE t2 SET qty = 1 WHERE code = 'ab   '"), 0);
 }
 
+// A whole number read into a decimal keeps its value at any width, the
+// widest negative 64-bit values included.
+TEST_F(EsqlDb, WholeNumbersOfAnyWidthFetchIntoADecimal)
+{
+    TestArea out;
+    out.out(ESQL_DECIMAL, 2560).out(ESQL_DECIMAL, 2560);
+    ASSERT_EQ(esql_execute_text("SELECT -9223372036854775807, 42", nullptr, out.area()), 0) << esql_ca()->sqlerrm;
+    const auto *big = reinterpret_cast<const EsqlDecimal *>(out.area()->sqlvar[0].sqldata);
+    double d = 0;
+    EXPECT_EQ(esql_decimal_to_double(big, &d), 0);
+    EXPECT_EQ(d, -9223372036854775807.0);
+    int32_t l = 0;
+    EXPECT_EQ(esql_decimal_to_long(big, &l), -1200);
+    EXPECT_EQ(out.decimal_at(1), 42);
+}
+
 // An area that lets the engine write to its block gets its blank-padded
 // texts back as they were, after a statement that stored and one that failed.
 TEST_F(EsqlDb, AnAreaOfItsOwnBlockIsLeftAsItWas)
