@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using RwValue = std::optional<std::string>;
@@ -17,11 +18,15 @@ struct RwRows {
 
     bool empty() const { return rows.empty(); }
     std::size_t size() const { return rows.size(); }
-    // The column's index, names compared ignoring case; -1 when absent.
-    int column(const std::string &name) const;
+    // The column's index, names compared ignoring case (a name spelt as the
+    // engine spells it is found first); -1 when absent.
+    int column(std::string_view name) const;
     // The value of a column by name in a row; nullopt for Null or an absent column.
-    const RwValue &at(std::size_t row, const std::string &name) const;
+    const RwValue &at(std::size_t row, std::string_view name) const;
 };
+
+// Whether two names are equal ignoring the case of ASCII letters.
+bool rw_same_name(std::string_view a, std::string_view b);
 
 // A text's value or "" for Null.
 inline std::string rw_text(const RwValue &v)

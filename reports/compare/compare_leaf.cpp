@@ -47,41 +47,44 @@ const SideColumns &side_columns(const char *prefix)
     return prefix[0] == 'A' ? a : b;
 }
 
-// The columns of one side, prefixed "A_" or "B_".
+// The columns of one side, prefixed "A_" or "B_". They are added in the
+// row's own (byte) order, each after the last, so that every insert lands
+// at its hint instead of searching the row.
 void put_side(WorkRow &row, const char *prefix, const CItem_Details &d,
               const std::string &refDes)
 {
     const int customize = rw().CustomizeCode;
     const SideColumns &c = side_columns(prefix);
-    row[c.Item_ID] = d.Item_ID;
-    row[c.Version] = d.Version;
-    row[c.Description] = d.Description;
-    row[c.Find_No] = cut_255(d.Find_No);
-    row[c.UOM] = d.UOM;
-    row[c.Quantity] = rw_number_text(d.Quantity >= 0 ? d.Quantity : 0);
-    row[c.M_B] = d.M_B;
-    row[c.Status] = d.Status;
-    row[c.Ref_Des] = refDes;
-    row[c.AS_REQ] = std::string(d.AS_REQUIRED ? "As R." : "");
-    row[c.ITEM_GROUP] = d.ITEM_GROUP;
+    auto put = [&row](const std::string &name, WorkValue value) { row.emplace_hint(row.end(), name, std::move(value)); };
+    put(c.AS_REQ, std::string(d.AS_REQUIRED ? "As R." : ""));
+    put(c.Description, d.Description);
+    if (customize == 2)
+        put(c.ENG_ITEM_REF, d.ENG_ITEM_REF);
     if (customize == 5)
-        row[c.EXTRA_INFO] =
-            rw_trim(mdlAccesDbUtil::GetUdcShortDescr("EXTRA_INFO", std::to_string(d.EXTRA_INFO)));
+        put(c.EXTRA_INFO, rw_trim(mdlAccesDbUtil::GetUdcShortDescr("EXTRA_INFO", std::to_string(d.EXTRA_INFO))));
+    put(c.Find_No, cut_255(d.Find_No));
+    put(c.ITEM_GROUP, d.ITEM_GROUP);
+    put(c.Item_ID, d.Item_ID);
+    put(c.M_B, d.M_B);
+    put(c.Quantity, rw_number_text(d.Quantity >= 0 ? d.Quantity : 0));
+    put(c.Ref_Des, refDes);
+    if (customize == 2)
+        put(c.SEARCH_KEY2, d.SEARCH_KEY2);
+    put(c.Status, d.Status);
+    put(c.UOM, d.UOM);
     if (customize == 6) {
-        row[c.VJ_BALLOON_NO] = rw_trim(d.VJ_BALLOON_NO);
-        row[c.VJ_ASSEMBLY] = rw_trim(d.VJ_ASSEMBLY);
+        put(c.VJ_ASSEMBLY, rw_trim(d.VJ_ASSEMBLY));
+        put(c.VJ_BALLOON_NO, rw_trim(d.VJ_BALLOON_NO));
     }
-    if (customize == 2) {
-        row[c.SEARCH_KEY2] = d.SEARCH_KEY2;
-        row[c.ENG_ITEM_REF] = d.ENG_ITEM_REF;
-    }
+    put(c.Version, d.Version);
 }
 
-WorkRow head(const CLeaf &leaf)
+// The parent's columns, which sort after both sides' columns.
+void put_head(WorkRow &row, const CLeaf &leaf)
 {
     const bool root = leaf.Parent == kRoot;
-    return {{"Parent_Item", root ? std::string() : leaf.Parent},
-            {"Parent_ItemName", root ? std::string() : leaf.ParentName}};
+    row.emplace_hint(row.end(), "Parent_Item", root ? std::string() : leaf.Parent);
+    row.emplace_hint(row.end(), "Parent_ItemName", root ? std::string() : leaf.ParentName);
 }
 
 } // namespace
@@ -145,19 +148,20 @@ bool CLeaf::IsEqual(const CompareCriteria &c) const
 
 bool CLeaf::WriteDeltaRow(CompareTableWriter &table, const CompareCriteria &criteria) const
 {
-    auto row = head(*this);
+    WorkRow row;
     if (!B) {
         put_side(row, "A_", *A, A->Ref_Des);
-        row["B_Item_ID"] = std::string(kMissing);
+        row.emplace_hint(row.end(), "B_Item_ID", std::string(kMissing));
     } else if (!A) {
+        row.emplace("A_Item_ID", std::string(kMissing));
         put_side(row, "B_", *B, B->Ref_Des);
-        row["A_Item_ID"] = std::string(kMissing);
     } else if (IsEqual(criteria)) {
         return false;
     } else {
         put_side(row, "A_", *A, mdlCrystalItemTree::ListExcept(A->Ref_Des, B->Ref_Des));
         put_side(row, "B_", *B, mdlCrystalItemTree::ListExcept(B->Ref_Des, A->Ref_Des));
     }
+    put_head(row, *this);
     table.append(std::move(row), Level);
     return true;
 }
@@ -166,9 +170,10 @@ bool CLeaf::WriteEqualRow(CompareTableWriter &table, const CompareCriteria &crit
 {
     if (!A || !B || !IsEqual(criteria))
         return false;
-    auto row = head(*this);
+    WorkRow row;
     put_side(row, "A_", *A, A->Ref_Des);
     put_side(row, "B_", *B, B->Ref_Des);
+    put_head(row, *this);
     table.append(std::move(row), Level);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "reports/work_db.h"
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -137,6 +138,45 @@ TEST_F(CompareLeafTest, WithoutCriteriaOnlyTheItemKeyDecidesAndModeSixKeysByBall
     EXPECT_EQ(rw_compare_leaf_key(*x, 2, "P-100", CompareBy::FindNo), "2%%10%%P-100%%");
     rw().CustomizeCode = 6;
     EXPECT_EQ(rw_compare_leaf_key(*x, 1, "P-100", CompareBy::FindNo), "1%%10%%7");
+}
+
+} // namespace
+
+namespace {
+
+// The side columns a customisation adds land in their own columns on both
+// sides, and the others stay Null.
+TEST_F(CompareLeafTest, CustomisedSideColumnsAreWrittenOnBothSides)
+{
+    const struct {
+        int code;
+        const char *expected;
+    } cases[] = {
+        {2, "1|T|C|S2|E2|~|~|C|S2|E2|~|~|As R.\n1|T|*****|~|~|~|~|D|S2|E2|~|~|As R.\n"},
+        {6, "1|T|C|~|~|7|V|C|~|~|7|V|As R.\n1|T|*****|~|~|~|~|D|~|~|7|V|As R.\n"},
+    };
+    for (const auto &c : cases) {
+        rw().CustomizeCode = c.code;
+        ASSERT_TRUE(rw().LocalDb->exec("DELETE FROM Compare_BOM_Delta; DELETE FROM Compare_BOM_Equal"));
+        colBOM bom;
+        CompareCriteria quantity;
+        quantity.Quantity = true;
+        for (const auto &[item, qty, side] : {std::tuple{"C", 1.0, 0}, std::tuple{"C", 2.0, 1}, std::tuple{"D", 1.0, 1}}) {
+            auto d = line(item, "10", qty);
+            d->SEARCH_KEY2 = "S2";
+            d->ENG_ITEM_REF = "E2";
+            d->VJ_BALLOON_NO = "7 ";
+            d->VJ_ASSEMBLY = " V";
+            d->AS_REQUIRED = true;
+            bom.MergeItem(std::move(d), 2, side, "T", "Top", quantity, CompareBy::Item);
+        }
+        write(bom, quantity);
+        EXPECT_EQ(rows("SELECT Level - 1, Parent_Item, A_Item_ID, A_SEARCH_KEY2, A_ENG_ITEM_REF, A_VJ_BALLOON_NO, "
+                       "A_VJ_ASSEMBLY, B_Item_ID, B_SEARCH_KEY2, B_ENG_ITEM_REF, B_VJ_BALLOON_NO, B_VJ_ASSEMBLY, "
+                       "B_AS_REQ FROM Compare_BOM_Delta ORDER BY B_Item_ID"),
+                  c.expected)
+            << c.code;
+    }
 }
 
 } // namespace
