@@ -89,7 +89,10 @@ struct ImportRun {
     Row item = table_record("ITEM");
     if (!item)
         return RC_FAILED;
-    (void)MDscCopyValuesStrToUdtp(item.get(), run.rec.d, 0, kOwner, "ITEM");
+    // A code the type does not know (reported by the copy) fails the item:
+    // its element would stay empty and blank the stored column.
+    if (MDscCopyValuesStrToUdtp(item.get(), run.rec.d, 0, kOwner, "ITEM") != RC_OK)
+        return RC_FAILED;
     std::string text = "UPDATE ITEM SET ";
     std::vector<const MDscEl *> values;
     std::vector<Row> extra;
@@ -130,7 +133,8 @@ struct ImportRun {
     Row item = table_record("ITEM");
     if (!item)
         return RC_FAILED;
-    (void)MDscCopyValuesStrToUdtp(item.get(), run.rec.d, 0, kOwner, "ITEM");
+    if (MDscCopyValuesStrToUdtp(item.get(), run.rec.d, 0, kOwner, "ITEM") != RC_OK)
+        return RC_FAILED;
     apply_statics(item.get(), in_house);
     Rc rc = cbom::insert("ITEM", item.get());
     if (rc != RC_OK)

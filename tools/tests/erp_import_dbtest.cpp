@@ -128,6 +128,28 @@ TEST_F(ErpImport, ChangedItemsAreAppliedAndTheErpLearnsEachOutcome)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'NEW'"), std::vector<std::string>{"0"});
 }
 
+// A code the ERP sends that the type does not know fails that item and
+// changes nothing of it; a known code is stored as its value id.
+TEST_F(ErpImport, AnUnknownCodeFailsTheItemAndLeavesItAsItWas)
+{
+    exec("INSERT INTO DLL_PARAM (ZZ_ID, DB_ZZ_ID, ZZ_COUNTER, OBJECT, LIB_NAME, FUNC_NAME, FIELD_NAME, ORDER_NO, "
+         "LENGTH, CHANGEABLE, USES_DEFAULT, DEF_VAL) VALUES (59999, 1, 0, 'ITEM', 'vesk_gen', 'readChangedItems', "
+         "'UNIT_OF_MEASURE', 5, 10, 0, 0, ' ')");
+    // The base data's units: MM is 1, KG 2.
+    erp_item("OLD", "Old name");
+    exec("UPDATE ITEM SET UNIT_OF_MEASURE = 1 WHERE ITEM_KEY = 'OLD'");
+    deliver("readChangedItems", "OPERATION=i\nITEM_KEY=OLD\nITEM_NAME=Renamed\nUNIT_OF_MEASURE=LITRE");
+    deliver("readChangedItems", "OPERATION=i\nITEM_KEY=NEW\nUNIT_OF_MEASURE=LITRE");
+    deliver("readChangedItems", "OPERATION=i\nITEM_KEY=OLD\nUNIT_OF_MEASURE=KG");
+    EXPECT_EQ(DCOM_ImportUpdatedItems(nullptr, 0), RC_OK);
+    EXPECT_EQ(rows("SELECT ITEM_NAME, UNIT_OF_MEASURE FROM ITEM WHERE ITEM_KEY = 'OLD'"),
+              std::vector<std::string>{"Old name|2"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'NEW'"), std::vector<std::string>{"0"});
+    EXPECT_EQ(received("readChangedItems", "OPERATION"), (std::vector<std::string>{"", "n", "n", "s"}));
+    EXPECT_EQ(received("write_log", "CODE"), (std::vector<std::string>{"3"}));
+    EXPECT_TRUE(shown_code("S-0513-TRANS-UDTP_TYPE_NOT_FOUND"));
+}
+
 TEST_F(ErpImport, SynchronisationDeletesWhatTheErpNoLongerListsAlsoAfterABrokenRun)
 {
     erp_item("E1", "One");
