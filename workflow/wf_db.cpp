@@ -1,5 +1,6 @@
 // workflow/wf_db.cpp - descriptors, writes and bound selects of the route tables.
 #include "workflow/wf_db.h"
+#include "workflow/wf_values.h"
 
 #include <cstring>
 
@@ -230,26 +231,7 @@ std::string cell(Array *a, int32_t row, short field)
 int32_t cell_number(Array *a, int32_t row, short field)
 {
     const void *v = ArrayGetValue(a, row, field);
-    if (v == nullptr)
-        return 0;
-    switch (a->descr[field].type) {
-    case KDT_SHORT_TYPE:
-    case KDT_DB_ID_TYPE: {
-        int16_t s;
-        std::memcpy(&s, v, sizeof s);
-        return s;
-    }
-    case KDT_DOUBLE_TYPE: {
-        double d;
-        std::memcpy(&d, v, sizeof d);
-        return static_cast<int32_t>(d);
-    }
-    default: {
-        int32_t l;
-        std::memcpy(&l, v, sizeof l);
-        return l;
-    }
-    }
+    return v != nullptr ? static_cast<int32_t>(number_of(a->descr[field].type, v)) : 0;
 }
 
 short field_index(Array *a, const char *name)

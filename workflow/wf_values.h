@@ -12,13 +12,10 @@
 
 namespace wf {
 
-inline long value_number(const MDscEl *d, const char *name)
+// A whole number of a value of the given type (a text is read as a number).
+inline long number_of(short type, const void *v)
 {
-    short idx = -1;
-    const void *v = MDscFindValue(d, name, &idx);
-    if (idx < 0 || v == nullptr)
-        return 0;
-    switch (d[idx].type) {
+    switch (type) {
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE: {
         int16_t s;
@@ -46,6 +43,15 @@ inline long value_number(const MDscEl *d, const char *name)
         return l;
     }
     }
+}
+
+inline long value_number(const MDscEl *d, const char *name)
+{
+    short idx = -1;
+    const void *v = MDscFindValue(d, name, &idx);
+    if (idx < 0 || v == nullptr)
+        return 0;
+    return number_of(d[idx].type, v);
 }
 
 } // namespace wf
