@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -51,13 +52,14 @@ void reject_all(const char *why)
 // (click, select all, the keys) and ends with the key given.
 void answer_chooser(const QString &typed, Qt::Key last)
 {
+    // The step holds itself only weakly: the pending timer keeps it alive.
     auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [typed, last, attempt](int left) {
+    *attempt = [typed, last, self = std::weak_ptr(attempt)](int left) {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         auto *name = dialog ? dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
         if (!name || !name->isVisible()) {
             if (left > 0)
-                QTimer::singleShot(20, [attempt, left] { (*attempt)(left - 1); });
+                QTimer::singleShot(20, [again = self.lock(), left] { (*again)(left - 1); });
             return;
         }
         QTest::mouseClick(name, Qt::LeftButton);

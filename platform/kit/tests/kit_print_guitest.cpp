@@ -121,12 +121,13 @@ TEST_F(Printing, SetupFileKeepsTheRecordAndItsLineFeeds)
 // Answers the next print dialog with a key pressed in it, as a person does.
 void answer_print_dialog(Qt::Key key)
 {
+    // The step holds itself only weakly: the pending timer keeps it alive.
     auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [key, attempt](int left) {
+    *attempt = [key, self = std::weak_ptr(attempt)](int left) {
         auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
             if (left > 0)
-                QTimer::singleShot(20, [attempt, left] { (*attempt)(left - 1); });
+                QTimer::singleShot(20, [again = self.lock(), left] { (*again)(left - 1); });
             return;
         }
         QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dialog, key);
