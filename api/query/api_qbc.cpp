@@ -240,14 +240,10 @@ Rc condition_text(SelectConditionArray *arr, const AliasMap &map, const QBLContr
             first = false;
             continue;
         }
-        std::vector<char> buf(value.begin(), value.end());
-        buf.push_back('\0');
-        char *like = nullptr;
-        short wildcard = 0;
-        if (FSQL_WildCard(buf.data(), &like, &wildcard) != RC_OK)
+        std::string pattern = value;
+        bool wildcard = false;
+        if (api::wildcard_text(pattern, wildcard) != RC_OK)
             return RC_FAILED;
-        const std::string pattern = like != nullptr ? like : "";
-        std::free(like);
         if (!udt.empty() && wildcard) {
             // Expanded in place; the loop goes on with the element that
             // now stands at i.

@@ -126,8 +126,12 @@ private:
     short length_ = 0;
 };
 
-// The value of a text condition translated for LIKE (FSQL_WildCard); a
-// value without a wildcard, an escape or quotes is its own translation.
+
+Rc convert_typed(const ClassAttr &attr, const std::string &udt, short type, short length, const char *text,
+                 int16_t resolve, void **out);
+
+} // namespace
+
 Rc wildcard_text(std::string &value, bool &has)
 {
     has = false;
@@ -144,11 +148,6 @@ Rc wildcard_text(std::string &value, bool &has)
     has = wild != 0;
     return RC_OK;
 }
-
-Rc convert_typed(const ClassAttr &attr, const std::string &udt, short type, short length, const char *text,
-                 int16_t resolve, void **out);
-
-} // namespace
 
 // Whether text matches a LIKE pattern ("%", "_", "/" escaping).
 bool like_match(const char *text, const char *pattern)

@@ -26,6 +26,11 @@ struct MDscEl;
 
 namespace api {
 
+// The value of a text condition translated for LIKE (FSQL_WildCard), has
+// telling whether it holds a wildcard; a value without a wildcard, an escape
+// or quotes is its own translation. 1 or 3.
+Rc wildcard_text(std::string &value, bool &has);
+
 struct QueryText {
     std::string text;
     QueryDescrEl *values = nullptr; // the bound values, "&1" ...
