@@ -11,6 +11,7 @@
 #include "cadbridge/cad_structrep.h"
 
 #include <dirent.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,18 +36,61 @@ namespace {
 
 constexpr std::size_t kTagMax = 5;
 
-// The capacities of the arrays that CAD_AllocateParseStruct handed out, so
-// that the exports never write past them.
-std::unordered_map<const void *, int32_t> &capacities()
+// The arrays that CAD_AllocateParseStruct handed out: their capacities, so
+// that the exports never write past them, and the bytes mapped for a large
+// one.
+struct ArrayHold {
+    int32_t capacity = 0;
+    std::size_t mapped = 0; // 0: from calloc
+};
+
+std::unordered_map<const void *, ArrayHold> &capacities()
 {
-    static std::unordered_map<const void *, int32_t> map;
+    static std::unordered_map<const void *, ArrayHold> map;
     return map;
 }
 
 int32_t capacity_of(const void *array)
 {
     const auto it = capacities().find(array);
-    return it != capacities().end() ? it->second : 0;
+    return it != capacities().end() ? it->second.capacity : 0;
+}
+
+// A zero-filled array of count records. A large one is mapped from the
+// system directly: its pages read as zeros until first written, so room
+// that the parse never uses costs nothing, where calloc would clear heap
+// memory a freed report left (and touch every page of it). Null when out of
+// memory.
+void *zeroed_array(int32_t count, std::size_t size)
+{
+    constexpr std::size_t kMapFrom = 256 * 1024;
+    const std::size_t bytes = static_cast<std::size_t>(count) * size;
+    void *array = nullptr;
+    std::size_t mapped = 0;
+    if (bytes >= kMapFrom) {
+        void *m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m != MAP_FAILED) {
+            array = m;
+            mapped = bytes;
+        }
+    }
+    if (array == nullptr)
+        array = std::calloc(static_cast<std::size_t>(count), size);
+    if (array != nullptr)
+        capacities()[array] = ArrayHold{count, mapped};
+    return array;
+}
+
+void release_array(void *array)
+{
+    const auto it = capacities().find(array);
+    const std::size_t mapped = it != capacities().end() ? it->second.mapped : 0;
+    if (it != capacities().end())
+        capacities().erase(it);
+    if (mapped != 0)
+        ::munmap(array, mapped);
+    else
+        std::free(array);
 }
 
 bool is_file_tag(std::string_view tag) { return tag == "P" || tag == "PO" || tag == "PC" || tag == "POC"; }
@@ -289,6 +333,14 @@ struct Parse {
     RecordIndex file_index{0};     // name, case ignored
     RecordIndex relation_index{0}; // parent, tag, child
     FolderIndex folders;
+    // The designations read, stored on their relations once the reading
+    // ends, when each relation's number of them is known: each list is
+    // then allocated once at its size instead of growing line by line.
+    struct Designation {
+        int32_t relation;
+        std::string_view text; // in the report's text
+    };
+    std::vector<Designation> designations;
 };
 
 // One file line into the next free entry (the export CAD_FillPathArray);
@@ -392,19 +444,60 @@ bool rd_room(RefDesBlock &b, int32_t at)
     return true;
 }
 
+// The side of a designation text and the text without its side prefix;
+// false (the whole text kept, no side) for a text that starts with neither.
+bool split_side(std::string_view &text, std::string_view &side)
+{
+    if (starts_with(text, "U_") || starts_with(text, "D_")) {
+        side = text[0] == 'U' ? "0" : "1";
+        text.remove_prefix(2);
+        return true;
+    }
+    side = std::string_view();
+    return false;
+}
+
+void warn_rd_format() { warn("Error ! A wrong format of a reference designation string.\n"); }
+
+// Every field of the entry written as a whole text, so it needs no clearing.
+void fill_rd_entry(RefDesEntry &e, std::string_view text)
+{
+    std::string_view side;
+    split_side(text, side);
+    put_field(e.load, sizeof e.load, "1");
+    put_field(e.quantity, sizeof e.quantity, "1");
+    put_field(e.side, sizeof e.side, side);
+    const std::size_t amp = text.find('&');
+    put_field(e.designator, sizeof e.designator, text.substr(0, amp));
+    put_field(e.number, sizeof e.number, amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1));
+}
+
+// The relation's designation list, made on first use with room for
+// capacity entries of which held are allocated; null when out of memory or
+// without room.
+RefDesBlock *rd_block(StructRelation &relation, int32_t capacity, int32_t held)
+{
+    if (relation.refDes != nullptr)
+        return &block_of(relation.refDes);
+    if (capacity <= 0)
+        return nullptr;
+    auto *b = static_cast<RefDesBlock *>(std::calloc(1, sizeof(RefDesBlock)));
+    if (b == nullptr)
+        return nullptr;
+    b->capacity = capacity;
+    relation.refDes = &b->list;
+    if (held > 0 && !rd_room(*b, std::min(held, capacity) - 1))
+        return nullptr;
+    return b;
+}
+
 // One reference designation on a relation (the export CAD_SetRDInfo).
 Status set_rd_info(StructRelation &relation, std::string_view text, int32_t capacity)
 {
-    if (relation.refDes == nullptr) {
-        if (capacity <= 0)
-            return 3;
-        auto *b = static_cast<RefDesBlock *>(std::calloc(1, sizeof(RefDesBlock)));
-        if (b == nullptr)
-            return 3;
-        b->capacity = capacity;
-        relation.refDes = &b->list;
-    }
-    RefDesBlock &b = block_of(relation.refDes);
+    RefDesBlock *made = rd_block(relation, capacity, 0);
+    if (made == nullptr)
+        return 3;
+    RefDesBlock &b = *made;
     const int32_t at = relation.quantity;
     if (at < 0 || at >= b.capacity) {
         debug("CAD_SetRDInfo Error: no room for designation %d\n", at + 1);
@@ -416,21 +509,11 @@ Status set_rd_info(StructRelation &relation, std::string_view text, int32_t capa
     const int32_t count = std::max(b.list.count, 0);
     if (at > count)
         std::memset(b.list.entries + count, 0, static_cast<std::size_t>(at - count) * sizeof(RefDesEntry));
-    // Every field is written as a whole text, so the entry needs no clearing.
-    RefDesEntry &e = b.list.entries[at];
     b.list.count = at + 1;
-    put_field(e.load, sizeof e.load, "1");
-    put_field(e.quantity, sizeof e.quantity, "1");
-    if (starts_with(text, "U_") || starts_with(text, "D_")) {
-        put_field(e.side, sizeof e.side, text[0] == 'U' ? "0" : "1");
-        text.remove_prefix(2);
-    } else {
-        put_field(e.side, sizeof e.side, "");
-        warn("Error ! A wrong format of a reference designation string.\n");
-    }
-    const std::size_t amp = text.find('&');
-    put_field(e.designator, sizeof e.designator, text.substr(0, amp));
-    put_field(e.number, sizeof e.number, amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1));
+    std::string_view side, rest = text;
+    if (!split_side(rest, side))
+        warn_rd_format();
+    fill_rd_entry(b.list.entries[at], text);
     return 1;
 }
 
@@ -492,14 +575,43 @@ Status add_relation(Parse &p, const Fields &f, bool designations, int32_t lines)
         p.relation_index.add(hash, at);
     }
     StructRelation &r = p.parsed->relations[at];
-    if (rd && set_rd_info(r, f[3], lines) != 1)
-        return 3;
+    if (rd) {
+        if (r.quantity < 0 || r.quantity >= lines)
+            return 3;
+        std::string_view side, text = f[3];
+        if (!split_side(text, side))
+            warn_rd_format();
+        p.designations.push_back({at, f[3]});
+    }
     ++r.quantity;
     return 1;
 }
 
-// Reads the lines of the report into the arrays.
-Status read_records(Parse &p, const Report &report, bool tree)
+// The designations read into their relations' lists, in the order of their
+// lines: the n-th of a relation fills its entry n-1. 3 when out of memory.
+Status store_designations(Parse &p, int32_t lines)
+{
+    std::vector<int32_t> counts(static_cast<std::size_t>(p.relations), 0);
+    for (const Parse::Designation &d : p.designations)
+        ++counts[static_cast<std::size_t>(d.relation)];
+    Status rc = 1;
+    for (const Parse::Designation &d : p.designations) {
+        StructRelation &r = p.parsed->relations[d.relation];
+        RefDesBlock *b = rd_block(r, lines, counts[static_cast<std::size_t>(d.relation)]);
+        const int32_t at = b != nullptr ? std::max(b->list.count, 0) : -1;
+        if (b == nullptr || at >= b->capacity || !rd_room(*b, at)) {
+            rc = 3;
+            continue;
+        }
+        fill_rd_entry(b->list.entries[at], d.text);
+        b->list.count = at + 1;
+    }
+    p.designations.clear();
+    return rc;
+}
+
+// Reads the lines of the report into the arrays, the designations aside.
+Status read_lines(Parse &p, const Report &report, bool tree)
 {
     bool last_was_file = false;
     const int32_t lines = static_cast<int32_t>(report.lines.size());
@@ -528,6 +640,15 @@ Status read_records(Parse &p, const Report &report, bool tree)
         }
     }
     return 1;
+}
+
+// Reads the lines of the report into the arrays; a parse that fails keeps
+// the designations of the lines read before.
+Status read_records(Parse &p, const Report &report, bool tree)
+{
+    const Status rc = read_lines(p, report, tree);
+    const Status stored = store_designations(p, static_cast<int32_t>(report.lines.size()));
+    return rc != 1 ? rc : stored;
 }
 
 // Names compared with case ignored, looked up by views of the records.
@@ -710,20 +831,17 @@ CADBRIDGE_EXPORT Status CAD_AllocateParseStruct(const char *vendor, ParsedStruct
     parsed->relationCount = 0;
     parsed->fileCount = 0;
     if (relations > 0) {
-        parsed->relations = static_cast<StructRelation *>(std::calloc(static_cast<std::size_t>(relations), sizeof(StructRelation)));
+        parsed->relations = static_cast<StructRelation *>(cad::zeroed_array(relations, sizeof(StructRelation)));
         if (parsed->relations == nullptr)
             return scope.exit(3);
-        cad::capacities()[parsed->relations] = relations;
     }
     if (files > 0) {
-        parsed->files = static_cast<StructFileEntry *>(std::calloc(static_cast<std::size_t>(files), sizeof(StructFileEntry)));
+        parsed->files = static_cast<StructFileEntry *>(cad::zeroed_array(files, sizeof(StructFileEntry)));
         if (parsed->files == nullptr) {
-            cad::capacities().erase(parsed->relations);
-            std::free(parsed->relations);
+            cad::release_array(parsed->relations);
             parsed->relations = nullptr;
             return scope.exit(3);
         }
-        cad::capacities()[parsed->files] = files;
     }
     return scope.exit(1);
 }
@@ -820,8 +938,7 @@ CADBRIDGE_EXPORT void CAD_FreeParseStruct(ParsedStructRep *parsed, CadDsetFormat
                 e.itemRec = nullptr;
             }
         }
-        cad::capacities().erase(parsed->files);
-        std::free(parsed->files);
+        cad::release_array(parsed->files);
         parsed->files = nullptr;
     }
     if (parsed->relations != nullptr) {
@@ -836,8 +953,7 @@ CADBRIDGE_EXPORT void CAD_FreeParseStruct(ParsedStructRep *parsed, CadDsetFormat
                 r.refDes = nullptr;
             }
         }
-        cad::capacities().erase(parsed->relations);
-        std::free(parsed->relations);
+        cad::release_array(parsed->relations);
         parsed->relations = nullptr;
     }
     parsed->fileCount = 0;

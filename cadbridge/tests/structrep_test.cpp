@@ -102,6 +102,20 @@ TEST_F(CadStructRep, LongDesignationListsOfAlternatingPairsKeepEveryEntry)
     EXPECT_TRUE(has(r.out, "  rel p RD d q=12 s=0 f=0" + d_entries + "\n")) << r.out;
 }
 
+// A parse refused at a later line still hands over, for the release, the
+// designations of the lines before it, each warned about in line order.
+TEST_F(CadStructRep, ARefusedParseKeepsTheDesignationsReadBeforeIt)
+{
+    report("p*c*RD*U_R&1\np*c*RD*Q7\nq*c*RD*D_C&4\na*/missing/a.prt*P\np*c*RD*U_R&9\n");
+    const HostRun r = parse("TC");
+    EXPECT_TRUE(has(r.out, "CAD_ParseStructFile -> 3 relations 2 files 0")) << r.out;
+    EXPECT_TRUE(has(r.out, "  rel p RD c q=2 s=0 f=0 {R,\"1\",\"0\",1,1} {Q7,\"\",\"\",1,1}\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "  rel q RD c q=1 s=0 f=0 {C,\"4\",\"1\",1,1}\n")) << r.out;
+    const std::size_t warned = r.out.find("A wrong format of a reference designation string.");
+    EXPECT_NE(warned, std::string::npos) << r.out;
+    EXPECT_LT(warned, r.out.find("The file (/missing/a.prt) is not accessible.")) << r.out;
+}
+
 TEST_F(CadStructRep, RefusedReportsAndSkippedFiles)
 {
     struct Case {
