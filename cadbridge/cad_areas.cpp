@@ -250,7 +250,7 @@ CADBRIDGE_EXPORT Status CAD_GetAreaKeyByName(char *area_key, char *path)
             PRL_DescrFree(&d);
         int32_t count = 0;
         if (rc == 1)
-            (void)PRL_QueryGetCount(q, &count);
+            rc = PRL_QueryGetCount(q, &count);
         for (int32_t i = 0; rc == 1 && i < count; ++i) {
             ApiDescrHandle row = PRL_GoNum(q, i);
             std::string name, key, db_node;

@@ -168,10 +168,13 @@ Status check_out(const char *who, const char *vendor, const char *key, const cha
     debug("%s Entry: vendor(%s) doc_key(%s) doc_revision(%s) session_map(%d)\n", who, cad::cstr(vendor),
           cad::cstr(key), cad::cstr(revision), session_map);
     cad::track_event(13, cad::cstr(key), cad::cstr(revision));
-    const bool ok = check_out_doc(vendor, key, revision, session_map, vendor_only);
+    bool ok = check_out_doc(vendor, key, revision, session_map, vendor_only);
     if (ok) {
         debug("CAD_CheckOut Info: commit the check out operation\n");
-        (void)PRL_CommitDB();
+        // A commit that fails is a failed check-out, not a success.
+        ok = PRL_CommitDB() == 1;
+        if (!ok)
+            CAD_MsgDisplay();
     } else {
         debug("CAD_CheckOut Info: rollback the check out operation\n");
         cad::rollback_after_failure();

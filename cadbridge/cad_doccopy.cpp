@@ -75,7 +75,7 @@ public:
     SetAside() = default;
     SetAside(const SetAside &) = delete;
     SetAside &operator=(const SetAside &) = delete;
-    ~SetAside() { (void)put_back(); }
+    ~SetAside() { put_back(); } // a failure is shown there
 
     // 1, or 3 shown.
     int take(const std::string &path)
@@ -189,7 +189,7 @@ BatchedFileSync::~BatchedFileSync()
 {
     if (!outermost_)
         return;
-    (void)unsynced()->sync();
+    sync(); // a failure is logged there
     unsynced().reset();
 }
 

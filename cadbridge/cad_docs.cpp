@@ -124,9 +124,10 @@ CADBRIDGE_EXPORT Status CAD_GetDockeyByDocname(CadDocRecord *doc)
         return rc == 0 ? 3 : rc;
     }
     int32_t count = 0;
-    (void)PRL_QueryGetCount(q, &count);
-    Status result = 1;
-    if (count == 0) {
+    Status result = PRL_QueryGetCount(q, &count);
+    if (result != 1) {
+        result = result == 0 ? 3 : result;
+    } else if (count == 0) {
         result = 5;
     } else if (count > 1) {
         cad::warn("Error ! More than one document with the name (" + std::string(doc->name) + ") in project " +

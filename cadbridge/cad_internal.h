@@ -145,8 +145,17 @@ void rollback_after_failure();
 // messaging itself is logged and shown where it happens; the callers go on.
 void warn(const char *text);
 void warn(const std::string &text);
+// A question put to the user (CAD_AskUser): the answer, No when nothing was
+// asked or the question could not be put.
+int32_t ask_user(const std::string &question);
 // The messaging itself failed: method 1, the text issued there, 3.
 Status messaging_failed(const std::string &reason);
+// The same where the caller goes on: method 1, the text issued there.
+void fall_back_to_default(const std::string &reason);
+// The message file's path kept for the message-file method; false, nothing
+// changed, for a null path or one too long (that one reported by the
+// messaging falling back to method 1).
+bool set_msg_file(const char *path);
 
 // The session's user (out) when the argument names it or nothing; false,
 // logged, when it names another user or no session is open.

@@ -54,7 +54,7 @@ int doc_ps_link(CadDocRecord &parent, CadDocRecord &child, bool link, bool ask, 
                 const std::string question = "Version " + child_revision + " of document " + child_key +
                                              " is not the effective version,\nwould you like to link to the "
                                              "effective one ?\n";
-                (void)CAD_AskUser(question.c_str(), &answer);
+                answer = ask_user(question);
             }
             if (!ask || answer == CAD_ANSWER_YES) {
                 child_revision = effective;

@@ -161,7 +161,11 @@ CADBRIDGE_EXPORT Status AuthPrjCopy(const CadDocRecord *source, const char *new_
         return rc == 0 ? 3 : rc;
     }
     int32_t rows = 0;
-    (void)PRL_QueryGetCount(q, &rows);
+    rc = PRL_QueryGetCount(q, &rows);
+    if (rc != 1) {
+        PRL_QueryClose(&q);
+        return rc == 0 ? 3 : rc;
+    }
     int32_t done = 0;
     for (ApiDescrHandle row = rows > 0 ? PRL_GoFirst(q) : nullptr; row != nullptr && linked(rc);
          row = PRL_GoNext(q), ++done) {

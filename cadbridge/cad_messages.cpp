@@ -117,7 +117,13 @@ int call_question_display(int32_t *answer)
 
 void warn(const char *text)
 {
-    (void)CAD_WarnUser(text); // the messaging's own failure is logged there
+    CAD_WarnUser(text); // the messaging's own failure is logged and shown there
+}
+
+int32_t ask_user(const std::string &question)
+{
+    int32_t answer = CAD_ANSWER_NO;
+    return CAD_AskUser(question.c_str(), &answer) == 1 ? answer : CAD_ANSWER_NO;
 }
 
 void warn(const std::string &text)
@@ -139,13 +145,34 @@ bool api_has_messages()
     return total > 0;
 }
 
-Status messaging_failed(const std::string &reason)
+void fall_back_to_default(const std::string &reason)
 {
     State &s = state();
     s.method = CAD_MSG_DEFAULT;
     debug("%s", reason.c_str());
     CAD_IssueMessage(reason.c_str());
+}
+
+Status messaging_failed(const std::string &reason)
+{
+    fall_back_to_default(reason);
     return 3;
+}
+
+bool set_msg_file(const char *path)
+{
+    if (path == nullptr)
+        return false;
+    if (std::strlen(path) > kMaxPath) {
+        char reason[512];
+        std::snprintf(reason, sizeof reason,
+                      "Error ! The full path name of file %.300s is too long.\n The lenght must be less than %d.\n",
+                      path, 260);
+        fall_back_to_default(reason);
+        return false;
+    }
+    state().msg_file = path;
+    return true;
 }
 
 } // namespace cad
@@ -179,19 +206,9 @@ CADBRIDGE_EXPORT FILE *CAD_GetLogFile(void) { return cad::state().log_file; }
 
 CADBRIDGE_EXPORT const char *CAD_MsgFile(const char *path)
 {
-    cad::State &s = cad::state();
-    if (path != nullptr) {
-        if (std::strlen(path) > cad::kMaxPath) {
-            char reason[512];
-            std::snprintf(reason, sizeof reason,
-                          "Error ! The full path name of file %.300s is too long.\n The lenght must be less than %d.\n",
-                          path, 260);
-            (void)cad::messaging_failed(reason);
-        } else {
-            s.msg_file = path;
-        }
-    }
-    return s.msg_file.c_str();
+    if (path != nullptr)
+        cad::set_msg_file(path); // a path too long is reported there and changes nothing
+    return cad::state().msg_file.c_str();
 }
 
 CADBRIDGE_EXPORT const char *CAD_SetMsgFile(const char *path) { return CAD_MsgFile(path); }
@@ -202,13 +219,8 @@ CADBRIDGE_EXPORT Status CAD_StartMessaging(int method, const char *path)
     cad::state().method = method;
     if (method == CAD_MSG_LOG_FILE && CAD_SetLogFile(path) == nullptr)
         return cad::messaging_failed("Error ! Unable to open log file \n");
-    if (method == CAD_MSG_MSG_FILE) {
-        if (path == nullptr || std::strlen(path) > cad::kMaxPath) {
-            (void)CAD_MsgFile(path);
-            return 3;
-        }
-        (void)CAD_SetMsgFile(path);
-    }
+    if (method == CAD_MSG_MSG_FILE && !cad::set_msg_file(path))
+        return 3;
     return 1;
 }
 
@@ -384,7 +396,7 @@ CADBRIDGE_EXPORT void CAD_IssueMessage(const char *text)
         break;
     case CAD_MSG_LOG_FILE:
         if (s.log_file == nullptr) {
-            (void)cad::messaging_failed("Error ! Unable to open log file \n");
+            cad::fall_back_to_default("Error ! Unable to open log file \n");
             CAD_IssueMessage(text);
             break;
         }
@@ -404,7 +416,8 @@ CADBRIDGE_EXPORT void CAD_IssueErrorMessage(void) { CAD_IssueMessage(cad::state(
 
 CADBRIDGE_EXPORT void CAD_Terminate(const char *text)
 {
-    (void)CAD_AddErrorMessage(text != nullptr ? text : "");
+    // A text that no longer fits is left out; the process ends either way.
+    CAD_AddErrorMessage(text != nullptr ? text : "");
     CAD_IssueErrorMessage();
     CAD_StopMessaging();
     std::fflush(nullptr);

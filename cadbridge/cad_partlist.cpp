@@ -58,6 +58,14 @@ int value_field(ApiDescrHandle row, const char *class_name, const char *name, ch
     return rc;
 }
 
+// The same where the caller has no use for the conversion's result: a value
+// id that cannot be turned into its text leaves the field empty.
+void value_text(ApiDescrHandle row, const char *class_name, const char *name, char *field)
+{
+    if (value_field(row, class_name, name, field) != 1)
+        field[0] = '\0';
+}
+
 // A descriptor of those of the values that are given (absent ones are
 // left out).
 ApiDescrHandle given_values(std::initializer_list<std::pair<const char *, const char *>> values, int &rc)
@@ -108,10 +116,10 @@ CADBRIDGE_EXPORT Status CAD_GetPartListCount(const char *parent_key, const char 
         return 3;
     ApiQueryHandle query = nullptr;
     ApiDescrHandle first = nullptr;
-    const int rc = query_out({{"PARENT_ITEM", cad::cstr(parent_key)}, {"PARENT_REVISION", cad::cstr(parent_revision)}},
-                             &query, &first);
+    int rc = query_out({{"PARENT_ITEM", cad::cstr(parent_key)}, {"PARENT_REVISION", cad::cstr(parent_revision)}},
+                       &query, &first);
     if (rc == 1)
-        (void)PRL_QueryGetCount(query, count);
+        rc = PRL_QueryGetCount(query, count);
     PRL_QueryClose(&query);
     return shown(rc);
 }
@@ -123,7 +131,7 @@ CADBRIDGE_EXPORT Status CAD_GetPartInfo(const char *parent_key, const char *pare
         return 3;
     text_field(*row, "FIND_NO", info->find_no, sizeof info->find_no);
     text_field(*row, "QUANTITY", info->quantity, sizeof info->quantity);
-    (void)value_field(*row, "ITEM_PS_DEF", "AS_REQUIRED", info->as_required);
+    value_text(*row, "ITEM_PS_DEF", "AS_REQUIRED", info->as_required);
     text_field(*row, "DISPOSITION", info->disposition, sizeof info->disposition);
     char effective[cad::kField] = "";
     const bool has_effective = CAD_GetItemEffectiveRevision(child_key, effective) == 1;
@@ -139,8 +147,8 @@ CADBRIDGE_EXPORT Status CAD_GetPartInfo(const char *parent_key, const char *pare
         rc = item.run("ITEM", values);
         if (rc == 1) {
             text_field(item.first(), "ITEM_NAME", info->item_name, sizeof info->item_name);
-            (void)value_field(item.first(), "ITEM", "UNIT_OF_MEASURE", info->unit_of_measure);
-            (void)value_field(item.first(), "ITEM", "IN_HOUSE", info->in_house);
+            value_text(item.first(), "ITEM", "UNIT_OF_MEASURE", info->unit_of_measure);
+            value_text(item.first(), "ITEM", "IN_HOUSE", info->in_house);
             rc = value_field(item.first(), "ITEM", "ITEM_TYPE", info->item_type);
         }
     }

@@ -117,7 +117,9 @@ bool FileBatch::add(const std::string &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    // Only a start of the write-back: sync() waits for it and reports.
+    if (::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) != 0)
+        debug("Write-back of (%s) not started: %s\n", path.c_str(), std::strerror(errno));
     files_.push_back(fd);
     return true;
 }

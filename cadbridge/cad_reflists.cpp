@@ -59,10 +59,11 @@ Status key_by_description(Status (*list)(ApiQueryHandle *), const char *key_attr
 {
     ApiQueryHandle q = nullptr;
     Status rc = list(&q);
+    int32_t rows = 0;
+    if (rc == 1)
+        rc = PRL_QueryGetCount(q, &rows);
     if (rc == 1) {
         rc = 5;
-        int32_t rows = 0;
-        (void)PRL_QueryGetCount(q, &rows);
         for (int32_t i = 0; i < rows && rc == 5; ++i) {
             ApiDescrHandle row = PRL_GoNum(q, i);
             std::string text;

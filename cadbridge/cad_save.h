@@ -22,8 +22,6 @@ inline bool has_document(const StructFileEntry &e) { return e.docRec != nullptr 
 void exclude(StructFileEntry &e, const char *reason);
 // A text shown to the user by the current method and written to the debug log.
 void log_and_warn(const std::string &text);
-// A question put to the user; the answer stays No when nothing is asked.
-int32_t ask_user(const std::string &question);
 // The value of an attribute list's first node of that name, empty when
 // absent.
 std::string attr_value(AttrNode *list, const char *name);

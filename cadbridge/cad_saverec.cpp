@@ -140,13 +140,6 @@ void log_and_warn(const std::string &text)
     warn(text);
 }
 
-int32_t ask_user(const std::string &question)
-{
-    int32_t answer = CAD_ANSWER_NO;
-    (void)CAD_AskUser(question.c_str(), &answer);
-    return answer;
-}
-
 std::string attr_value(AttrNode *list, const char *name)
 {
     char value[kField] = "";

@@ -243,7 +243,7 @@ CADBRIDGE_EXPORT Status CAD_Commit(void) { return PRL_CommitDB(); }
 
 void cad::rollback_after_failure()
 {
-    (void)PRL_RollBackDB(); // reported by the API library
+    PRL_RollBackDB(); // its own failure is the API library's to report
 }
 
 CADBRIDGE_EXPORT Status CAD_RollBack(void)

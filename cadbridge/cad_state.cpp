@@ -3,6 +3,7 @@
 #include "cadbridge/cad_internal.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -26,12 +27,13 @@ bool copy_out(std::string_view text, char *out, int size)
 
 void remove_work_file(const std::string &path)
 {
-    (void)::unlink(path.c_str()); // gone already, or it stays
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        debug("Unable to remove the work file (%s): %s\n", path.c_str(), std::strerror(errno));
 }
 
 void copy_when_fits(std::string_view text, char *out, int size)
 {
-    (void)copy_out(text, out, size); // too long: out keeps what it held
+    copy_out(text, out, size); // too long: out keeps what it held
 }
 
 bool starts_with(std::string_view text, std::string_view prefix)

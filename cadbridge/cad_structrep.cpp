@@ -733,11 +733,10 @@ Status check_suppressed(const ParsedStructRep &parsed)
     }
     if (!listed)
         return 1;
-    int32_t answer = CAD_ANSWER_NO;
-    (void)CAD_AskUser("No path was found for some of the suppressed linked files (Listed in VPDMCAD.log) :\n"
-                      "\nDo you want to continue?\n",
-                      &answer);
-    return answer == CAD_ANSWER_YES ? 1 : 3;
+    return ask_user("No path was found for some of the suppressed linked files (Listed in VPDMCAD.log) :\n"
+                    "\nDo you want to continue?\n") == CAD_ANSWER_YES
+        ? 1
+        : 3;
 }
 
 void list_records(const ParsedStructRep &parsed, const std::string &path)

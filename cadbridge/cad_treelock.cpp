@@ -198,22 +198,14 @@ Status examine(Op op, const char *vendor, const char *user, StructFileEntry &e, 
     return 1;
 }
 
-// One question; the answer stays No when nothing is asked.
-int32_t ask(const std::string &question)
-{
-    int32_t answer = CAD_ANSWER_NO;
-    (void)CAD_AskUser(question.c_str(), &answer);
-    return answer;
-}
-
 int32_t questions(Op op, const StructFileEntry &top, const Conditions &found)
 {
     int32_t answer = CAD_ANSWER_YES;
     if (found.linked)
-        answer = ask(std::string("Some of the CAD files (Listed in VPDMCAD.log) are linked to ") + top.name +
+        answer = cad::ask_user(std::string("Some of the CAD files (Listed in VPDMCAD.log) are linked to ") + top.name +
                      ".\nDo you want to " + word(op) + " them too?\n");
     auto go_on = [&answer](bool condition, const std::string &question) {
-        if (answer == CAD_ANSWER_YES && condition && ask(question) != CAD_ANSWER_YES)
+        if (answer == CAD_ANSWER_YES && condition && cad::ask_user(question) != CAD_ANSWER_YES)
             answer = CAD_ANSWER_CANCEL;
     };
     if (op == Op::Lock) {
