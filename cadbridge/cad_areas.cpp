@@ -236,7 +236,7 @@ CADBRIDGE_EXPORT Status CAD_GetAreaKeyByName(char *area_key, char *path)
         path[n + 1] = '\0';
     }
     std::string net;
-    (void)network_path(path, net);
+    network_path(path, net); // empty where the path is local or the mounts cannot be read
     std::string node;
     if (!current_node(node))
         return 3;

@@ -111,7 +111,7 @@ CADBRIDGE_EXPORT Status copy_file(const char *source, const char *target)
     }
     struct stat st {};
     if (::fstat(::fileno(in), &st) == 0)
-        (void)::fchmod(fd, st.st_mode & 0777);
+        cad::change_mode(fd, st.st_mode & 0777, target);
     char block[200];
     bool ok = true;
     std::size_t got;
@@ -167,7 +167,7 @@ CADBRIDGE_EXPORT Status clear_dir(const char *folder, const char *prefix)
         struct stat st {};
         if (CAD_ConcatPathParts(path, folder, n.c_str(), sizeof path) != nullptr && ::lstat(path, &st) == 0 &&
             S_ISREG(st.st_mode) && CAD_OsFileRWPermision(path) == 1)
-            (void)rem_one_file(path);
+            cad::remove_listed_file(path);
     }
     return 1;
 }

@@ -144,7 +144,7 @@ CADBRIDGE_EXPORT Status CAD_GetDsetFromFname(const char *vendor, const char *fil
         return scope.exit(3);
     char name[cad::kField];
     std::memcpy(name, file_name, std::strlen(file_name) + 1);
-    (void)rem_version_num(name);
+    cad::cut_version_num(name);
     Status rc = CAD_QueryMapFile(vendor, name, key, revision);
     if (rc != 1)
         rc = CAD_GetDsetFromFnameDbex(name, key, revision, format);

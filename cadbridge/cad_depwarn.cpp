@@ -79,18 +79,18 @@ void list_related(Listing &l, CadDocRecord &related, const char *link_type, std:
     CadDocRecord doc{};
     cad::put_field(doc.key, sizeof doc.key, related.key);
     cad::put_field(doc.revision, sizeof doc.revision, related.revision);
-    (void)CAD_GetDocByKey(&doc, 0);
+    CAD_GetDocByKey(&doc, 0); // one that cannot be read is listed by its key and revision
     seen.push_back(id);
     if (CAD_GetDocAreas(&doc) == 1) {
         for (int32_t i = 0; i < doc.dset_count; ++i) {
             const CadDsetRecord &d = doc.dset_links[i];
             char lock[32] = "";
-            (void)CAD_CheckLockStatus(d.dset_key, d.dset_generation, lock);
+            CAD_CheckLockStatus(d.dset_key, d.dset_generation, lock); // an empty column when unread
             l.message += columns(doc.key, doc.revision[0] != '\0' ? doc.revision : "NEW", doc.name, d.dset_name,
                                  link_type, lock);
             if (l.session_column) {
                 char in_session[8] = "";
-                (void)CAD_CheckSessionStatus(l.vendor, d.dset_name, in_session);
+                CAD_CheckSessionStatus(l.vendor, d.dset_name, in_session); // likewise
                 l.message += in_session;
             }
             l.message += "\n";

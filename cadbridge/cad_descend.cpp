@@ -283,7 +283,7 @@ CADBRIDGE_EXPORT Status CAD_FindDescendantChildren(CadDocRecord *start, CadDocRe
         release_level(level);
         level = std::move(next);
     }
-    (void)rem_duplication(*chain);
+    rem_duplication(*chain); // the chain stays whole when nothing is removed
     for (const CadDocRecord *r = *chain; r != nullptr; r = r->parent_links)
         debug("CAD_FindDescendantChildren Info: (%s %s) %s\n", r->key, r->revision, r->name);
     return scope.exit(1);

@@ -132,7 +132,9 @@ CADBRIDGE_EXPORT Status CAD_GetDsetFromFnameDb(const char *file_name, char *key,
     }
     if (!d.key_of(0, key))
         return scope.exit(3);
-    (void)CAD_GetDsetLatestRevision(key, revision, static_cast<int>(cad::kField + 1));
+    // The dataset is found by its key; a revision that cannot be read does
+    // not change that.
+    CAD_GetDsetLatestRevision(key, revision, static_cast<int>(cad::kField + 1));
     return scope.exit(1);
 }
 CADBRIDGE_EXPORT Status get_dset_from_fname_db(const char *file_name, char *key, char *revision, const char *format)
@@ -169,7 +171,7 @@ CADBRIDGE_EXPORT Status get_value_id_by_dsetkey(const char *dset_key, char *valu
 CADBRIDGE_EXPORT Status CAD_GetDsetFormat(const char *dset_key, char *format)
 {
     char value_id[cad::kField] = "";
-    (void)CAD_GetValueIdByDsetkey(dset_key, value_id);
+    CAD_GetValueIdByDsetkey(dset_key, value_id); // empty unless read: the conversion then fails
     return CAD_ConvertValueidToFormat(value_id, format);
 }
 CADBRIDGE_EXPORT Status get_dset_format(const char *dset_key, char *format)

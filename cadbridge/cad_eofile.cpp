@@ -62,7 +62,9 @@ public:
     ModeKept(ApiDescrHandle dataset, int mode) : dataset_(dataset), mode_(mode) {}
     ModeKept(const ModeKept &) = delete;
     ModeKept &operator=(const ModeKept &) = delete;
-    ~ModeKept() { (void)PRL_FileSetMode(dataset_, mode_); }
+    // Nothing is left to report to once the scope ends: the API library
+    // keeps its own message of a failure.
+    ~ModeKept() { PRL_FileSetMode(dataset_, mode_); }
 
 private:
     ApiDescrHandle dataset_;

@@ -189,7 +189,7 @@ Status type_id_from_doc_name(char *name, int32_t count, const CadFormatRecord *r
 {
     if (name == nullptr || value_id == nullptr)
         return 3;
-    (void)rem_version_num(name);
+    cad::cut_version_num(name);
     const char *dot = std::strrchr(name, '.');
     if (dot == nullptr)
         return 3;
@@ -362,7 +362,7 @@ CADBRIDGE_EXPORT Status CAD_GetFileExtension(char *file_name, char *extension, i
 {
     if (file_name == nullptr || extension == nullptr || maximum < 0)
         return 3;
-    (void)rem_version_num(file_name);
+    cad::cut_version_num(file_name);
     const char *dot = std::strrchr(file_name, '.');
     if (dot == nullptr || std::strlen(dot + 1) > static_cast<std::size_t>(maximum))
         return 3;

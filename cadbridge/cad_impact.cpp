@@ -89,10 +89,9 @@ bool report_linked(CadDocRecord &linked, const char *link_type, bool &shown)
             ok = false;
             break;
         }
-        char user[257] = "";
-        (void)CAD_GetLockUser(d.dset_key, d.dset_generation, user);
+        const std::string user = cad::lock_holder(d.dset_key, d.dset_generation);
         cad::warn(report_line(linked.key, revname(shown_revision), linked.name, d.dset_name, link_type,
-                              *user != '\0' ? user : "UNLOCKED", is_latest ? "Yes" : "No"));
+                              !user.empty() ? user.c_str() : "UNLOCKED", is_latest ? "Yes" : "No"));
         shown = true;
     }
     CAD_FreeDocDsetLinks(&linked);

@@ -74,8 +74,25 @@ private:
 };
 
 // Removes a work file whose removal nobody waits on: one already gone, or
-// that cannot go, is left as it is.
+// that cannot go (logged), is left as it is.
 void remove_work_file(const std::string &path);
+// Removes a file of a folder being cleared (rem_one_file, which logs its
+// result): a file that stays is no failure of the clearing.
+void remove_listed_file(const char *path);
+// Changes a file's mode where a failure leaves the file usable as it is:
+// the failure goes to the debug log.
+void change_mode(const char *path, unsigned mode);
+void change_mode(int fd, unsigned mode, const char *path);
+// Makes a folder that later work finds missing and reports itself: a
+// failure goes to the debug log.
+void make_folder(const char *path, unsigned mode);
+// Cuts a version number off a file name in place (rem_version_num) where the
+// name is taken as it is either way: a name refused stays as it was, logged
+// there.
+void cut_version_num(char *name);
+// The user who holds the lock of a dataset revision (CAD_GetLockUser): empty
+// when it is not locked or the lock cannot be read.
+std::string lock_holder(const char *key, const char *revision);
 // Copies text into out when it fits with its terminator into size.
 bool copy_out(std::string_view text, char *out, int size);
 // The same where the text is known to fit, or a text too long leaves out as it was.

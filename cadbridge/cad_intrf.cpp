@@ -252,7 +252,7 @@ CADBRIDGE_EXPORT Status GetUser(const char *vendor, char *user, char *password)
     std::string path;
     if (!cad::interface_file_name(vendor, path))
         return 0;
-    (void)get_param_from_interfacefile(path.c_str(), "", "USER_NAME", user);
+    get_param_from_interfacefile(path.c_str(), "", "USER_NAME", user); // the password's read is the result
     return get_param_from_interfacefile(path.c_str(), "", "PASSWORD", password);
 }
 

@@ -44,7 +44,7 @@ void set_writable(const std::string &path, bool writable)
         return;
     mode_t mode = st.st_mode & 07777;
     mode = writable ? (mode | S_IWUSR) : (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH));
-    (void)::chmod(path.c_str(), mode);
+    cad::change_mode(path.c_str(), mode);
 }
 
 void remove_file(const std::string &path)
@@ -159,7 +159,7 @@ Status copy_to_session(const std::string &source, const std::string &destination
     // interrupted by a crash is listed again.
     struct stat st{};
     if (::lstat(destination.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        (void)::chmod(destination.c_str(), 0600);
+        cad::change_mode(destination.c_str(), 0600);
     std::string tmp;
     bool ok = cad::copy_to_temp(source.c_str(), destination.c_str(), tmp, false) &&
         ::rename(tmp.c_str(), destination.c_str()) == 0;

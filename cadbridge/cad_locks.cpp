@@ -113,10 +113,9 @@ CADBRIDGE_EXPORT Status CAD_LockDataset(const CadDocRecord *doc, const char *key
     if (key == nullptr || *key == '\0' || revision == nullptr || (doc != nullptr && !cad::doc_record_terminated(*doc)) ||
         !session_user("CAD_LockDataset", user, me))
         return scope.exit(3);
-    char holder[257] = "";
-    (void)CAD_GetLockUser(key, revision, holder);
-    if (holder[0] != '\0') {
-        debug("CAD_LockDataset  Error: Lock not performed, dataset (%s) is locked by (%s)\n", key, holder);
+    std::string holder = cad::lock_holder(key, revision);
+    if (!holder.empty()) {
+        debug("CAD_LockDataset  Error: Lock not performed, dataset (%s) is locked by (%s)\n", key, holder.c_str());
         return scope.exit(1);
     }
     if (doc != nullptr && (doc->status == 7 || doc->status == 8)) {
@@ -127,8 +126,8 @@ CADBRIDGE_EXPORT Status CAD_LockDataset(const CadDocRecord *doc, const char *key
     }
     const int rc = insert_lock(key, revision, me, commit);
     if (rc == kDuplicate) { // taken meanwhile by another session
-        (void)CAD_GetLockUser(key, revision, holder);
-        debug("CAD_LockDataset  Error: Lock not performed, dataset (%s) is locked by (%s)\n", key, holder);
+        holder = cad::lock_holder(key, revision);
+        debug("CAD_LockDataset  Error: Lock not performed, dataset (%s) is locked by (%s)\n", key, holder.c_str());
         cad::clear_api_messages();
         return scope.exit(1);
     }

@@ -205,9 +205,10 @@ CADBRIDGE_EXPORT Status CAD_UpdateLogicalLinks(CadDocRecord *chain, int op, int 
             continue;
         if (rc != 1)
             return rc;
+        // A link that fails is shown by CAD_LinkLogical and does not stop the walk.
         for (int32_t i = 0; i < scratch.logical_count; ++i)
-            (void)CAD_LinkLogical(doc->key, doc->link_revision, scratch.logical_links[i].key,
-                                  scratch.logical_links[i].revision, mode);
+            CAD_LinkLogical(doc->key, doc->link_revision, scratch.logical_links[i].key,
+                            scratch.logical_links[i].revision, mode);
         CAD_FreeDocLogicalLinks(&scratch);
     }
     return 1;

@@ -307,7 +307,7 @@ CADBRIDGE_EXPORT Status CAD_AskUser(const char *question, int32_t *answer)
     if (put != 1)
         return put;
     if (cad::call_question_display(answer) == 0)
-        (void)PRL_MsgCommonQuestion(answer);
+        PRL_MsgCommonQuestion(answer); // a question it cannot ask keeps the caller's answer
     return 1;
 }
 

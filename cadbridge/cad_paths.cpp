@@ -198,7 +198,7 @@ CADBRIDGE_EXPORT int CAD_OsCopyFile(const char *source, const char *destination)
         return 0;
     struct stat st {};
     if (::lstat(destination, &st) == 0 && S_ISREG(st.st_mode))
-        (void)::chmod(destination, 0600);
+        cad::change_mode(destination, 0600);
     const bool ok = copy_replacing(source, destination);
     debug("CAD_OsCopyFile (%s) -> (%s): %s\n", source, destination, ok ? "copied" : std::strerror(errno));
     return ok ? 1 : 0;

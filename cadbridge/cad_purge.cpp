@@ -42,7 +42,7 @@ void remove_in(const char *folder, const std::string &name)
         debug("Unable to delete file (%s)\n", path);
         return;
     }
-    (void)rem_one_file(path);
+    cad::remove_listed_file(path);
 }
 
 } // namespace

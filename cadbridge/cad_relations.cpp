@@ -220,7 +220,7 @@ CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
             key.clear();
             continue;
         }
-        (void)cad::read_attr(row, "REVISION", row_revisions[static_cast<std::size_t>(i)], 10);
+        row_revisions[static_cast<std::size_t>(i)] = cad::attr_text(row, "REVISION", 10);
         if (child_keys.empty() || child_keys.back() != key)
             child_keys.push_back(key);
     }

@@ -318,7 +318,7 @@ CADBRIDGE_EXPORT Status CAD_UpdateMapFile(const char *vendor, const char *dset_n
         if (found == 1 && cad::equal_nocase(k, key) && cad::equal_nocase(r, revision))
             return scope.exit(1);
         if (found == 1)
-            (void)delete_name(path, dset_name);
+            delete_name(path, dset_name); // the new line is appended all the same
     }
     struct stat before {};
     const bool existed = ::stat(path.c_str(), &before) == 0;

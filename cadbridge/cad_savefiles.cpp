@@ -107,7 +107,8 @@ Status add_child_doc(const StructRelation &r, CadDocRecord &d, const CadFormatLi
     char key[257] = "", revision[257] = "", name[257] = "", type[257] = "";
     cad::put_field(key, sizeof key, cad::attr_value(r.docAttrs, "DOC_KEY"));
     cad::put_field(name, sizeof name, d.name);
-    (void)CAD_GetDocAppFormatTypeIDFromDocName(name, types.count, types.records, type);
+    if (CAD_GetDocAppFormatTypeIDFromDocName(name, types.count, types.records, type) != 1)
+        type[0] = '\0'; // a name without an extension has no type
     d.app_format_type = static_cast<int16_t>(std::atoi(type));
     cad::put_field(name, sizeof name, d.name);
     const Status rc = CAD_AddNewDoc(key, revision, name, type, r.docAttrs, 2);
@@ -131,7 +132,7 @@ Status child_item(const char *vendor, StructRelation &r, ParsedStructRep &p)
     cad::put_field(it.item_name, sizeof it.item_name, d.name);
     char key[257] = "", revision[257] = "";
     if (CAD_GetDocItemKey(&d, it.item_key, it.revision) == 1 && it.item_key[0] != '\0') {
-        (void)CAD_GetItemByKey(&it, 0); // a record that cannot be read keeps its key
+        CAD_GetItemByKey(&it, 0); // a record that cannot be read keeps its key
         return 1;
     }
     cad::put_field(key, sizeof key, cad::attr_value(r.itemAttrs, "ITEM_KEY"));

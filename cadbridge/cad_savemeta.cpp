@@ -30,13 +30,19 @@ struct Field {
     explicit Field(std::string_view value) { cad::put_field(text, sizeof text, value); }
 };
 
+// The area of a new dataset read again into its record; the phase reports
+// no failure of the read (the record keeps the area the save chose).
+void reread_area(CadDsetRecord &d)
+{
+    CAD_GetAreaByDset(d.dset_key, d.dset_generation, &d);
+}
+
 // The application format type of a document name (as text; the name keeps
 // its version suffix).
 std::string app_format_type(const char *name, const CadFormatList &types)
 {
     Field n(name), id;
-    (void)CAD_GetDocAppFormatTypeIDFromDocName(n.text, types.count, types.records, id.text);
-    return id.text;
+    return CAD_GetDocAppFormatTypeIDFromDocName(n.text, types.count, types.records, id.text) == 1 ? id.text : "";
 }
 
 // The map-file lines of the save, written once their datasets are committed.
@@ -116,16 +122,25 @@ Status add_dataset(StructFileEntry &e, const char *project, std::vector<MapLine>
               d.dset_key);
         return rc;
     }
-    (void)CAD_GetAreaByDset(d.dset_key, d.dset_generation, &d);
+    reread_area(d);
     if (use_map)
         map.push_back({d.dset_name, d.dset_key, d.dset_generation});
     return 1;
 }
 
+// The files recorded in the revision map file; the phase reports no failure
+// of the map's update (the update logs its own).
 void record_map(const char *vendor, const std::vector<MapLine> &map)
 {
     for (const MapLine &m : map)
-        (void)CAD_UpdateMapFile(vendor, m.name.c_str(), m.key.c_str(), m.generation.c_str());
+        CAD_UpdateMapFile(vendor, m.name.c_str(), m.key.c_str(), m.generation.c_str());
+}
+
+// The dataset of the CAD system's own format locked for the saving user;
+// the phase does not check the lock's result (the lock logs its own).
+void lock_for_saver(const CadDsetRecord &d, const char *user)
+{
+    CAD_LockDataset(nullptr, d.dset_key, d.dset_generation, user, 2);
 }
 
 // One file of the CAD system's own or other formats.
@@ -146,7 +161,7 @@ Status update_entry(const char *vendor, const CadFormatList &types, const CadDse
         }
     }
     if (cad::native_entry(e, formats))
-        (void)CAD_LockDataset(nullptr, e.dsetRec->dset_key, e.dsetRec->dset_generation, user, 2);
+        lock_for_saver(*e.dsetRec, user);
     return 1;
 }
 

@@ -186,7 +186,7 @@ CADBRIDGE_EXPORT Status CAD_Connect(const char *user, const char *password, cons
     }
     char format[cad::kField], value_id[cad::kField];
     if (CAD_GetFormatAndValueId(vendor, format, value_id) != 1) {
-        (void)PRL_Logout();
+        PRL_Logout(); // on the way out of a failed connect: the disconnect follows regardless
         CAD_Disconnect();
         return scope.exit(3);
     }

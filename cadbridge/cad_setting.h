@@ -13,7 +13,7 @@ public:
     SessionSetting(const char *name, const char *read_class, const char *set_class, short size);
     SessionSetting(const SessionSetting &) = delete;
     SessionSetting &operator=(const SessionSetting &) = delete;
-    ~SessionSetting() { (void)restore(); }
+    ~SessionSetting() { restore(); } // a failure is logged there
     // The read's result (1 read).
     int read() const { return read_; }
     const std::string &value() const { return saved_; }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cad {
@@ -29,6 +30,40 @@ void remove_work_file(const std::string &path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         debug("Unable to remove the work file (%s): %s\n", path.c_str(), std::strerror(errno));
+}
+
+void remove_listed_file(const char *path)
+{
+    rem_one_file(path); // its result is in the debug log
+}
+
+void change_mode(const char *path, unsigned mode)
+{
+    if (::chmod(path, static_cast<mode_t>(mode)) != 0)
+        debug("Unable to change the mode of (%s): %s\n", path, std::strerror(errno));
+}
+
+void change_mode(int fd, unsigned mode, const char *path)
+{
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
+        debug("Unable to change the mode of (%s): %s\n", path, std::strerror(errno));
+}
+
+void make_folder(const char *path, unsigned mode)
+{
+    if (::mkdir(path, static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
+        debug("Unable to create the folder (%s): %s\n", path, std::strerror(errno));
+}
+
+void cut_version_num(char *name)
+{
+    rem_version_num(name); // a name refused keeps its text
+}
+
+std::string lock_holder(const char *key, const char *revision)
+{
+    char holder[kField + 1] = "";
+    return CAD_GetLockUser(key, revision, holder) == 1 ? std::string(holder) : std::string();
 }
 
 void copy_when_fits(std::string_view text, char *out, int size)

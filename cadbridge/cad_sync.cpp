@@ -295,7 +295,7 @@ CADBRIDGE_EXPORT Status CAD_ZuvOwnSync(const char *vendor)
     if (sync_folder(vendor, folder) != 1)
         return 1;
     if (!exists(folder)) {
-        (void)::mkdir(folder.c_str(), 0700);
+        cad::make_folder(folder.c_str(), 0700);
         return 1;
     }
     const std::string sync = folder + "/sync", cad_file = folder + "/" + vendor;

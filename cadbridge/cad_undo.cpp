@@ -128,7 +128,7 @@ Status undo_doc(const char *key, const char *revision, short mode)
     if (rc == 1)
         for (const std::string &p : paths)
             if (CAD_OsFileExists(p.c_str()) == 1)
-                (void)CAD_OsDeleteFile(p.c_str());
+                CAD_OsDeleteFile(p.c_str()); // a file that stays is logged there
     return rc;
 }
 

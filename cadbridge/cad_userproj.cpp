@@ -40,7 +40,7 @@ public:
     ~OwnSession()
     {
         if (logged_in)
-            (void)PRL_Logout();
+            PRL_Logout(); // the disconnect follows regardless
         if (connected)
             PRL_Disconnect();
     }
