@@ -11,7 +11,6 @@
 #include "cadbridge/cad_structrep.h"
 
 #include <dirent.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,61 +35,34 @@ namespace {
 
 constexpr std::size_t kTagMax = 5;
 
-// The arrays that CAD_AllocateParseStruct handed out: their capacities, so
-// that the exports never write past them, and the bytes mapped for a large
-// one.
-struct ArrayHold {
-    int32_t capacity = 0;
-    std::size_t mapped = 0; // 0: from calloc
-};
-
-std::unordered_map<const void *, ArrayHold> &capacities()
+// The capacities of the arrays that CAD_AllocateParseStruct handed out, so
+// that the exports never write past them.
+std::unordered_map<const void *, int32_t> &capacities()
 {
-    static std::unordered_map<const void *, ArrayHold> map;
+    static std::unordered_map<const void *, int32_t> map;
     return map;
 }
 
 int32_t capacity_of(const void *array)
 {
     const auto it = capacities().find(array);
-    return it != capacities().end() ? it->second.capacity : 0;
+    return it != capacities().end() ? it->second : 0;
 }
 
-// A zero-filled array of count records. A large one is mapped from the
-// system directly: its pages read as zeros until first written, so room
-// that the parse never uses costs nothing, where calloc would clear heap
-// memory a freed report left (and touch every page of it). Null when out of
-// memory.
+// A zero-filled array of count records, its capacity noted; null when out
+// of memory.
 void *zeroed_array(int32_t count, std::size_t size)
 {
-    constexpr std::size_t kMapFrom = 256 * 1024;
-    const std::size_t bytes = static_cast<std::size_t>(count) * size;
-    void *array = nullptr;
-    std::size_t mapped = 0;
-    if (bytes >= kMapFrom) {
-        void *m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (m != MAP_FAILED) {
-            array = m;
-            mapped = bytes;
-        }
-    }
-    if (array == nullptr)
-        array = std::calloc(static_cast<std::size_t>(count), size);
+    void *array = std::calloc(static_cast<std::size_t>(count), size);
     if (array != nullptr)
-        capacities()[array] = ArrayHold{count, mapped};
+        capacities()[array] = count;
     return array;
 }
 
 void release_array(void *array)
 {
-    const auto it = capacities().find(array);
-    const std::size_t mapped = it != capacities().end() ? it->second.mapped : 0;
-    if (it != capacities().end())
-        capacities().erase(it);
-    if (mapped != 0)
-        ::munmap(array, mapped);
-    else
-        std::free(array);
+    capacities().erase(array);
+    std::free(array);
 }
 
 bool is_file_tag(std::string_view tag) { return tag == "P" || tag == "PO" || tag == "PC" || tag == "POC"; }
