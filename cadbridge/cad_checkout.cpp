@@ -175,7 +175,8 @@ Status check_out(const char *who, const char *vendor, const char *key, const cha
         ok = PRL_CommitDB() == 1;
         if (!ok)
             CAD_MsgDisplay();
-    } else {
+    }
+    if (!ok) {
         debug("CAD_CheckOut Info: rollback the check out operation\n");
         cad::rollback_after_failure();
     }
