@@ -429,7 +429,13 @@ bool split_side(std::string_view &text, std::string_view &side)
     return false;
 }
 
-void warn_rd_format() { warn("Error ! A wrong format of a reference designation string.\n"); }
+// Shows the user a designation text that starts with no side prefix.
+void check_side(std::string_view text)
+{
+    std::string_view side;
+    if (!split_side(text, side))
+        warn("Error ! A wrong format of a reference designation string.\n");
+}
 
 // Every field of the entry written as a whole text, so it needs no clearing.
 void fill_rd_entry(RefDesEntry &e, std::string_view text)
@@ -482,9 +488,7 @@ Status set_rd_info(StructRelation &relation, std::string_view text, int32_t capa
     if (at > count)
         std::memset(b.list.entries + count, 0, static_cast<std::size_t>(at - count) * sizeof(RefDesEntry));
     b.list.count = at + 1;
-    std::string_view side, rest = text;
-    if (!split_side(rest, side))
-        warn_rd_format();
+    check_side(text);
     fill_rd_entry(b.list.entries[at], text);
     return 1;
 }
@@ -548,11 +552,11 @@ Status add_relation(Parse &p, const Fields &f, bool designations, int32_t lines)
     }
     StructRelation &r = p.parsed->relations[at];
     if (rd) {
-        if (r.quantity < 0 || r.quantity >= lines)
+        if (r.quantity < 0 || r.quantity >= lines) {
+            debug("CAD_SetRDInfo Error: no room for designation %d\n", r.quantity + 1);
             return 3;
-        std::string_view side, text = f[3];
-        if (!split_side(text, side))
-            warn_rd_format();
+        }
+        check_side(f[3]);
         p.designations.push_back({at, f[3]});
     }
     ++r.quantity;
@@ -705,10 +709,9 @@ Status check_suppressed(const ParsedStructRep &parsed)
     }
     if (!listed)
         return 1;
-    return ask_user("No path was found for some of the suppressed linked files (Listed in VPDMCAD.log) :\n"
-                    "\nDo you want to continue?\n") == CAD_ANSWER_YES
-        ? 1
-        : 3;
+    const int32_t answer = ask_user("No path was found for some of the suppressed linked files (Listed in "
+                                    "VPDMCAD.log) :\n\nDo you want to continue?\n");
+    return answer == CAD_ANSWER_YES ? 1 : 3;
 }
 
 void list_records(const ParsedStructRep &parsed, const std::string &path)
