@@ -416,8 +416,7 @@ CADBRIDGE_EXPORT void CAD_IssueErrorMessage(void) { CAD_IssueMessage(cad::state(
 
 CADBRIDGE_EXPORT void CAD_Terminate(const char *text)
 {
-    // A text that no longer fits is left out; the process ends either way.
-    CAD_AddErrorMessage(text != nullptr ? text : "");
+    CAD_AddErrorMessage(text != nullptr ? text : ""); // the whole text it gives back is issued next
     CAD_IssueErrorMessage();
     CAD_StopMessaging();
     std::fflush(nullptr);
