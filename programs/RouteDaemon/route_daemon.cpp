@@ -230,9 +230,9 @@ void run_agent(Run &run)
     if (run.headless)
         run.rc = AWFD_MAIN_AgentWindow();
     else
-        run.rc = agent_window_run(agent_window_title("", fsql::connect_text_shown(run.router.connection),
-                                                     settings_get()->ltb_mode != 0),
-                                  seconds, agent_tick);
+        run.rc = agent_window_run(
+            agent_window_title("", fsql::connect_text_shown(run.router.connection), settings_get()->ltb_mode != 0),
+            seconds, agent_tick);
 }
 
 } // namespace

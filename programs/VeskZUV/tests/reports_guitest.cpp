@@ -47,8 +47,8 @@ protected:
         std::filesystem::create_directories(bin);
         {
             std::ofstream script(bin + "/Pirlarw");
-            script << "#!/bin/sh\ncd \"$VPDM_WRK_DIR\" || exit 3\nexec '"
-                   << std::getenv("VPDM_BINARY_DIR") << "/bin/vpdmecho' \"$@\"\n";
+            script << "#!/bin/sh\ncd \"$VPDM_WRK_DIR\" || exit 3\nexec '" << std::getenv("VPDM_BINARY_DIR")
+                   << "/bin/vpdmecho' \"$@\"\n";
         }
         std::filesystem::permissions(bin + "/Pirlarw", std::filesystem::perms::owner_all);
         const char *path = std::getenv("PATH");
