@@ -33,6 +33,15 @@ void set_name(char (&field)[33], const char *text)
     std::snprintf(field, sizeof field, "%s", text);
 }
 
+// The constant marker's type of a text value of length characters: "C" and
+// the size with its terminator.
+std::string text_const_type(std::size_t length)
+{
+    std::string type(1, 'C');
+    type += std::to_string(length + 1);
+    return type;
+}
+
 } // namespace
 
 Rc FSQL_CalcCount(const char *table, const char *const *columns, const char *const *values, int n, int *result)
@@ -63,7 +72,7 @@ Rc FSQL_CalcCount(const char *table, const char *const *columns, const char *con
             return RC_FAILED;
         text += (k > 0 ? " AND " : " ") + std::string(column) + " = &" + std::to_string(k + 1);
         const char *value = values[k] != nullptr ? values[k] : "";
-        types.push_back("C" + std::to_string(std::strlen(value) + 1));
+        types.push_back(text_const_type(std::strlen(value)));
         QueryDescrEl el{};
         set_name(el.table, FSQL_CONST_NAME);
         set_name(el.column, types.back().c_str());
@@ -94,7 +103,7 @@ Rc FSQL_ProjectSupervisor(const char *project_id, char *supervisor, int size)
     const std::string project = project_id != nullptr ? project_id : "";
     QueryDescrEl values[2] = {};
     set_name(values[0].table, FSQL_CONST_NAME);
-    const std::string type = "C" + std::to_string(project.size() + 1);
+    const std::string type = text_const_type(project.size());
     set_name(values[0].column, type.c_str());
     values[0].value = const_cast<char *>(project.c_str());
     SelListEl sel[2] = {};

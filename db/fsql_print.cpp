@@ -53,9 +53,12 @@ std::string value_form(const EsqlVar &v)
             std::snprintf(buf, sizeof buf, "'%f'", static_cast<double>(unaligned_load<float>(v.sqldata)));
         }
         return buf;
-    default:
-        return "'" + std::string(v.sqldata, strnlen(v.sqldata, static_cast<size_t>(v.sqllen > 0 ? v.sqllen : 0) + 1)) +
-            "'";
+    default: {
+        std::string quoted(1, '\'');
+        quoted.append(v.sqldata, strnlen(v.sqldata, static_cast<size_t>(v.sqllen > 0 ? v.sqllen : 0) + 1));
+        quoted += '\'';
+        return quoted;
+    }
     }
 }
 

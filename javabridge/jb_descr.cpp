@@ -100,8 +100,8 @@ void fill_attrs(JNIEnv *env, jobject descr)
         return;
     static AttrTexts attrs;
     attrs.used = 0;
-    if (ApiDescrHandle h = read_descr(env, descr))
-        (void)PRL_DescrVisitAttrs(h, add_attr, &attrs);
+    if (ApiDescrHandle h = read_descr(env, descr); h != nullptr && PRL_DescrVisitAttrs(h, add_attr, &attrs) != 1)
+        attrs.used = 0; // a walk the library refused fills nothing
     vector_assign(env, vector, attrs.texts, attrs.used, true);
 }
 
@@ -129,7 +129,8 @@ int create_dataset(JNIEnv *env, jstring file, jobject descr)
         return rc;
     char area[31] = {};
     short got = 0;
-    (void)PRL_Get_Setup_val("WORKING_AREA", "*", area, sizeof area, &got);
+    if (PRL_Get_Setup_val("WORKING_AREA", "*", area, sizeof area, &got) != 1)
+        area[0] = '\0'; // no working area: AREA_KEY is set empty
     rc = change_descr(env, descr, [&](ApiDescrHandle *h) {
         int set = PRL_DescrSetAttr(*h, "AREA_KEY", area);
         if (set == 5)
@@ -282,6 +283,7 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1AddAttrs(JNIEnv *en
             std::string value = text_or_empty(env, value_obj);
             if (value.size() > kMaxValue)
                 value.resize(kMaxValue);
+            // Each pair's result is not checked: the native answers 1.
             (void)change_descr(env, descr,
                                [&](ApiDescrHandle *h) { return PRL_DescrAddAttr(h, c_str(name), value.c_str()); });
             if (name_obj != nullptr)

@@ -34,10 +34,14 @@ template <class R, class Body> R guarded(JNIEnv *env, R fallback, Body body)
 
 template <class Body> void guarded_void(JNIEnv *env, Body body)
 {
-    (void)guarded(env, 0, [&] {
+    try {
+        std::lock_guard<std::mutex> hold(bridge_lock());
         body();
-        return 0;
-    });
+    } catch (...) {
+        // a native without a result has nothing to answer
+    }
+    if (env->ExceptionCheck())
+        env->ExceptionClear();
 }
 
 // The same for a body whose only JNI calls raise nothing: int field reads
@@ -56,10 +60,12 @@ template <class R, class Body> R guarded_quiet(R fallback, Body body)
 
 template <class Body> void guarded_quiet_void(Body body)
 {
-    (void)guarded_quiet(0, [&] {
+    try {
+        std::lock_guard<std::mutex> hold(bridge_lock());
         body();
-        return 0;
-    });
+    } catch (...) {
+        // a native without a result has nothing to answer
+    }
 }
 
 // A Java String as 8-bit text (jb_text.h); nullopt for null.

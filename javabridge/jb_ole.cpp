@@ -225,6 +225,7 @@ int generic(JNIEnv *env, const std::string &library, const std::string &function
             ret = parts.arguments;
         }
     }
+    // A result object without these fields is left as it is: the code says it all.
     if (err)
         (void)set_string_field(env, result, "ErrMsgBuf", err->c_str());
     if (ret)

@@ -183,16 +183,17 @@ int class_list(JNIEnv *env, jstring cls, jobject vector, ClassList kind)
     const std::optional<std::string> c = text_of(env, cls);
     ApiQueryHandle q = nullptr;
     const int rc = PRL_GetClassAttributes(c_str(c), &q);
-    for (ApiDescrHandle r = rc == 1 ? PRL_GoFirst(q) : nullptr; r != nullptr; r = PRL_GoNext(q)) {
+    // The list ends at the first String the vector refuses: nothing after it
+    // takes its place (a type would stand behind another attribute's name).
+    bool taking = true;
+    for (ApiDescrHandle r = rc == 1 ? PRL_GoFirst(q) : nullptr; taking && r != nullptr; r = PRL_GoNext(q)) {
         const std::string name = row_text(r, "ATTR_NAME", 33);
         if (kind == ClassList::Fields || (kind == ClassList::Index && row_text(r, "IDENTIFIER_ID", 33) == "1")) {
-            (void)vector_add(env, vector, name.c_str());
+            taking = vector_add(env, vector, name.c_str());
         } else if (kind == ClassList::Types) {
             const std::string type = row_text(r, "UDTP_REFERENCE", 33);
-            if (!type.empty()) {
-                (void)vector_add(env, vector, name.c_str());
-                (void)vector_add(env, vector, type.c_str());
-            }
+            if (!type.empty())
+                taking = vector_add(env, vector, name.c_str()) && vector_add(env, vector, type.c_str());
         }
     }
     PRL_QueryClose(&q);

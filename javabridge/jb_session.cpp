@@ -68,6 +68,8 @@ std::string pool_project()
     return trimmed(value);
 }
 
+// Set whatever the log-in gave, and whatever these give: the caller answers
+// with the log-in's own result.
 void erp_session_settings()
 {
     (void)PRL_SetDateFormat("YYYYMMDD");
@@ -86,7 +88,7 @@ int login(const std::string &user, const std::string &project)
         if (rc == 1 && !service)
             rc = user_password(user, password);
         if (rc == 1) {
-            (void)PRL_Logout();
+            (void)PRL_Logout(); // the log-in that follows gives the result
             rc = service ? PRL_LoginGateway(proj.c_str()) : PRL_Login(user.c_str(), password.c_str(), proj.c_str());
         }
         wipe(password);
@@ -99,7 +101,7 @@ int date_time(JNIEnv *env, jobject holder)
 {
     char date[21] = {}, time[21] = {};
     const int rc = PRL_Query_DateTime(date, sizeof date, nullptr, time, sizeof time, nullptr);
-    if (rc == 1) {
+    if (rc == 1) { // a holder without these fields is left as it is
         (void)set_string_field(env, holder, "date", date);
         (void)set_string_field(env, holder, "time", time);
     }

@@ -24,6 +24,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/mess_level.h"
 #include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
@@ -391,7 +392,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     };
     // A batch the engine refuses is no error of the walk: it goes on a key
     // at a time, so its message stays in the buffer.
-    (void)MESS_SetBuffering("SEWI", "");
+    MessLevel quiet("SEWI", "");
     SqlCursor *cursor = nullptr;
     Rc rc = open_cursor_base(w.batch_text.c_str(), w.batch_sel, values.data(), 17, &cursor, OPEN_FLEXIBLE, 1);
     MDscEl *row = w.batch_row.get();
@@ -419,7 +420,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     }
     if (cursor)
         close_cursor(&cursor);
-    mess_leave_buffering();
+    quiet.leave();
     if (rc != RC_NOT_FOUND)
         return drop();
     for (Array *a : sons)

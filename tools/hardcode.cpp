@@ -3,11 +3,13 @@
 #include "tools/hardcode.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mess.h"
+#include "core/mess_level.h"
 #include "core/result.h"
 #include "core/trace.h"
 #include "gui/frame.h"
@@ -38,35 +40,6 @@ constexpr const char *kFunctions[] = {"FILEEXIST",   "FILECOPY", "FILEMOVE", "FI
         return mess_report("E-0353-COMM-INVLD_OPTN", "Tools", 2, "TOOLHardCode", name);
     return RC_OK;
 }
-
-class MessageCollection {
-public:
-    explicit MessageCollection(bool on) : on_(on)
-    {
-        if (on_)
-            (void)MESS_SetBuffering("IWES", "");
-    }
-    ~MessageCollection() { leave(); }
-    MessageCollection(const MessageCollection &) = delete;
-    MessageCollection &operator=(const MessageCollection &) = delete;
-    // Shows what was collected and leaves collection.
-    void show()
-    {
-        if (!on_)
-            return;
-        mess_show_buffer();
-        leave();
-    }
-
-private:
-    void leave()
-    {
-        if (on_)
-            mess_leave_buffering();
-        on_ = false;
-    }
-    bool on_;
-};
 
 } // namespace
 
@@ -127,7 +100,9 @@ Rc TOOLHardCode(MethCtx *ctx, uint16_t group)
 
     rc = RC_OK;
     {
-        MessageCollection collect(msg_off == 0);
+        std::optional<MessLevel> collect;
+        if (msg_off == 0)
+            collect.emplace("IWES", "");
         for (short fn = 0; fn < static_cast<short>(std::size(kFunctions)) && rc == RC_OK; ++fn) {
             short present = 0;
             if (tool_flag(ctx, kFunctions[fn], ToolOpt::Both, &present) != RC_OK)
@@ -139,7 +114,8 @@ Rc TOOLHardCode(MethCtx *ctx, uint16_t group)
                                         perm_fld.empty() ? nullptr : perm_fld.c_str(), own, group, fro);
             else
                 rc = DCOM_ObjectsFunction(fn, alias.c_str(), own, group, fro);
-            collect.show();
+            if (collect)
+                collect->show_and_leave();
         }
     }
     if (rc != RC_OK)

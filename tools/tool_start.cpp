@@ -10,6 +10,7 @@
 #include "core/array.h"
 #include "core/blockfile.h"
 #include "core/mess.h"
+#include "core/mess_level.h"
 #include "core/process.h"
 #include "core/result.h"
 #include "core/scramble.h"
@@ -201,7 +202,7 @@ void S_FroElDisplayError(FrmObject *object, const std::vector<bool> &flags, cons
         if (!known)
             names.push_back(str_rtrimmed(field.name));
     }
-    (void)MESS_SetBuffering("IWES", "");
+    MessLevel collect("IWES", "");
     for (size_t r = 0; r < flags.size(); ++r) {
         if (!flags[r])
             continue;
@@ -229,8 +230,7 @@ void S_FroElDisplayError(FrmObject *object, const std::vector<bool> &flags, cons
         mess_report(code, area, static_cast<int>(names.size()), args[0].c_str(), args[1].c_str(), args[2].c_str(),
                     args[3].c_str());
     }
-    mess_show_buffer();
-    mess_leave_buffering();
+    collect.show_and_leave();
 }
 
 Rc S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)

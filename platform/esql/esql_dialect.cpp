@@ -567,8 +567,10 @@ int32_t esql_translate(const std::string &text, EsqlFlavour fl, const EsqlSerial
     for (Token &tk : tokens)
         if (tk.kind == Token::Param) {
             ++out->params;
-            if (pg)
-                tk.text = "$" + std::to_string(out->params);
+            if (pg) {
+                tk.text = '$';
+                tk.text += std::to_string(out->params);
+            }
         }
 
     insert_serial(cur, tokens, pg, serials, out);

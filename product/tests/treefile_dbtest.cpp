@@ -15,6 +15,7 @@
 #include "core/entity.h"
 #include "core/result.h"
 #include "core/set.h"
+#include "core/tests/refused_level.h"
 #include "core/tmpname.h"
 #include "gui/currobj.h"
 #include "gui/frame.h"
@@ -138,6 +139,25 @@ TEST_F(TreeFileDb, DepthLimitsGiveThePreOrderRecordsAndLevels)
               RC_OK);
     EXPECT_EQ(limit, 3);
     EXPECT_TRUE(codes().empty());
+}
+
+// The batched read keeps the engine's refusals in a message level of its
+// own; where that level cannot be opened the walk goes on and the caller's
+// level stays the current one.
+TEST_F(TreeFileDb, ABatchedReadWithoutItsMessageLevelLeavesTheCallersLevel)
+{
+    RefusedLevel refused;
+    ASSERT_TRUE(refused.ready());
+    const std::string path = temp_file();
+    Markers m("A");
+    auto s = sel();
+    MDscOwner record;
+    ASSERT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
+                                  path.c_str(), 0),
+              RC_OK);
+    EXPECT_EQ(read_tree(path, record.d),
+              (std::vector<Node>{{"A", 0}, {"B", 1}, {"D", 2}, {"E", 2}, {"C", 1}, {"D", 2}}));
+    EXPECT_TRUE(refused.outer_is_current());
 }
 
 TEST_F(TreeFileDb, AStructureThatContainsItselfStopsAtTheRepeatWithAWarning)

@@ -211,24 +211,28 @@ void run_agent(Run &run)
     const char *wf_dir = std::getenv("VPDM_WF_DIR");
     run.router.folder = wf_dir != nullptr ? wf_dir : "";
     run.rc = WFR_TakeHostLock(run.router.folder);
-    if (run.ok()) {
-        WFR_Configure(run.router);
-        (void)METH_RegisterAllMethods();
-        char rate[20] = {};
-        int seconds = 10;
-        if (STUP_GetValue("WKFL_SAMPL_RATE", rate, 1, static_cast<short>(sizeof rate - 1), nullptr) == RC_OK &&
-            std::atoi(rate) > 0)
-            seconds = std::atoi(rate);
-        WkFl_SetAgentCycle(agent_tick, seconds);
-        (void)WFR_AgentStart(); // a failed wake-up is reported; the ticks go on
-        (void)MESS_DisplayTransMessages();
-        if (run.headless)
-            run.rc = AWFD_MAIN_AgentWindow();
-        else
-            run.rc = agent_window_run(agent_window_title("", fsql::connect_text_shown(run.router.connection),
-                                                         settings_get()->ltb_mode != 0),
-                                      seconds, agent_tick);
-    }
+    if (!run.ok())
+        return;
+    // Given back however the agent's run ends.
+    struct HostLock {
+        ~HostLock() { WFR_ReleaseHostLock(); }
+    } lock;
+    WFR_Configure(run.router);
+    (void)METH_RegisterAllMethods();
+    char rate[20] = {};
+    int seconds = 10;
+    if (STUP_GetValue("WKFL_SAMPL_RATE", rate, 1, static_cast<short>(sizeof rate - 1), nullptr) == RC_OK &&
+        std::atoi(rate) > 0)
+        seconds = std::atoi(rate);
+    WkFl_SetAgentCycle(agent_tick, seconds);
+    (void)WFR_AgentStart(); // a failed wake-up is reported; the ticks go on
+    (void)MESS_DisplayTransMessages();
+    if (run.headless)
+        run.rc = AWFD_MAIN_AgentWindow();
+    else
+        run.rc = agent_window_run(
+            agent_window_title("", fsql::connect_text_shown(run.router.connection), settings_get()->ltb_mode != 0),
+            seconds, agent_tick);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "core/dates.h"
 #include "core/files.h"
@@ -413,6 +414,28 @@ void open_database(Run &run)
         (void)SetCurrentNoUser();
 }
 
+// The client works in its work folder (checked at start-up, the connection
+// already open): the files its tools name without a folder, such as the
+// reports program's interface file, lie where the programs they start read
+// them. The folder it was started in is taken back at the end.
+void enter_work_folder(const Run &run, PrlSessionScope &scope)
+{
+    const char *wrk = std::getenv("VPDM_WRK_DIR");
+    if (!run.ok() || wrk == nullptr || *wrk == '\0')
+        return;
+    std::error_code ec;
+    const std::filesystem::path started_in = std::filesystem::current_path(ec);
+    if (ec)
+        return;
+    std::filesystem::current_path(wrk, ec);
+    if (ec)
+        return; // it stays where it was started
+    scope.on_end([started_in] {
+        std::error_code ignored;
+        std::filesystem::current_path(started_in, ignored);
+    });
+}
+
 // The user of the command line on the first pass, else the LOGIN frame.
 void log_in(Run &run)
 {
@@ -533,6 +556,7 @@ int ClientMain(int argc, char **argv)
         }
     }
     open_database(run);
+    enter_work_folder(run, scope);
     // A new log-in asked in the main menu comes back here.
     do {
         settings_get()->restart_request = 0;

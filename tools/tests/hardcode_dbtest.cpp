@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -18,6 +19,7 @@
 #include "core/mdsc_owner.h"
 #include "core/result.h"
 #include "core/set.h"
+#include "core/tests/refused_level.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
@@ -30,6 +32,7 @@
 #include "testsupport/table_rows.h"
 #include "tools/hardcode.h"
 #include "tools/tool_methods.h"
+#include "tools/tool_start.h"
 #include "tools/tool_support.h"
 #include "vault/tests/vault_fixture.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
@@ -309,6 +312,27 @@ TEST_F(BuiltInTools, LocksTakeOutTheRowsTheyCouldNotLock)
     EXPECT_EQ(cell(0, "DSET_KEY") + cell(1, "DSET_KEY"), "AC");
     // A class the list does not show: nothing happens.
     EXPECT_EQ(run("UNLOCK,ALIAS=ITEM"), RC_NOT_FOUND);
+}
+
+// Where the tool's own message level cannot be opened, its messages show one
+// by one and the caller's level stays the current one.
+TEST_F(BuiltInTools, AMessageLevelThatCannotBeOpenedLeavesTheCallersLevel)
+{
+    row("", "", "", "A", "x.dwg", "V1");
+    const struct {
+        const char *what;
+        std::function<void()> call;
+    } cases[] = {
+        {"built-in function", [&] { EXPECT_EQ(run("LOCK,ALIAS=T"), RC_OK) << testing::PrintToString(codes()); }},
+        {"rows without a match", [&] { S_FroElDisplayError(list_, {true}, "E-3050-COMM-NO_CNDT_MATCH", "Tool"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RefusedLevel refused;
+        ASSERT_TRUE(refused.ready());
+        c.call();
+        EXPECT_TRUE(refused.outer_is_current());
+    }
 }
 
 TEST_F(BuiltInTools, ObjectChecksAndUpdatesKeepKeysAndIdentity)

@@ -26,6 +26,7 @@
 #include "testsupport/kit/kit_driver.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -265,6 +266,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(methtest::create_tables_with_rows(
             {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS", "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH"},
             seed));
+        FSQL_SetTransState(TRANS_CHANGES); // the table is there for the second connection too
         ASSERT_EQ(RC_OK, trans_commit());
         (void)METH_RegisterHandler("KtWrite", kt_write);
         (void)METH_RegisterHandler("KtFail", kt_fail);
@@ -290,22 +292,44 @@ protected:
         metatest::MetaDb::TearDown();
     }
 
-    // Rows of T that are committed (read through a second connection).
+    // Rows of T that are committed, read through a second connection of the
+    // test's engine and ordered by T's one column (its key).
     std::vector<std::string> rows()
     {
+        static constexpr const char *kSelect = "SELECT NAME FROM T ORDER BY NAME";
         std::vector<std::string> out;
+        auto add = [&out](const char *value) {
+            std::string s = value != nullptr ? value : "";
+            while (!s.empty() && s.back() == ' ')
+                s.pop_back();
+            out.push_back(s);
+        };
+        if (db_->is_pg()) {
+            const std::string name = db_->name().substr(0, db_->name().find('@'));
+            PGconn *pg = PQconnectdb(("dbname=" + name).c_str());
+            if (PQstatus(pg) == CONNECTION_OK) {
+                PGresult *r = PQexec(pg, kSelect);
+                if (PQresultStatus(r) == PGRES_TUPLES_OK)
+                    for (int i = 0; i < PQntuples(r); ++i)
+                        add(PQgetvalue(r, i, 0));
+                else
+                    ADD_FAILURE() << PQerrorMessage(pg);
+                PQclear(r);
+            } else {
+                ADD_FAILURE() << PQerrorMessage(pg);
+            }
+            PQfinish(pg);
+            return out;
+        }
         sqlite3 *lite = nullptr;
         if (sqlite3_open(db_->name().c_str(), &lite) == SQLITE_OK)
             sqlite3_exec(
-                lite, "SELECT NAME FROM T ORDER BY rowid",
+                lite, kSelect,
                 [](void *sink, int, char **values, char **) {
-                    std::string s = values[0] ? values[0] : "";
-                    while (!s.empty() && s.back() == ' ')
-                        s.pop_back();
-                    static_cast<std::vector<std::string> *>(sink)->push_back(s);
+                    (*static_cast<decltype(add) *>(sink))(values[0]);
                     return 0;
                 },
-                &out, nullptr);
+                &add, nullptr);
         sqlite3_close(lite);
         return out;
     }

@@ -2,12 +2,18 @@
 // real process: it runs until it is stopped, or reports why it cannot.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "db/fsql_trans.h"
+#include "programs/RouteDaemon/route_daemon.h"
 #include "programs/worker_common/tests/run_program.h"
 #include "workflow/tests/eo_fixture.h"
 
@@ -74,6 +80,38 @@ TEST_F(RouteDaemon, WithoutADisplayAFailedStartIsReportedNotAsked)
         EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("Secret9pw"), std::string::npos) << r.output;
     }
+}
+
+// The run in a child of this process (the system would free the lock of a
+// process that ends), stopped by a SIGTERM that waits for it: once the run
+// has returned, another router can take the host's lock.
+TEST_F(RouteDaemon, TheHostLockIsGivenBackWhenTheRunEnds)
+{
+    ASSERT_EQ(trans_commit(), RC_OK);
+    ASSERT_EQ(trans_disconnect(), RC_OK); // the child opens its own connection
+    const std::string lock_path = wfdir_ + "/router.lock";
+    std::string connection = "@" + db_->name();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        for (const auto &[name, value] : env())
+            value == unset ? unsetenv(name.c_str()) : setenv(name.c_str(), value.c_str(), 1);
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTERM);
+        sigprocmask(SIG_BLOCK, &stop, nullptr);
+        raise(SIGTERM);
+        char program[] = "RouteDaemon";
+        char *argv[] = {program, connection.data(), nullptr};
+        const int status = RouteDaemonMain(2, argv);
+        const int fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC);
+        const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        _exit(status != 1 ? 10 + status : free ? 0 : 2);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "2: the lock is still held; 10 + the run's status otherwise";
 }
 
 } // namespace

@@ -41,10 +41,16 @@ protected:
     {
         build_demo("veskzuv-reports");
         // "Pirlarw" on the PATH is the echo program of this build: it records
-        // its arguments and the interface file it was given.
+        // its arguments and the interface file it was given, read where the
+        // reports program reads it, in the work folder.
         const std::string bin = dir() + "/bin";
         std::filesystem::create_directories(bin);
-        std::filesystem::create_symlink(std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/vpdmecho", bin + "/Pirlarw");
+        {
+            std::ofstream script(bin + "/Pirlarw");
+            script << "#!/bin/sh\ncd \"$VPDM_WRK_DIR\" || exit 3\nexec '" << std::getenv("VPDM_BINARY_DIR")
+                   << "/bin/vpdmecho' \"$@\"\n";
+        }
+        std::filesystem::permissions(bin + "/Pirlarw", std::filesystem::perms::owner_all);
         const char *path = std::getenv("PATH");
         setenv("PATH", (bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")).c_str(), 1);
         setenv("VPDM_ECHO_CONTENTS", "1", 1);

@@ -143,6 +143,34 @@ public class QueryTest extends LoggedInTest {
         DB.getErrorMessages();
     }
 
+    /** A vector that refuses its n-th element once. */
+    static class RefusingVector extends Vector<Object> {
+        private static final long serialVersionUID = 1L;
+        private int left;
+        RefusingVector(int refused) { left = refused; }
+        @Override
+        public synchronized void addElement(Object o) {
+            if (--left == 0)
+                throw new IllegalStateException("no room");
+            super.addElement(o);
+        }
+    }
+
+    @Test
+    public void aRefusedElementEndsTheClassList() {
+        Vector<Object> all = new Vector<Object>();
+        assertEquals(1, Query.PRL_GetClassUDtp("ITEM", all));
+        assertTrue(all.toString(), all.size() >= 4);
+        // The second pair's type refused: the list keeps the first pair and
+        // the name the vector took, and no later pair moves up.
+        Vector<Object> types = new RefusingVector(4);
+        assertEquals(1, Query.PRL_GetClassUDtp("ITEM", types));
+        assertEquals(all.subList(0, 3), types);
+        Vector<Object> fields = new RefusingVector(2);
+        assertEquals(1, Query.PRL_GetClassFields("ITEM", fields));
+        assertEquals(1, fields.size());
+    }
+
     @Test
     public void typeValuesAndClassChanges() {
         Vector<Object> types = new Vector<Object>();
