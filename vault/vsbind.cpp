@@ -11,6 +11,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/mess_level.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -131,7 +132,7 @@ Described describe(const MDscEl *d, bool dataset, short flags)
     out.folder = text_of(d, "AREA_NAME");
     const std::string area = text_of(d, "AREA_KEY");
     if ((out.host.empty() || (!dataset && out.folder.empty())) && !area.empty()) {
-        (void)MESS_SetBuffering("SEWI", "");
+        MessLevel quiet("SEWI", "");
         std::string host, folder;
         if (read_area(area, &host, &folder, flags) == RC_OK) {
             if (out.host.empty())
@@ -139,7 +140,6 @@ Described describe(const MDscEl *d, bool dataset, short flags)
             if (out.folder.empty())
                 out.folder = folder;
         }
-        mess_leave_buffering();
     }
     return out;
 }
