@@ -86,7 +86,7 @@ Rc METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t)
         any = true;
     }
     if (!any) {
-        (void)mess_report("E-6017-TOP-AFO_NOT_FOUND", area); // reported; the result is "none found"
+        mess_report("E-6017-TOP-AFO_NOT_FOUND", area); // reported; the result is "none found"
         return RC_NOT_FOUND;
     }
     return RC_OK;
@@ -108,7 +108,7 @@ Rc METH_TOP_FillTOPAfOLBox(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     rc = mbc::select_rows("MBC_RULES", where.d, rules, 2);
     if (rc == RC_NOT_FOUND) {
-        (void)mess_report("E-6017-TOP-AFO_NOT_FOUND", "TOP"); // reported; the result is "none found"
+        mess_report("E-6017-TOP-AFO_NOT_FOUND", "TOP"); // reported; the result is "none found"
         return RC_NOT_FOUND;
     }
     if (rc != RC_OK)

@@ -63,7 +63,8 @@ constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vaul
         return RC_FAILED;
     if (mbc::has(k.d, "FIND_NO")) {
         const char *drop[] = {"FIND_NO"};
-        (void)MDscDeleteEl(k.d, drop, 1);
+        if (MDscDeleteEl(k.d, drop, 1) != RC_OK)
+            return RC_FAILED;
     }
     const Rc rc = mbc::select_rows(link_class, k.d, out, 2);
     return rc == RC_NOT_FOUND ? RC_OK : rc;
@@ -222,8 +223,9 @@ Rc MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *
     MDscOwner to;
     if (mbc::union_of_into(checked_in.d ? checked_in.d : new_row, nullptr, to) != RC_OK)
         return RC_FAILED;
-    if (!mbc::has(to.d, "MBC_ID") && mbc::has(mbc_state().change.get(), "MBC_ID"))
-        (void)mbc::add_from(to, mbc_state().change.get(), "MBC_ID");
+    if (!mbc::has(to.d, "MBC_ID") && mbc::has(mbc_state().change.get(), "MBC_ID") &&
+        mbc::add_from(to, mbc_state().change.get(), "MBC_ID") != RC_OK)
+        return RC_FAILED;
     return OBJECT_VaultHistoryRegistr(mbc_state().new_set, old_row, to.d, cls, CHECK_TYPE_IN, end_mode);
 }
 
@@ -303,11 +305,13 @@ struct RuleRun {
 [[nodiscard]] Rc insert_step(const RuleRun &run, const MDscEl *key, const MDscEl *object_ref)
 {
     MDscOwner link_key;
-    (void)mbc::union_of_into(key, nullptr, link_key);
+    if (mbc::union_of_into(key, nullptr, link_key) != RC_OK)
+        return RC_FAILED;
     mbc::Rows existing;
     if (mbc::get_short(run.rule, "OBJ_NEW_OLD", 1) == 1 && links_with(run.link_class, key, existing) == RC_OK &&
-        !existing.empty() && mbc::has(existing.back().get(), "FIND_NO"))
-        (void)mbc::add_from(link_key, existing.back().get(), "FIND_NO");
+        !existing.empty() && mbc::has(existing.back().get(), "FIND_NO") &&
+        mbc::add_from(link_key, existing.back().get(), "FIND_NO") != RC_OK)
+        return RC_FAILED;
     return MBC_PerformInsertAction(run.link_class, link_key.d, run.parent_ref, object_ref, run.op, run.rule_quantity,
                                    run.end_mode);
 }
@@ -334,8 +338,8 @@ struct RuleRun {
     for (const mbc::Row &l : links) {
         if (action == 1) {
             MDscOwner id;
-            (void)mbc::add_from(id, l.get(), "ZZ_ID");
-            (void)mbc::add_from(id, l.get(), "DB_ZZ_ID");
+            if (mbc::add_from(id, l.get(), "ZZ_ID") != RC_OK || mbc::add_from(id, l.get(), "DB_ZZ_ID") != RC_OK)
+                return RC_FAILED;
             rc = mbc::delete_row(run.link_class, id.d, run.end_mode);
         } else {
             rc = MBC_PerformChangeQuantityAction(run.link_class, l.get(), run.op, mbc::dbl(l.get(), "QUANTITY", 0),

@@ -133,8 +133,8 @@ Rc EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
         }
         bool has_flag = false;
         effe::row_text(object, row, "CHILD_ITEM_EFF", &has_flag);
-        if (has_flag)
-            (void)FRM_Tbl_SetValueByID(object, "CHILD_ITEM_EFF", row, &effective, 0);
+        if (has_flag && FRM_Tbl_SetValueByID(object, "CHILD_ITEM_EFF", row, &effective, 0) != RC_OK)
+            return RC_FAILED;
         const std::string trimmed = effe::rtrim(rev);
         if (FRM_Tbl_SetValueByID(object, "REVISION", row, trimmed.c_str(), 0) != RC_OK)
             return RC_FAILED;

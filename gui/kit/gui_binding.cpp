@@ -199,6 +199,32 @@ QString kit_field_title(const FrmField *field)
     return kit_text(title);
 }
 
+void kit_end_window(void *window)
+{
+    (void)GUI_Frm_Terminate(window);
+}
+
+void kit_apply_gr_attr(void *widget, int32_t gr_attr_id)
+{
+    (void)GUI_SetGrAttr(widget, gr_attr_id);
+}
+
+std::optional<int> kit_edit_max_length(const FrmField *field)
+{
+    switch (data_type_of(field->data_type)) {
+    case DataType::Str:
+    case DataType::Varchar:
+        return field->data_length;
+    case DataType::Short:
+    case DataType::ObjectId:
+    case DataType::Long:
+    case DataType::Float:
+        return field->vis_length;
+    default:
+        return std::nullopt;
+    }
+}
+
 void kit_set_box(QWidget *widget, int x, int y, int w, int h)
 {
     // An empty box (records without geometry, e.g. for a widget taken from

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,19 @@ QString kit_text(const char *text);
 std::string kit_rtrim(const char *text);
 // The title of a field as shown: right-to-left titles through the converter.
 QString kit_field_title(const FrmField *field);
+// The most characters a line edit of the field takes by its data type: the
+// data length for Strings and Varchars, the visible length for Shorts, object
+// identifiers, Longs and Floats; none for any other type.
+std::optional<int> kit_edit_max_length(const FrmField *field);
 // A frame built from its own geometry grows with its window (kit_fill.cpp):
 // called once its objects have their widgets.
 void kit_fill_layout(FrmFrame *frame);
+// A window's end asked where nothing follows from its result (a window that
+// is not one stays as it is).
+void kit_end_window(void *window);
+// A graphic attribute applied where the kit's look is the fallback: an
+// unknown attribute leaves the widget as it is.
+void kit_apply_gr_attr(void *widget, int32_t gr_attr_id);
 // A resource box applied to a widget (a width or height below 1 leaves the
 // widget as it is).
 void kit_set_box(QWidget *widget, int x, int y, int w, int h);

@@ -738,7 +738,7 @@ Rc GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     if (auto *level = calling != nullptr ? entity_cast(SetGetAddressByName(calling, "VALUE_LEVEL")) : nullptr) {
         short at = -1;
         const void *value = MDscFindValue(level->descr, "VALUE_LEVEL", &at);
-        if (at < 0 || level->descr[at].type != KDT_SHORT_TYPE || value == nullptr)
+        if (at < 0 || data_type_of(level->descr[at].type) != DataType::Short || value == nullptr)
             return mess_report("E-3122-COMM-INV_CLIENT_DATA", "Browser", 1, "VALUE_LEVEL");
         std::memcpy(&b->load_depth, value, sizeof b->load_depth);
     }
