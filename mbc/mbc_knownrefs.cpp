@@ -16,6 +16,7 @@
 #include "db/from_meta.h"
 #include "db/objdesc.h"
 #include "mbc/mbc_names.h"
+#include "mbc/mbc_util.h"
 
 namespace mbc {
 
@@ -224,9 +225,7 @@ void locate(Plan &plan, const MDscEl *record)
     for (Group &g : plan.groups) {
         g.at.clear();
         for (const std::string &name : g.own) {
-            short at = -1;
-            (void)MDscFindValue(record, name.c_str(), &at);
-            g.at.push_back(at);
+            g.at.push_back(mbc::index_of(record, name.c_str()));
         }
     }
 }
@@ -310,9 +309,7 @@ void locate_targets(Spelling &s, const MDscEl *record)
     for (const Target *t : *s.targets) {
         std::vector<short> &at = s.target_at.emplace_back();
         for (const std::string &a : t->attrs) {
-            short i = -1;
-            (void)MDscFindValue(record, a.c_str(), &i);
-            at.push_back(i);
+            at.push_back(mbc::index_of(record, a.c_str()));
         }
     }
     s.located = s.targets->size();
