@@ -570,6 +570,13 @@ bool frame_type_only(const FrmField *field)
 
 } // namespace
 
+std::string frm_field_text(FrmFrame *frame, FrmField *field, const void *value, short length)
+{
+    std::vector<char> text(length > 0 ? static_cast<std::size_t>(length) : 1, '\0');
+    (void)FRM_GetFldStr(frame, field, value, text.data(), length);
+    return text.data();
+}
+
 Rc FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text, short length)
 {
     text[0] = '\0';

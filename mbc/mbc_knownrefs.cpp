@@ -16,7 +16,6 @@
 #include "db/from_meta.h"
 #include "db/objdesc.h"
 #include "mbc/mbc_names.h"
-#include "mbc/mbc_util.h"
 
 namespace mbc {
 

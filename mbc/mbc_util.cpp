@@ -49,13 +49,6 @@ T converted(const MDscEl *d, const char *name, short type, T def)
 
 } // namespace
 
-short index_of(const MDscEl *d, const char *name)
-{
-    short at = -1;
-    MDscFindValue(d, name, &at);
-    return at;
-}
-
 double dbl(const MDscEl *d, const char *name, double def)
 {
     return converted<double>(d, name, KDT_DOUBLE_TYPE, def);

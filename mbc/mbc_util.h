@@ -38,9 +38,6 @@ int32_t lng(const MDscEl *d, const char *name, int32_t def = 0);
 Rc set_dbl(MDscEl *d, const char *name, double value);
 Rc set_lng(MDscEl *d, const char *name, int32_t value);
 
-// The index of the named element (found as MDscFindValue finds it), -1 when
-// d has none of that name.
-[[nodiscard]] short index_of(const MDscEl *d, const char *name);
 // Appends a typed element holding the value.
 Rc add_text(MDscOwner &d, const char *name, const std::string &value, short length = 0);
 [[nodiscard]] Rc add_short(MDscOwner &d, const char *name, short value);

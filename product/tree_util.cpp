@@ -7,10 +7,12 @@
 #include "core/array.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
+#include "db/objdesc.h"
 
 std::string tree_value_key(const MDscEl &el)
 {
@@ -44,6 +46,17 @@ std::string tree_cell_text(Array *rows, int32_t row, const char *name)
     MDscEl el = ArrayGetMDsc(rows)[idx];
     el.value = const_cast<void *>(v);
     return tree_value_text(el);
+}
+
+std::vector<std::string> tree_ident_names(const char *cls)
+{
+    std::vector<std::string> keys;
+    MDscOwner ident;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
+        return keys;
+    for (const MDscEl *el = ident.d; el && el->name; ++el)
+        keys.emplace_back(el->name);
+    return keys;
 }
 
 short tree_value_short(const MDscEl &el)

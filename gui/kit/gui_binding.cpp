@@ -455,9 +455,8 @@ namespace {
         return RC_OK;
     if (!value || !frame)
         return RC_FAILED;
-    std::vector<char> text(multi ? 2000 : 256, '\0');
-    (void)FRM_GetFldStr(frame, field, value, text.data(), static_cast<short>(text.size()));
-    return GUI_TEd_ShowValue(w, text.data(), field->data_language);
+    const std::string text = frm_field_text(frame, field, value, multi ? 2000 : 256);
+    return GUI_TEd_ShowValue(w, text.c_str(), field->data_language);
 }
 
 } // namespace

@@ -767,9 +767,15 @@ void PRL_SpanlScale(void *)
 
 Rc GUI_SPanel_SetExt(FrmObject *object)
 {
+    kit_fit_scroll_extent(object);
+    return RC_OK;
+}
+
+void kit_fit_scroll_extent(FrmObject *object)
+{
     auto *area = qobject_cast<QScrollArea *>(qw(object->widget));
     if (!area || !area->widget())
-        return RC_OK;
+        return;
     int width = 0, height = 0;
     for (short i = 0; i < object->field_count; ++i) {
         QWidget *w = qw(object->fields[i].data_widget);
@@ -781,7 +787,6 @@ Rc GUI_SPanel_SetExt(FrmObject *object)
     // A pad below the last field, as far as the panel has room for it: a
     // panel whose fields fit shows no scroll bar for the pad alone.
     area->widget()->resize(std::max(width, 1), std::max(height, std::min(height + 20, area->height())));
-    return RC_OK;
 }
 
 // ---- the window ---------------------------------------------------------------------
@@ -947,7 +952,7 @@ struct KindBuild {
 [[nodiscard]] Rc load_scaled_panel(FrmFrame *frame, FrmObject *o)
 {
     PRL_SpanlScale(o->widget);
-    (void)GUI_SPanel_SetExt(o);
+    kit_fit_scroll_extent(o);
     return load_panel(frame, o);
 }
 

@@ -227,7 +227,7 @@ Rc GUI_DPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
         x = start + width;
         first_in_row = false;
     }
-    (void)GUI_SPanel_SetExt(object); // always 1: the scroll extent of a scrolled panel
+    kit_fit_scroll_extent(object);
     return RC_OK;
 }
 

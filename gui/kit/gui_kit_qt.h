@@ -56,6 +56,9 @@ void kit_fill_layout(FrmFrame *frame);
 // A window's end asked where nothing follows from its result (a window that
 // is not one stays as it is).
 void kit_end_window(void *window);
+// The scroll extent of a scrolled panel fitted to its fields (GUI_SPanel_SetExt,
+// which always gives 1).
+void kit_fit_scroll_extent(FrmObject *object);
 // A graphic attribute applied where the kit's look is the fallback: an
 // unknown attribute leaves the widget as it is.
 void kit_apply_gr_attr(void *widget, int32_t gr_attr_id);

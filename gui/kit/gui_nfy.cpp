@@ -562,8 +562,7 @@ Rc GUI_TEd_CommitValue(void *edit)
     short n = -1;
     if (!entity || !entity->descr || (MDscFindValue(entity->descr, cd->field->id, &n), n < 0))
         return RC_FAILED;
-    std::vector<char> shown(2000, '\0');
-    (void)FRM_GetFldStr(cd->frame, cd->field, entity->descr[n].value, shown.data(), static_cast<short>(shown.size()));
+    const std::string shown = frm_field_text(cd->frame, cd->field, entity->descr[n].value, 2000);
     MDscEl *saved = save_element(entity->descr, n);
     std::string typed = kit_edit_text(w).toStdString();
     std::vector<char> text(typed.begin(), typed.end());
@@ -578,7 +577,7 @@ Rc GUI_TEd_CommitValue(void *edit)
         if (rc == RC_FAILED && kit_frame_alive(frame)) {
             restore_element(entity->descr, n, saved);
             if (alive)
-                (void)GUI_TEd_ShowValue(alive, shown.data(), field->data_language);
+                (void)GUI_TEd_ShowValue(alive, shown.c_str(), field->data_language);
         }
     } else {
         // The conversion's messages are shown now, not at the end of the

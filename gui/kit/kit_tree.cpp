@@ -1097,10 +1097,7 @@ Rc GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *li
     FrmFrame *frame = object->frame;
     auto append = [&](char *out, const FrmField &f, short index, bool labelled) {
         const void *value = index + 1 < MDscCount(values) ? values[index + 1].value : nullptr;
-        char buffer[257] = "";
-        if (value != nullptr)
-            (void)FRM_GetFldStr(frame, const_cast<FrmField *>(&f), value, buffer, sizeof buffer);
-        std::string line = buffer;
+        std::string line = value != nullptr ? frm_field_text(frame, const_cast<FrmField *>(&f), value, 257) : "";
         while (!line.empty() && line.back() == ' ')
             line.pop_back();
         if (!line.empty() && f.data_language == 1) {
