@@ -351,22 +351,27 @@ struct RuleRun {
     return rc;
 }
 
+// The real object of a rule object's row as the link refers to it (ref), and
+// the link's key: the parent's reference values and those.
+[[nodiscard]] Rc link_key_of(const RuleRun &run, const MDscEl *row, MDscOwner &ref, MDscOwner &key)
+{
+    mbc::Row real;
+    if (real_of_row(row, run.object_end->cls, real) != RC_OK ||
+        co::ref_values(run.link_class, *run.object_end, real.get(), ref) != RC_OK ||
+        mbc::union_of_into(run.parent_ref, ref.d, key) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
+}
+
 // Replace: the links to the replaced object re-pointed to the object.
 [[nodiscard]] Rc replace_step(const RuleRun &run, const RuleStep &s, const MDscEl *key, const MDscEl *object_ref)
 {
-    if (s.replaced == nullptr)
-        return RC_FAILED;
-    mbc::Row replaced;
-    Rc rc = real_of_row(s.replaced, run.object_end->cls, replaced);
-    if (rc != RC_OK)
-        return RC_FAILED;
     MDscOwner old_ref, old_key;
-    if (co::ref_values(run.link_class, *run.object_end, replaced.get(), old_ref) != RC_OK ||
-        mbc::union_of_into(run.parent_ref, old_ref.d, old_key) != RC_OK)
+    if (s.replaced == nullptr || link_key_of(run, s.replaced, old_ref, old_key) != RC_OK)
         return RC_FAILED;
     mbc::Rows links, keys;
     std::string position_class;
-    rc = choose_links(run.link_class, run.parent, old_key.d, true, links, position_class, keys);
+    Rc rc = choose_links(run.link_class, run.parent, old_key.d, true, links, position_class, keys);
     if (rc != RC_OK)
         return rc;
     if (position_class == "REF_DES_DEF" && str_rtrimmed(run.link_class) == "ITEM_PS_DEF") {
@@ -391,13 +396,8 @@ struct RuleRun {
 // One step: the rule's action on the link between the parent and the step's object.
 [[nodiscard]] Rc run_step(const RuleRun &run, const RuleStep &s)
 {
-    mbc::Row object;
-    Rc rc = real_of_row(s.row, run.object_end->cls, object);
-    if (rc != RC_OK)
-        return RC_FAILED;
     MDscOwner object_ref, key;
-    if (co::ref_values(run.link_class, *run.object_end, object.get(), object_ref) != RC_OK ||
-        mbc::union_of_into(run.parent_ref, object_ref.d, key) != RC_OK)
+    if (link_key_of(run, s.row, object_ref, key) != RC_OK)
         return RC_FAILED;
     switch (run.action) {
     case 0: // insert
@@ -408,7 +408,7 @@ struct RuleRun {
     case 2: // replace: the links to the replaced object re-pointed
         return replace_step(run, s, key.d, object_ref.d);
     default:
-        return rc;
+        return RC_OK;
     }
 }
 

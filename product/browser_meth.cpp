@@ -623,6 +623,18 @@ using TreeHook = Rc (*)(FrmObject *);
     return hook != nullptr ? hook(panel) : RC_FAILED;
 }
 
+// The values of the panel's selected node; 3 when the kit has none to give.
+[[nodiscard]] Rc selected_values(FrmObject *panel, MDscOwner &out)
+{
+    MDscEl *values = nullptr;
+    if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != RC_OK || values == nullptr) {
+        MDscFree(values, 1);
+        return RC_FAILED;
+    }
+    out.reset(values);
+    return RC_OK;
+}
+
 } // namespace
 
 Rc BROW_ChangeScale(MethCtx *ctx, uint16_t)
@@ -677,14 +689,12 @@ Rc BROW_CheckSlctNode(MethCtx *ctx, uint16_t)
     FrmObject *panel = default_object(ctx->frame);
     if (panel == nullptr)
         return RC_FAILED;
-    MDscEl *values = nullptr;
-    if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != RC_OK || values == nullptr) {
-        MDscFree(values, 1);
+    MDscOwner node;
+    if (selected_values(panel, node) != RC_OK)
         return RC_FAILED;
-    }
     if (ctx->frame->cld == nullptr)
         ctx->frame->cld = SetCreate("CLD");
-    return ECOM_AddEntToClientData(ctx->frame->cld, values, "NODE_SLCT");
+    return ECOM_AddEntToClientData(ctx->frame->cld, node.release(), "NODE_SLCT");
 }
 
 Rc BROW_SetSlctNode(MethCtx *ctx, uint16_t)
@@ -699,12 +709,9 @@ Rc BROW_SetSlctNode(MethCtx *ctx, uint16_t)
     FrmObject *panel = default_object(browser);
     if (panel == nullptr)
         return RC_FAILED;
-    MDscEl *values = nullptr;
-    if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != RC_OK || values == nullptr) {
-        MDscFree(values, 1);
+    MDscOwner node;
+    if (selected_values(panel, node) != RC_OK)
         return RC_FAILED;
-    }
-    MDscOwner node(values);
     MDscOwner object;
     const Rc rc = read_object(cls.c_str(), node.d, object);
     if (rc != RC_OK)
@@ -760,14 +767,12 @@ Rc BUILT_CheckRootNode(MethCtx *ctx, uint16_t)
     TraceScope trace("BUILT_CheckRootNode");
     FrmFrame *browser = browser_frame(ctx);
     FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : ctx->target;
-    if (panel == nullptr || frm_kit().brow_selected == nullptr || frm_kit().brow_root == nullptr)
+    if (panel == nullptr || frm_kit().brow_root == nullptr)
         return RC_FAILED;
-    MDscEl *selected = nullptr, *root = nullptr;
-    if (frm_kit().brow_selected(panel, &selected) != RC_OK || selected == nullptr) {
-        MDscFree(selected, 1);
+    MDscOwner node;
+    if (selected_values(panel, node) != RC_OK)
         return RC_FAILED;
-    }
-    MDscOwner node(selected);
+    MDscEl *root = nullptr;
     frm_kit().brow_root(panel, &root);
     return root != nullptr && same_values(node.d, root) && same_values(root, node.d) ? RC_OK : RC_FAILED;
 }

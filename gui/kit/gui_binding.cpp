@@ -199,6 +199,11 @@ QString kit_field_title(const FrmField *field)
     return kit_text(title);
 }
 
+void kit_store_state(MDscEl *values, const char *field_id, short state)
+{
+    (void)MDscSetValue(values, field_id, 0, &state);
+}
+
 void kit_end_window(void *window)
 {
     (void)GUI_Frm_Terminate(window);

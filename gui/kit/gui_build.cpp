@@ -725,10 +725,8 @@ Rc GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object)
             }
         }
     }
-    if (!has_value && dflt && entity && entity->descr) {
-        const short one = 1;
-        (void)MDscSetValue(entity->descr, dflt->id, 0, &one);
-    }
+    if (!has_value && dflt && entity && entity->descr)
+        kit_store_state(entity->descr, dflt->id, 1);
     const int total = running + std::max(unit, 0);
     if (auto *area = qobject_cast<QScrollArea *>(panel)) {
         if (horizontal) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct MDscEl;
+
 // The handle as a widget / object (null when it is none).
 inline QWidget *qw(void *handle)
 {
@@ -59,6 +61,9 @@ void kit_end_window(void *window);
 // The scroll extent of a scrolled panel fitted to its fields (GUI_SPanel_SetExt,
 // which always gives 1).
 void kit_fit_scroll_extent(FrmObject *object);
+// A button's state stored as the field's Short value among the object's
+// values (values without that field keep none).
+void kit_store_state(MDscEl *values, const char *field_id, short state);
 // A graphic attribute applied where the kit's look is the fallback: an
 // unknown attribute leaves the widget as it is.
 void kit_apply_gr_attr(void *widget, int32_t gr_attr_id);

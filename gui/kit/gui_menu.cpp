@@ -49,7 +49,7 @@ void set_value(FrmField *field, short value)
     FrmObject *object = field->owner;
     Entity *entity = object ? frm_entity_of(object) : nullptr;
     if (entity && entity->descr)
-        (void)MDscSetValue(entity->descr, field->id, 0, &value);
+        kit_store_state(entity->descr, field->id, value);
 }
 
 QAction *action_of(FrmField *field, QMenu *menu)

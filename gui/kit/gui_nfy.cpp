@@ -522,8 +522,7 @@ short GUI_CheckBut_Nfy(void *widget, int code, void *detail)
     if (!cd || !button)
         return 0;
     if (Entity *entity = entity_of(cd); entity && entity->descr) {
-        const short state = button->isChecked() ? 1 : 0;
-        (void)MDscSetValue(entity->descr, cd->field->id, 0, &state);
+        kit_store_state(entity->descr, cd->field->id, button->isChecked() ? 1 : 0);
     }
     take_mouse_action();
     run_mouse_events(widget);
@@ -540,8 +539,7 @@ short GUI_RBut_Nfy(void *widget, int code, void *)
     Entity *entity = entity_of(cd);
     if (entity && entity->descr) {
         (void)MDscSetEmpty(entity->descr);
-        const short one = 1;
-        (void)MDscSetValue(entity->descr, cd->field->id, 0, &one);
+        kit_store_state(entity->descr, cd->field->id, 1);
     }
     // One radio button of the panel is chosen.
     for (short i = 0; i < cd->object->field_count; ++i)
