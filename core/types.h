@@ -33,6 +33,41 @@ inline constexpr short KDT_SUPER_LONG_TYPE = 16; // no value rules
 inline constexpr short KDT_POINTER_TYPE = 17;    // no value rules
 inline constexpr short KDT_DATA_TYPES_NUM = 18;  // count of codes; names no type
 
+// The type codes as a kind of their own, for code that tells types apart: a
+// bare number no longer passes for a type nor a type for a number. Records
+// and the descriptor calls keep the stored code (int8_t / short); it crosses
+// only through data_type_of and to_stored.
+enum class DataType : short {
+    Sql = KDT_SQL_TYPE,
+    Str = KDT_STR_TYPE,
+    Varchar = KDT_VARCHAR_TYPE,
+    Short = KDT_SHORT_TYPE,
+    DbId = KDT_DB_ID_TYPE,
+    ObjectId = KDT_OBJECT_ID_TYPE,
+    Long = KDT_LONG_TYPE,
+    Float = KDT_FLOAT_TYPE,
+    Currency = KDT_CURRENCY_TYPE,
+    Angle = KDT_ANGLE_TYPE,
+    Double = KDT_DOUBLE_TYPE,
+    Date = KDT_DATE_TYPE,
+    Time = KDT_TIME_TYPE,
+    TimeStamp = KDT_TIME_STAMP_TYPE,
+    TypesNo = KDT_TYPES_NO,
+    TypesNoAlign4 = KDT_TYPES_NO_ALIGN4,
+    SuperLong = KDT_SUPER_LONG_TYPE,
+    Pointer = KDT_POINTER_TYPE
+};
+
+// The type a stored code names (any code, named or not), and back.
+constexpr DataType data_type_of(short stored)
+{
+    return static_cast<DataType>(stored);
+}
+constexpr short to_stored(DataType type)
+{
+    return static_cast<short>(type);
+}
+
 // Empty values ("no value") of the fixed-length types.
 inline constexpr int16_t KDT_EMPTY_SHORT = -32767;
 inline constexpr int32_t KDT_EMPTY_LONG = -2147483647;
@@ -57,6 +92,10 @@ const char *type_display_name(short type);
 inline bool type_is_text(short type)
 {
     return type >= KDT_SQL_TYPE && type <= KDT_VARCHAR_TYPE;
+}
+inline bool type_is_text(DataType type)
+{
+    return type_is_text(to_stored(type));
 }
 
 // Alignment of a value of the type inside a values block (1, 2, 4 or 8).

@@ -121,7 +121,7 @@ bool confirmed(FrmFrame *frame)
 void terminate(FrmFrame *frame)
 {
     if (alive(frame) && !frame->closed)
-        (void)FRM_Frm_WinTerminate(frame);
+        frm_end_window(frame);
 }
 
 FrmFrame *read_frame(const char *frame_id)
@@ -715,7 +715,7 @@ Rc DCOM_Uif_CloseOnLine()
     FrmFrame *frame = g_online;
     g_online = nullptr;
     if (frame != nullptr)
-        (void)FRM_Frm_WinTerminate(frame);
+        frm_end_window(frame);
     return RC_OK;
 }
 
@@ -738,7 +738,7 @@ Rc DCOM_Uif_CloseGeneral()
     FrmFrame *frame = g_general;
     g_general = nullptr;
     if (frame != nullptr)
-        (void)FRM_Frm_WinTerminate(frame);
+        frm_end_window(frame);
     return RC_OK;
 }
 

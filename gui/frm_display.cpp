@@ -49,3 +49,13 @@ void frm_open_field(FrmField *field, int32_t access, short redraw)
 {
     (void)FRM_Fld_SetAccess(field, access, redraw);
 }
+
+void frm_remove_row(FrmObject *object, int32_t row)
+{
+    (void)FRM_Fro_DeleteEl(object, row);
+}
+
+void frm_put_value(FrmObject *object, const char *field_id, const void *value, int32_t row, short show)
+{
+    (void)FRM_Fro_SetValueByID(object, field_id, value, row, show);
+}

@@ -20,3 +20,6 @@ void frm_clear_panel(FrmObject *object, short show);                            
 void frm_update_panel(FrmObject *object);                                                   // FRM_Pnl_Update
 void frm_show_field(FrmField *field, int32_t visibility, short redraw);                     // FRM_Fld_SetVisibility
 void frm_open_field(FrmField *field, int32_t access, short redraw);                         // FRM_Fld_SetAccess
+void frm_remove_row(FrmObject *object, int32_t row);                                        // FRM_Fro_DeleteEl
+void frm_put_value(FrmObject *object, const char *field_id, const void *value, int32_t row,
+                   short show); // FRM_Fro_SetValueByID

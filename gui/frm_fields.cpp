@@ -30,12 +30,13 @@ namespace {
 
 constexpr const char *kArea = "Frames_Control";
 
-// Default visible length by data type (0: the data length).
-constexpr short kVisibleLength[14] = {15, 0, 0, 6, 12, 12, 12, 15, 12, 15, 0, 10, 20, 0};
+// Default visible length by data type, Sql to TimeStamp (0: the data length).
+constexpr short kVisibleLength[KDT_TYPES_NO] = {15, 0, 0, 6, 12, 12, 12, 15, 12, 15, 0, 10, 20, 0};
 
-[[nodiscard]] short visible_length(short type, short length)
+[[nodiscard]] short visible_length(DataType type, short length)
 {
-    const short v = (type >= 0 && type < 14) ? kVisibleLength[type] : 0;
+    const short code = to_stored(type);
+    const short v = (code >= 0 && code < KDT_TYPES_NO) ? kVisibleLength[code] : 0;
     return v != 0 ? v : length;
 }
 
@@ -148,7 +149,7 @@ void set_reference(FrmField &f, const char *type_name)
             f.data_length = attr->VALUE_LEN;
         // No shown width of its own: the attribute's, as a generated field has.
         if (row.DATA_VIS_LEN == 0)
-            f.vis_length = visible_length(attr->ATTR_TYPE, attr->VALUE_LEN);
+            f.vis_length = visible_length(data_type_of(attr->ATTR_TYPE), attr->VALUE_LEN);
         f.title_language = attr->TITLE_LANGUAGE;
         f.data_language = attr->DATA_LANGUAGE;
         if (attr->UDTP_REFERENCE[0] != '\0' && attr->UDTP_REFERENCE[0] != ' ') {
@@ -201,7 +202,7 @@ void create_db_field(FrmField &f, const FrmFieldRow &row, const ClassAttr &attr,
     f.data_type = attr.ATTR_TYPE;
     f.precision = attr.AFTER_POINT;
     f.data_length = attr.VALUE_LEN;
-    f.vis_length = visible_length(attr.ATTR_TYPE, attr.VALUE_LEN);
+    f.vis_length = visible_length(data_type_of(attr.ATTR_TYPE), attr.VALUE_LEN);
     f.title_language = attr.TITLE_LANGUAGE;
     f.data_language = attr.DATA_LANGUAGE;
     if (attr.UDTP_REFERENCE[0] != '\0' && attr.UDTP_REFERENCE[0] != ' ') {
@@ -358,7 +359,7 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
     f.data_type = el.type;
     f.precision = static_cast<short>(mdsc_precision(el));
     f.data_length = el.length;
-    f.vis_length = visible_length(el.type, el.length);
+    f.vis_length = visible_length(data_type_of(el.type), el.length);
     f.title_language = row.TITLE_LANGUAGE;
     f.data_language = row.DATA_LANGUAGE;
 }
@@ -391,7 +392,7 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
         if (has) {
             create_db_field(f, row, *found, cls.c_str(), alias.c_str(), table);
             if (descr[i].length > 0)
-                f.vis_length = visible_length(f.data_type, descr[i].length);
+                f.vis_length = visible_length(data_type_of(f.data_type), descr[i].length);
         } else if (colon != std::string::npos && !cls.empty()) {
             return RC_NOT_FOUND;
         } else {

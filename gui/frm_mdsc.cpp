@@ -116,14 +116,15 @@ std::vector<short> select_fields(const FrmObject *o, const char *cls, short nami
     return RC_OK;
 }
 
-Rc restore_current(Array *a, int32_t saved)
+// The Array's current row put back as it was (none when there was none).
+void restore_current(Array *a, int32_t saved)
 {
     if (a == nullptr)
-        return RC_OK;
+        return;
     if (saved >= 0)
-        return ArraySetCurrent(a, saved) == RC_OK ? RC_OK : RC_FAILED;
-    ArrayUnSetCurrent(a);
-    return RC_OK;
+        (void)ArraySetCurrent(a, saved);
+    else
+        ArrayUnSetCurrent(a);
 }
 
 } // namespace
@@ -227,7 +228,7 @@ Rc FRM_MDscCopyClFromRow(MDscEl **out, short name_mode, void **block, FrmObject 
     Rc rc = ArraySetCurrent(a, row) == RC_OK ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
         rc = FRM_MDscCopyClFromCurrRow(out, name_mode, block, o, cls, naming);
-    (void)restore_current(a, saved);
+    restore_current(a, saved);
     return rc;
 }
 
@@ -272,7 +273,7 @@ Rc FRM_MDscCopyClToRow(MDscEl *source, FrmObject *o, const char *cls, short by_f
     Rc rc = ArraySetCurrent(a, row) == RC_OK ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
         rc = FRM_MDscCopyClToCurrRow(source, o, cls, by_field_ids);
-    (void)restore_current(a, saved);
+    restore_current(a, saved);
     return rc;
 }
 
@@ -357,7 +358,7 @@ Rc FRM_MDscCopyAFOSelectedRow(MDscEl *target, MethCtx *ctx, int32_t n)
     }
     if (rc == RC_NOT_FOUND)
         mess_report("W-0304-COMM-ALREADY_DEL_ROW", "Method UPDATE");
-    (void)restore_current(a, saved);
+    restore_current(a, saved);
     return rc;
 }
 
@@ -569,6 +570,13 @@ bool frame_type_only(const FrmField *field)
 
 } // namespace
 
+std::string frm_field_text(FrmFrame *frame, FrmField *field, const void *value, short length)
+{
+    std::vector<char> text(length > 0 ? static_cast<std::size_t>(length) : 1, '\0');
+    (void)FRM_GetFldStr(frame, field, value, text.data(), length);
+    return text.data();
+}
+
 Rc FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text, short length)
 {
     text[0] = '\0';
@@ -661,7 +669,7 @@ Rc FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *targ
         }
         return MDscSetValueType(target, field->id, KDT_SHORT_TYPE, 0, &id) == RC_OK ? RC_OK : RC_FAILED;
     }
-    if (field->data_type == KDT_STR_TYPE && field->data_language == 1)
+    if (data_type_of(field->data_type) == DataType::Str && field->data_language == 1)
         FBAS_ConvHeb(text);
     return MDscSetValueType(target, field->id, KDT_STR_TYPE, 0, text) == RC_OK ? RC_OK : RC_FAILED;
 }

@@ -12,6 +12,8 @@
 // (ZZ_UPDATE_ROW, ZZ_SEL_MARK, ZZ_ROW_ID) are never written from outside.
 #pragma once
 
+#include <string>
+
 #include "core/result.h"
 #include "gui/frame.h"
 
@@ -72,6 +74,8 @@ struct FrmRefID {
                                         FrmObject *object);
 // A field's value as display text of at most length - 1 characters.
 Rc FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text, short length);
+// The same as a string, for a caller that shows whatever text came out.
+std::string frm_field_text(FrmFrame *frame, FrmField *field, const void *value, short length);
 // Stores a typed text under the field's id in target (a value id for a
 // user-defined-type field, found by its short description or code).
 [[nodiscard]] Rc FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *target);

@@ -198,7 +198,7 @@ Rc FRM_Pnl_CheckMDsc(FrmObject *o)
     if (e == nullptr || e->descr == nullptr)
         return RC_FAILED;
     for (short i = 1; i <= o->field_count; ++i) {
-        if (e->descr[i].value == nullptr || e->descr[i].type != KDT_SHORT_TYPE)
+        if (e->descr[i].value == nullptr || data_type_of(e->descr[i].type) != DataType::Short)
             continue;
         if (short_value(e->descr[i].value) == 1) {
             MDscSetEmptyAll(e->descr);

@@ -103,6 +103,11 @@ Rc BCOM_ObjRegBlkDelRec(const FrmFrame *frame)
     return RC_NOT_FOUND;
 }
 
+void frm_unregister(const FrmFrame *frame)
+{
+    (void)BCOM_ObjRegBlkDelRec(frame);
+}
+
 void BCOM_ObjRegBlkFree()
 {
     table().clear();

@@ -36,6 +36,8 @@ struct BcomObjRegRec {
                                        BcomObjRegRec *out);
 // Removes the first record of the frame: 1, or 5 when it has none.
 Rc BCOM_ObjRegBlkDelRec(const FrmFrame *frame);
+// The same for a frame that leaves the registry whether it had a record or not.
+void frm_unregister(const FrmFrame *frame);
 void BCOM_ObjRegBlkFree();
 
 // The table's count and capacity (tests, dumps).

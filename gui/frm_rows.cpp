@@ -46,7 +46,7 @@ std::vector<SelListEl> select_list(std::initializer_list<Column> columns)
     return sel;
 }
 
-std::vector<QueryDescrEl> value_list(std::initializer_list<Param> params)
+std::vector<QueryDescrEl> value_list(const std::vector<Param> &params)
 {
     std::vector<QueryDescrEl> list(params.size() + 1);
     std::memset(list.data(), 0, list.size() * sizeof(QueryDescrEl));
@@ -116,6 +116,19 @@ std::string placed_objects(int first)
 }
 
 constexpr const char *kUnconfig = "UNCONFIG";
+
+// The statement's own leading values, then those of placed_objects' markers.
+std::vector<QueryDescrEl> with_placed_values(std::vector<Param> leading, const char *frame_id, const char *primary,
+                                             const char *secondary)
+{
+    leading.insert(leading.end(),
+                   {{"ZZ_FRO_LINK", "FRM_ID", frame_id},
+                    {"ZZ_FRO_LINK", "CONFIGURATION1", primary},
+                    {"ZZ_FRO_LINK", "CONFIGURATION1", kUnconfig},
+                    {"ZZ_FRO_LINK", "CONFIGURATION2", secondary},
+                    {"ZZ_FRO_LINK", "CONFIGURATION2", kUnconfig}});
+    return value_list(leading);
+}
 
 } // namespace
 
@@ -214,12 +227,7 @@ Rc frm_read_field_rows(const char *frame_id, const char *primary, const char *se
                                   {"ZZ_FRF_LINK", "TIT_Y_LOCATION"},
                                   {"ZZ_FRF_LINK", "TIT_GR_ATTR_ID"},
                                   {"ZZ_FRAME_FIELD", "*"}}),
-                     value_list({{"ZZ_FRO_LINK", "FRM_ID", frame_id},
-                                 {"ZZ_FRO_LINK", "CONFIGURATION1", primary},
-                                 {"ZZ_FRO_LINK", "CONFIGURATION1", kUnconfig},
-                                 {"ZZ_FRO_LINK", "CONFIGURATION2", secondary},
-                                 {"ZZ_FRO_LINK", "CONFIGURATION2", kUnconfig}}),
-                     false, rows);
+                     with_placed_values({}, frame_id, primary, secondary), false, rows);
 }
 
 Rc frm_read_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
@@ -255,14 +263,10 @@ Rc frm_read_object_events(const char *frame_id, const char *primary, const char 
                              "AND ZZ_FRAME_EVENT.FRM_PART IN (" +
         placed_objects(4) + ") ORDER BY FRM_PART, EVENT_TYPE, FRM_ID, ORDER_NO";
     return fetch_all(text.c_str(), select_list({{"ZZ_FRAME_EVENT", "*"}}),
-                     value_list({{"ZZ_FRAME_EVENT", "FLD_USAGE", ""},
-                                 {"ZZ_FRAME_EVENT", "FRM_ID", ""},
-                                 {"ZZ_FRAME_EVENT", "FRM_ID", frame_id},
-                                 {"ZZ_FRO_LINK", "FRM_ID", frame_id},
-                                 {"ZZ_FRO_LINK", "CONFIGURATION1", primary},
-                                 {"ZZ_FRO_LINK", "CONFIGURATION1", kUnconfig},
-                                 {"ZZ_FRO_LINK", "CONFIGURATION2", secondary},
-                                 {"ZZ_FRO_LINK", "CONFIGURATION2", kUnconfig}}),
+                     with_placed_values({{"ZZ_FRAME_EVENT", "FLD_USAGE", ""},
+                                         {"ZZ_FRAME_EVENT", "FRM_ID", ""},
+                                         {"ZZ_FRAME_EVENT", "FRM_ID", frame_id}},
+                                        frame_id, primary, secondary),
                      false, rows);
 }
 
@@ -281,13 +285,8 @@ Rc frm_read_field_events(const char *frame_id, const char *primary, const char *
         ") ORDER BY ZZ_FRF_LINK.FRM_OBJ_ID, ZZ_FRAME_EVENT.FRM_PART, ZZ_FRAME_EVENT.FLD_USAGE, "
         "ZZ_FRAME_EVENT.EVENT_TYPE, ZZ_FRAME_EVENT.FRM_ID, ZZ_FRAME_EVENT.ORDER_NO";
     return fetch_all(text.c_str(), select_list({{"ZZ_FRAME_EVENT", "*"}, {"ZZ_FRF_LINK", "FRM_OBJ_ID"}}),
-                     value_list({{"ZZ_FRAME_EVENT", "FRM_ID", ""},
-                                 {"ZZ_FRAME_EVENT", "FRM_ID", frame_id},
-                                 {"ZZ_FRO_LINK", "FRM_ID", frame_id},
-                                 {"ZZ_FRO_LINK", "CONFIGURATION1", primary},
-                                 {"ZZ_FRO_LINK", "CONFIGURATION1", kUnconfig},
-                                 {"ZZ_FRO_LINK", "CONFIGURATION2", secondary},
-                                 {"ZZ_FRO_LINK", "CONFIGURATION2", kUnconfig}}),
+                     with_placed_values({{"ZZ_FRAME_EVENT", "FRM_ID", ""}, {"ZZ_FRAME_EVENT", "FRM_ID", frame_id}},
+                                        frame_id, primary, secondary),
                      false, rows);
 }
 

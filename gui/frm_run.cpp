@@ -63,7 +63,7 @@ void discard(FrmFrame *frame)
 {
     if (!frame)
         return;
-    (void)BCOM_ObjRegBlkDelRec(frame);
+    frm_unregister(frame);
     if (frame->window) {
         frame->closed = 1;
         (void)terminate_window(frame);
@@ -128,7 +128,7 @@ void discard(FrmFrame *frame)
     FrmFrame *parent = frame->parent;
     if (!(parent && parent->modal == 1 && parent->closed))
         parent = nullptr;
-    (void)BCOM_ObjRegBlkDelRec(frame);
+    frm_unregister(frame);
     (void)terminate_window(frame);
     if (parent) {
         parent->closed = 0;
@@ -235,7 +235,7 @@ Rc FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_open)
     if (run_open) {
         const Rc rc = run_open_events(frame);
         if (rc != RC_OK) {
-            (void)BCOM_ObjRegBlkDelRec(frame);
+            frm_unregister(frame);
             detach(frame);
             FRM_Close(frame);
             return rc;
@@ -278,13 +278,18 @@ Rc FRM_Frm_WinTerminate(FrmFrame *frame)
 {
     if (!frame)
         return RC_FAILED;
-    (void)BCOM_ObjRegBlkDelRec(frame);
+    frm_unregister(frame);
     if (frm_kit().frame_ending && frm_kit().frame_ending(frame) == 1)
         return RC_OK;
     if (!frame->window)
         return RC_OK;
     frame->closed = 1;
     return terminate_window(frame);
+}
+
+void frm_end_window(FrmFrame *frame)
+{
+    (void)FRM_Frm_WinTerminate(frame);
 }
 
 void frm_close_window(FrmFrame *frame, short reply)
@@ -298,7 +303,7 @@ Rc FRM_Frm_Close(FrmFrame *frame, short reply)
         return RC_FAILED;
     if (frm_kit().frame_gone)
         frm_kit().frame_gone(frame);
-    (void)BCOM_ObjRegBlkDelRec(frame);
+    frm_unregister(frame);
     if (frm_kit().frame_ending && frm_kit().frame_ending(frame) == 1) {
         frame->closed = 1;
         return RC_OK; // its window is ending and takes the records with it

@@ -42,6 +42,9 @@ Rc FRM_Frm_Close(FrmFrame *frame, short reply);
 // The same where the caller is done with the frame whatever the closing
 // gives (a frame that will not close stays open).
 void frm_close_window(FrmFrame *frame, short reply);
+// The same as FRM_Frm_WinTerminate where the caller is done with the frame
+// whatever ending its window gives.
+void frm_end_window(FrmFrame *frame);
 // Rebuilds *frame under its configuration; *frame becomes the new frame.
 Rc FRM_RefreshConfig(FrmFrame **frame);
 

@@ -80,16 +80,18 @@ Rc add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short selec
         return RC_FAILED;
     }
     array_go_to_row(a, pos);
+    // Every mark is set whatever the one before gave; the first failure is the result.
     Rc rc = FRM_SetRowID(o, pos);
-    (void)set_mark(a, pos, kUpdateMark, 2);
-    if (select)
-        (void)set_mark(a, pos, kSelMark, 1);
+    const Rc marked = set_mark(a, pos, kUpdateMark, 2);
+    const Rc selected = select ? set_mark(a, pos, kSelMark, 1) : RC_OK;
+    if (rc == RC_OK)
+        rc = marked != RC_OK ? marked : selected;
     if (rc == RC_OK && show && o->widget != nullptr) {
         rc = tell_new_row(o, a, pos, select);
         // The list box has the row now: left marked for insertion, the next
         // update would insert it a second time.
         if (rc == RC_OK)
-            (void)set_mark(a, pos, kUpdateMark, 0);
+            rc = set_mark(a, pos, kUpdateMark, 0);
     }
     return rc;
 }
@@ -106,7 +108,7 @@ Rc add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short selec
     // A row still waiting to be inserted keeps its insert mark: a redraw
     // mark would make the next update redraw a list row that does not exist.
     if (get_mark(a, row, kUpdateMark) != 2)
-        (void)set_mark(a, row, kUpdateMark, 1);
+        return set_mark(a, row, kUpdateMark, 1);
     return RC_OK;
 }
 

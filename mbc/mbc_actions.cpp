@@ -17,22 +17,23 @@ namespace {
 {
     if (co::full_record(link_class, out) != RC_OK)
         return RC_FAILED;
-    (void)MDscCopyValues(out.d, key, 0);
-    if (mbc::has(out.d, "QUANTITY"))
-        (void)mbc::set_dbl(out.d, "QUANTITY", quantity);
+    if (MDscCopyValues(out.d, key, 0) != RC_OK)
+        return RC_FAILED;
+    if (mbc::has(out.d, "QUANTITY") && mbc::set_dbl(out.d, "QUANTITY", quantity) != RC_OK)
+        return RC_FAILED;
     MDscOwner dates;
     short has_dates = 0;
     Rc rc = MBC_DateEffecitivityOnLink(link_class, dates, &has_dates);
     if (rc != RC_OK)
         return rc;
-    if (has_dates)
-        (void)MDscCopyValues(out.d, dates.d, 0);
+    if (has_dates && MDscCopyValues(out.d, dates.d, 0) != RC_OK)
+        return RC_FAILED;
     short flag = 0;
     rc = MBC_CreateDefaultsForLinkAttrs(link_class, parent_ref, key, additions, &flag);
     if (rc != RC_OK)
         return rc;
-    if (flag)
-        (void)MDscCopyValues(out.d, additions.d, 0);
+    if (flag && MDscCopyValues(out.d, additions.d, 0) != RC_OK)
+        return RC_FAILED;
     return RC_OK;
 }
 
@@ -64,8 +65,9 @@ Rc MBC_PerformInsertAction(const char *link_class, const MDscEl *link_key, const
     Rc rc = link_values(link_class, link_key, parent_ref, rule_quantity, values, additions);
     if (rc != RC_OK)
         return rc;
-    if (mbc::has(values.d, "POSITION") && mbc::has(additions.d, "FIND_NO"))
-        (void)mbc::set_text(values.d, "POSITION", mbc::text(additions.d, "FIND_NO").c_str());
+    if (mbc::has(values.d, "POSITION") && mbc::has(additions.d, "FIND_NO") &&
+        mbc::set_text(values.d, "POSITION", mbc::text(additions.d, "FIND_NO").c_str()) != RC_OK)
+        return RC_FAILED;
     AuthChecksOff unchecked;
     return mbc::insert_row(link_class, values.d, end_mode);
 }
@@ -78,8 +80,9 @@ Rc MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, const
     // The re-pointed link keeps its find number.
     if (mbc::union_of_into(new_key, nullptr, known) != RC_OK)
         return RC_FAILED;
-    if (mbc::has(old_link, "FIND_NO") && !mbc::has(known.d, "FIND_NO"))
-        (void)mbc::add_from(known, old_link, "FIND_NO");
+    if (mbc::has(old_link, "FIND_NO") && !mbc::has(known.d, "FIND_NO") &&
+        mbc::add_from(known, old_link, "FIND_NO") != RC_OK)
+        return RC_FAILED;
     MDscOwner full, additions;
     Rc rc = link_values(link_class, known.d, parent_ref, MBC_NewQuantity(op, current, rule_quantity), full, additions);
     if (rc != RC_OK)
@@ -113,7 +116,8 @@ Rc MBC_PerformChangeQuantityAction(const char *link_class, const MDscEl *link_ro
     MDscOwner ident, values, dates;
     if (co::ident_of(link_class, link_row, ident) != RC_OK || mbc::attrs_of(link_class, {"QUANTITY"}, nullptr, values) != RC_OK)
         return RC_FAILED;
-    (void)mbc::set_dbl(values.d, "QUANTITY", MBC_NewQuantity(op, current, rule_quantity));
+    if (mbc::set_dbl(values.d, "QUANTITY", MBC_NewQuantity(op, current, rule_quantity)) != RC_OK)
+        return RC_FAILED;
     short has_dates = 0;
     const Rc rc = MBC_DateEffecitivityOnLink(link_class, dates, &has_dates);
     if (rc != RC_OK)

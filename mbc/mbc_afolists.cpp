@@ -86,7 +86,7 @@ Rc METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t)
         any = true;
     }
     if (!any) {
-        (void)mess_report("E-6017-TOP-AFO_NOT_FOUND", area); // reported; the result is "none found"
+        mess_report("E-6017-TOP-AFO_NOT_FOUND", area); // reported; the result is "none found"
         return RC_NOT_FOUND;
     }
     return RC_OK;
@@ -108,7 +108,7 @@ Rc METH_TOP_FillTOPAfOLBox(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     rc = mbc::select_rows("MBC_RULES", where.d, rules, 2);
     if (rc == RC_NOT_FOUND) {
-        (void)mess_report("E-6017-TOP-AFO_NOT_FOUND", "TOP"); // reported; the result is "none found"
+        mess_report("E-6017-TOP-AFO_NOT_FOUND", "TOP"); // reported; the result is "none found"
         return RC_NOT_FOUND;
     }
     if (rc != RC_OK)
@@ -136,15 +136,15 @@ Rc METH_TOP_FillTOPAfOLBox(MethCtx *ctx, uint16_t)
             if (!mbc::has(row.d, "RULE_ID") || !mbc::has(row.d, "OBJECT_CLASS") || !mbc::has(row.d, "OBJECT_ID") ||
                 !mbc::has(row.d, "REVISION") || !mbc::has(real, "REVISION") || real[0].name == nullptr)
                 return mess_report("S-0249-COMM-PROGRAM_ERROR", area);
-            short at = -1;
-            (void)MDscFindValue(row.d, "OBJECT_ID", &at); // present: checked above
+            const short at = mbc::index_of(row.d, "OBJECT_ID"); // present: checked above
             if (mbc::set_text(row.d, "RULE_ID", mbc::text(rule.get(), "RULE_ID").c_str()) != RC_OK ||
                 mbc::set_text(row.d, "OBJECT_CLASS", mbc::text(a.get(), "OBJECT_CLASS").c_str()) != RC_OK ||
                 MDscSetValueTypeN(row.d, at, real[0].type, 0, real[0].value) != RC_OK ||
                 mbc::set_text(row.d, "REVISION", mbc::text(real, "REVISION").c_str()) != RC_OK)
                 return RC_FAILED;
             const char *service[] = {"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID"};
-            (void)MDscDeleteEl(row.d, service, 3); // the list gives its rows their own service values
+            if (MDscDeleteEl(row.d, service, 3) != RC_OK) // the list gives its rows their own service values
+                return RC_FAILED;
             if (FRM_Fro_AddEl(target, row.d, 0, 0, 0) != RC_OK)
                 return RC_FAILED;
         }

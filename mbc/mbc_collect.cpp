@@ -111,9 +111,9 @@ Rc MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row)
     MDscOwner values;
     if (mbc::union_of_into(object, nullptr, values) != RC_OK)
         return RC_FAILED;
-    if (mbc::has(values.d, "VAULT_STATUS"))
-        (void)mbc::set_short(values.d, "VAULT_STATUS", status);
-    else if (mbc::add_short(values, "VAULT_STATUS", status) != RC_OK)
+    const Rc put = mbc::has(values.d, "VAULT_STATUS") ? mbc::set_short(values.d, "VAULT_STATUS", status)
+                                                      : mbc::add_short(values, "VAULT_STATUS", status);
+    if (put != RC_OK)
         return RC_FAILED;
     if (ArrayAddRow(a, values.d, 0) != RC_OK)
         return RC_FAILED;
@@ -154,7 +154,8 @@ Rc MBC_AuthSetToPerform(Set *set, const char *cls, short action)
         return RC_FAILED;
     for (const mbc::Row &r : rows) {
         MDscSetEmptyAll(record.d);
-        (void)MDscCopyValues(record.d, r.get(), 0);
+        if (MDscCopyValues(record.d, r.get(), 0) != RC_OK)
+            return RC_FAILED;
         rc = MBC_AuthCheck(cls, action, record.d, 0);
         if (rc != RC_OK)
             return rc;
@@ -188,11 +189,14 @@ Rc MBC_GetAffectedObjsBySrc(const char *affected_class, const MDscEl *affected, 
     if (logical_class.empty() || MBC_GetReferenceTo(affected_class, logical_class.c_str(), to_logical) != RC_OK ||
         co::full_record(logical_class.c_str(), logical) != RC_OK)
         return RC_FAILED;
-    (void)MDscCopyValues(logical.d, mbc_state().change.get(), 0);
-    if (mbc::has(logical.d, "MBC_ID"))
-        (void)mbc::set_text(logical.d, "MBC_ID", mbc::text(MBC_CurrentRule(), "MBC_ID").c_str());
+    if (MDscCopyValues(logical.d, mbc_state().change.get(), 0) != RC_OK)
+        return RC_FAILED;
+    if (mbc::has(logical.d, "MBC_ID") &&
+        mbc::set_text(logical.d, "MBC_ID", mbc::text(MBC_CurrentRule(), "MBC_ID").c_str()) != RC_OK)
+        return RC_FAILED;
     for (const auto &[mine, theirs] : to_logical.attrs)
-        (void)mbc::set_text(logical.d, theirs.c_str(), mbc::text(affected, mine.c_str()).c_str());
+        if (mbc::set_text(logical.d, theirs.c_str(), mbc::text(affected, mine.c_str()).c_str()) != RC_OK)
+            return RC_FAILED;
     return RC_OK;
 }
 
@@ -320,14 +324,16 @@ Rc MBC_UpdateElementsStatus(DataObj *element, const char *cls, short status, sho
             return rc;
         if (mbc::attrs_of(cls, {"STATUS"}, nullptr, values) != RC_OK)
             return RC_FAILED;
-        (void)mbc::set_short(values.d, "STATUS", status);
+        if (mbc::set_short(values.d, "STATUS", status) != RC_OK)
+            return RC_FAILED;
         rc = mbc::update_row(cls, ident.d, values.d, end_mode, 0);
         if (rc != RC_OK)
             return rc;
         rc = mbc::select_rows(cls, ident.d, stored, end_mode);
         if (rc != RC_OK)
             return rc == RC_NOT_FOUND ? RC_FAILED : rc;
-        (void)mbc::set_short(row, "STATUS", mbc::get_short(stored.front().get(), "STATUS", status));
+        if (mbc::set_short(row, "STATUS", mbc::get_short(stored.front().get(), "STATUS", status)) != RC_OK)
+            return RC_FAILED;
         if (is_array ? ArrayCopyToRow(a, static_cast<int32_t>(i), row, 0) != RC_OK
                      : MDscCopyValues(entity, row, 0) != RC_OK)
             return RC_FAILED;

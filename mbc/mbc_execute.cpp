@@ -63,7 +63,8 @@ constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vaul
         return RC_FAILED;
     if (mbc::has(k.d, "FIND_NO")) {
         const char *drop[] = {"FIND_NO"};
-        (void)MDscDeleteEl(k.d, drop, 1);
+        if (MDscDeleteEl(k.d, drop, 1) != RC_OK)
+            return RC_FAILED;
     }
     const Rc rc = mbc::select_rows(link_class, k.d, out, 2);
     return rc == RC_NOT_FOUND ? RC_OK : rc;
@@ -222,8 +223,9 @@ Rc MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *
     MDscOwner to;
     if (mbc::union_of_into(checked_in.d ? checked_in.d : new_row, nullptr, to) != RC_OK)
         return RC_FAILED;
-    if (!mbc::has(to.d, "MBC_ID") && mbc::has(mbc_state().change.get(), "MBC_ID"))
-        (void)mbc::add_from(to, mbc_state().change.get(), "MBC_ID");
+    if (!mbc::has(to.d, "MBC_ID") && mbc::has(mbc_state().change.get(), "MBC_ID") &&
+        mbc::add_from(to, mbc_state().change.get(), "MBC_ID") != RC_OK)
+        return RC_FAILED;
     return OBJECT_VaultHistoryRegistr(mbc_state().new_set, old_row, to.d, cls, CHECK_TYPE_IN, end_mode);
 }
 
@@ -303,11 +305,13 @@ struct RuleRun {
 [[nodiscard]] Rc insert_step(const RuleRun &run, const MDscEl *key, const MDscEl *object_ref)
 {
     MDscOwner link_key;
-    (void)mbc::union_of_into(key, nullptr, link_key);
+    if (mbc::union_of_into(key, nullptr, link_key) != RC_OK)
+        return RC_FAILED;
     mbc::Rows existing;
     if (mbc::get_short(run.rule, "OBJ_NEW_OLD", 1) == 1 && links_with(run.link_class, key, existing) == RC_OK &&
-        !existing.empty() && mbc::has(existing.back().get(), "FIND_NO"))
-        (void)mbc::add_from(link_key, existing.back().get(), "FIND_NO");
+        !existing.empty() && mbc::has(existing.back().get(), "FIND_NO") &&
+        mbc::add_from(link_key, existing.back().get(), "FIND_NO") != RC_OK)
+        return RC_FAILED;
     return MBC_PerformInsertAction(run.link_class, link_key.d, run.parent_ref, object_ref, run.op, run.rule_quantity,
                                    run.end_mode);
 }
@@ -334,8 +338,8 @@ struct RuleRun {
     for (const mbc::Row &l : links) {
         if (action == 1) {
             MDscOwner id;
-            (void)mbc::add_from(id, l.get(), "ZZ_ID");
-            (void)mbc::add_from(id, l.get(), "DB_ZZ_ID");
+            if (mbc::add_from(id, l.get(), "ZZ_ID") != RC_OK || mbc::add_from(id, l.get(), "DB_ZZ_ID") != RC_OK)
+                return RC_FAILED;
             rc = mbc::delete_row(run.link_class, id.d, run.end_mode);
         } else {
             rc = MBC_PerformChangeQuantityAction(run.link_class, l.get(), run.op, mbc::dbl(l.get(), "QUANTITY", 0),
@@ -347,22 +351,27 @@ struct RuleRun {
     return rc;
 }
 
+// The real object of a rule object's row as the link refers to it (ref), and
+// the link's key: the parent's reference values and those.
+[[nodiscard]] Rc link_key_of(const RuleRun &run, const MDscEl *row, MDscOwner &ref, MDscOwner &key)
+{
+    mbc::Row real;
+    if (real_of_row(row, run.object_end->cls, real) != RC_OK ||
+        co::ref_values(run.link_class, *run.object_end, real.get(), ref) != RC_OK ||
+        mbc::union_of_into(run.parent_ref, ref.d, key) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
+}
+
 // Replace: the links to the replaced object re-pointed to the object.
 [[nodiscard]] Rc replace_step(const RuleRun &run, const RuleStep &s, const MDscEl *key, const MDscEl *object_ref)
 {
-    if (s.replaced == nullptr)
-        return RC_FAILED;
-    mbc::Row replaced;
-    Rc rc = real_of_row(s.replaced, run.object_end->cls, replaced);
-    if (rc != RC_OK)
-        return RC_FAILED;
     MDscOwner old_ref, old_key;
-    if (co::ref_values(run.link_class, *run.object_end, replaced.get(), old_ref) != RC_OK ||
-        mbc::union_of_into(run.parent_ref, old_ref.d, old_key) != RC_OK)
+    if (s.replaced == nullptr || link_key_of(run, s.replaced, old_ref, old_key) != RC_OK)
         return RC_FAILED;
     mbc::Rows links, keys;
     std::string position_class;
-    rc = choose_links(run.link_class, run.parent, old_key.d, true, links, position_class, keys);
+    Rc rc = choose_links(run.link_class, run.parent, old_key.d, true, links, position_class, keys);
     if (rc != RC_OK)
         return rc;
     if (position_class == "REF_DES_DEF" && str_rtrimmed(run.link_class) == "ITEM_PS_DEF") {
@@ -387,13 +396,8 @@ struct RuleRun {
 // One step: the rule's action on the link between the parent and the step's object.
 [[nodiscard]] Rc run_step(const RuleRun &run, const RuleStep &s)
 {
-    mbc::Row object;
-    Rc rc = real_of_row(s.row, run.object_end->cls, object);
-    if (rc != RC_OK)
-        return RC_FAILED;
     MDscOwner object_ref, key;
-    if (co::ref_values(run.link_class, *run.object_end, object.get(), object_ref) != RC_OK ||
-        mbc::union_of_into(run.parent_ref, object_ref.d, key) != RC_OK)
+    if (link_key_of(run, s.row, object_ref, key) != RC_OK)
         return RC_FAILED;
     switch (run.action) {
     case 0: // insert
@@ -404,7 +408,7 @@ struct RuleRun {
     case 2: // replace: the links to the replaced object re-pointed
         return replace_step(run, s, key.d, object_ref.d);
     default:
-        return rc;
+        return RC_OK;
     }
 }
 

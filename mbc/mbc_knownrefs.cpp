@@ -139,20 +139,20 @@ bool append_value(Target &t, short n, const MDscEl &source, std::string &key)
     const MDscEl &e = t.slots.d[n];
     if (e.value == nullptr)
         return false;
-    switch (e.type) {
-    case KDT_SQL_TYPE:
-    case KDT_STR_TYPE:
+    switch (data_type_of(e.type)) {
+    case DataType::Sql:
+    case DataType::Str:
         key += static_cast<const char *>(e.value);
         break;
-    case KDT_SHORT_TYPE:
-    case KDT_DB_ID_TYPE:
-    case KDT_TIME_TYPE:
+    case DataType::Short:
+    case DataType::DbId:
+    case DataType::Time:
         key += number_of<int16_t>(e.value);
         break;
-    case KDT_OBJECT_ID_TYPE:
-    case KDT_LONG_TYPE:
-    case KDT_DATE_TYPE:
-    case KDT_TIME_STAMP_TYPE:
+    case DataType::ObjectId:
+    case DataType::Long:
+    case DataType::Date:
+    case DataType::TimeStamp:
         key += number_of<int32_t>(e.value);
         break;
     default:
@@ -189,20 +189,20 @@ bool key_of(Target &t, const MDscEl *source, const std::vector<std::string> &nam
 bool read_of(const MDscEl &e, std::string &out)
 {
     const char *v = static_cast<const char *>(e.value);
-    switch (e.type) {
-    case KDT_SQL_TYPE:
-    case KDT_STR_TYPE:
+    switch (data_type_of(e.type)) {
+    case DataType::Sql:
+    case DataType::Str:
         out.assign(v);
         return true;
-    case KDT_SHORT_TYPE:
-    case KDT_DB_ID_TYPE:
-    case KDT_TIME_TYPE:
+    case DataType::Short:
+    case DataType::DbId:
+    case DataType::Time:
         out.assign(v, sizeof(int16_t));
         return true;
-    case KDT_OBJECT_ID_TYPE:
-    case KDT_LONG_TYPE:
-    case KDT_DATE_TYPE:
-    case KDT_TIME_STAMP_TYPE:
+    case DataType::ObjectId:
+    case DataType::Long:
+    case DataType::Date:
+    case DataType::TimeStamp:
         out.assign(v, sizeof(int32_t));
         return true;
     default:
@@ -224,9 +224,7 @@ void locate(Plan &plan, const MDscEl *record)
     for (Group &g : plan.groups) {
         g.at.clear();
         for (const std::string &name : g.own) {
-            short at = -1;
-            (void)MDscFindValue(record, name.c_str(), &at);
-            g.at.push_back(at);
+            g.at.push_back(mbc::index_of(record, name.c_str()));
         }
     }
 }
@@ -236,18 +234,18 @@ void locate(Plan &plan, const MDscEl *record)
 bool reads_as(const MDscEl &e, const std::string &read)
 {
     const char *v = static_cast<const char *>(e.value);
-    switch (e.type) {
-    case KDT_SQL_TYPE:
-    case KDT_STR_TYPE:
+    switch (data_type_of(e.type)) {
+    case DataType::Sql:
+    case DataType::Str:
         return std::strcmp(v, read.c_str()) == 0;
-    case KDT_SHORT_TYPE:
-    case KDT_DB_ID_TYPE:
-    case KDT_TIME_TYPE:
+    case DataType::Short:
+    case DataType::DbId:
+    case DataType::Time:
         return read.size() == sizeof(int16_t) && std::memcmp(v, read.data(), sizeof(int16_t)) == 0;
-    case KDT_OBJECT_ID_TYPE:
-    case KDT_LONG_TYPE:
-    case KDT_DATE_TYPE:
-    case KDT_TIME_STAMP_TYPE:
+    case DataType::ObjectId:
+    case DataType::Long:
+    case DataType::Date:
+    case DataType::TimeStamp:
         return read.size() == sizeof(int32_t) && std::memcmp(v, read.data(), sizeof(int32_t)) == 0;
     default:
         return false;
@@ -310,9 +308,7 @@ void locate_targets(Spelling &s, const MDscEl *record)
     for (const Target *t : *s.targets) {
         std::vector<short> &at = s.target_at.emplace_back();
         for (const std::string &a : t->attrs) {
-            short i = -1;
-            (void)MDscFindValue(record, a.c_str(), &i);
-            at.push_back(i);
+            at.push_back(mbc::index_of(record, a.c_str()));
         }
     }
     s.located = s.targets->size();

@@ -23,8 +23,10 @@ Rc MBC_DateEffecitivityOnLink(const char *link_class, MDscOwner &out, short *has
     if (mbc::attrs_of(link_class, {"DATE_EFF_FROM", "DATE_EFF_THRU"}, nullptr, out) != RC_OK)
         return RC_FAILED;
     const int32_t to = mbc::lng(rule, "RULE_EFF_TO", KDT_EMPTY_LONG);
-    (void)mbc::set_lng(out.d, "DATE_EFF_FROM", mbc::lng(rule, "RULE_EFF_FROM", KDT_EMPTY_LONG));
-    (void)mbc::set_lng(out.d, "DATE_EFF_THRU", to == KDT_EMPTY_LONG ? 2147483647 : to);
+    if (mbc::set_lng(out.d, "DATE_EFF_FROM", mbc::lng(rule, "RULE_EFF_FROM", KDT_EMPTY_LONG)) != RC_OK)
+        return RC_FAILED;
+    if (mbc::set_lng(out.d, "DATE_EFF_THRU", to == KDT_EMPTY_LONG ? 2147483647 : to) != RC_OK)
+        return RC_FAILED;
     *has_dates = 1;
     return RC_OK;
 }
@@ -49,17 +51,17 @@ Rc MBC_ChangeDateEffectivity(const char *cls, MDscEl *object, short end_mode)
     MDscOwner ident, upd;
     if (co::ident_of(cls, object, ident) != RC_OK || mbc::attrs_of(cls, names, nullptr, upd) != RC_OK)
         return RC_FAILED;
-    if (from != KDT_EMPTY_LONG)
-        (void)mbc::set_lng(upd.d, "DATE_EFF_FROM", from);
-    if (to != KDT_EMPTY_LONG)
-        (void)mbc::set_lng(upd.d, "DATE_EFF_THRU", to);
+    if (from != KDT_EMPTY_LONG && mbc::set_lng(upd.d, "DATE_EFF_FROM", from) != RC_OK)
+        return RC_FAILED;
+    if (to != KDT_EMPTY_LONG && mbc::set_lng(upd.d, "DATE_EFF_THRU", to) != RC_OK)
+        return RC_FAILED;
     Rc rc = mbc::update_row(cls, ident.d, upd.d, end_mode);
     if (rc != RC_OK)
         return rc;
     mbc::Rows stored;
     rc = mbc::select_rows(cls, ident.d, stored, end_mode);
-    if (rc == RC_OK)
-        (void)MDscCopyValues(object, stored.front().get(), 0);
+    if (rc == RC_OK && MDscCopyValues(object, stored.front().get(), 0) != RC_OK)
+        return RC_FAILED;
     return rc;
 }
 
@@ -100,8 +102,8 @@ Rc MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *parent_k
         MDscOwner hold(made);
         if (rc != RC_OK)
             return rc;
-        if (has_values)
-            (void)mbc::set_text(additions.d, "FIND_NO", mbc::text(made, "FIND_NO").c_str());
+        if (has_values && mbc::set_text(additions.d, "FIND_NO", mbc::text(made, "FIND_NO").c_str()) != RC_OK)
+            return RC_FAILED;
     }
     return RC_OK;
 }

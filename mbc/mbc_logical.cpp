@@ -35,7 +35,7 @@ constexpr const char *kAffected = "RULE_AFFC_OBJS";
     const Rc rc = mbc::insert_row(cls, record, 2);
     if (rc != RC_OK) {
         mess_report("N-0204-TRANS-NO_ADD", "TOP_CreateNewLogical");
-        (void)trans_rollback(); // the insert's own failure is what the caller learns
+        rollback_after_failure(); // the insert's own failure is what the caller learns
     }
     return rc;
 }
@@ -90,8 +90,7 @@ short position(LogicalIndex::Kept &k, const char *name)
     for (const auto &[n, at] : k.positions)
         if (std::strcmp(n.c_str(), name) == 0)
             return at;
-    short at = -1;
-    (void)MDscFindValue(k.layout.get(), name, &at);
+    const short at = mbc::index_of(k.layout.get(), name);
     k.positions.emplace_back(name, at);
     return at;
 }
@@ -116,9 +115,7 @@ short position(LogicalIndex::Kept &k, const char *name)
             s.names.emplace_back(source[i].name);
         const MDscEl *layout = k->layout.get();
         for (short i = 0; layout[i].name != nullptr; ++i) {
-            short at = -1;
-            (void)MDscFindValue(source, layout[i].name, &at);
-            s.at.push_back(at);
+            s.at.push_back(mbc::index_of(source, layout[i].name));
         }
         k->sources.push_back(std::move(s));
         found = &k->sources.back();
@@ -135,9 +132,7 @@ public:
     {
         if (layout_ != nullptr)
             return position(*layout_, name);
-        short i = -1;
-        (void)MDscFindValue(row_, name, &i);
-        return i;
+        return mbc::index_of(row_, name);
     }
     bool has(const char *name) const { return row_ != nullptr && at(name) >= 0; }
     // Whether the row is of a layout the index keeps (read by its positions).
@@ -391,8 +386,7 @@ void keep_key_start(LogicalIndex *index, const MDscEl *id, const std::string &wh
         return;
     const short at = position(*k, "ORDER_NO");
     if (at >= 0) {
-        short in_id = -1;
-        (void)MDscFindValue(id, k->layout.get()[at].name, &in_id);
+        const short in_id = mbc::index_of(id, k->layout.get()[at].name);
         if (in_id >= 0 || at == position(*k, "CLASS_KEY"))
             return;
     }
@@ -555,7 +549,7 @@ Rc S_Top_TransCommit(Rc rc, short commit)
     if (rc == RC_OK)
         return trans_commit();
     mess_report("N-0204-TRANS-NO_ADD", "S_Top_TransCommit");
-    (void)trans_rollback(); // the failure that brought us here is the result
+    rollback_after_failure(); // the failure that brought us here is the result
     return rc;
 }
 

@@ -38,8 +38,8 @@ Rc TOP_UpdateClassRecord(const MDscEl *object, const char *cls, const char *attr
     MDscOwner ident, values;
     if (co::ident_of(cls, object, ident) != RC_OK || mbc::attrs_of(cls, {attr}, nullptr, values) != RC_OK)
         return RC_FAILED;
-    if (take_value && mbc::has(object, attr))
-        (void)MDscCopyValues(values.d, object, 0);
+    if (take_value && mbc::has(object, attr) && MDscCopyValues(values.d, object, 0) != RC_OK)
+        return RC_FAILED;
     AuthChecksOff unchecked;
     return mbc::update_row(cls, ident.d, values.d, 2, 3);
 }
@@ -82,7 +82,8 @@ Rc MBC_SetCompletedDate(const MDscEl *change)
     if (!mbc::has(values.d, "COMPLETED_DATE") &&
         MDscAddEl(values.out(), 1, "COMPLETED_DATE", KDT_DATE_TYPE, 4, 0, nullptr) != RC_OK)
         return RC_FAILED;
-    (void)mbc::set_lng(values.d, "COMPLETED_DATE", DATE_Current());
+    if (mbc::set_lng(values.d, "COMPLETED_DATE", DATE_Current()) != RC_OK)
+        return RC_FAILED;
     return TOP_UpdateClassRecord(values.d, cls, "COMPLETED_DATE", 1);
 }
 

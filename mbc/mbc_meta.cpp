@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/dates.h"
+#include "core/mdsc_builder.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/result.h"
@@ -271,13 +272,17 @@ Rc MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, shor
     for (const char *need : {"STATUS", "CREATE_DATE", "DATE_EFF_FROM", "DATE_EFF_THRU"})
         if (!mbc::has(record.d, need))
             return RC_FAILED;
-    (void)MDscCopyValues(record.d, ident.d, 0);
-    (void)mbc::set_short(record.d, "STATUS", 7);
-    (void)mbc::set_lng(record.d, "CREATE_DATE", DATE_Current());
-    (void)mbc::set_lng(record.d, "DATE_EFF_FROM", KDT_EMPTY_LONG);
-    (void)mbc::set_lng(record.d, "DATE_EFF_THRU", 2147483647);
+    const int16_t created = 7, not_generic = 0;
+    DescrBuilder made(record.d);
+    made.copy(ident.d, 0)
+        .set_type("STATUS", KDT_SHORT_TYPE, 0, &created)
+        .set_long("CREATE_DATE", DATE_Current())
+        .set_long("DATE_EFF_FROM", KDT_EMPTY_LONG)
+        .set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
     if (mbc::has(record.d, "GENERIC"))
-        (void)mbc::set_short(record.d, "GENERIC", 0);
+        made.set_type("GENERIC", KDT_SHORT_TYPE, 0, &not_generic);
+    if (!made.ok())
+        return RC_FAILED;
     {
         AuthChecksOff unchecked;
         rc = mbc::insert_row(real_class.c_str(), record.d, end_mode);
@@ -325,11 +330,14 @@ Rc MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short e
         return RC_FAILED;
     if (!mbc::has(record.d, "ZZ_OWNER") || !mbc::has(record.d, "PROJECT_ID"))
         return RC_FAILED;
+    DescrBuilder made(record.d);
     for (const auto &[mine, theirs] : role.attrs)
-        (void)mbc::set_text(record.d, mine.c_str(), mbc::text(object, theirs.c_str()).c_str());
-    (void)mbc::set_short(record.d, "ZZ_OWNER", 1);
+        made.set_text(mine.c_str(), mbc::text(object, theirs.c_str()));
+    const int16_t owner = 1;
     const char *project = GetCurrentProject();
-    (void)mbc::set_text(record.d, "PROJECT_ID", project ? project : "");
+    made.set_type("ZZ_OWNER", KDT_SHORT_TYPE, 0, &owner).set_text("PROJECT_ID", project ? project : "");
+    if (!made.ok())
+        return RC_FAILED;
     const Rc rc = mbc::insert_row(role.cls.c_str(), record.d, end_mode, 0);
     return rc == RC_DUPLICATE ? RC_OK : rc;
 }

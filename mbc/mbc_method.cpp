@@ -105,8 +105,7 @@ Rc MBC_PrepareObject(MethCtx *ctx, DataObj *changes, Array **copy)
     if (mbc::layout_of(ArrayGetMDsc(a), layout) != RC_OK)
         return RC_FAILED;
     const char *service[] = {"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID"};
-    (void)MDscDeleteEl(layout.d, service, 3);
-    if (ArrayCreateAdv(copy, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
+    if (MDscDeleteEl(layout.d, service, 3) != RC_OK || ArrayCreateAdv(copy, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
     for (const mbc::Row &r : rows)
         if ((every_row || mbc::get_short(r.get(), "ZZ_SEL_MARK", 0) == 1) &&

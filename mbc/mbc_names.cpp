@@ -14,6 +14,13 @@ int names_setting()
     return (st->complex_names_exact != 0 ? 1 : 0) | (st->complex_names_loose != 0 ? 2 : 0);
 }
 
+short index_of(const MDscEl *d, const char *name)
+{
+    short at = -1;
+    MDscFindValue(d, name, &at);
+    return at;
+}
+
 bool names_are(const MDscEl *d, const std::vector<std::string> &names)
 {
     std::size_t i = 0;

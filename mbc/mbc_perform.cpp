@@ -42,9 +42,30 @@ Rc store_status(const char *cls, MDscEl *row, const char *attr, short end_mode)
     if (rc != RC_OK)
         return rc;
     mbc::Rows stored;
-    if (mbc::select_rows(cls, ident.d, stored, end_mode) == RC_OK)
-        (void)mbc::set_short(row, attr, mbc::get_short(stored.front().get(), attr, -1));
+    if (mbc::select_rows(cls, ident.d, stored, end_mode) == RC_OK &&
+        mbc::set_short(row, attr, mbc::get_short(stored.front().get(), attr, -1)) != RC_OK)
+        return RC_FAILED;
     return RC_OK;
+}
+
+// A rule's RULE_STATUS set and stored.
+[[nodiscard]] Rc store_rule_status(const char *rule_class, MDscEl *rule, short status, short end_mode)
+{
+    const Rc rc = MBC_SetMBCRuleStatus(rule, status);
+    return rc == RC_OK ? store_status(rule_class, rule, "RULE_STATUS", end_mode) : rc;
+}
+
+// The same after the rule's run, whose own result is what the caller learns.
+void record_rule_status(const char *rule_class, MDscEl *rule, short status, short end_mode)
+{
+    (void)store_rule_status(rule_class, rule, status, end_mode);
+}
+
+// A change's MBC_STATUS set and stored.
+[[nodiscard]] Rc store_change_status(const char *change_class, MDscEl *change, short status, short end_mode)
+{
+    const Rc rc = MBC_SetMBCStatus(change, status);
+    return rc == RC_OK ? store_status(change_class, change, "MBC_STATUS", end_mode) : rc;
 }
 
 [[nodiscard]] Rc commit_now()
@@ -187,8 +208,7 @@ Rc MBC_RulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, M
         if (!co::holds_ident(rule_class, rule))
             rc = mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 1, rule_class);
         if (rc == RC_OK) {
-            (void)MBC_SetMBCRuleStatus(rule, 2);
-            rc = store_status(rule_class, rule, "RULE_STATUS", end_mode);
+            rc = store_rule_status(rule_class, rule, 2, end_mode);
         }
     }
     if (rc == RC_OK) {
@@ -198,8 +218,7 @@ Rc MBC_RulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, M
         else if (refs == 1)
             rc = TOP_InternalTOPRuleRefsPerform(mbc_set, end_mode);
     }
-    (void)MBC_SetMBCRuleStatus(rule, rc == RC_OK ? 4 : 3);
-    (void)store_status(rule_class, rule, "RULE_STATUS", end_mode);
+    record_rule_status(rule_class, rule, rc == RC_OK ? 4 : 3, end_mode);
     return rc;
 }
 
@@ -264,8 +283,7 @@ Rc MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change_ro
                     st.new_revisions = std::move(kept);
                     MBC_ForgetPositionKeys();
                 }
-                (void)MBC_SetMBCRuleStatus(rule.get(), 5);
-                Rc closed = store_status(rule_class.c_str(), rule.get(), "RULE_STATUS", end_mode);
+                Rc closed = store_rule_status(rule_class.c_str(), rule.get(), 5, end_mode);
                 if (closed == RC_OK)
                     closed = commit_now();
                 if (commit_mode == 0)
@@ -276,8 +294,7 @@ Rc MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change_ro
     }
     if (rc == RC_OK && commit_mode == 2) {
         for (mbc::Row &rule : rules) {
-            (void)MBC_SetMBCRuleStatus(rule.get(), 5);
-            rc = store_status(rule_class.c_str(), rule.get(), "RULE_STATUS", end_mode);
+            rc = store_rule_status(rule_class.c_str(), rule.get(), 5, end_mode);
             if (rc != RC_OK)
                 break;
         }
@@ -374,23 +391,21 @@ Rc MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj *ch
             rc = MBC_DecideOnInternalMBCSettings(change_class, row.get(), end_mode);
         if (rc != RC_OK)
             break;
-        (void)MBC_SetMBCStatus(row.get(), 4);
-        rc = store_status(change_class, row.get(), "MBC_STATUS", end_mode);
+        rc = store_change_status(change_class, row.get(), 4, end_mode);
         if (rc == RC_OK)
             rc = MBC_PerformInternal(mbc_set, change_class, row.get(), interaction, end_mode);
-        if (rc == RC_OK) {
-            (void)MBC_SetMBCStatus(row.get(), 5);
-            rc = store_status(change_class, row.get(), "MBC_STATUS", end_mode);
-        }
+        if (rc == RC_OK)
+            rc = store_change_status(change_class, row.get(), 5, end_mode);
         if (rc == RC_OK)
             rc = MBC_SetCompletedDate(row.get());
         if (rc == RC_OK && changes->kind == OBJ_ENTITY)
-            (void)MDscCopyValues(static_cast<Entity *>(changes)->descr, row.get(), 0);
+            rc = MDscCopyValues(static_cast<Entity *>(changes)->descr, row.get(), 0) == RC_OK ? RC_OK : RC_FAILED;
     }
     // The performed rows back into the caller's Array (by position).
     if (rc == RC_OK && changes->kind == OBJ_ARRAY)
-        for (size_t i = 0; i < rows.size(); ++i)
-            (void)ArrayCopyToRow(static_cast<Array *>(changes), static_cast<int32_t>(i), rows[i].get(), 0);
+        for (size_t i = 0; rc == RC_OK && i < rows.size(); ++i)
+            if (ArrayCopyToRow(static_cast<Array *>(changes), static_cast<int32_t>(i), rows[i].get(), 0) != RC_OK)
+                rc = RC_FAILED;
     st.change.reset();
     st.logical.clear();
     st.real_objects.clear();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/mdsc_builder.h"
 #include "core/mdsc_edit.h"
 #include "core/result.h"
 #include "core/trace.h"
@@ -116,7 +117,8 @@ void sort_designators(mbc::Rows &rows)
     MDscOwner id, values;
     if (by_identity(link, id) != RC_OK || mbc::attrs_of(kLinks, {"QUANTITY"}, nullptr, values) != RC_OK)
         return RC_FAILED;
-    (void)mbc::set_dbl(values.d, "QUANTITY", quantity);
+    if (mbc::set_dbl(values.d, "QUANTITY", quantity) != RC_OK)
+        return RC_FAILED;
     return mbc::update_row(kLinks, id.d, values.d, end_mode, 2);
 }
 
@@ -267,17 +269,22 @@ Rc MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, shor
             MDscOwner record;
             if (co::full_record(kLinks, record) != RC_OK)
                 return RC_FAILED;
-            (void)MDscCopyValues(record.d, parent_child.d, 0);
+            if (MDscCopyValues(record.d, parent_child.d, 0) != RC_OK)
+                return RC_FAILED;
             MDscEl *made = nullptr;
             short has_values = 0;
             rc = MBC_Get_FindNo(kLinks, record.d, &made, &has_values);
             MDscOwner hold(made);
             if (rc != RC_OK)
                 return rc;
-            (void)mbc::set_text(record.d, "FIND_NO", mbc::text(made, "FIND_NO").c_str());
+            const std::string find_no = mbc::text(made, "FIND_NO");
+            DescrBuilder filled(record.d);
+            filled.set_text("FIND_NO", find_no);
             if (mbc::has(record.d, "POSITION"))
-                (void)mbc::set_text(record.d, "POSITION", mbc::text(made, "FIND_NO").c_str());
-            (void)mbc::set_dbl(record.d, "QUANTITY", 0);
+                filled.set_text("POSITION", find_no);
+            const double none = 0;
+            if (!filled.set_type("QUANTITY", KDT_DOUBLE_TYPE, 0, &none).ok())
+                return RC_FAILED;
             rc = mbc::insert_row(kLinks, record.d, end_mode);
             if (rc != RC_OK)
                 return rc;
@@ -293,12 +300,12 @@ Rc MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, shor
             if (rc != RC_OK)
                 return rc;
             MDscOwner noid;
-            if (mbc::union_of_into(d, nullptr, noid) != RC_OK)
+            if (mbc::copy_without_id(d, noid) != RC_OK ||
+                !DescrBuilder(noid.d)
+                     .set_text("CHILD_ITEM", child)
+                     .set_text("FIND_NO", mbc::text(target.get(), "FIND_NO"))
+                     .ok())
                 return RC_FAILED;
-            const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
-            (void)MDscDeleteEl(noid.d, drop, 2);
-            (void)mbc::set_text(noid.d, "CHILD_ITEM", child.c_str());
-            (void)mbc::set_text(noid.d, "FIND_NO", mbc::text(target.get(), "FIND_NO").c_str());
             rc = mbc::insert_row(kDesignators, noid.d, end_mode);
             if (rc != RC_OK)
                 return rc;
@@ -356,10 +363,9 @@ Rc MBC_CopyPositionRows(const MDscEl *old_parent, const MDscEl *new_parent, shor
             return rc;
         for (const mbc::Row &r : rows) {
             MDscOwner copy;
-            (void)mbc::union_of_into(r.get(), nullptr, copy);
-            const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
-            (void)MDscDeleteEl(copy.d, drop, 2);
-            (void)mbc::set_text(copy.d, "PARENT_REVISION", mbc::text(new_parent, "REVISION").c_str());
+            if (mbc::copy_without_id(r.get(), copy) != RC_OK ||
+                mbc::set_text(copy.d, "PARENT_REVISION", mbc::text(new_parent, "REVISION").c_str()) != RC_OK)
+                return RC_FAILED;
             MDscOwner lk;
             if (link_key(copy.d, "", lk) != RC_OK)
                 return RC_FAILED;

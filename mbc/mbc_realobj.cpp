@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/convert.h"
+#include "core/mdsc_builder.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/result.h"
@@ -51,7 +52,8 @@ constexpr const char *kLogical = "MBC_OBJECTS";
 {
     if (mbc::layout_of(d, out) != RC_OK)
         return RC_FAILED;
-    (void)MDscCopyValues(out.d, d, 0);
+    if (MDscCopyValues(out.d, d, 0) != RC_OK)
+        return RC_FAILED;
     return MDscAddEl(out.out(), 1, name, type, length, 0, nullptr) == RC_OK ? RC_OK : RC_FAILED;
 }
 
@@ -176,8 +178,8 @@ Rc S_TOP_GetRuleRealObjects(const char *real_class, const MDscEl *rule, mbc::Row
             if (!r)
                 return RC_FAILED;
             MDscSetEmptyAll(r.get());
-            (void)MDscCopyValues(r.get(), ident.get(), 0);
-            (void)MDscCopyValues(r.get(), o.get(), 0);
+            if (!DescrBuilder(r.get()).copy(ident.get(), 0).copy(o.get(), 0).ok())
+                return RC_FAILED;
             out.push_back(std::move(r));
         }
     }
@@ -216,7 +218,8 @@ Rc S_TOP_GetAffectedObjsOfClass(const char *cls, const MDscEl *selection, mbc::R
             if (!r)
                 return RC_FAILED;
             MDscSetEmptyAll(r.get());
-            (void)MDscCopyValues(r.get(), real.get(), 0);
+            if (MDscCopyValues(r.get(), real.get(), 0) != RC_OK)
+                return RC_FAILED;
             if (name != nullptr && mbc::set_text(r.get(), name, value.c_str()) != RC_OK)
                 return RC_FAILED;
             to.push_back(std::move(r));
@@ -286,14 +289,16 @@ Rc S_TOP_GetMBCAffectedObjects(const char *change_id, const char *cls, mbc::Rows
             if (mbc::layout_of(ident.d, key) != RC_OK)
                 return RC_FAILED;
             MDscSetEmptyAll(key.d);
-            (void)MDscCopyValues(key.d, f.get(), 0);
+            if (MDscCopyValues(key.d, f.get(), 0) != RC_OK)
+                return RC_FAILED;
             if (!seen.insert(ident_key(key.d)).second)
                 continue;
             mbc::Row r = mbc::copy_of(layout.d);
             if (!r)
                 return RC_FAILED;
             MDscSetEmptyAll(r.get());
-            (void)MDscCopyValues(r.get(), f.get(), 0);
+            if (MDscCopyValues(r.get(), f.get(), 0) != RC_OK)
+                return RC_FAILED;
             out.push_back(std::move(r));
         }
         if (first_only != 0)

@@ -51,8 +51,8 @@ Rc invalid()
 [[nodiscard]] Rc delete_designator(const char *ref_class, const MDscEl *row, short end_mode)
 {
     MDscOwner id;
-    (void)mbc::add_from(id, row, "ZZ_ID");
-    (void)mbc::add_from(id, row, "DB_ZZ_ID");
+    if (mbc::add_from(id, row, "ZZ_ID") != RC_OK || mbc::add_from(id, row, "DB_ZZ_ID") != RC_OK)
+        return RC_FAILED;
     return mbc::delete_row(ref_class, id.d, end_mode);
 }
 
@@ -81,7 +81,8 @@ Rc TOP_GetRuleNonAffcObjs(const char *cls, const MDscEl *ref, mbc::Rows &out)
     // Without one identifier value the select would take every row of the class.
     if (where.d == nullptr)
         return RC_FAILED;
-    (void)MDscCopyValues(where.d, ref, 0);
+    if (MDscCopyValues(where.d, ref, 0) != RC_OK)
+        return RC_FAILED;
     if (mbc::count_rows(cls, where.d) <= 0)
         return RC_FAILED;
     const Rc rc = mbc::select_rows(cls, where.d, out, 2);
@@ -174,7 +175,8 @@ Rc TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, con
             MDscOwner values;
             if (mbc::attrs_of(link_class, {"QUANTITY"}, nullptr, values) != RC_OK)
                 return RC_FAILED;
-            (void)mbc::set_dbl(values.d, "QUANTITY", q - 1);
+            if (mbc::set_dbl(values.d, "QUANTITY", q - 1) != RC_OK)
+                return RC_FAILED;
             rc = mbc::update_row(link_class, link_ident.d, values.d, end_mode, 0);
             if (rc != RC_OK)
                 return rc;
@@ -195,11 +197,8 @@ Rc TOP_PerformReplaceRefAction(const char *ref_class, const char *, const MDscEl
         if (rc != RC_OK)
             return rc;
         MDscOwner moved;
-        if (mbc::union_of_into(r.get(), nullptr, moved) != RC_OK)
+        if (mbc::copy_without_id(r.get(), moved) != RC_OK || MDscCopyValues(moved.d, new_key, 0) != RC_OK)
             return RC_FAILED;
-        const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
-        (void)MDscDeleteEl(moved.d, drop, 2);
-        (void)MDscCopyValues(moved.d, new_key, 0);
         rc = mbc::insert_row(ref_class, moved.d, end_mode);
         if (rc != RC_OK)
             return rc;

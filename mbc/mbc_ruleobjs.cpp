@@ -32,8 +32,7 @@ constexpr const char *kDesignators = "REF_DES_DEF";
 
 bool empty_field(const MDscEl *d, const char *name)
 {
-    short at = -1;
-    (void)MDscFindValue(d, name, &at); // at < 0: absent
+    const short at = mbc::index_of(d, name); // at < 0: absent
     return at < 0 || d[at].value == nullptr || MDscIfEmptyEl(d, at) == 1 || mbc::value_text(d[at]).empty();
 }
 

@@ -240,8 +240,7 @@ Rc TOP_UpdateRules(MethCtx *ctx, uint16_t)
         if (rc != RC_OK)
             return rc == RC_NOT_FOUND ? RC_FAILED : rc;
         for (short i = 0; shown.d[i].name != nullptr; ++i) {
-            short at = -1;
-            (void)MDscFindValue(stored_rule.front().get(), shown.d[i].name, &at); // at < 0: not stored
+            const short at = mbc::index_of(stored_rule.front().get(), shown.d[i].name); // at < 0: not stored
             if (at >= 0 && mbc::value_text(shown.d[i]) != mbc::value_text(stored_rule.front().get()[at]))
                 chosen.push_back(shown.d[i].name);
         }
@@ -259,7 +258,7 @@ Rc TOP_UpdateRules(MethCtx *ctx, uint16_t)
     }
     if (rc == RC_OK)
         return trans_commit();
-    (void)trans_rollback(); // the update's own failure is the result
+    rollback_after_failure(); // the update's own failure is the result
     return rc;
 }
 

@@ -63,9 +63,9 @@ Rc METH_TOP_LoadRules(MethCtx *ctx, uint16_t)
     if (rows != nullptr && rows->row_count > 0) {
         if (FRM_SetRowIDsForArray(target, 0, rows->row_count - 1) != RC_OK)
             return RC_FAILED;
-        (void)FRM_SetRowMark(target, 0, 1, 1); // the first rule comes selected; a list without marks still works
+        frm_mark_row(target, 0, 1, 1); // the first rule comes selected; a list without marks still works
     }
-    (void)FRM_Tbl_Refresh(target); // a window-less list has nothing to redraw
+    frm_table_refresh_shown(target); // a window-less list has nothing to redraw
     return RC_OK;
 }
 
@@ -78,6 +78,6 @@ Rc METH_TOP_RuleChange(MethCtx *ctx, uint16_t)
     MDscEl *record = mbced::panel_record(panel);
     if (record == nullptr || !mbc::has(record, "MBC_ID") || mbc::set_text(record, "MBC_ID", id.c_str()) != RC_OK)
         return RC_FAILED;
-    (void)FRM_Fro_Refresh(panel); // a window-less panel has nothing to redraw
+    frm_refresh_shown(panel); // a window-less panel has nothing to redraw
     return RC_OK;
 }

@@ -1,6 +1,7 @@
 // mbc/mbc_state.cpp - the run state of a mass change (see mbc_state.h).
 #include "mbc/mbc_state.h"
 
+#include "core/mdsc_builder.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/result.h"
@@ -33,8 +34,8 @@ Rc MBC_CurrentRuleInit(const char *rule_class, short link_type, const MDscEl *ru
             return RC_FAILED;
     }
     MDscSetEmptyAll(layout.d);
-    if (rule_row != nullptr)
-        (void)MDscCopyValues(layout.d, rule_row, 0);
+    if (rule_row != nullptr && MDscCopyValues(layout.d, rule_row, 0) != RC_OK)
+        return RC_FAILED;
     mbc_state().rule.reset(layout.release());
     return RC_OK;
 }
@@ -47,9 +48,7 @@ Rc MBC_CurrentRuleLoad(const char *rule_class, const MDscEl *rule_row, const cha
     if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(mbc_state().rule.get());
-    (void)MDscCopyValues(mbc_state().rule.get(), rule_obj_row, 0);
-    (void)MDscCopyValues(mbc_state().rule.get(), rule_row, 0);
-    return RC_OK;
+    return DescrBuilder(mbc_state().rule.get()).copy(rule_obj_row, 0).copy(rule_row, 0).ok() ? RC_OK : RC_FAILED;
 }
 
 void MBC_CurrentRuleDestroy()
@@ -82,8 +81,8 @@ short MBC_GetMBCStatus(const MDscEl *change_row)
 
 Rc MBC_SetMBCRuleStatus(MDscEl *rule_row, short status)
 {
-    if (mbc_state().rule)
-        (void)mbc::set_short(mbc_state().rule.get(), "RULE_STATUS", status);
+    if (mbc_state().rule && mbc::set_short(mbc_state().rule.get(), "RULE_STATUS", status) != RC_OK)
+        return RC_FAILED;
     return mbc::set_short(rule_row, "RULE_STATUS", status);
 }
 

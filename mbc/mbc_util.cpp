@@ -81,9 +81,9 @@ Rc add_short(MDscOwner &d, const char *name, short value)
     return MDscAddEl(d.out(), 1, name, KDT_SHORT_TYPE, 2, 0, &v) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-Rc add_long(MDscOwner &d, const char *name, int32_t value, short type)
+Rc add_long(MDscOwner &d, const char *name, int32_t value, DataType type)
 {
-    return MDscAddEl(d.out(), 1, name, type, 4, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
+    return MDscAddEl(d.out(), 1, name, to_stored(type), 4, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 Rc add_double(MDscOwner &d, const char *name, double value)
@@ -156,8 +156,8 @@ Rc attrs_of(const char *cls, const std::vector<std::string> &names, const MDscEl
     if (MDscCreateDBObj_Part(out.out(), 0, 1, &block, cls, static_cast<short>(list.size()), list.data()) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
-    if (source != nullptr)
-        (void)MDscCopyValues(out.d, source, 0);
+    if (source != nullptr && MDscCopyValues(out.d, source, 0) != RC_OK)
+        return RC_FAILED;
     return RC_OK;
 }
 
@@ -239,6 +239,14 @@ Rc union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
         }
     taken.pop_back();
     return add_copies(out, taken);
+}
+
+Rc copy_without_id(const MDscEl *row, MDscOwner &out)
+{
+    const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
+    if (union_of_into(row, nullptr, out) != RC_OK || MDscDeleteEl(out.d, drop, 2) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
 }
 
 } // namespace mbc

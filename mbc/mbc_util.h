@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/result.h"
+#include "core/types.h"
 #include "mbc/mbc_names.h"
 #include "vault/cocommon.h"
 
@@ -40,7 +41,8 @@ Rc set_lng(MDscEl *d, const char *name, int32_t value);
 // Appends a typed element holding the value.
 Rc add_text(MDscOwner &d, const char *name, const std::string &value, short length = 0);
 [[nodiscard]] Rc add_short(MDscOwner &d, const char *name, short value);
-[[nodiscard]] Rc add_long(MDscOwner &d, const char *name, int32_t value, short type = 6);
+// A 4-byte whole number (a Long unless type names another such type).
+[[nodiscard]] Rc add_long(MDscOwner &d, const char *name, int32_t value, DataType type = DataType::Long);
 [[nodiscard]] Rc add_double(MDscOwner &d, const char *name, double value);
 // Appends the source's element of that name (type, length and value).
 Rc add_from(MDscOwner &d, const MDscEl *source, const char *name, const char *as = nullptr);
@@ -88,4 +90,7 @@ namespace mbc {
 [[nodiscard]] Rc add_copies(MDscOwner &d, const std::vector<MDscEl> &elements);
 // d1's elements followed by those of d2 it lacks (values copied); either may be null.
 Rc union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out);
+// A copy of a stored row (names, types, values) without its ZZ_ID and
+// DB_ZZ_ID, to be stored again as a new row.
+[[nodiscard]] Rc copy_without_id(const MDscEl *row, MDscOwner &out);
 } // namespace mbc

@@ -18,10 +18,20 @@ namespace {
 
 constexpr const char *kValidArea = "MBC_RuleValidation";
 
-Rc invalid()
+Reported invalid()
 {
     return mess_report("E-5005-MBC-RULE_IN_VALID", kValidArea, 1,
                        mbc::text(MBC_CurrentRule(), "POSITION_NUMBER").c_str());
+}
+
+// The first identifier value of a row of cls as a message names it ("" when
+// the row has none).
+std::string ident_text(const char *cls, const MDscEl *row)
+{
+    MDscOwner id;
+    if (co::ident_of(cls, row, id) != RC_OK || id.d == nullptr || id.d[0].name == nullptr)
+        return "";
+    return mbc::text(id.d, id.d[0].name);
 }
 
 } // namespace
@@ -56,11 +66,8 @@ Rc MBC_CheckLink(Set *mbc_set, const std::string &rule_class_of_objects, const s
             if (exists != RC_NOT_FOUND)
                 return exists;
             if (top_rulevalid == 0) {
-                MDscOwner pid, oid;
-                (void)co::ident_of(parent_end.cls.c_str(), p.get(), pid);
-                (void)co::ident_of(real_class.c_str(), real.get(), oid);
-                const std::string ptext = pid.d && pid.d[0].name ? mbc::text(pid.d, pid.d[0].name) : "";
-                const std::string otext = oid.d && oid.d[0].name ? mbc::text(oid.d, oid.d[0].name) : "";
+                const std::string ptext = ident_text(parent_end.cls.c_str(), p.get());
+                const std::string otext = ident_text(real_class.c_str(), real.get());
                 mess_report("E-7000-LINK_NOT_EXIST", "TOP Perform", 2, ptext.c_str(), otext.c_str());
                 return RC_FAILED;
             }
@@ -129,8 +136,7 @@ Rc MBC_CheckValidationOnObjects(Set *mbc_set, const char *, short top_rulevalid,
         const Rc rc = MBC_CheckRuleActionOnObjects(mbc_set, rule_class.c_str(), link_type, link.c_str(), qty, action,
                                                    op, top_rulevalid, &valid, end_mode);
         if (rc != RC_OK || !valid) {
-            (void)invalid();
-            return RC_FAILED;
+            return invalid();
         }
     }
     return RC_OK;

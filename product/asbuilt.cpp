@@ -183,21 +183,21 @@ double built_number(const MDscEl *d, const char *name)
     if (idx < 0 || d[idx].value == nullptr || IfEmpty(d[idx].type, d[idx].value))
         return 0;
     const MDscEl &el = d[idx];
-    switch (el.type) {
-    case KDT_SHORT_TYPE:
-    case KDT_DB_ID_TYPE: {
+    switch (data_type_of(el.type)) {
+    case DataType::Short:
+    case DataType::DbId: {
         int16_t v;
         std::memcpy(&v, el.value, sizeof v);
         return v;
     }
-    case KDT_LONG_TYPE:
-    case KDT_OBJECT_ID_TYPE:
-    case KDT_DATE_TYPE: {
+    case DataType::Long:
+    case DataType::ObjectId:
+    case DataType::Date: {
         int32_t v;
         std::memcpy(&v, el.value, sizeof v);
         return v;
     }
-    case KDT_DOUBLE_TYPE: {
+    case DataType::Double: {
         double v;
         std::memcpy(&v, el.value, sizeof v);
         return v;
@@ -227,15 +227,15 @@ Rc built_set_number(MDscEl *d, const char *name, double value)
     MDscFindValue(d, name, &idx);
     if (idx < 0)
         return RC_OK;
-    switch (d[idx].type) {
-    case KDT_SHORT_TYPE:
-    case KDT_DB_ID_TYPE: {
+    switch (data_type_of(d[idx].type)) {
+    case DataType::Short:
+    case DataType::DbId: {
         const int16_t v = static_cast<int16_t>(value);
         return MDscSetValueTypeN(d, idx, KDT_SHORT_TYPE, 0, &v) == RC_OK ? RC_OK : RC_FAILED;
     }
-    case KDT_LONG_TYPE:
-    case KDT_OBJECT_ID_TYPE:
-    case KDT_DATE_TYPE: {
+    case DataType::Long:
+    case DataType::ObjectId:
+    case DataType::Date: {
         const int32_t v = static_cast<int32_t>(value);
         return MDscSetValueTypeN(d, idx, d[idx].type, 0, &v) == RC_OK ? RC_OK : RC_FAILED;
     }

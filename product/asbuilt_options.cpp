@@ -14,6 +14,7 @@
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
+#include "gui/frm_display.h"
 #include "gui/frm_kit.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
@@ -321,7 +322,7 @@ Rc BUILT_ChangeTag(MethCtx *ctx, uint16_t)
     std::string chosen;
     if (optn_ui().choose(tags, "", chosen) != RC_OK || chosen.empty())
         return end_unit(RC_NOT_FOUND);
-    (void)FRM_Fro_SetValueByID(panel, ctx->field->id, chosen.c_str(), -1, 0);
+    frm_put_value(panel, ctx->field->id, chosen.c_str(), -1, 0);
     if (chosen != old_tag) {
         if (!was_empty) {
             const Rc answer = display_question("Q-1033-TAG-CONFLICT", kArea, 2, old_tag.c_str(), chosen.c_str());

@@ -42,19 +42,9 @@ namespace {
 constexpr const char *kArea = "AS BUILT";
 const char *const kServiceFields[] = {"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID"};
 
-struct ArrayHold {
-    Array *a = nullptr;
-    ArrayHold() = default;
-    explicit ArrayHold(Array *owned) : a(owned) {}
-    ArrayHold(const ArrayHold &) = delete;
-    ArrayHold &operator=(const ArrayHold &) = delete;
-    ~ArrayHold()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
+// An owned Array that also tells its row count (0 for none).
+struct ArrayHold : ArrayOwner {
+    using ArrayOwner::ArrayOwner;
     int32_t count() const { return a ? a->row_count : 0; }
 };
 
@@ -157,17 +147,6 @@ struct Node {
     return rc == RC_LOCKED ? RC_OK : rc;
 }
 
-std::string row_text(Array *a, int32_t row, const char *name)
-{
-    short idx = -1;
-    const void *v = ArrayFindValue(a, row, name, &idx);
-    if (v == nullptr || idx < 0)
-        return "";
-    MDscEl el = ArrayGetMDsc(a)[idx];
-    el.value = const_cast<void *>(v);
-    return tree_value_text(el);
-}
-
 // The chooser's answer: its first chosen row's values by name, or 3.
 [[nodiscard]] Rc choose(Array *preset, MDscEl *layout, const char *cls, short load, const std::string &title,
                         MethCtx *ctx, const std::vector<const char *> &names, std::vector<std::string> &chosen)
@@ -179,7 +158,7 @@ std::string row_text(Array *a, int32_t row, const char *name)
         return RC_FAILED;
     chosen.clear();
     for (const char *name : names)
-        chosen.push_back(row_text(answer.a, 0, name));
+        chosen.push_back(tree_cell_text(answer.a, 0, name));
     return RC_OK;
 }
 
@@ -196,7 +175,7 @@ std::string row_text(Array *a, int32_t row, const char *name)
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
     for (int32_t r = 0; r < rows.count(); ++r) {
-        const std::string alt = row_text(rows.a, r, "ALTERNATE_ITEM");
+        const std::string alt = tree_cell_text(rows.a, r, "ALTERNATE_ITEM");
         bool known = alt.empty();
         for (const std::string &k : keys)
             known = known || k == alt;
@@ -216,7 +195,7 @@ std::string item_name(const std::string &key, const std::string &revision)
     if (ETRN_SelectFromClass("ITEM", where.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr, 0, nullptr,
                              TRANS_END_NO_ROLLBACK) != RC_OK)
         return "";
-    return rows.count() > 0 ? row_text(rows.a, 0, "ITEM_NAME") : "";
+    return rows.count() > 0 ? tree_cell_text(rows.a, 0, "ITEM_NAME") : "";
 }
 
 std::string active_revision(const std::string &item, int32_t date)
@@ -431,7 +410,7 @@ Rc BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     std::set<std::string> seen;
     for (int32_t r = 0; r < rows.count(); ++r) {
-        const std::string serial = row_text(rows.a, r, "SERIAL_NO");
+        const std::string serial = tree_cell_text(rows.a, r, "SERIAL_NO");
         if (serial.empty() || !seen.insert(serial).second)
             continue;
         if (MDscSetValueN(layout.d, 0, 0, serial.c_str()) != RC_OK || ArrayAddRow(offer.a, layout.d, 0) != RC_OK)

@@ -405,7 +405,7 @@ void set_field_text(FrmObject *panel, const std::string &field, const std::strin
 {
     if (!panel)
         return;
-    (void)FRM_Fro_SetValueByID(panel, field.c_str(), text.c_str(), -1, 1);
+    frm_put_value(panel, field.c_str(), text.c_str(), -1, 1);
     for (short i = 0; i < panel->field_count; ++i)
         if (str_rtrimmed(panel->fields[i].id) == field)
             std::snprintf(panel->fields[i].title, sizeof panel->fields[i].title, "%s", text.c_str());

@@ -121,7 +121,7 @@ Entity *cld_entity(Set *cld, const char *name)
         return RC_NOT_FOUND;
     short at = -1;
     const void *value = MDscFindValue(e->descr, "VALUE_LEVEL", &at);
-    if (at < 0 || value == nullptr || e->descr[at].type != KDT_SHORT_TYPE)
+    if (at < 0 || value == nullptr || data_type_of(e->descr[at].type) != DataType::Short)
         return mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, routine);
     std::memcpy(levels, value, sizeof *levels);
     return RC_OK;
@@ -600,6 +600,43 @@ Rc BROW_BrowserDraw(MethCtx *ctx, uint16_t)
 
 // ---- tree operations ------------------------------------------------------------------
 
+namespace {
+
+using TreeHook = Rc (*)(FrmObject *);
+
+// A tree operation of the kit on the method's target; nothing without one.
+[[nodiscard]] Rc on_target(MethCtx *ctx, TreeHook hook)
+{
+    if (ctx->target == nullptr)
+        return RC_OK;
+    return hook != nullptr ? hook(ctx->target) : RC_FAILED;
+}
+
+// A tree operation of the kit on the browser's active panel; nothing when the
+// browser has none.
+[[nodiscard]] Rc on_browser_panel(MethCtx *ctx, TreeHook hook)
+{
+    FrmFrame *browser = browser_frame(ctx);
+    FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : nullptr;
+    if (panel == nullptr)
+        return browser != nullptr ? RC_OK : RC_FAILED;
+    return hook != nullptr ? hook(panel) : RC_FAILED;
+}
+
+// The values of the panel's selected node; 3 when the kit has none to give.
+[[nodiscard]] Rc selected_values(FrmObject *panel, MDscOwner &out)
+{
+    MDscEl *values = nullptr;
+    if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != RC_OK || values == nullptr) {
+        MDscFree(values, 1);
+        return RC_FAILED;
+    }
+    out.reset(values);
+    return RC_OK;
+}
+
+} // namespace
+
 Rc BROW_ChangeScale(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_ChangeScale");
@@ -612,37 +649,25 @@ Rc BROW_ChangeScale(MethCtx *ctx, uint16_t)
 Rc BROW_DrawSubtree(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DrawSubtree");
-    FrmFrame *browser = browser_frame(ctx);
-    FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : nullptr;
-    if (panel == nullptr)
-        return browser != nullptr ? RC_OK : RC_FAILED;
-    return frm_kit().brow_draw_subtree != nullptr ? frm_kit().brow_draw_subtree(panel) : RC_FAILED;
+    return on_browser_panel(ctx, frm_kit().brow_draw_subtree);
 }
 
 Rc BROW_DelSlcNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DelSlcNode");
-    FrmFrame *browser = browser_frame(ctx);
-    FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : nullptr;
-    if (panel == nullptr)
-        return browser != nullptr ? RC_OK : RC_FAILED;
-    return frm_kit().brow_del_node != nullptr ? frm_kit().brow_del_node(panel) : RC_FAILED;
+    return on_browser_panel(ctx, frm_kit().brow_del_node);
 }
 
 Rc BROW_HideSubtree(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_HideSubtree");
-    if (ctx->target == nullptr)
-        return RC_OK;
-    return frm_kit().brow_hide_subtree != nullptr ? frm_kit().brow_hide_subtree(ctx->target) : RC_FAILED;
+    return on_target(ctx, frm_kit().brow_hide_subtree);
 }
 
 Rc BROW_DrillSubtree(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DrillSubtree");
-    if (ctx->target == nullptr)
-        return RC_OK;
-    return frm_kit().brow_drill_subtree != nullptr ? frm_kit().brow_drill_subtree(ctx->target) : RC_FAILED;
+    return on_target(ctx, frm_kit().brow_drill_subtree);
 }
 
 Rc BROW_BrowserClear(MethCtx *ctx, uint16_t)
@@ -664,14 +689,12 @@ Rc BROW_CheckSlctNode(MethCtx *ctx, uint16_t)
     FrmObject *panel = default_object(ctx->frame);
     if (panel == nullptr)
         return RC_FAILED;
-    MDscEl *values = nullptr;
-    if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != RC_OK || values == nullptr) {
-        MDscFree(values, 1);
+    MDscOwner node;
+    if (selected_values(panel, node) != RC_OK)
         return RC_FAILED;
-    }
     if (ctx->frame->cld == nullptr)
         ctx->frame->cld = SetCreate("CLD");
-    return ECOM_AddEntToClientData(ctx->frame->cld, values, "NODE_SLCT");
+    return ECOM_AddEntToClientData(ctx->frame->cld, node.release(), "NODE_SLCT");
 }
 
 Rc BROW_SetSlctNode(MethCtx *ctx, uint16_t)
@@ -686,12 +709,9 @@ Rc BROW_SetSlctNode(MethCtx *ctx, uint16_t)
     FrmObject *panel = default_object(browser);
     if (panel == nullptr)
         return RC_FAILED;
-    MDscEl *values = nullptr;
-    if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != RC_OK || values == nullptr) {
-        MDscFree(values, 1);
+    MDscOwner node;
+    if (selected_values(panel, node) != RC_OK)
         return RC_FAILED;
-    }
-    MDscOwner node(values);
     MDscOwner object;
     const Rc rc = read_object(cls.c_str(), node.d, object);
     if (rc != RC_OK)
@@ -747,14 +767,12 @@ Rc BUILT_CheckRootNode(MethCtx *ctx, uint16_t)
     TraceScope trace("BUILT_CheckRootNode");
     FrmFrame *browser = browser_frame(ctx);
     FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : ctx->target;
-    if (panel == nullptr || frm_kit().brow_selected == nullptr || frm_kit().brow_root == nullptr)
+    if (panel == nullptr || frm_kit().brow_root == nullptr)
         return RC_FAILED;
-    MDscEl *selected = nullptr, *root = nullptr;
-    if (frm_kit().brow_selected(panel, &selected) != RC_OK || selected == nullptr) {
-        MDscFree(selected, 1);
+    MDscOwner node;
+    if (selected_values(panel, node) != RC_OK)
         return RC_FAILED;
-    }
-    MDscOwner node(selected);
+    MDscEl *root = nullptr;
     frm_kit().brow_root(panel, &root);
     return root != nullptr && same_values(node.d, root) && same_values(root, node.d) ? RC_OK : RC_FAILED;
 }
@@ -838,7 +856,7 @@ Rc BROW_SingleUpdate(MethCtx *ctx, uint16_t)
     if (values.d == nullptr || values.d[0].name == nullptr)
         return RC_OK;
     for (short i = 0; values.d[i].name != nullptr; ++i)
-        if (values.d[i].type == KDT_STR_TYPE && values.d[i].value != nullptr) {
+        if (data_type_of(values.d[i].type) == DataType::Str && values.d[i].value != nullptr) {
             char *t = static_cast<char *>(values.d[i].value);
             for (std::size_t n = std::strlen(t); n > 0 && t[n - 1] == ' '; --n)
                 t[n - 1] = '\0';

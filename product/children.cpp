@@ -52,17 +52,6 @@ namespace {
 constexpr const char *kArea = "Method QUERY";
 constexpr const char *kQtyArea = "Change Quantity";
 
-std::vector<std::string> main_ident_keys(const char *cls)
-{
-    std::vector<std::string> keys;
-    MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
-        return keys;
-    for (const MDscEl *el = ident.d; el && el->name; ++el)
-        keys.emplace_back(el->name);
-    return keys;
-}
-
 bool contains(const std::vector<std::string> &v, const std::string &s)
 {
     for (const std::string &x : v)
@@ -229,7 +218,7 @@ Rc DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, 
         *deleted = 0;
     std::vector<std::string> keys;
     if (mode == 0) {
-        keys = main_ident_keys(cls);
+        keys = tree_ident_names(cls);
     } else {
         for (const MDscEl *el = ident; el && el->name; ++el)
             keys.emplace_back(el->name);
@@ -422,7 +411,7 @@ Rc DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
         DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk_alias) != RC_OK ||
         DQUR_GetClassByBasicAlias(link_class.c_str(), ld, count, trg.c_str(), child_class) != RC_OK)
         return RC_FAILED;
-    const std::vector<std::string> ident = main_ident_keys(child_class);
+    const std::vector<std::string> ident = tree_ident_names(child_class);
 
     TreeQuery q;
     {

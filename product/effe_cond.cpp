@@ -167,7 +167,7 @@ std::string newest_rev(const MethCtx *ctx)
     *date = KDT_EMPTY_DATE;
     if (!el.value || IfEmpty(el.type, el.value))
         return RC_OK;
-    if (el.type == KDT_DATE_TYPE || el.type == KDT_LONG_TYPE) {
+    if (const DataType type = data_type_of(el.type); type == DataType::Date || type == DataType::Long) {
         std::memcpy(date, el.value, sizeof *date);
         return RC_OK;
     }

@@ -113,7 +113,7 @@ Rc date_in(const char *text, Set *cld, const char *name, int32_t *date)
     if (rc == RC_OK) {
         if (!el.value || IfEmpty(el.type, el.value)) {
             *date = KDT_EMPTY_DATE;
-        } else if (el.type == KDT_DATE_TYPE || el.type == KDT_LONG_TYPE) {
+        } else if (const DataType type = data_type_of(el.type); type == DataType::Date || type == DataType::Long) {
             std::memcpy(date, el.value, sizeof *date);
         } else {
             const std::string t = tree_value_text(el);
@@ -221,7 +221,7 @@ Rc panel_set_text(FrmObject *panel, const char *name, const std::string &text)
     const MDscEl &el = e->descr[idx];
     if (text.empty())
         return FRM_Pnl_ClrValueByID(name, panel, 0);
-    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE || el.type == KDT_VARCHAR_TYPE)
+    if (type_is_text(el.type))
         return FRM_Pnl_SetValueByID(name, panel, text.c_str(), 0);
     char buf[64] = {};
     short status = 0;

@@ -81,6 +81,23 @@ std::string active_rev(const std::string &cls, const std::string &key, int32_t d
     return FRM_Fro_UnloadEl(object, row, out.out()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
+// The stored object of the method's class that values identify, shown in the
+// target panel.
+[[nodiscard]] Rc show_stored(MethCtx *ctx, const MDscEl *values)
+{
+    const std::string cls = effe::rtrim(ctx->class_name);
+    MDscOwner ident, object;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != RC_OK ||
+        MDscCopyValues(ident.d, values, 0) != RC_OK ||
+        MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
+        return RC_FAILED;
+    const Rc rc = db_retrieve(cls.c_str(), 0, ident.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc != RC_OK)
+        return rc;
+    return FRM_Pnl_SetValueByMDsc(ctx->target, object.d, 1, nullptr, 0);
+}
+
 } // namespace
 
 Rc EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
@@ -133,8 +150,8 @@ Rc EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
         }
         bool has_flag = false;
         effe::row_text(object, row, "CHILD_ITEM_EFF", &has_flag);
-        if (has_flag)
-            (void)FRM_Tbl_SetValueByID(object, "CHILD_ITEM_EFF", row, &effective, 0);
+        if (has_flag && FRM_Tbl_SetValueByID(object, "CHILD_ITEM_EFF", row, &effective, 0) != RC_OK)
+            return RC_FAILED;
         const std::string trimmed = effe::rtrim(rev);
         if (FRM_Tbl_SetValueByID(object, "REVISION", row, trimmed.c_str(), 0) != RC_OK)
             return RC_FAILED;
@@ -269,17 +286,7 @@ Rc EFFE_InitPanelFromArray(MethCtx *ctx, uint16_t group)
     } else if (source_values(ctx->frame ? ctx->frame->invoking_obj : nullptr, inv, ctx, values) != RC_OK) {
         return RC_FAILED;
     }
-    const std::string cls = effe::rtrim(ctx->class_name);
-    MDscOwner ident, object;
-    void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != RC_OK ||
-        MDscCopyValues(ident.d, values.d, 0) != RC_OK ||
-        MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
-        return RC_FAILED;
-    rc = db_retrieve(cls.c_str(), 0, ident.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != RC_OK)
-        return rc;
-    return FRM_Pnl_SetValueByMDsc(ctx->target, object.d, 1, nullptr, 0);
+    return show_stored(ctx, values.d);
 }
 
 Rc EFFE_InitTreeTypeFld(MethCtx *ctx, uint16_t)
@@ -348,17 +355,7 @@ Rc METH_EFFE_InitDisplay(MethCtx *ctx, uint16_t)
     MDscOwner values;
     if (FRM_GetRowNoByRowID(list, inv->row_ids[0], &row) != RC_OK || FRM_Fro_UnloadEl(list, row, values.out()) != RC_OK)
         return RC_FAILED;
-    const std::string cls = effe::rtrim(ctx->class_name);
-    MDscOwner ident, object;
-    void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != RC_OK ||
-        MDscCopyValues(ident.d, values.d, 0) != RC_OK ||
-        MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
-        return RC_FAILED;
-    const Rc rc = db_retrieve(cls.c_str(), 0, ident.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != RC_OK)
-        return rc;
-    return FRM_Pnl_SetValueByMDsc(ctx->target, object.d, 1, nullptr, 0);
+    return show_stored(ctx, values.d);
 }
 
 Rc EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t)

@@ -42,31 +42,6 @@ std::string title_text(const std::string &key)
     return out;
 }
 
-std::string cell_text(Array *a, int32_t row, const char *name)
-{
-    short idx = -1;
-    const void *v = ArrayFindValue(a, row, name, &idx);
-    if (v == nullptr || idx < 0)
-        return "";
-    MDscEl el = ArrayGetMDsc(a)[idx];
-    el.value = const_cast<void *>(v);
-    return tree_value_text(el);
-}
-
-struct ArrayHold {
-    Array *a = nullptr;
-    ArrayHold() = default;
-    ArrayHold(const ArrayHold &) = delete;
-    ArrayHold &operator=(const ArrayHold &) = delete;
-    ~ArrayHold()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
 } // namespace
 
 ListPickDialogs &listpick_dialogs()
@@ -112,7 +87,7 @@ Rc METH_AddUdtpToList(MethCtx *ctx, uint16_t)
     if (rows == nullptr)
         return RC_FAILED;
     for (int32_t r = 0; r < rows->row_count; ++r)
-        if (cell_text(rows, r, field->id) == value)
+        if (tree_cell_text(rows, r, field->id) == value)
             return RC_OK;
     return FRM_Tbl_AddRow(list, row.d, 0, 0, 1) == RC_OK ? RC_OK : RC_FAILED;
 }
@@ -134,7 +109,7 @@ Rc METH_GetAttr(MethCtx *ctx, uint16_t)
         attr_fld = "ATTR_NAME";
     std::string cls = gen::option_value(ctx, "CLASS_ID", 2);
     if (cls.empty())
-        cls = cell_text(rows, row, class_fld.c_str());
+        cls = tree_cell_text(rows, row, class_fld.c_str());
     FrmField *field = FRM_GetFldByID(attr_fld.c_str(), list);
     if (cls.empty() || field == nullptr)
         return RC_FAILED;
@@ -146,7 +121,7 @@ Rc METH_GetAttr(MethCtx *ctx, uint16_t)
     const short length = field->data_length > 0 ? field->data_length : 32;
     if (MDscAddEl(layout.out(), 1, field->id, KDT_STR_TYPE, static_cast<short>(length + 1), 0, "") != RC_OK)
         return RC_FAILED;
-    ArrayHold offer;
+    ArrayOwner offer;
     if (ArrayCreateAdv(&offer.a, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", "Life Cycle");
     for (const MDscEl *e = attrs.d; e && e->name; ++e) {
@@ -158,12 +133,12 @@ Rc METH_GetAttr(MethCtx *ctx, uint16_t)
     }
     const std::string title = title_text("STitSlctAttr");
     short result = 3;
-    ArrayHold chosen;
+    ArrayOwner chosen;
     chosen.a = listpick_dialogs().from_list(nullptr, nullptr, 7, offer.a, layout.d, nullptr, nullptr, cls.c_str(), 0,
                                             nullptr, title.c_str(), nullptr, ctx, 0, &result);
     if (chosen.a == nullptr || chosen.a->row_count == 0)
         return RC_NOT_FOUND;
-    const std::string value = cell_text(chosen.a, 0, field->id);
+    const std::string value = tree_cell_text(chosen.a, 0, field->id);
     return FRM_Fro_SetValueByID(list, field->id, value.c_str(), row, 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 

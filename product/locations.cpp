@@ -43,20 +43,6 @@ constexpr int32_t kWhereMode = 6;
 // No location chain is deeper than this.
 constexpr int kMaxChain = 1000;
 
-struct ArrayHold {
-    Array *a = nullptr;
-    ArrayHold() = default;
-    ArrayHold(const ArrayHold &) = delete;
-    ArrayHold &operator=(const ArrayHold &) = delete;
-    ~ArrayHold()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
 MethCtx *opener_of(const MethCtx *ctx)
 {
     return ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
@@ -206,7 +192,7 @@ std::string text_of(const MDscEl *d, const char *name)
 {
     std::set<std::string> seen = {text_of(record.d, kId)};
     for (int depth = 0; depth < kMaxChain; ++depth) {
-        ArrayHold found;
+        ArrayOwner found;
         const Rc rc = DCOM_load_children(list, record.d, &found.a);
         if (rc == RC_NOT_FOUND || (rc == RC_OK && (found.a == nullptr || found.a->row_count == 0)))
             return RC_OK;
@@ -299,7 +285,7 @@ Rc LOCR_LocInitDel(MethCtx *ctx, uint16_t)
         Entity *record = frm_entity_of(ctx->target);
         if (record == nullptr || record->descr == nullptr)
             return RC_FAILED;
-        ArrayHold found;
+        ArrayOwner found;
         const Rc rc = DCOM_load_children(ctx->target, record->descr, &found.a);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;

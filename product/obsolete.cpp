@@ -171,7 +171,7 @@ Rc NOTE_AddCond(MethCtx *ctx, uint16_t)
         if (idx < 0)
             return RC_FAILED;
         int16_t on = 0;
-        if (v && values[idx].type == KDT_SHORT_TYPE)
+        if (v && data_type_of(values[idx].type) == DataType::Short)
             std::memcpy(&on, v, sizeof on);
         if (on == 1)
             checked.push_back(n);

@@ -87,7 +87,8 @@ Rc LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
         order.emplace_back(key, r);
     }
     std::stable_sort(order.begin(), order.end());
-    (void)FRM_Tbl_DeleteAll(list, 0);
+    if (FRM_Tbl_DeleteAll(list, 0) != RC_OK)
+        return RC_FAILED;
     for (const auto &[key, r] : order) {
         if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != RC_OK || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;

@@ -47,14 +47,14 @@ const char *const kServiceFields[] = {"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID
 
 // Texts of a class attribute are Strings; those of a panel field that names no
 // attribute carry the SQL text code. Both end with a NUL.
-bool nul_text(short type)
+bool nul_text(DataType type)
 {
-    return type == KDT_STR_TYPE || type == KDT_SQL_TYPE;
+    return type == DataType::Str || type == DataType::Sql;
 }
 
 std::string text_at(const MDscEl *d, short i)
 {
-    if (!d || i < 0 || !d[i].value || !nul_text(d[i].type))
+    if (!d || i < 0 || !d[i].value || !nul_text(data_type_of(d[i].type)))
         return "";
     return str_rtrimmed(static_cast<const char *>(d[i].value));
 }
@@ -74,29 +74,32 @@ double number_of(const MDscEl *d, const char *name, double def)
     const void *v = d ? MDscFindValue(d, name, &idx) : nullptr;
     if (!v || idx < 0)
         return def;
-    if (d[idx].type == KDT_DOUBLE_TYPE) {
+    switch (data_type_of(d[idx].type)) {
+    case DataType::Double: {
         double x;
         std::memcpy(&x, v, sizeof x);
         return x == KDT_EMPTY_DOUBLE ? def : x;
     }
-    if (d[idx].type == KDT_SHORT_TYPE) {
+    case DataType::Short: {
         int16_t s;
         std::memcpy(&s, v, sizeof s);
         return s == KDT_EMPTY_SHORT ? def : s;
     }
-    if (d[idx].type == KDT_LONG_TYPE) {
+    case DataType::Long: {
         int32_t l;
         std::memcpy(&l, v, sizeof l);
         return l == KDT_EMPTY_LONG ? def : l;
     }
-    return def;
+    default:
+        return def;
+    }
 }
 
 std::string row_text(Array *a, int32_t row, const char *name)
 {
     short idx = -1;
     const void *v = ArrayFindValue(a, row, name, &idx);
-    if (!v || idx < 0 || !nul_text(ArrayGetMDsc(a)[idx].type))
+    if (!v || idx < 0 || !nul_text(data_type_of(ArrayGetMDsc(a)[idx].type)))
         return "";
     return str_rtrimmed(static_cast<const char *>(v));
 }
@@ -526,7 +529,7 @@ Rc RD_AddRange(MethCtx *ctx, uint16_t)
         // Clearing leaves SQL texts alone (no empty value of their own):
         // the fields that name no attribute are blanked here first.
         for (MDscEl *e = panel->descr; e && e->name; ++e)
-            if (e->type == KDT_SQL_TYPE && e->value)
+            if (data_type_of(e->type) == DataType::Sql && e->value)
                 *static_cast<char *>(e->value) = '\0';
         frm_clear_panel(ctx->target, 1);
     }

@@ -33,7 +33,9 @@ bool text_of(const MDscEl *values, const char *name, std::string *out)
 {
     short idx = -1;
     const void *v = MDscFindValue(values, name, &idx);
-    if (idx < 0 || v == nullptr || (values[idx].type != KDT_STR_TYPE && values[idx].type != KDT_SQL_TYPE))
+    if (idx < 0 || v == nullptr)
+        return false;
+    if (const DataType type = data_type_of(values[idx].type); type != DataType::Str && type != DataType::Sql)
         return false;
     *out = str_rtrimmed(static_cast<const char *>(v));
     return true;

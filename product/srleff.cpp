@@ -92,6 +92,32 @@ FrmObject *source_panel(const MethCtx *ctx, const MethCtx *from)
     return RC_OK;
 }
 
+// A record of the serial class (with its service values when with_service is
+// 1) holding the values of the method's source panel.
+struct PanelRecord {
+    std::string cls;
+    FrmObject *panel = nullptr;
+    Entity *values = nullptr;
+    MDscOwner record;
+};
+
+[[nodiscard]] Rc panel_record(MethCtx *ctx, short with_service, PanelRecord &out)
+{
+    const MethCtx *from = nullptr;
+    if (serial_class(ctx, out.cls, &from) != RC_OK)
+        return RC_FAILED;
+    if (MDscCreateDBObj(out.record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, with_service,
+                        out.cls.c_str()) != RC_OK)
+        return RC_FAILED;
+    out.panel = source_panel(ctx, from);
+    if (!out.panel)
+        return RC_FAILED;
+    out.values = frm_entity_of(out.panel);
+    if (!out.values || MDscCopyValues(out.record.d, out.values->descr, 0) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
+}
+
 // The identifier 0 of cls with the values of source.
 Rc ident_of(const std::string &cls, const MDscEl *source, MDscOwner &ident)
 {
@@ -122,19 +148,12 @@ short EFFE_CheckSerialized(const char *end_item)
 Rc EFFE_SerSaveEffe(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_SerSaveEffe");
-    std::string cls;
-    const MethCtx *from = nullptr;
-    if (serial_class(ctx, cls, &from) != RC_OK)
+    PanelRecord made;
+    if (panel_record(ctx, 1, made) != RC_OK)
         return RC_FAILED;
-    MDscOwner record;
-    if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
-        return RC_FAILED;
-    FrmObject *panel = source_panel(ctx, from);
-    if (!panel)
-        return RC_FAILED;
-    Entity *values = frm_entity_of(panel);
-    if (!values || MDscCopyValues(record.d, values->descr, 0) != RC_OK)
-        return RC_FAILED;
+    const std::string &cls = made.cls;
+    MDscOwner &record = made.record;
+    Entity *values = made.values;
     DataObj *attr = ctx->cld ? SetGetAddressByName(ctx->cld, "ATTR_VALUES") : nullptr;
     MethCtx *inv = effe::invoking(ctx);
     if (!attr && inv && inv->cld)
@@ -142,7 +161,7 @@ Rc EFFE_SerSaveEffe(MethCtx *ctx, uint16_t)
     if (!attr)
         attr = values;
     if (attr->kind != OBJ_ENTITY)
-        return mess_report("S-0209-COMM-UNSUIT_OBJ", kArea, 2, "ENTITY", panel->id);
+        return mess_report("S-0209-COMM-UNSUIT_OBJ", kArea, 2, "ENTITY", made.panel->id);
     if (attr != values) {
         // Only the columns of a range: a link attribute of the same name
         // (QUANTITY, DATE_EFF_FROM ...) is not the range's.
@@ -164,19 +183,11 @@ Rc EFFE_SerSaveEffe(MethCtx *ctx, uint16_t)
 Rc EFFE_SerUpdtEffe(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_SerUpdtEffe");
-    std::string cls;
-    const MethCtx *from = nullptr;
-    if (serial_class(ctx, cls, &from) != RC_OK)
+    PanelRecord made;
+    if (panel_record(ctx, 0, made) != RC_OK)
         return RC_FAILED;
-    MDscOwner record;
-    if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
-        return RC_FAILED;
-    FrmObject *panel = source_panel(ctx, from);
-    if (!panel)
-        return RC_FAILED;
-    Entity *values = frm_entity_of(panel);
-    if (!values || MDscCopyValues(record.d, values->descr, 0) != RC_OK)
-        return RC_FAILED;
+    const std::string &cls = made.cls;
+    MDscOwner &record = made.record;
     default_end(record.d, "SERIAL_THRU", "99999999");
     if (check_range(record.d) != RC_OK || check_end_item(record.d) != RC_OK)
         return RC_FAILED;

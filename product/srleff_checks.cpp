@@ -56,7 +56,7 @@ int32_t panel_date(FrmObject *panel, const char *name)
     if (idx < 0 || !e->descr[idx].value || IfEmpty(e->descr[idx].type, e->descr[idx].value))
         return KDT_EMPTY_DATE;
     int32_t d = KDT_EMPTY_DATE;
-    if (e->descr[idx].type == KDT_DATE_TYPE || e->descr[idx].type == KDT_LONG_TYPE)
+    if (const DataType type = data_type_of(e->descr[idx].type); type == DataType::Date || type == DataType::Long)
         std::memcpy(&d, e->descr[idx].value, sizeof d);
     return d;
 }
@@ -69,7 +69,8 @@ int32_t row_date(FrmObject *list, int32_t row, const char *name)
     if (idx < 0 || !v)
         return KDT_EMPTY_DATE;
     const MDscEl &el = ArrayGetMDsc(a)[idx];
-    if (IfEmpty(el.type, v) || (el.type != KDT_DATE_TYPE && el.type != KDT_LONG_TYPE))
+    if (const DataType type = data_type_of(el.type);
+        IfEmpty(el.type, v) || (type != DataType::Date && type != DataType::Long))
         return KDT_EMPTY_DATE;
     int32_t d = KDT_EMPTY_DATE;
     std::memcpy(&d, v, sizeof d);

@@ -101,7 +101,7 @@ void write_range(FrmObject *list, int32_t row, const MDscEl *range)
             continue;
         const std::string text = tree_value_text(range[i]);
         const MDscEl &el = ArrayGetMDsc(a)[idx];
-        if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE || el.type == KDT_VARCHAR_TYPE)
+        if (type_is_text(el.type))
             (void)FRM_Tbl_SetValueByID(list, range[i].name, row, text.c_str(), 0);
     }
 }
@@ -138,8 +138,7 @@ Rc fill_list(FrmObject *list, const std::string &sql, const std::vector<Bind> &b
         free_rows(found);
         return RC_FAILED;
     }
-    (void)FRM_Fro_ClearAll(list, 0);
-    Rc result = RC_OK;
+    Rc result = FRM_Fro_ClearAll(list, 0) == RC_OK ? RC_OK : RC_FAILED;
     for (int32_t r = 0; found && r < found->row_count && result == RC_OK; ++r) {
         MDscOwner row;
         if (ArrayCopyFromRow(found, r, row.out(), 1, 1) != RC_OK)

@@ -50,7 +50,7 @@ Rc TreeQuery::equals(const char *alias, const char *cls, const char *attribute, 
     if (!v)
         return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     if (value.value) {
-        if (type_is_text(type) && type != KDT_VARCHAR_TYPE) {
+        if (type_is_text(type) && data_type_of(type) != DataType::Varchar) {
             std::string text = tree_value_text(value);
             std::snprintf(static_cast<char *>(v), static_cast<size_t>(len) + 1, "%s", text.c_str());
         } else {

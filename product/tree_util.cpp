@@ -7,10 +7,12 @@
 #include "core/array.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
+#include "db/objdesc.h"
 
 std::string tree_value_key(const MDscEl &el)
 {
@@ -25,7 +27,7 @@ std::string tree_value_text(const MDscEl &el)
 {
     if (!el.value || IfEmpty(el.type, el.value))
         return {};
-    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE)
+    if (const DataType type = data_type_of(el.type); type == DataType::Str || type == DataType::Sql)
         return str_rtrimmed(static_cast<const char *>(el.value));
     char text[600] = "";
     short status = 0;
@@ -33,6 +35,28 @@ std::string tree_value_text(const MDscEl &el)
                         sizeof text - 1, &status) != RC_OK)
         return {};
     return str_rtrimmed(text);
+}
+
+std::string tree_cell_text(Array *rows, int32_t row, const char *name)
+{
+    short idx = -1;
+    const void *v = ArrayFindValue(rows, row, name, &idx);
+    if (v == nullptr || idx < 0)
+        return "";
+    MDscEl el = ArrayGetMDsc(rows)[idx];
+    el.value = const_cast<void *>(v);
+    return tree_value_text(el);
+}
+
+std::vector<std::string> tree_ident_names(const char *cls)
+{
+    std::vector<std::string> keys;
+    MDscOwner ident;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
+        return keys;
+    for (const MDscEl *el = ident.d; el && el->name; ++el)
+        keys.emplace_back(el->name);
+    return keys;
 }
 
 short tree_value_short(const MDscEl &el)

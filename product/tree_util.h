@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct Array;
 struct MDscEl;
@@ -15,6 +16,10 @@ struct MDscEl;
 std::string tree_value_key(const MDscEl &el);
 // The element's value as a text ("" when empty).
 std::string tree_value_text(const MDscEl &el);
+// The text of the named column in row of the Array ("" when it has none).
+std::string tree_cell_text(Array *rows, int32_t row, const char *name);
+// The names of the class's main identifier (none when it has none).
+std::vector<std::string> tree_ident_names(const char *cls);
 // The element's value as a Short (converted; 0 when it does not convert).
 [[nodiscard]] short tree_value_short(const MDscEl &el);
 // Copies source's value into element n of target (converting). 1 or 3.

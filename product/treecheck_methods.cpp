@@ -80,7 +80,8 @@ Rc IntgChk_ListCheck(MethCtx *ctx, uint16_t)
     } hold{result};
     if (rc != RC_OK)
         return rc;
-    (void)FRM_Tbl_DeleteAll(target, 0);
+    if (FRM_Tbl_DeleteAll(target, 0) != RC_OK)
+        return RC_FAILED;
     if (result == nullptr || result->row_count == 0) {
         frm_table_refresh_shown(target);
         mess_report("N-0210-CHK-NO_FINDINGS", kArea, 2, key.c_str(), revision.c_str());

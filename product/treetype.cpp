@@ -55,21 +55,21 @@ std::string element_text(const MDscEl &el)
 {
     if (el.value == nullptr)
         return "";
-    switch (el.type) {
-    case KDT_STR_TYPE:
-    case KDT_SQL_TYPE: {
+    switch (data_type_of(el.type)) {
+    case DataType::Str:
+    case DataType::Sql: {
         const auto *v = static_cast<const char *>(el.value);
         return trimmed(std::string(v, strnlen(v, el.length > 0 ? static_cast<std::size_t>(el.length) : 4096)));
     }
-    case KDT_SHORT_TYPE:
-    case KDT_DB_ID_TYPE: {
+    case DataType::Short:
+    case DataType::DbId: {
         int16_t v;
         std::memcpy(&v, el.value, sizeof v);
         return std::to_string(v);
     }
-    case KDT_LONG_TYPE:
-    case KDT_OBJECT_ID_TYPE:
-    case KDT_DATE_TYPE: {
+    case DataType::Long:
+    case DataType::ObjectId:
+    case DataType::Date: {
         int32_t v;
         std::memcpy(&v, el.value, sizeof v);
         return std::to_string(v);
@@ -497,7 +497,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
     value = element_text(*el);
     if (as_short != nullptr) {
         *as_short = -1;
-        if (el->value != nullptr && el->type == KDT_SHORT_TYPE)
+        if (el->value != nullptr && data_type_of(el->type) == DataType::Short)
             std::memcpy(as_short, el->value, sizeof *as_short);
     }
     if (not_empty && value.empty())

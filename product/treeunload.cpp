@@ -76,17 +76,6 @@ struct Node {
     std::string key;
 };
 
-std::vector<std::string> main_ident_keys(const char *cls)
-{
-    std::vector<std::string> keys;
-    MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
-        return keys;
-    for (const MDscEl *el = ident.d; el && el->name; ++el)
-        keys.emplace_back(el->name);
-    return keys;
-}
-
 // The class's attributes as a descriptor with values (identity per flag,
 // ZZ_COUNTER dropped for the no-counter flag).
 [[nodiscard]] Rc class_layout(const char *cls, short with_zz_id, short no_counter, MDscEl **out)
@@ -355,7 +344,7 @@ Rc child_member(Context &cx)
         return RC_FAILED;
     cx.child_ext = str_rtrimmed(child_ext);
     cx.link_ext = str_rtrimmed(link_ext);
-    cx.child_ident = main_ident_keys(cx.child_class);
+    cx.child_ident = tree_ident_names(cx.child_class);
     return RC_OK;
 }
 
@@ -465,7 +454,7 @@ Rc DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_class
     if (depth_limit < -1 || !root_ident || !link_class || !*link_class || !root_class || !*root_class)
         return RC_FAILED;
 
-    const std::vector<std::string> root_ident_keys = main_ident_keys(root_class);
+    const std::vector<std::string> root_ident_keys = tree_ident_names(root_class);
     if (root_ident_keys.empty())
         return RC_FAILED;
     if (const Rc rc = check_root_ident(root_ident, root_ident_keys); rc != RC_OK)

@@ -42,17 +42,6 @@ std::string text_of(const MDscEl *d, const char *name)
     return idx >= 0 ? tree_value_text(d[idx]) : std::string();
 }
 
-std::vector<std::string> main_ident_keys(const char *cls)
-{
-    std::vector<std::string> keys;
-    MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
-        return keys;
-    for (const MDscEl *el = ident.d; el && el->name; ++el)
-        keys.emplace_back(el->name);
-    return keys;
-}
-
 bool contains(const std::vector<std::string> &v, const char *s)
 {
     for (const std::string &x : v)
@@ -74,7 +63,7 @@ void element_column(FrmObject *browser, const char *element, std::string &attr, 
 // class has the ZZ_SYSTIME of the newest-first rule.
 bool keeps_revisions(const char *cls)
 {
-    return contains(main_ident_keys(cls), "REVISION") && is_class_attribute(cls, "ZZ_SYSTIME") == RC_OK;
+    return contains(tree_ident_names(cls), "REVISION") && is_class_attribute(cls, "ZZ_SYSTIME") == RC_OK;
 }
 
 [[nodiscard]] Rc parent_of_selected(FrmObject *browser, MDscEl **out)
@@ -128,7 +117,7 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
         return RC_FAILED;
 
     // The used object's key, by the main identifier of its class.
-    const std::vector<std::string> ident = main_ident_keys(cls.c_str());
+    const std::vector<std::string> ident = tree_ident_names(cls.c_str());
     struct Cond {
         std::string attr;
         const MDscEl *value;
@@ -245,7 +234,7 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
     if (parent_of_selected(browser, &above.d) != RC_OK)
         return RC_FAILED;
     const std::string object_class = text_of(above.d, "CLASS_ID");
-    const std::vector<std::string> ident = main_ident_keys(object_class.c_str());
+    const std::vector<std::string> ident = tree_ident_names(object_class.c_str());
 
     TreeQuery q;
     {

@@ -54,6 +54,12 @@ bool add_entry(const std::string &key, const std::string &value)
     return rw().IntfCollection.emplace(key, clsIntfFile{value}).second;
 }
 
+// The entry as the file names it first: one met again keeps its first value.
+void keep_first(const std::string &key, const std::string &value)
+{
+    rw().IntfCollection.try_emplace(key, clsIntfFile{value});
+}
+
 // The file's bytes when it is a private regular file of this user; false
 // with the reason otherwise.
 bool read_private_file(const std::string &path, std::string *text, std::string *reason)
@@ -158,7 +164,7 @@ bool LoadIntfCollection()
         const std::string value = rw_trim(line.substr(eq + 1));
         if (key == "RELATION") {
             record = kind = rw_upper(value);
-            (void)add_entry(record, "RELATION=" + record);
+            keep_first(record, "RELATION=" + record);
             continue;
         }
         if (record.empty())
@@ -177,8 +183,7 @@ bool LoadIntfCollection()
                 (void)AddDocProjectEntry(record);
             break;
         }
-        // The same record and key met again keep their first value.
-        (void)add_entry(record + key, value);
+        keep_first(record + key, value);
     }
     return true;
 }
@@ -229,6 +234,11 @@ bool SetIntfValue(const std::string &record, const std::string &key, const std::
         return false;
     it->second.RelationAttr = value;
     return true;
+}
+
+void PutIntfValue(const std::string &record, const std::string &key, const std::string &value)
+{
+    rw().IntfCollection.insert_or_assign(entry_key(record, key), clsIntfFile{value});
 }
 
 bool FindIntfObject(int kind, const std::string &key, const std::string &revision)

@@ -24,6 +24,8 @@ bool ReadIntfFile();
 bool LoadIntfCollection();
 std::string GetIntfValue(const std::string &record, const std::string &key);
 bool SetIntfValue(const std::string &record, const std::string &key, const std::string &value, bool create = false);
+// The value set, the entry added when it is not there yet.
+void PutIntfValue(const std::string &record, const std::string &key, const std::string &value);
 // kind: ObjectKindIndex 0 ITEM .. 3 FOLDER.
 bool FindIntfObject(int kind, const std::string &key, const std::string &revision);
 bool AddItemEntries(const std::string &object_name);

@@ -259,10 +259,8 @@ bool AddObjectDetails(int16_t kind, const std::string &key_in, const std::string
     if (!object_fields(kind, key, revision, &fields))
         return false;
     const std::string record = kRecords[kind];
-    if (mdlIntfFileUtil::GetIntfValue(record, "").empty()) {
-        if (!mdlIntfFileUtil::SetIntfValue(record, "", "RELATION=" + record, true))
-            (void)mdlIntfFileUtil::SetIntfValue(record, "", "RELATION=" + record);
-    }
+    if (mdlIntfFileUtil::GetIntfValue(record, "").empty())
+        mdlIntfFileUtil::PutIntfValue(record, "", "RELATION=" + record);
     RwState &s = rw();
     int16_t &count = kind == 0 ? s.IntfItemCount : kind == 1 ? s.IntfDocCount : kind == 2 ? s.IntfEoCount : s.IntfFolderCount;
     const std::string name = record + std::to_string(count + 1);
@@ -271,7 +269,7 @@ bool AddObjectDetails(int16_t kind, const std::string &key_in, const std::string
     else if (kind == 1)
         (void)mdlIntfFileUtil::AddDocProjectEntry(name);
     for (const auto &[field, value] : fields)
-        (void)mdlIntfFileUtil::SetIntfValue(name, field, value, true);
+        mdlIntfFileUtil::PutIntfValue(name, field, value);
     ++count;
     return true;
 }
@@ -290,7 +288,7 @@ void CompleteObjectDetails(int16_t kind, int16_t n)
         return;
     for (const auto &[field, value] : fields)
         if (mdlIntfFileUtil::GetIntfValue(name, field).empty() && !value.empty())
-            (void)mdlIntfFileUtil::SetIntfValue(name, field, value, true);
+            mdlIntfFileUtil::PutIntfValue(name, field, value);
 }
 
 void GetCheckRecord(const std::string &key, const std::string &revision, bool item, CheckRecord *record)

@@ -199,6 +199,37 @@ QString kit_field_title(const FrmField *field)
     return kit_text(title);
 }
 
+void kit_store_state(MDscEl *values, const char *field_id, short state)
+{
+    (void)MDscSetValue(values, field_id, 0, &state);
+}
+
+void kit_end_window(void *window)
+{
+    (void)GUI_Frm_Terminate(window);
+}
+
+void kit_apply_gr_attr(void *widget, int32_t gr_attr_id)
+{
+    (void)GUI_SetGrAttr(widget, gr_attr_id);
+}
+
+std::optional<int> kit_edit_max_length(const FrmField *field)
+{
+    switch (data_type_of(field->data_type)) {
+    case DataType::Str:
+    case DataType::Varchar:
+        return field->data_length;
+    case DataType::Short:
+    case DataType::ObjectId:
+    case DataType::Long:
+    case DataType::Float:
+        return field->vis_length;
+    default:
+        return std::nullopt;
+    }
+}
+
 void kit_set_box(QWidget *widget, int x, int y, int w, int h)
 {
     // An empty box (records without geometry, e.g. for a widget taken from
@@ -429,9 +460,8 @@ namespace {
         return RC_OK;
     if (!value || !frame)
         return RC_FAILED;
-    std::vector<char> text(multi ? 2000 : 256, '\0');
-    (void)FRM_GetFldStr(frame, field, value, text.data(), static_cast<short>(text.size()));
-    return GUI_TEd_ShowValue(w, text.data(), field->data_language);
+    const std::string text = frm_field_text(frame, field, value, multi ? 2000 : 256);
+    return GUI_TEd_ShowValue(w, text.c_str(), field->data_language);
 }
 
 } // namespace

@@ -54,7 +54,9 @@ std::map<FrmObjKind, GuiObjectBuilder> &object_builders()
 GuiObjectBuilder g_browser{};
 GuiObjectBuilder g_graph{};
 
-Rc fail(const char *code, const char *argument)
+// Reports a widget that could not be made: RC_FAILED for a caller that
+// passes it on, a report for one that only reports.
+Reported fail(const char *code, const char *argument)
 {
     return mess_report(code, kArea, 1, argument);
 }
@@ -160,7 +162,7 @@ void GUI_ObjComSet(GuiNfyHandler nfy, FrmObject *object, FrmFrame *frame)
 
 static void tit_com_set(QLabel *title, FrmField *field)
 {
-    (void)GUI_SetGrAttr(title, field->tit_gr_attr);
+    kit_apply_gr_attr(title, field->tit_gr_attr);
     title->setAlignment(kit_alignment(GUI_GetJust(field->title_just)));
     title->setText(kit_field_title(field));
     if (field->visibility != 2) {
@@ -173,13 +175,8 @@ static void tit_com_set(QLabel *title, FrmField *field)
 
 static void ted_com_set(QWidget *edit, FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    (void)GUI_SetGrAttr(edit, field->data_gr_attr);
-    int max = -1;
-    const short type = field->data_type;
-    if (type == KDT_STR_TYPE || type == KDT_VARCHAR_TYPE)
-        max = field->data_length;
-    else if (type == KDT_SHORT_TYPE || type == KDT_OBJECT_ID_TYPE || type == KDT_LONG_TYPE || type == KDT_FLOAT_TYPE)
-        max = field->vis_length;
+    kit_apply_gr_attr(edit, field->data_gr_attr);
+    const int max = kit_edit_max_length(field).value_or(-1);
     const Qt::Alignment align = kit_alignment(GUI_GetJust(field->data_just));
     if (auto *e = qobject_cast<QLineEdit *>(edit)) {
         if (max > 0)
@@ -204,7 +201,7 @@ static void ted_com_set(QWidget *edit, FrmField *field, FrmObject *object, FrmFr
 
 static void ibut_com_set(QToolButton *button, FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    (void)GUI_SetGrAttr(button, field->data_gr_attr);
+    kit_apply_gr_attr(button, field->data_gr_attr);
     set_button_icon(button, field->icon);
     const QString title = kit_field_title(field);
     if (!title.isEmpty())
@@ -237,7 +234,7 @@ Rc GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     if (!button)
         return fail("E-0502-GUI-TBUT_LOAD_FAILURE", field->gr_resource);
     data_box(field, button);
-    (void)GUI_SetGrAttr(button, field->data_gr_attr);
+    kit_apply_gr_attr(button, field->data_gr_attr);
     button->setText(kit_field_title(field));
     if (field->dflt_text_button != 0)
         button->setDefault(true);
@@ -267,7 +264,7 @@ Rc GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     if (!area)
         return fail("E-0505-GUI-IAREA_LOAD_FAILURE", field->gr_resource);
     data_box(field, area);
-    (void)GUI_SetGrAttr(area, field->data_gr_attr);
+    kit_apply_gr_attr(area, field->data_gr_attr);
     if (field->icon[0]) {
         const QIcon icon = kit_icon(field->icon);
         if (!icon.isNull())
@@ -285,7 +282,7 @@ Rc GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     if (!check)
         return fail("E-0502-GUI-TBUT_LOAD_FAILURE", field->gr_resource);
     data_box(field, check);
-    (void)GUI_SetGrAttr(check, field->data_gr_attr);
+    kit_apply_gr_attr(check, field->data_gr_attr);
     check->setText(kit_field_title(field));
     if (field->access != 1)
         GUI_SetFldUncEdit(field, field->access);
@@ -480,7 +477,7 @@ void *GUI_GetParentWgt(FrmFrame *frame, const char *parent_templ_id)
     void *above = GUI_GetParentWgt(frame, parent->gr_parent_id);
     void *found = above && parent->gr_resource[0] ? GUI_FindWgtRc(above, parent->gr_resource) : nullptr;
     if (!found) {
-        (void)fail("E-0509-GUI-PANEL_LOAD_FAILURE", parent->gr_resource);
+        fail("E-0509-GUI-PANEL_LOAD_FAILURE", parent->gr_resource);
         return nullptr;
     }
     parent->widget = found;
@@ -552,7 +549,7 @@ Rc GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
         hover->setObjectName("qt_kit_hover");
         pressed->setObjectName("qt_kit_pressed");
         for (QToolButton *b : {hover, pressed}) {
-            (void)GUI_SetGrAttr(b, attr);
+            kit_apply_gr_attr(b, attr);
             b->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         set_button_icon(hover, "prlicon.BUMP");
@@ -699,7 +696,7 @@ Rc GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object)
             f->data_widget = button;
             button->setText(kit_field_title(f));
             const int text_width = button->fontMetrics().horizontalAdvance(button->text());
-            (void)GUI_SetGrAttr(button, f->tit_gr_attr);
+            kit_apply_gr_attr(button, f->tit_gr_attr);
             GUI_FldComSet(button, handler(frame, FRM_NFY_RBUT), f, object, frame);
             const QSize hint = button->sizeHint();
             const int w = hint.width(), h = hint.height();
@@ -728,10 +725,8 @@ Rc GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object)
             }
         }
     }
-    if (!has_value && dflt && entity && entity->descr) {
-        const short one = 1;
-        (void)MDscSetValue(entity->descr, dflt->id, 0, &one);
-    }
+    if (!has_value && dflt && entity && entity->descr)
+        kit_store_state(entity->descr, dflt->id, 1);
     const int total = running + std::max(unit, 0);
     if (auto *area = qobject_cast<QScrollArea *>(panel)) {
         if (horizontal) {
@@ -770,9 +765,15 @@ void PRL_SpanlScale(void *)
 
 Rc GUI_SPanel_SetExt(FrmObject *object)
 {
+    kit_fit_scroll_extent(object);
+    return RC_OK;
+}
+
+void kit_fit_scroll_extent(FrmObject *object)
+{
     auto *area = qobject_cast<QScrollArea *>(qw(object->widget));
     if (!area || !area->widget())
-        return RC_OK;
+        return;
     int width = 0, height = 0;
     for (short i = 0; i < object->field_count; ++i) {
         QWidget *w = qw(object->fields[i].data_widget);
@@ -784,7 +785,6 @@ Rc GUI_SPanel_SetExt(FrmObject *object)
     // A pad below the last field, as far as the panel has room for it: a
     // panel whose fields fit shows no scroll bar for the pad alone.
     area->widget()->resize(std::max(width, 1), std::max(height, std::min(height + 20, area->height())));
-    return RC_OK;
 }
 
 // ---- the window ---------------------------------------------------------------------
@@ -796,7 +796,7 @@ void *GUI_WinLdSet(FrmFrame *frame)
         const std::string resource = kit_rtrim(frame->gr_resource);
         const std::size_t dot = resource.find('.');
         if (dot == std::string::npos) {
-            (void)fail("E-0513-GUI-SEP_NOT_FOUND", frame->gr_resource);
+            fail("E-0513-GUI-SEP_NOT_FOUND", frame->gr_resource);
         } else {
             const std::string file = resource.substr(0, dot);
             if (QWidget *top = kit_load_ui(file.c_str(), resource.substr(dot + 1).c_str()))
@@ -806,7 +806,7 @@ void *GUI_WinLdSet(FrmFrame *frame)
         window = new KitWindow;
     }
     if (!window) {
-        (void)fail("E-0510-GUI-WIN_LOAD_FAILURE", frame->gr_resource);
+        fail("E-0510-GUI-WIN_LOAD_FAILURE", frame->gr_resource);
         return nullptr;
     }
     window->mode = frame->modal;
@@ -815,7 +815,7 @@ void *GUI_WinLdSet(FrmFrame *frame)
         window->resize(frame->x_size, frame->y_size);
     window->move(frame->x, frame->y);
     window->setProperty("kitBox", QRect(frame->x, frame->y, frame->x_size, frame->y_size));
-    (void)GUI_SetGrAttr(window, frame->gr_attr);
+    kit_apply_gr_attr(window, frame->gr_attr);
     const QString title = kit_text(frame->title);
     if (!title.isEmpty())
         window->setWindowTitle(title);
@@ -950,7 +950,7 @@ struct KindBuild {
 [[nodiscard]] Rc load_scaled_panel(FrmFrame *frame, FrmObject *o)
 {
     PRL_SpanlScale(o->widget);
-    (void)GUI_SPanel_SetExt(o);
+    kit_fit_scroll_extent(o);
     return load_panel(frame, o);
 }
 

@@ -135,7 +135,7 @@ Rc GUI_DynTArea_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
         return mess_report("E-0503-GUI-TIT_LOAD_FAILURE", kArea, 1, field ? field->gr_resource : "");
     auto *title = new QLabel(holder);
     field->title_widget = title;
-    (void)GUI_SetGrAttr(title, field->tit_gr_attr); // an unknown attribute leaves the kit's look
+    kit_apply_gr_attr(title, field->tit_gr_attr);
     title->setAlignment(kit_alignment(GUI_GetJust(field->title_just)));
     title->setText(kit_field_title(field));
     (void)GUI_FieldTitle_SetSize(field); // the field is there: sizing cannot fail
@@ -152,15 +152,10 @@ Rc GUI_DynTEd_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
         return mess_report("E-0504-GUI-DATAFIELD_LOAD_FAILURE", kArea, 1, field ? field->gr_resource : "");
     auto *edit = new QLineEdit(holder);
     field->data_widget = edit;
-    (void)GUI_SetGrAttr(edit, field->data_gr_attr); // an unknown attribute leaves the kit's look
-    (void)GUI_FieldData_SetSize(field);             // the field is there: sizing cannot fail
+    kit_apply_gr_attr(edit, field->data_gr_attr);
+    (void)GUI_FieldData_SetSize(field); // the field is there: sizing cannot fail
     kit_set_box(edit, field->data_x, field->data_y, field->data_x_size, field->data_y_size);
-    int max = -1;
-    const short type = field->data_type;
-    if (type == KDT_STR_TYPE || type == KDT_VARCHAR_TYPE)
-        max = field->data_length;
-    else if (type == KDT_SHORT_TYPE || type == KDT_OBJECT_ID_TYPE || type == KDT_LONG_TYPE || type == KDT_FLOAT_TYPE)
-        max = field->vis_length;
+    const int max = kit_edit_max_length(field).value_or(-1);
     if (max > 0)
         edit->setMaxLength(max);
     edit->setAlignment(kit_alignment(GUI_GetJust(field->data_just)));
@@ -232,7 +227,7 @@ Rc GUI_DPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
         x = start + width;
         first_in_row = false;
     }
-    (void)GUI_SPanel_SetExt(object); // always 1: the scroll extent of a scrolled panel
+    kit_fit_scroll_extent(object);
     return RC_OK;
 }
 

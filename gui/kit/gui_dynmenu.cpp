@@ -24,7 +24,7 @@ Rc GUI_Dyn_Menu_Build(void **out, const char *const *values, FrmField *patterns,
     // The menu goes with the frame's window.
     auto *menu = new QMenu(qw(frame ? frame->window : nullptr));
     *out = menu;
-    (void)GUI_SetGrAttr(menu, menu_field->tit_gr_attr); // an unknown attribute leaves the kit's look
+    kit_apply_gr_attr(menu, menu_field->tit_gr_attr);
     for (short i = 0; i < count; ++i) {
         FrmField *item = &patterns[i];
         *item = *menu_field;

@@ -79,7 +79,7 @@ void frame_freeing(FrmFrame *frame)
     GUI_Frm_DetachRes(frame);
     kit_forget_widgets(frame);
     if (window && !window->dying)
-        (void)GUI_Frm_Terminate(window);
+        kit_end_window(window);
 }
 
 void set_fld_unc_edit(FrmField *field, int32_t access)

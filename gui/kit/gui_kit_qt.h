@@ -7,8 +7,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+struct MDscEl;
 
 // The handle as a widget / object (null when it is none).
 inline QWidget *qw(void *handle)
@@ -45,9 +48,25 @@ QString kit_text(const char *text);
 std::string kit_rtrim(const char *text);
 // The title of a field as shown: right-to-left titles through the converter.
 QString kit_field_title(const FrmField *field);
+// The most characters a line edit of the field takes by its data type: the
+// data length for Strings and Varchars, the visible length for Shorts, object
+// identifiers, Longs and Floats; none for any other type.
+std::optional<int> kit_edit_max_length(const FrmField *field);
 // A frame built from its own geometry grows with its window (kit_fill.cpp):
 // called once its objects have their widgets.
 void kit_fill_layout(FrmFrame *frame);
+// A window's end asked where nothing follows from its result (a window that
+// is not one stays as it is).
+void kit_end_window(void *window);
+// The scroll extent of a scrolled panel fitted to its fields (GUI_SPanel_SetExt,
+// which always gives 1).
+void kit_fit_scroll_extent(FrmObject *object);
+// A button's state stored as the field's Short value among the object's
+// values (values without that field keep none).
+void kit_store_state(MDscEl *values, const char *field_id, short state);
+// A graphic attribute applied where the kit's look is the fallback: an
+// unknown attribute leaves the widget as it is.
+void kit_apply_gr_attr(void *widget, int32_t gr_attr_id);
 // A resource box applied to a widget (a width or height below 1 leaves the
 // widget as it is).
 void kit_set_box(QWidget *widget, int x, int y, int w, int h);

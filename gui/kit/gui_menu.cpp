@@ -49,7 +49,7 @@ void set_value(FrmField *field, short value)
     FrmObject *object = field->owner;
     Entity *entity = object ? frm_entity_of(object) : nullptr;
     if (entity && entity->descr)
-        (void)MDscSetValue(entity->descr, field->id, 0, &value);
+        kit_store_state(entity->descr, field->id, value);
 }
 
 QAction *action_of(FrmField *field, QMenu *menu)
@@ -159,7 +159,7 @@ void GUI_Menu_Build(FrmFrame *frame, FrmObject *object, void **out)
     if (out)
         *out = menu;
     if (object->field_count > 0)
-        (void)GUI_SetGrAttr(menu, object->fields[0].tit_gr_attr);
+        kit_apply_gr_attr(menu, object->fields[0].tit_gr_attr);
     kit_attach_object_cd(menu, object, frame);
     if (GuiNfyHandler h = frm_nfy_handler(frame, FRM_NFY_MENU))
         kit_set_notify(menu, h);

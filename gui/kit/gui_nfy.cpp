@@ -222,7 +222,7 @@ void show_tip(GuiWgtClientData *cd, QWidget *button)
     std::snprintf(text, sizeof text, "%s", title.c_str());
     if (cd->field->title_language == 1)
         FBAS_ConvHeb(text);
-    (void)GUI_SetGrAttr(tip, cd->field->tit_gr_attr);
+    kit_apply_gr_attr(tip, cd->field->tit_gr_attr);
     tip->setText(QString::fromUtf8(text));
     const QSize size = tip->fontMetrics().size(0, tip->text());
     tip->setGeometry(button->x(), button->y() + button->height() + 3, size.width() + 8, size.height() + 3);
@@ -268,6 +268,18 @@ Rc GUI_Meth_CallByMouse(void *widget, short *found)
     return rc;
 }
 
+namespace {
+
+// The mouse events of a widget's notification: the methods report their own
+// failures, and the notification goes on either way.
+void run_mouse_events(void *widget)
+{
+    short found = 0;
+    (void)GUI_Meth_CallByMouse(widget, &found);
+}
+
+} // namespace
+
 // ---- the frame window ---------------------------------------------------------
 
 short GUI_Win_Nfy(void *widget, int code, void *detail)
@@ -291,7 +303,7 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
         // Escape ends a frame's window as its close box does (never the
         // session's root frame).
         if (plain && event->key() == Qt::Key_Escape && frame != FRM_GetRootFrame()) {
-            (void)GUI_Frm_Terminate(widget);
+            kit_end_window(widget);
             return 1;
         }
         // Return presses the window's default button, when it has one shown.
@@ -335,7 +347,7 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
             return 0;
         {
             const bool root = frame == FRM_GetRootFrame();
-            (void)GUI_Frm_Terminate(widget);
+            kit_end_window(widget);
             if (!root)
                 MESS_GetFocus();
         }
@@ -442,8 +454,7 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
             }
         }
         take_mouse_action();
-        short found = 0;
-        (void)GUI_Meth_CallByMouse(widget, &found);
+        run_mouse_events(widget);
         if (pressed)
             pressed->hide();
         return 1;
@@ -511,12 +522,10 @@ short GUI_CheckBut_Nfy(void *widget, int code, void *detail)
     if (!cd || !button)
         return 0;
     if (Entity *entity = entity_of(cd); entity && entity->descr) {
-        const short state = button->isChecked() ? 1 : 0;
-        (void)MDscSetValue(entity->descr, cd->field->id, 0, &state);
+        kit_store_state(entity->descr, cd->field->id, button->isChecked() ? 1 : 0);
     }
     take_mouse_action();
-    short found = 0;
-    (void)GUI_Meth_CallByMouse(widget, &found);
+    run_mouse_events(widget);
     return 0;
 }
 
@@ -530,8 +539,7 @@ short GUI_RBut_Nfy(void *widget, int code, void *)
     Entity *entity = entity_of(cd);
     if (entity && entity->descr) {
         (void)MDscSetEmpty(entity->descr);
-        const short one = 1;
-        (void)MDscSetValue(entity->descr, cd->field->id, 0, &one);
+        kit_store_state(entity->descr, cd->field->id, 1);
     }
     // One radio button of the panel is chosen.
     for (short i = 0; i < cd->object->field_count; ++i)
@@ -552,8 +560,7 @@ Rc GUI_TEd_CommitValue(void *edit)
     short n = -1;
     if (!entity || !entity->descr || (MDscFindValue(entity->descr, cd->field->id, &n), n < 0))
         return RC_FAILED;
-    std::vector<char> shown(2000, '\0');
-    (void)FRM_GetFldStr(cd->frame, cd->field, entity->descr[n].value, shown.data(), static_cast<short>(shown.size()));
+    const std::string shown = frm_field_text(cd->frame, cd->field, entity->descr[n].value, 2000);
     MDscEl *saved = save_element(entity->descr, n);
     std::string typed = kit_edit_text(w).toStdString();
     std::vector<char> text(typed.begin(), typed.end());
@@ -568,7 +575,7 @@ Rc GUI_TEd_CommitValue(void *edit)
         if (rc == RC_FAILED && kit_frame_alive(frame)) {
             restore_element(entity->descr, n, saved);
             if (alive)
-                (void)GUI_TEd_ShowValue(alive, shown.data(), field->data_language);
+                (void)GUI_TEd_ShowValue(alive, shown.c_str(), field->data_language);
         }
     } else {
         // The conversion's messages are shown now, not at the end of the
@@ -633,8 +640,9 @@ namespace {
 Rc commit_text(GuiWgtClientData *cd, Entity *entity, short n, const std::string &now)
 {
     MDscEl &el = entity->descr[n];
-    const std::string was = el.value && el.type == KDT_STR_TYPE ? kit_rtrim(static_cast<const char *>(el.value)) : "";
-    if (el.type == KDT_STR_TYPE && now == was)
+    const std::string was =
+        el.value && data_type_of(el.type) == DataType::Str ? kit_rtrim(static_cast<const char *>(el.value)) : "";
+    if (data_type_of(el.type) == DataType::Str && now == was)
         return RC_OK;
     MDscEl *saved = save_element(entity->descr, n);
     std::vector<char> text(now.begin(), now.end());
@@ -742,7 +750,7 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         return 0;
     switch (code) {
     case GUI_NFY_INIT:
-        (void)GUI_SetGrAttr(combo, cd->field->data_gr_attr);
+        kit_apply_gr_attr(combo, cd->field->data_gr_attr);
         return 0;
     case GUI_NFY_KEY: {
         // Type-ahead, after the key took effect: the first entry that begins
@@ -785,14 +793,10 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         auto *editor = qobject_cast<QLineEdit *>(static_cast<QObject *>(detail));
         if (!editor)
             return 0;
-        (void)GUI_SetGrAttr(editor, cd->field->data_gr_attr);
+        kit_apply_gr_attr(editor, cd->field->data_gr_attr);
         editor->setAlignment(kit_alignment(GUI_GetJust(cd->field->data_just)));
-        const short type = cd->field->data_type;
-        if (type == KDT_STR_TYPE || type == KDT_VARCHAR_TYPE)
-            editor->setMaxLength(cd->field->data_length);
-        else if (type == KDT_SHORT_TYPE || type == KDT_OBJECT_ID_TYPE || type == KDT_LONG_TYPE ||
-                 type == KDT_FLOAT_TYPE)
-            editor->setMaxLength(cd->field->vis_length);
+        if (const std::optional<int> max = kit_edit_max_length(cd->field))
+            editor->setMaxLength(*max);
         return 0;
     }
     case GUI_NFY_CHOSEN:

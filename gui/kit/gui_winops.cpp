@@ -83,7 +83,7 @@ void GUI_Win_EndChildFrames(FrmFrame *frame)
             else
                 break;
         } else {
-            (void)BCOM_ObjRegBlkDelRec(child);
+            frm_unregister(child);
             GUI_Frm_DetachRes(child);
             child->window = nullptr;
             FRM_Close(child);
@@ -103,7 +103,7 @@ void GUI_Win_Destroy(void *window)
     if (!frame)
         return;
     GUI_Win_EndChildFrames(frame);
-    (void)BCOM_ObjRegBlkDelRec(frame);
+    frm_unregister(frame);
     GUI_Frm_DetachRes(frame);
     kit_forget_widgets(frame);
     FRM_Close(frame);
@@ -222,7 +222,7 @@ short GUI_TEd_RTLKey(void *handle, int key, int modifiers, const char *typed)
             result.remove(at, static_cast<int>(edit->selectedText().size()));
         }
         result.insert(at, chars);
-        (void)TED_SetStr(edit, result.toUtf8().constData());
+        edit->setText(result);
         edit->setCursorPosition(at + static_cast<int>(chars.size()));
         return 1;
     }
@@ -232,7 +232,7 @@ short GUI_TEd_RTLKey(void *handle, int key, int modifiers, const char *typed)
             const int at = edit->selectionStart();
             QString result = text;
             result.remove(at, static_cast<int>(edit->selectedText().size()));
-            (void)TED_SetStr(edit, result.toUtf8().constData());
+            edit->setText(result);
             edit->setCursorPosition(at);
             return 1;
         }
@@ -242,7 +242,7 @@ short GUI_TEd_RTLKey(void *handle, int key, int modifiers, const char *typed)
         }
         QString result = text;
         result.remove(key == GUI_KEY_DELETE ? p : p - 1, 1);
-        (void)TED_SetStr(edit, result.toUtf8().constData());
+        edit->setText(result);
         edit->setCursorPosition(key == GUI_KEY_DELETE ? p : p - 1);
         return 1;
     }

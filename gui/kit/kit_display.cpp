@@ -152,7 +152,7 @@ Rc DCOM_Uif_InitStopQuery(const char *title_key)
         if (title_key != nullptr && DICT_GetAccess(title_key, text, sizeof text, 0) == RC_OK && text[0] != '\0' &&
             std::strcmp(text, "--NF--") != 0)
             title = text;
-        (void)FRM_Pnl_SetValueByID("TITLE", status, title.c_str(), 0);
+        frm_show_value("TITLE", status, title.c_str(), 0);
     }
     short reply = 0;
     if (FRM_Frm_Processing(frame, &reply, 1, 1) != RC_OK)
@@ -168,8 +168,8 @@ Rc DCOM_Uif_DispQuery(short percent)
     if (percent >= 0 && percent <= 100) {
         FrmLookupQuiet quiet;
         if (FrmObject *status = FRM_GetObjByID("DISP_QRY_STTS", g_stop_panel)) {
-            (void)FRM_Pnl_SetValueByID("SLIDER", status, &percent, 0);
-            (void)FRM_Fro_Refresh(status);
+            frm_show_value("SLIDER", status, &percent, 0);
+            frm_refresh_shown(status);
         }
     }
     if (g_stop_panel->window != nullptr)
@@ -180,7 +180,7 @@ Rc DCOM_Uif_DispQuery(short percent)
 Rc DCOM_Uif_CloseStopQuery()
 {
     if (stop_panel_open())
-        (void)FRM_Frm_WinTerminate(g_stop_panel);
+        frm_end_window(g_stop_panel);
     g_stop_panel = nullptr;
     g_stop_flag = 0;
     return RC_OK;

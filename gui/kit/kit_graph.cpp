@@ -277,12 +277,13 @@ public:
         return defaults;
     }
 
-    Rc run_event(int32_t type)
+    // The object's method for the event type, when it has one: the method
+    // reports its own failure, and the graph goes on either way.
+    void run_event(int32_t type)
     {
         short position = 0;
-        if (FRM_GetMethod(object->events, object->event_count, type, &position) != 1)
-            return RC_OK;
-        return GUI_Meth_PerformMethod(frame, object, object->events, object->event_count, position);
+        if (FRM_GetMethod(object->events, object->event_count, type, &position) == 1)
+            (void)GUI_Meth_PerformMethod(frame, object, object->events, object->event_count, position);
     }
 
     bool has_event(int32_t type) const
@@ -311,7 +312,7 @@ public:
         put_step(target >= 0 ? model.layout.nodes[target].step : std::string(), "DROP");
         if (target >= 0 && target != from && has_event(FRM_EV_DROP)) {
             QPointer<RouteMap> alive(this);
-            (void)run_event(FRM_EV_DROP);
+            run_event(FRM_EV_DROP);
             (void)alive;
         }
     }
@@ -505,7 +506,7 @@ void RouteMap::mousePressEvent(QMouseEvent *event)
                 GUI_Graph_ChkToolStep(model.route.c_str(), eo, step.c_str(), "WkFl_InitEvent", &event_step) == RC_OK &&
                 fork == 0 && join == 0 && event_step == 0 &&
                 GUI_Graph_ChkStepBeforeProc(model.route.c_str(), eo, step.c_str(), &allowed) == RC_OK && allowed == 1)
-                (void)run_event(FRM_EV_RIGHT_CLICK);
+                run_event(FRM_EV_RIGHT_CLICK);
             return;
         }
         return;
@@ -559,7 +560,7 @@ void RouteMap::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || node < 0 || is_begin(node) || is_end(node))
         return;
     if (!selected_boxes.empty() && has_event(FRM_EV_ACTIVATE))
-        (void)run_event(FRM_EV_ACTIVATE);
+        run_event(FRM_EV_ACTIVATE);
 }
 
 // ---- finding the widget -----------------------------------------------------------------

@@ -394,7 +394,7 @@ void KitListBox::on_selection(const QItemSelection &selected, const QItemSelecti
         auto mark = [&](const QItemSelection &ranges, short value) {
             for (const QItemSelectionRange &range : ranges)
                 for (int r = range.top(); r <= range.bottom() && r < rows_array->row_count; ++r)
-                    (void)FRM_SetRowMark(object, r, kSelMark, value);
+                    frm_mark_row(object, r, kSelMark, value);
         };
         mark(deselected, 0);
         mark(selected, 1);

@@ -17,6 +17,7 @@
 #include "core/result.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_dispatch.h"
+#include "gui/frm_display.h"
 #include "gui/frm_kit.h"
 #include "gui/frm_lbox_sort.h"
 #include "gui/frm_obj.h"
@@ -215,7 +216,7 @@ Rc GUI_LBox_TypeAhead(void *lbox, const QString &typed)
     const int32_t found = GUI_LBox_Find(box, column, row, pattern.c_str(), 1, 0, 0);
     if (found != row && found >= 1) {
         FrmObject *object = box->client()->object;
-        (void)FRM_Fro_UnSelectAll(object, 1);
+        frm_unselect_all(object, 1);
         (void)FRM_Tbl_SelectRow(object, static_cast<short>(column - 1), found - 1);
         (void)FRM_Tbl_ShowRow(object, static_cast<short>(column - 1), found - 1, 0);
     }
@@ -340,7 +341,7 @@ Rc GUI_LBox_CommitCell(QLineEdit *editor, const char *text)
     // The row changed: it waits for a redraw like any other changed row
     // (an inserted row keeps its insert mark).
     if (FRM_GetRowMark(client->object, record->row - 1, kUpdateMark) != 2)
-        (void)FRM_SetRowMark(client->object, record->row - 1, kUpdateMark, 1);
+        frm_mark_row(client->object, record->row - 1, kUpdateMark, 1);
     short found = 0;
     return GUI_Meth_CallByField(field, FRM_EV_VALIDATE, &found);
 }

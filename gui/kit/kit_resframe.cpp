@@ -132,7 +132,7 @@ void fill_field(FrmField &f, QWidget *w, FrmFldKind kind, FrmObject *object, Frm
         f.data_language = 0;
         f.access = 1;
         f.method_access = 0;
-        f.data_type = 1;
+        f.data_type = KDT_STR_TYPE;
         f.precision = 4;
         int length = 80;
         if (const auto *edit = qobject_cast<const QLineEdit *>(w))
@@ -325,7 +325,7 @@ bool Set_DataFld(QWidget *edit, FrmFrame *frame, FrmObject &o, short used)
         f.mandatory = 1;
         f.visibility = 2;
         f.gr_alloc_type = 1;
-        f.data_type = 1;
+        f.data_type = KDT_STR_TYPE;
         f.precision = 4;
         f.data_length = 0;
         f.vis_length = 0;
@@ -453,7 +453,7 @@ FrmFrame *GUI_FixFrameLdSet(const char *resource, const char *window, short tree
         for (short i = 0; i < frame->object_count; ++i)
             frame->objects[i].widget = nullptr;
         (void)FRM_Free(tree_flag == 1 ? 1 : 0, frame, 1);
-        (void)GUI_Frm_Terminate(win);
+        kit_end_window(win);
         return nullptr;
     }
     return frame;

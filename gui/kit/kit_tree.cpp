@@ -738,7 +738,7 @@ Rc GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     if (auto *level = calling != nullptr ? entity_cast(SetGetAddressByName(calling, "VALUE_LEVEL")) : nullptr) {
         short at = -1;
         const void *value = MDscFindValue(level->descr, "VALUE_LEVEL", &at);
-        if (at < 0 || level->descr[at].type != KDT_SHORT_TYPE || value == nullptr)
+        if (at < 0 || data_type_of(level->descr[at].type) != DataType::Short || value == nullptr)
             return mess_report("E-3122-COMM-INV_CLIENT_DATA", "Browser", 1, "VALUE_LEVEL");
         std::memcpy(&b->load_depth, value, sizeof b->load_depth);
     }
@@ -1097,10 +1097,7 @@ Rc GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *li
     FrmFrame *frame = object->frame;
     auto append = [&](char *out, const FrmField &f, short index, bool labelled) {
         const void *value = index + 1 < MDscCount(values) ? values[index + 1].value : nullptr;
-        char buffer[257] = "";
-        if (value != nullptr)
-            (void)FRM_GetFldStr(frame, const_cast<FrmField *>(&f), value, buffer, sizeof buffer);
-        std::string line = buffer;
+        std::string line = value != nullptr ? frm_field_text(frame, const_cast<FrmField *>(&f), value, 257) : "";
         while (!line.empty() && line.back() == ' ')
             line.pop_back();
         if (!line.empty() && f.data_language == 1) {

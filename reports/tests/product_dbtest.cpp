@@ -211,6 +211,21 @@ TEST_F(ProductDbTest, AddObjectDetailsNumbersTheNewRecord)
     EXPECT_EQ(rw().IntfItemCount, 3);
 }
 
+// A field the file names with no value is completed like one it leaves out;
+// one with a value keeps it.
+TEST_F(ProductDbTest, CompleteObjectDetailsFillsFieldsTheFileLeftEmpty)
+{
+    put("ZZ_UDCDTYPE", {{"TYPE_NAME", "UNCH_STATUS"}, {"VALUE_ID", "1"}, {"SHORT_DESCR", "Working"}});
+    item("N", "A", "20000101", "2147483647");
+    ASSERT_TRUE(mdlAccesDbUtil::LoadUdcTypes());
+    write_intf("RELATION=ITEM\r\nITEM_KEY=N\r\nREVISION=A\r\nITEM_NAME=\r\nSTATUS_SDSC=Mine\r\n");
+    ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
+    CompleteObjectDetails(0, 1);
+    EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM1", "ITEM_NAME"), "Name of N");
+    EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM1", "STATUS_SDSC"), "Mine");
+    EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM1", "CREATE_DATE"), short_of("20000102"));
+}
+
 TEST_F(ProductDbTest, CheckRecordAndProjectEffectivity)
 {
     put("CHECK_ITEM", {{"ITEM_KEY_TO", "K"}, {"REVISION_TO", "B"}, {"EO_ID", " EO1 "}, {"CHECKED_TIME", "1230"},
