@@ -120,13 +120,9 @@ struct UnitRow {
         u.end_item = tree_value_text(d[1]);
         u.program = tree_value_text(d[2]);
         u.series = tree_value_text(d[3]);
-        int32_t v = 0;
-        short st = 0;
-        (void)FBAS_Conv_Value(d[4].value, d[4].type, d[4].length, 0, &v, KDT_LONG_TYPE, 4, &st);
-        u.unit_from = v;
-        (void)FBAS_Conv_Value(d[5].value, d[5].type, d[5].length, 0, &v, KDT_LONG_TYPE, 4, &st);
-        u.unit_thru = v;
-        (void)FBAS_Conv_Value(d[6].value, d[6].type, d[6].length, 0, &u.quantity, KDT_DOUBLE_TYPE, 8, &st);
+        u.unit_from = tree_value_long(d[4]);
+        u.unit_thru = tree_value_long(d[5]);
+        u.quantity = tree_value_double(d[6]);
         u.rule = tree_value_short(d[7]);
         if (with_position) {
             u.position = tree_value_text(d[8]);
@@ -297,9 +293,8 @@ Rc prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *node)
     int32_t unit = 0;
     if (vl) {
         const MDscEl *u = find_el(vl->descr, "UNIT_NUM");
-        short st = 0;
-        if (u && u->value && !IfEmpty(u->type, u->value))
-            (void)FBAS_Conv_Value(u->value, u->type, u->length, 0, &unit, KDT_LONG_TYPE, 4, &st);
+        if (u)
+            unit = tree_value_long(*u);
     }
     const MDscEl *pk = find_el(node, "ITEM_KEY");
     const MDscEl *pr = find_el(node, "REVISION");

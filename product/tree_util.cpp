@@ -59,15 +59,36 @@ std::vector<std::string> tree_ident_names(const char *cls)
     return keys;
 }
 
-short tree_value_short(const MDscEl &el)
+namespace {
+
+// The element's value converted to the given number type; 0 when it is
+// empty or does not convert.
+template <typename Number> Number value_as(const MDscEl &el, short type)
 {
     if (!el.value || IfEmpty(el.type, el.value))
         return 0;
-    short out = 0;
+    Number out = 0;
     short status = 0;
-    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_SHORT_TYPE, 2, &status) != RC_OK)
+    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, type, sizeof(Number), &status) != RC_OK)
         return 0;
     return out;
+}
+
+} // namespace
+
+short tree_value_short(const MDscEl &el)
+{
+    return value_as<short>(el, KDT_SHORT_TYPE);
+}
+
+int32_t tree_value_long(const MDscEl &el)
+{
+    return value_as<int32_t>(el, KDT_LONG_TYPE);
+}
+
+double tree_value_double(const MDscEl &el)
+{
+    return value_as<double>(el, KDT_DOUBLE_TYPE);
 }
 
 Rc tree_copy_element(MDscEl *target, short n, const MDscEl &source)

@@ -22,6 +22,10 @@ std::string tree_cell_text(Array *rows, int32_t row, const char *name);
 std::vector<std::string> tree_ident_names(const char *cls);
 // The element's value as a Short (converted; 0 when it does not convert).
 [[nodiscard]] short tree_value_short(const MDscEl &el);
+// The element's value as a Long (converted; 0 when it does not convert).
+[[nodiscard]] int32_t tree_value_long(const MDscEl &el);
+// The element's value as a Double (converted; 0 when it does not convert).
+[[nodiscard]] double tree_value_double(const MDscEl &el);
 // Copies source's value into element n of target (converting). 1 or 3.
 [[nodiscard]] Rc tree_copy_element(MDscEl *target, short n, const MDscEl &source);
 // Writes every row of the Array (its values block) to the file, in row
