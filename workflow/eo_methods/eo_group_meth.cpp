@@ -108,7 +108,7 @@ Rc S_set_init_values_for_user_step(const MDscEl *key)
         "EO_ROUTE_STEP", k,
         {{"ARRIVAL_DATE", 19800101}, {"ARRIVAL_TIME", 10000}, {"EXIT_DATE", 19810101}, {"EXIT_TIME", 10000}});
     if (rc == RC_OK)
-        rc = wf::update("EO_RT_CUR_STP", k, {{"PSTATE", 0}});
+        rc = wf::update("EO_RT_CUR_STP", k, {{"PSTATE", WF_PKT_READY}});
     if (rc == RC_OK)
         rc = EWFD_MsgSvc_Send(nullptr);
     return rc;

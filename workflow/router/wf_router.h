@@ -21,6 +21,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "workflow/route.h"
 
 #include <functional>
 #include <string>
@@ -34,7 +35,7 @@ struct EoPacket {
     std::string next_instr;
     short return_code = -999;
     std::string project;
-    short eo_status = 0;
+    EoStatus eo_status = WF_EO_NEW;
     short exception = 0;
 };
 
@@ -70,6 +71,14 @@ void WFR_Now(long &date, long &time);
 using WfMethodRunner = std::function<Rc(const std::string &method, const std::string &options)>;
 void WFR_SetMethodRunner(WfMethodRunner runner);
 [[nodiscard]] Rc WFR_RunMethod(const std::string &method, const std::string &options);
+// Hands the current EO to its exception handling ("WkflEoExptnHdlr", no
+// options). The handler reports its own failures; the router goes on.
+void WFR_RunExceptionHandler();
+
+// Ends what is left open where the router goes on either way: rc 1 commits,
+// another rolls back. A failed commit is reported (and rolled back) there.
+// Nothing when no transaction is open.
+void WFR_EndOpenWork(Rc rc = RC_OK);
 
 // One cycle: every 100th cycle first the frozen-packet repair, then the
 // ready packets of this host one by one; a packet that fails is recorded and
@@ -104,7 +113,7 @@ void S_FailPacket(const EoPacket &packet);
 // taken by someone else, or ended, or not active; else the failure.
 [[nodiscard]] Rc WFR_TakePacket(const EoPacket &packet);
 // Any PSTATE but 2 -> state. 1; 3 (no message) when the thread has ended.
-[[nodiscard]] Rc WFR_SetPacketState(const EoPacket &packet, short state);
+[[nodiscard]] Rc WFR_SetPacketState(const EoPacket &packet, PacketState state);
 
 [[nodiscard]] Rc AWFD_UpdateEoRouteStep_ArrivalTimeStamp(const std::string &eo, const std::string &route,
                                                          const std::string &step);

@@ -37,8 +37,8 @@ bool built_in_tool(const EoPacket &p)
                        {"THREAD_ID", p.thread},
                        {"STEP_ID", p.step},
                        {"INSTR_ID", p.instr},
-                       {"PSTATE", static_cast<int32_t>(1)}},
-                      {{"PSTATE", static_cast<int32_t>(0)}});
+                       {"PSTATE", WF_PKT_IN_PROCESS}},
+                      {{"PSTATE", WF_PKT_READY}});
 }
 
 } // namespace
@@ -48,12 +48,12 @@ void S_FixFrozenEos()
     ArrayOwner rows;
     Rc rc = wf::select("SELECT EO_ID, ROUTE_ID, STEP_ID, INSTR_ID, THREAD_ID FROM EO_RT_CUR_STP WHERE PSTATE=&1 AND "
                        "STATUS=&2 AND NETNODE_KEY=&3",
-                       {{"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(1)},
-                        {"EO_RT_CUR_STP", "STATUS", static_cast<int16_t>(1)},
+                       {{"EO_RT_CUR_STP", "PSTATE", WF_PKT_IN_PROCESS},
+                        {"EO_RT_CUR_STP", "STATUS", WF_PKT_ACTIVE},
                         {"EO_RT_CUR_STP", "NETNODE_KEY", WFR_Host()}},
                        rows);
     if (rc != RC_OK) {
-        (void)trans_end(RC_OK);
+        WFR_EndOpenWork();
         return;
     }
     std::vector<EoPacket> packets;
@@ -121,7 +121,7 @@ void S_FixFrozenEos()
                 EWFD_WriteLog("routedaemon.log", {"E-2192-WKFL-WORKER_ENDED", p.eo, p.step}, true);
         }
         if (rc == RC_NOT_FOUND) { // released meanwhile by its worker
-            (void)trans_end(RC_OK);
+            WFR_EndOpenWork();
             continue;
         }
         rc = trans_end(rc);

@@ -39,7 +39,7 @@ void set_aside(const EoPacket &p, int count)
 {
     const std::string times = std::to_string(count);
     (void)wf::update("EO_RT_CUR_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"THREAD_ID", p.thread}},
-                     {{"STATUS", static_cast<int32_t>(2)}});
+                     {{"STATUS", WF_PKT_SUSPENDED}});
     (void)DCOM_WRKF_AddComment(p.eo.c_str(), p.route.c_str(), p.step.c_str(), WF_HISTORY_STEP_FAILED, "Router",
                                "The packet of thread " + p.thread + " failed " + times +
                                    " times in a row and is set aside until the order is resumed.");
