@@ -74,7 +74,7 @@ bool S_DescrHasAttrs(const MDscEl *descr, Names names)
 bool S_CheckApiDescr(const char *export_name, const MDscEl *descr, Names names)
 {
     if (descr == nullptr) {
-        (void)api::bad_param(export_name); // reported; the caller returns RC_FAILED
+        api::bad_param(export_name); // reported; the caller returns RC_FAILED
         return false;
     }
     for (const char *n : names)

@@ -211,8 +211,8 @@ Rc METH_SetStpUser(MethCtx *ctx, uint16_t group)
     const std::string me = wf::trim(GetCurrentUser());
     std::string chosen = me;
     if (grp_mode != 0) {
-        std::string cond, key;
-        (void)eo_meth::opt_text(ctx, "ADD_COND", cond); // metadata only; absent: every row
+        const std::string cond = eo_meth::opt_text_value(ctx, "ADD_COND"); // metadata only; absent: every row
+        std::string key;
         char title[81] = {};
         if (opt(ctx, "TITLE", key) == RC_OK && DICT_GetAccess(key.c_str(), title, 80, 0) != RC_OK)
             title[0] = '\0';

@@ -112,7 +112,7 @@ Rc METH_MakeInstance(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_MakeInstance");
     MethCtx *work = CWRKF_Check_Parent_Take(ctx);
-    std::string mode, eo, route, old_fc, old_eo, project;
+    std::string mode, eo, route;
     if (eo_meth::two_step(ctx, work, "MODE", mode) != RC_OK || eo_meth::two_step(ctx, work, "EO_ID", eo) != RC_OK ||
         eo.empty())
         return eo_meth::end_trans(RC_OK);
@@ -122,8 +122,8 @@ Rc METH_MakeInstance(MethCtx *ctx, uint16_t group)
         return eo_meth::end_trans(RC_OK);
     if (copy && !have_route)
         return eo_meth::end_trans(RC_NOT_FOUND);
-    (void)eo_meth::two_step(ctx, work, "OLD_FC", old_fc); // absent and empty alike
-    (void)eo_meth::two_step(ctx, work, "OLD_EO", old_eo);
+    const std::string old_fc = eo_meth::two_step_value(ctx, work, "OLD_FC");
+    const std::string old_eo = eo_meth::two_step_value(ctx, work, "OLD_EO");
     if (mode == "UPDATE" && !old_fc.empty() && old_fc == route)
         return eo_meth::end_trans(RC_OK);
     MDscOwner tables, links;
@@ -147,7 +147,7 @@ Rc METH_MakeInstance(MethCtx *ctx, uint16_t group)
         rc = METH_Obj_SingleUpdate(&upd, group);
     }
     if (rc == RC_OK) {
-        (void)eo_meth::two_step(ctx, work, "PROJECT_ID", project); // no project: none checked
+        const std::string project = eo_meth::two_step_value(ctx, work, "PROJECT_ID"); // none: none checked
         rc = DCOM_WRKF_Make_Instance(eo.c_str(), route.empty() ? nullptr : route.c_str(),
                                      old_eo.empty() ? nullptr : old_eo.c_str(),
                                      old_fc.empty() ? nullptr : old_fc.c_str(), project.c_str(), tables.d,

@@ -346,7 +346,7 @@ Rc METH_WRKF_AddHistory(MethCtx *ctx, uint16_t)
         mess_report("W-0512-WRKF-NO_FLOWCHART", ctx->method_id);
         return RC_FAILED;
     }
-    (void)eo_meth::opt_text(ctx, "STEP_ID", step);
+    step = eo_meth::opt_text_value(ctx, "STEP_ID");
     short code = 0;
     if (response_code(ctx, kMeth, field, code) != RC_OK)
         return RC_FAILED;

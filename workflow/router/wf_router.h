@@ -23,9 +23,12 @@
 #include "core/result.h"
 #include "workflow/route.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+struct Array;
 
 // A packet (a row of EO_RT_CUR_STP, one per thread of a running EO) as the
 // router processes it: its key and what the router reads of its line and of
@@ -38,6 +41,10 @@ struct EoPacket {
     EoStatus eo_status = WF_EO_NEW;
     short exception = 0;
 };
+
+// The packet of row i of a select of EO_ID, ROUTE_ID, STEP_ID, INSTR_ID and
+// THREAD_ID from EO_RT_CUR_STP, in that order.
+[[nodiscard]] EoPacket WFR_PacketOfRow(Array *rows, int32_t i);
 
 // Settings of the router of this process; set once before the first cycle.
 struct WfRouterConfig {

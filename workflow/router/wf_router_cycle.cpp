@@ -143,15 +143,22 @@ Rc completion(const RouteStep &s)
 
 // The packet's step row, read once for its type and for whether its step
 // has started (see S_Is_PacketCompleted).
-[[nodiscard]] Rc step_state(const EoPacket &p, short &type, Rc &done)
+// The packet's step row; a missing one is S-3103-WKFL-INVALID_STEP_ID and 3.
+[[nodiscard]] Rc step_row(const EoPacket &p, RouteStep &row)
 {
-    RouteStep row;
     const Rc rc = wf::read_route_step(p.route.c_str(), p.eo.c_str(), p.step, row);
     if (rc == RC_NOT_FOUND) {
         mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
                     "EO_ROUTE_STEP");
         return RC_FAILED;
     }
+    return rc;
+}
+
+[[nodiscard]] Rc step_state(const EoPacket &p, short &type, Rc &done)
+{
+    RouteStep row;
+    const Rc rc = step_row(p, row);
     if (rc != RC_OK)
         return rc;
     type = row.step_type;
@@ -397,27 +404,26 @@ Rc S_ReadDB(std::vector<EoPacket> &packets)
         // The current row moves along: each row's cells are found from the
         // one before, not by a walk from the first row.
         array_go_to_row(rows.a, i);
-        EoPacket p;
-        p.eo = wf::cell(rows.a, i, 0);
-        p.route = wf::cell(rows.a, i, 1);
-        p.step = wf::cell(rows.a, i, 2);
-        p.instr = wf::cell(rows.a, i, 3);
-        p.thread = wf::cell(rows.a, i, 4);
-        packets.push_back(std::move(p));
+        packets.push_back(WFR_PacketOfRow(rows.a, i));
     }
     return packets.empty() ? RC_NOT_FOUND : RC_OK;
+}
+
+EoPacket WFR_PacketOfRow(Array *rows, int32_t i)
+{
+    EoPacket p;
+    p.eo = wf::cell(rows, i, 0);
+    p.route = wf::cell(rows, i, 1);
+    p.step = wf::cell(rows, i, 2);
+    p.instr = wf::cell(rows, i, 3);
+    p.thread = wf::cell(rows, i, 4);
+    return p;
 }
 
 Rc S_Is_PacketCompleted(const EoPacket &p)
 {
     RouteStep row;
-    const Rc rc = wf::read_route_step(p.route.c_str(), p.eo.c_str(), p.step, row);
-    if (rc == RC_NOT_FOUND) {
-        mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
-                    "EO_ROUTE_STEP");
-        return RC_FAILED;
-    }
-    if (rc != RC_OK)
+    if (step_row(p, row) != RC_OK)
         return RC_FAILED;
     return completion(row);
 }

@@ -58,13 +58,7 @@ void S_FixFrozenEos()
     }
     std::vector<EoPacket> packets;
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
-        EoPacket p;
-        p.eo = wf::cell(rows.a, i, 0);
-        p.route = wf::cell(rows.a, i, 1);
-        p.step = wf::cell(rows.a, i, 2);
-        p.instr = wf::cell(rows.a, i, 3);
-        p.thread = wf::cell(rows.a, i, 4);
-        packets.push_back(std::move(p));
+        packets.push_back(WFR_PacketOfRow(rows.a, i));
     }
     // Which of them nobody works on: decided before any snapshot of ours
     // could predate a worker's last commit.
