@@ -71,6 +71,20 @@ bool S_DescrHasAttrs(const MDscEl *descr, Names names)
     return true;
 }
 
+const MDscEl *query_call(const char *export_name, ApiDescrHandle handle, ApiQueryHandle *out, Names names)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    if (api::need_session() != RC_OK)
+        return nullptr;
+    const MDscEl *d = api::as_mdsc(handle);
+    if (out == nullptr) {
+        api::bad_param(export_name);
+        return nullptr;
+    }
+    return S_CheckApiDescr(export_name, d, names) ? d : nullptr;
+}
+
 bool S_CheckApiDescr(const char *export_name, const MDscEl *descr, Names names)
 {
     if (descr == nullptr) {

@@ -32,6 +32,11 @@ using Names = std::initializer_list<const char *>;
 // a missing attribute: E-0301-COMM ("PIRLA API", the export's name). True
 // when the descriptor passes.
 [[nodiscard]] bool S_CheckApiDescr(const char *export_name, const MDscEl *descr, Names names);
+// The start of a call that hands out a query: *out cleared, a session, an
+// out to hand to (S-0208-COMM-INVPARAM otherwise) and a descriptor with the
+// names (S_CheckApiDescr). The descriptor, or null after the report.
+[[nodiscard]] const MDscEl *query_call(const char *export_name, ApiDescrHandle handle, ApiQueryHandle *out,
+                                       Names names);
 
 // The element's value, trailing blanks cut ("" when absent or empty).
 [[nodiscard]] std::string attr(const MDscEl *descr, const char *name);

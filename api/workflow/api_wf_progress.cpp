@@ -308,14 +308,8 @@ std::string eo_column(const std::string &eo, const char *column)
 Rc running_user_step(const char *fn, ApiDescrHandle handle, ApiQueryHandle *out, std::string &eo, std::string &route,
                      std::string &step)
 {
-    if (out != nullptr)
-        *out = nullptr;
-    if (api::need_session() != RC_OK)
-        return RC_FAILED;
-    const MDscEl *d = api::as_mdsc(handle);
-    if (out == nullptr)
-        return api::bad_param(fn);
-    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "ROUTE_ID", "STEP_ID"}))
+    const MDscEl *d = apiwf::query_call(fn, handle, out, {"EO_ID", "ROUTE_ID", "STEP_ID"});
+    if (d == nullptr)
         return RC_FAILED;
     eo = attr(d, "EO_ID");
     route = attr(d, "ROUTE_ID");
