@@ -78,6 +78,14 @@ void registry_clear();
 // True when the result (never read) is registered; *flags (when given) gets
 // its flags word.
 bool registry_knows_result(const Array *result, uint32_t *flags);
+// Unregisters the result of a row descriptor where nothing is left to decide:
+// one that is not registered (or no descriptor) is left as it is.
+void registry_forget(const MDscEl *row);
+
+// Ends a call's transaction after its failure, which is the call's result:
+// the rows rolled back and the vault's files put back (a failed undo is
+// reported there, E-1036).
+void end_transaction_after_failure();
 // The position of the attribute name in the descriptor as MDscFindValue
 // finds it, or -1. A walk over a registered result reads the same
 // attributes in the same order row after row: the position after the last

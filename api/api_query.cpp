@@ -378,6 +378,11 @@ Rc DAPI_QueryHandleUnRegistr(const MDscEl *row)
     return RC_OK;
 }
 
+void api::registry_forget(const MDscEl *row)
+{
+    (void)DAPI_QueryHandleUnRegistr(row); // 3 only for a null descriptor
+}
+
 short DAPI_IsThisQueryHandle(const MDscEl *descriptor)
 {
     if (descriptor == nullptr)
@@ -581,7 +586,7 @@ Rc widen(Array **result, const MDscEl *row)
         ArrayMDscToBase(old);
     }
     ArrayMDscToBase(made);
-    (void)DAPI_QueryHandleUnRegistr(old->descr);
+    api::registry_forget(old->descr);
     ArrayFree(old, 1);
     *result = made;
     return DAPI_QueryHandleRegistr(made, nullptr, 0);

@@ -209,6 +209,11 @@ Rc LTB_disconnect()
     return RC_OK;
 }
 
+void ltb_disconnect_at_end()
+{
+    (void)LTB_disconnect();
+}
+
 Rc LTB_connect(const char *directory)
 {
     TraceScope trace("LTB_connect", TRACE_LEVEL_LIB);

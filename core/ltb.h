@@ -49,6 +49,8 @@ struct LtbNode {
 
 [[nodiscard]] Rc LTB_connect(const char *directory);
 Rc LTB_disconnect();
+// The same at a program's end (it always succeeds).
+void ltb_disconnect_at_end();
 [[nodiscard]] Rc LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **query);
 [[nodiscard]] Rc LTB_get_next_rec(void *record, LtbQuery *query);
 [[nodiscard]] short LTB_CompVal(const MDscEl *record, const MDscEl *keys, short key);

@@ -113,6 +113,11 @@ Rc mess_init(const char *install_dir)
     return RC_OK;
 }
 
+void mess_init_or_codes(const char *install_dir)
+{
+    (void)mess_init(install_dir); // 3: the catalogues stay unloaded
+}
+
 Reported mess_report(const char *code, const char *area, int argc, const char *a1, const char *a2, const char *a3,
                      const char *a4, const char *a5)
 {

@@ -67,6 +67,9 @@ extern Rc (*mess_proj_pause)(const char *text);
 // and no display set has been installed yet.
 // 1, or 3 (the catalogues stay unloaded, so a later call tries again).
 Rc mess_init(const char *install_dir);
+// The same where a program goes on without the catalogues: its messages then
+// show their codes.
+void mess_init_or_codes(const char *install_dir);
 void mess_free();
 bool mess_loaded();
 
@@ -119,6 +122,9 @@ Rc MESS_DisplayTransMessages();
 void mess_show_trans_messages();
 void mess_show_buffer();
 void mess_leave_buffering();
+// A new buffering level where a level that cannot be made (its file not
+// writable) only leaves the messages shown one by one.
+void mess_buffer(const char *buffer_classes, const char *show_classes);
 int S_MESS_CheckTransDisplayError(const MessLine *lines, int count);
 void S_MESS_FreeBuffer(char **buf);
 void MESS_GetFocus();

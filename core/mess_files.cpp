@@ -380,6 +380,11 @@ void mess_leave_buffering()
     (void)MESS_ExitBuffering(); // 3: no level to leave
 }
 
+void mess_buffer(const char *buffer_classes, const char *show_classes)
+{
+    (void)MESS_SetBuffering(buffer_classes, show_classes); // 3: the buffer file cannot be opened
+}
+
 void S_MESS_FreeBuffer(char **buf)
 {
     if (!buf)

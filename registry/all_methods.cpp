@@ -129,3 +129,8 @@ Rc METH_RegisterAllMethods()
     }
     return RC_OK;
 }
+
+void register_all_methods()
+{
+    (void)METH_RegisterAllMethods(); // reported by the failing registration
+}

@@ -14,3 +14,6 @@
 // 1 when every table is registered; else the first failing result (each
 // registration reports its own failure).
 Rc METH_RegisterAllMethods();
+// The same at a program's start, where a table that fails to register
+// (reported) only leaves its methods without a handler.
+void register_all_methods();

@@ -54,6 +54,11 @@ Rc commit()
     return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
 }
 
+void commit_after_failure()
+{
+    (void)commit();
+}
+
 void rollback()
 {
     rollback_after_failure(); // always succeeds: it only ends the pending work

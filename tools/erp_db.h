@@ -31,6 +31,9 @@ std::string rtrim(const std::string &s);
 // Commits the pending work: 1, or 3 when the commit fails (nothing of it is
 // stored then).
 [[nodiscard]] Rc commit();
+// The same for a run that fails already: what it wrote is kept when it can
+// be, and a failed commit (reported) changes nothing of the run's result.
+void commit_after_failure();
 void rollback();
 
 } // namespace erp

@@ -130,13 +130,13 @@ Rc DCOM_ExtractItemOnLine(ExtractRun &run, const MDscEl *item, const std::vector
         wrc = end_write(run, wrc);
         const bool ok = wrc == RC_OK;
         run.log.to_project = projects[p];
-        (void)DCOM_LogTranfer(run.log, ok ? 1 : 3, ok && no_bom ? 3 : 1, run.mode == 1);
+        log_transfer(run.log, ok ? 1 : 3, ok && no_bom ? 3 : 1, run.mode == 1);
         if (!ok) {
             status[p] = 0;
             if (run.mode != 1) {
                 rc = wrc == RC_NOT_FOUND ? RC_FAILED : wrc;
                 if (run.mode == 2)
-                    (void)commit(); // the run already fails; a failed commit changes nothing of that
+                    commit_after_failure();
             }
         }
     }
@@ -409,6 +409,11 @@ Rc DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool comm
     if (rc == RC_OK && commit_it)
         rc = commit();
     return rc;
+}
+
+void log_transfer(const ErpLogRecord &log, short status, short which, bool commit_it)
+{
+    (void)DCOM_LogTranfer(log, status, which, commit_it);
 }
 
 Rc DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_t /*date*/, short mode,

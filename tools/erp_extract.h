@@ -41,6 +41,9 @@ void DCOM_PrepearLogMDsc(const MDscEl *source, ErpLogRecord &log);
 // its part list (which 2) or both (3). commit: commit the write. 1 or the
 // write's failure.
 Rc DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool commit);
+// The same where the transfer's own result stands whatever the log row gives
+// (a write that fails is reported by the store).
+void log_transfer(const ErpLogRecord &log, short status, short which, bool commit);
 // 1, or 3 with W-0043-MULTIPLE_REVISIONS when ZXDPR410 holds another revision
 // of the item for the project.
 [[nodiscard]] Rc DCOM_check_revision_sequence(const std::string &item_key, const std::string &revision,

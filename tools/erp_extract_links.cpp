@@ -126,13 +126,13 @@ Rc DCOM_ExtractLeafLink(ExtractRun &run, const std::string &key, const std::stri
             wrc = end_write(run, wrc);
             ok = wrc == RC_OK;
         }
-        (void)DCOM_LogTranfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
+        log_transfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
         if (!ok) {
             status[p] = 0;
             if (run.mode != 1) {
                 rc = wrc == RC_OK || wrc == RC_NOT_FOUND ? RC_FAILED : wrc;
                 if (run.mode == 2)
-                    (void)commit(); // the run already fails; a failed commit changes nothing of that
+                    commit_after_failure();
             }
         }
     }
@@ -244,11 +244,11 @@ Rc DCOM_Extract_BOMLinks(ExtractRun &run, LinkRows &links, const std::vector<std
             last = RC_FAILED;
         }
         if (last != RC_DUPLICATE)
-            (void)DCOM_LogTranfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
+            log_transfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
         if (!ok && run.mode != 1) {
             rc = last == RC_OK || last == RC_NOT_FOUND ? RC_FAILED : last;
             if (run.mode == 2)
-                (void)commit(); // the run already fails; a failed commit changes nothing of that
+                commit_after_failure();
         }
     }
     return rc;

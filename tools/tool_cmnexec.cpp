@@ -173,7 +173,7 @@ Rc CmnToolExecute(MethCtx *ctx, uint16_t group)
     s->deferred_unlock = 0;
     if (rc != RC_OK || !run.deferred)
         (void)tool_finish_files(false, rc); // the files of this run go; the result stands
-    (void)TOOL_CloseFramesTrack(ctx);       // reported inside
+    tool_close_frames_track(ctx);
     (void)METH_Frm_Close(ctx, group);       // the dialogue closes whatever the run gave
     tool_clear_run_state();
     return rc;

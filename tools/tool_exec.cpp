@@ -440,7 +440,7 @@ Rc ToolExecute(MethCtx *ctx, uint16_t group)
         rc = files;
     if (rc != RC_OK && run.locked)
         (void)S_TaskRunProcedure(&run.tool_ctx, "unlock_dsets"); // reported inside; the run failed already
-    (void)TOOL_CloseFramesTrack(ctx);                            // reported inside; the run's result stands
+    tool_close_frames_track(ctx);
     tool_clear_run_state();
     return rc;
 }

@@ -132,6 +132,11 @@ Rc TOOL_CloseFramesTrack(MethCtx *ctx)
     return RC_OK;
 }
 
+void tool_close_frames_track(MethCtx *ctx)
+{
+    (void)TOOL_CloseFramesTrack(ctx);
+}
+
 Rc ToolLoadFrame(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("ToolLoadFrame");
@@ -155,7 +160,7 @@ Rc ToolGetFroElNum(MethCtx *ctx, uint16_t)
     if (level_fro(ctx, &o) != RC_OK || ctx->cld == nullptr)
         return RC_FAILED;
     int32_t count = FRM_Fro_GetElNum(o);
-    (void)SetDelElByName(ctx->cld, "EL_NUM"); // an earlier count goes; absent is fine
+    SetDelElByName(ctx->cld, "EL_NUM"); // an earlier count goes; absent is fine
     MDscEl *d = nullptr;
     if (MDscAddEl(&d, 1, "EL_NUM", KDT_LONG_TYPE, 4, 0, &count) != RC_OK)
         return RC_FAILED;
@@ -291,7 +296,7 @@ Rc TOOLFree(MethCtx *ctx, uint16_t)
         }
     }
     if (ctx->cld != nullptr)
-        (void)SetDelElByName(ctx->cld, "CNDT"); // absent is fine
+        SetDelElByName(ctx->cld, "CNDT"); // absent is fine
     const Rc track = TOOL_CloseFramesTrack(ctx);
     return rc == RC_OK ? track : rc;
 }

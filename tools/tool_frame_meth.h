@@ -15,6 +15,9 @@ struct MethCtx;
 [[nodiscard]] Rc tool_level_ctx(MethCtx *ctx, MethCtx &out);
 // Closes the frames a tool dialogue opened since "STRT_FRM" was set.
 [[nodiscard]] Rc TOOL_CloseFramesTrack(MethCtx *ctx);
+// The same at the end of a tool run, whose result stands whatever the close
+// gives (a failure is reported inside).
+void tool_close_frames_track(MethCtx *ctx);
 
 [[nodiscard]] Rc ToolLoadFrame(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc ToolGetFroElNum(MethCtx *ctx, uint16_t group);

@@ -376,7 +376,7 @@ Rc TOOLMethCond(MethCtx *ctx, uint16_t)
     TraceScope trace("TOOLMethCond");
     if (ctx == nullptr || ctx->cld == nullptr)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "TOOLMethCond");
-    (void)SetDelElByName(ctx->cld, "CNDT"); // absent is fine
+    SetDelElByName(ctx->cld, "CNDT"); // absent is fine
     std::string method;
     const Rc rc = tool_option(ctx, "MTHD", ToolOpt::Both, method);
     if (rc != RC_OK)

@@ -61,14 +61,58 @@ inline constexpr short WF_MAP_EMPTY = 0;
 inline constexpr short WF_MAP_INCOMPLETE = 1;
 inline constexpr short WF_MAP_COMPLETE = 2;
 
-// EO status (STATUS of EO).
-inline constexpr short WF_EO_NEW = 0;
-inline constexpr short WF_EO_ACTIVE = 1;
-inline constexpr short WF_EO_COMPLETED = 2;
-inline constexpr short WF_EO_REJECTED = 3;
-inline constexpr short WF_EO_SUSPENDED = 4;
-inline constexpr short WF_EO_REJECTED_EXCEPTION = 5;
-inline constexpr short WF_EO_FINALLY_REJECTED = 6;
+// EO status (STATUS of EO). The enumerators read as plain names, but a bare
+// number no longer passes for a status: numbers cross only where a row is
+// read or written (eo_status / to_stored).
+enum class EoStatus : short {
+    WF_EO_NEW = 0,
+    WF_EO_ACTIVE = 1,
+    WF_EO_COMPLETED = 2,
+    WF_EO_REJECTED = 3,
+    WF_EO_SUSPENDED = 4,
+    WF_EO_REJECTED_EXCEPTION = 5,
+    WF_EO_FINALLY_REJECTED = 6
+};
+using enum EoStatus;
+
+// Processing state of a packet (PSTATE of EO_RT_CUR_STP): ready for the
+// router of its host, in process (held at its step), its thread ended. A
+// packet whose thread has ended is never taken or freed again.
+enum class PacketState : short { WF_PKT_READY = 0, WF_PKT_IN_PROCESS = 1, WF_PKT_ENDED = 2 };
+using enum PacketState;
+
+// Status of a packet (STATUS of EO_RT_CUR_STP); only active packets move.
+enum class PacketStatus : short {
+    WF_PKT_COMPLETED = 0,
+    WF_PKT_ACTIVE = 1,
+    WF_PKT_SUSPENDED = 2,
+    WF_PKT_REJECTED = 3,
+    WF_PKT_REJECTED_EXCEPTION = 4
+};
+using enum PacketStatus;
+
+// The kinds a stored number names, and back. A stored number outside the
+// named ones is kept as it is (it then matches no enumerator).
+constexpr EoStatus wf_eo_status(int32_t stored)
+{
+    return static_cast<EoStatus>(stored);
+}
+constexpr PacketState wf_packet_state(int32_t stored)
+{
+    return static_cast<PacketState>(stored);
+}
+constexpr short to_stored(EoStatus status)
+{
+    return static_cast<short>(status);
+}
+constexpr short to_stored(PacketState state)
+{
+    return static_cast<short>(state);
+}
+constexpr short to_stored(PacketStatus status)
+{
+    return static_cast<short>(status);
+}
 
 // RETURN_CODE of a line that has not run; unset arrival and exit of a step.
 inline constexpr short WF_NOT_RUN = -999;

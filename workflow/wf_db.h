@@ -18,6 +18,7 @@
 
 #include "core/array.h"
 #include "core/mdsc_owner.h"
+#include "workflow/route.h"
 
 namespace wf {
 
@@ -35,6 +36,10 @@ struct Field {
     Field(const char *n, const std::string &t) : name(n), text(t) {}
     Field(const char *n, const char *t) : name(n), text(t != nullptr ? t : "") {}
     Field(const char *n, int32_t v) : name(n), number(v), is_text(false) {}
+    // A status or state goes in as the number its column stores.
+    Field(const char *n, EoStatus v) : Field(n, int32_t{to_stored(v)}) {}
+    Field(const char *n, PacketState v) : Field(n, int32_t{to_stored(v)}) {}
+    Field(const char *n, PacketStatus v) : Field(n, int32_t{to_stored(v)}) {}
 };
 using Fields = std::vector<Field>;
 
@@ -61,6 +66,9 @@ struct Bind {
     bool is_text = true;
     Bind(const char *t, const char *c, const std::string &v) : table(t), column(c), text(v) {}
     Bind(const char *t, const char *c, int16_t v) : table(t), column(c), number(v), is_text(false) {}
+    Bind(const char *t, const char *c, EoStatus v) : Bind(t, c, int16_t{to_stored(v)}) {}
+    Bind(const char *t, const char *c, PacketState v) : Bind(t, c, int16_t{to_stored(v)}) {}
+    Bind(const char *t, const char *c, PacketStatus v) : Bind(t, c, int16_t{to_stored(v)}) {}
 };
 // A whole select into a new Array laid out as the select describes it. 1
 // rows, 5 none (out holds an empty Array), else the failure (out null).

@@ -230,7 +230,7 @@ VPDMAPI_EXPORT int PRL_TOP_Perform(const char *change_id, short mode)
         if (c != RC_OK)
             rc = c;
     } else if (rc != RC_OK && (mode == 0 || mode == 1)) {
-        (void)FRB_EndTransaction(false); // the run's own failure is the result
+        api::end_transaction_after_failure(); // the run's own failure is the result
     }
     return rc_number(rc);
 }

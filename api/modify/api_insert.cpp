@@ -318,24 +318,12 @@ Rc insert_obj(const char *cls, const MDscEl *descr, short mode, short check_udt)
 
 } // namespace api
 
-VPDMAPI_EXPORT int DAPI_Modf_GetInternalSysID(const char *placeholder, char *buffer, short length, short *needed)
-{
-    if (api::need_session() != RC_OK)
-        return 3;
-    if (placeholder == nullptr || buffer == nullptr || needed == nullptr || length < 0)
-        return rc_number(bad_param("DAPI_Modf_GetInternalSysID"));
-    const std::string name = str_rtrimmed(placeholder);
-    for (const auto &p : InternalSysIDList())
-        if (p.first == name) {
-            int32_t need = 0;
-            api::copy_out(p.second.c_str(), buffer, length, &need);
-            *needed = static_cast<short>(need);
-            return 1;
-        }
-    return 5;
-}
+namespace {
 
-VPDMAPI_EXPORT int PRL_SysIDGet(const char *placeholder, char *buffer, int32_t length, int32_t *needed)
+// The internal system id a placeholder names, copied by the text-output rule:
+// 1; 5 for a placeholder the list lacks; 3 without a session or after
+// S-0208-COMM-INVPARAM (both exports report under the older name).
+int sys_id_of(const char *placeholder, char *buffer, int32_t length, int32_t *needed)
 {
     if (api::need_session() != RC_OK)
         return 3;
@@ -348,6 +336,22 @@ VPDMAPI_EXPORT int PRL_SysIDGet(const char *placeholder, char *buffer, int32_t l
             return 1;
         }
     return 5;
+}
+
+} // namespace
+
+VPDMAPI_EXPORT int DAPI_Modf_GetInternalSysID(const char *placeholder, char *buffer, short length, short *needed)
+{
+    int32_t need = 0;
+    const int rc = sys_id_of(placeholder, buffer, length, needed != nullptr ? &need : nullptr);
+    if (rc == 1)
+        *needed = static_cast<short>(need);
+    return rc;
+}
+
+VPDMAPI_EXPORT int PRL_SysIDGet(const char *placeholder, char *buffer, int32_t length, int32_t *needed)
+{
+    return sys_id_of(placeholder, buffer, length, needed);
 }
 
 VPDMAPI_EXPORT void DAPI_Modf_ReleaseInternalSysID(void)

@@ -118,6 +118,9 @@ Rc run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MDs
              bool keep_empty);
 void display_statement(const QueryText &q);
 Rc write_interface_file(const char *file_name, const char *title, ApiQueryHandle handle);
+// The same where the query's own result stands whatever the file gives (a
+// failure is reported by the write).
+void add_interface_file(const char *file_name, const char *title, ApiQueryHandle handle);
 
 // The link class and member numbers of standard link index (the first
 // member is the result's); false for an index outside the 27.

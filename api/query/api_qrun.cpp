@@ -275,7 +275,7 @@ Rc run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MDs
         }
         *handle = reinterpret_cast<ApiQueryHandle>(arr);
         if (rc == RC_OK && ctl->file_output_flg == 1)
-            (void)write_interface_file(ctl->file_name_str, ctl->query_title_str, *handle);
+            add_interface_file(ctl->file_name_str, ctl->query_title_str, *handle);
         // The handle stays registered for the caller to free, as above.
         if (rc == RC_OK && ctl->commit_sign_flg != 0 && trans_commit() != RC_OK)
             return RC_FAILED;
@@ -316,6 +316,11 @@ Rc write_interface_file(const char *file_name, const char *title, ApiQueryHandle
     if (!ok)
         return mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, name);
     return RC_OK;
+}
+
+void add_interface_file(const char *file_name, const char *title, ApiQueryHandle handle)
+{
+    (void)write_interface_file(file_name, title, handle);
 }
 
 } // namespace api

@@ -214,7 +214,7 @@ VPDMAPI_EXPORT int DAPI_QueryTree(QBLSelectSet *set, QBLJoinSet *join, QBLContro
         return rc_number(rc);
     }
     if (control->file_output_flg == 1)
-        (void)api::write_interface_file(control->file_name_str, control->query_title_str, *handle);
+        api::add_interface_file(control->file_name_str, control->query_title_str, *handle);
     if (control->commit_sign_flg != 0)
         PRL_CommitDB();
     return 1;

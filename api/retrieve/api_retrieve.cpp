@@ -213,8 +213,8 @@ Rc retrieve(const std::string &cls, const MDscEl *keys_in, bool auth, Array **ou
         return RC_FAILED;
     *out = rows.release();
     if (has_file)
-        (void)api::write_interface_file(file.c_str(), class_title(cls.c_str(), 1).c_str(),
-                                        reinterpret_cast<ApiQueryHandle>(*out)); // reports its own failure
+        api::add_interface_file(file.c_str(), class_title(cls.c_str(), 1).c_str(),
+                                reinterpret_cast<ApiQueryHandle>(*out));
     return RC_OK;
 }
 
@@ -574,8 +574,7 @@ Rc linked_objects(const StandardLink &l, const MDscEl *keys_in, ApiQueryHandle *
     if (reinterpret_cast<Array *>(*handle)->row_count == 0)
         return RC_NOT_FOUND;
     if (has_file)
-        (void)api::write_interface_file(file.c_str(), link_title(l.target, l.source).c_str(),
-                                        *handle); // reports its own failure
+        api::add_interface_file(file.c_str(), link_title(l.target, l.source).c_str(), *handle);
     *first_row = PRL_GoFirst(*handle);
     return RC_OK;
 }

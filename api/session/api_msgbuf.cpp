@@ -179,7 +179,7 @@ VPDMAPI_EXPORT void PRL_MsgDisplay(void)
                                 static_cast<int>(lines.size() / kLine));
     const short state = FSQL_GetTransState();
     FSQL_SetTransState(TRANS_IDLE);
-    (void)MESS_DisplayTransMessages();
+    mess_show_trans_messages();
     FSQL_SetTransState(state);
 }
 
@@ -193,7 +193,7 @@ VPDMAPI_EXPORT int PRL_MsgBeginReportingMode(const char *collected, const char *
 VPDMAPI_EXPORT void PRL_MsgEndReportingMode(void)
 {
     if (connected())
-        (void)MESS_ExitBuffering();
+        mess_leave_buffering();
 }
 
 VPDMAPI_EXPORT void PRL_MsgGetReportingMode(char *collected, char *shown)
@@ -222,16 +222,16 @@ VPDMAPI_EXPORT void PRL_MsgSwitchToBuffering(void)
 {
     if (!connected())
         return;
-    (void)MESS_ExitBuffering();
-    (void)MESS_SetBuffering("SEWI", "");
+    mess_leave_buffering();
+    mess_buffer("SEWI", "");
 }
 
 VPDMAPI_EXPORT void PRL_MsgSwitchToUnBuffering(void)
 {
     if (!connected())
         return;
-    (void)MESS_ExitBuffering();
-    (void)MESS_SetBuffering("", "SEWI");
+    mess_leave_buffering();
+    mess_buffer("", "SEWI");
 }
 
 VPDMAPI_EXPORT void PRL_MsgClearIntBuffer(void)
@@ -244,8 +244,8 @@ VPDMAPI_EXPORT void PRL_MsgClearIntBuffer(void)
     char c[5], s[5];
     classes_of(level->mode, false, c);
     classes_of(level->mode, true, s);
-    (void)MESS_ExitBuffering();
-    (void)MESS_SetBuffering(c, s);
+    mess_leave_buffering();
+    mess_buffer(c, s);
 }
 
 VPDMAPI_EXPORT int PRL_MsgPutIntoBuffer(const char *text)

@@ -363,7 +363,7 @@ VPDMAPI_EXPORT void PRL_Disconnect(void)
     api::restore_host_hooks();
     api::registry_clear();
     prl_sess_release([] {
-        (void)MESS_ExitBuffering();
+        mess_leave_buffering();
         DCOM_Link_FreeSavedOwner();
         UDTP_DepArrFree();
         UDTP_CombCacheFree();

@@ -135,7 +135,7 @@ bool has_mechanism(const std::string &cls)
     if (at < 0) {
         uint32_t flags = 0;
         api::registry_knows_result(a, &flags);
-        (void)DAPI_QueryHandleUnRegistr(a->descr);
+        api::registry_forget(a->descr);
         const Rc added = ArrayAddEl(a, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, &one);
         const Rc again = DAPI_QueryHandleRegistr(a, cls.c_str(), flags);
         return added == RC_OK && again == RC_OK ? RC_OK : RC_FAILED;
@@ -284,6 +284,11 @@ void reset_manual_list()
     drop_manual_list();
 }
 
+void end_transaction_after_failure()
+{
+    (void)FRB_EndTransaction(false); // 1, or the failed undo's code (reported)
+}
+
 } // namespace api
 
 VPDMAPI_EXPORT int PRL_CheckIn(QBLSelectSet *sel, ApiQueryHandle result, short end_flags)
@@ -358,7 +363,7 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutPre(QBLSelectSet *sel, ApiQueryHandle result,
             mess_report("S-0216-COMM-TOO_MANY_RSRC", api::kAreaPirla);
             rc = RC_FAILED;
         } else if (DAPI_QueryHandleRegistr(dont.a, "DONT_UNDO_LIST", 0) != RC_OK) {
-            (void)DAPI_QueryHandleUnRegistr(undo.a->descr);
+            api::registry_forget(undo.a->descr);
             mess_report("S-0216-COMM-TOO_MANY_RSRC", api::kAreaPirla);
             rc = RC_FAILED;
         } else {
@@ -406,7 +411,7 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutExec(QBLSelectSet * /*unused*/, ApiQueryHandl
     if (commit == 1) {
         if (rc == RC_OK)
             return rc_number(FRB_EndTransaction(true));
-        (void)FRB_EndTransaction(false);
+        api::end_transaction_after_failure();
     }
     return rc_number(rc);
 }

@@ -23,6 +23,7 @@
 #include "db/session.h"
 #include "meta/catalogue/glossary.h"
 #include "workflow/map/instance.h"
+#include "workflow/route.h"
 #include "workflow/map/map_status.h"
 
 using api::bad_param;
@@ -110,7 +111,7 @@ void eo_init_values(Texts &v)
     if (api::class_attr("EO", "RESPONSIBLE") != nullptr)
         set(v, "RESPONSIBLE", u, false);
     set(v, "PROJECT_ID", project != nullptr ? str_rtrimmed(project) : std::string());
-    set(v, "STATUS", "0");
+    set(v, "STATUS", std::to_string(to_stored(WF_EO_NEW)));
     if (api::class_attr("EO", "EO_TYPE") != nullptr)
         set(v, "EO_TYPE", "0", false);
 }

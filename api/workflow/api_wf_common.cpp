@@ -71,10 +71,24 @@ bool S_DescrHasAttrs(const MDscEl *descr, Names names)
     return true;
 }
 
+const MDscEl *query_call(const char *export_name, ApiDescrHandle handle, ApiQueryHandle *out, Names names)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    if (api::need_session() != RC_OK)
+        return nullptr;
+    const MDscEl *d = api::as_mdsc(handle);
+    if (out == nullptr) {
+        api::bad_param(export_name);
+        return nullptr;
+    }
+    return S_CheckApiDescr(export_name, d, names) ? d : nullptr;
+}
+
 bool S_CheckApiDescr(const char *export_name, const MDscEl *descr, Names names)
 {
     if (descr == nullptr) {
-        (void)api::bad_param(export_name); // reported; the caller returns RC_FAILED
+        api::bad_param(export_name); // reported; the caller returns RC_FAILED
         return false;
     }
     for (const char *n : names)
@@ -119,22 +133,23 @@ Rc check_values(const char *table, const std::vector<api::NamedText> &values)
     return api::check_lengths(table, values) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-Rc eo_status(const std::string &eo, short *status)
+Rc eo_status(const std::string &eo, EoStatus *status)
 {
     ArrayOwner rows;
     const Rc rc = wf::select("SELECT STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", eo}}, rows);
     if (rc != RC_OK)
         return rc;
-    *status = static_cast<short>(wf::cell_number(rows.a, 0, 0));
+    *status = wf_eo_status(wf::cell_number(rows.a, 0, 0));
     return RC_OK;
 }
 
 bool S_EoIsRunning(const std::string &eo)
 {
-    short status = 0;
+    EoStatus status = WF_EO_NEW;
     if (eo_status(eo, &status) != RC_OK)
         return false;
-    return status == 1 || status == 3 || status == 4 || status == 5;
+    return status == WF_EO_ACTIVE || status == WF_EO_REJECTED || status == WF_EO_SUSPENDED ||
+        status == WF_EO_REJECTED_EXCEPTION;
 }
 
 Rc may_act(const std::string &eo, const std::string &route, const std::string &step, const char *export_name)
@@ -219,8 +234,8 @@ Rc add_history(const History &h)
     std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "AddHistory");
     ctx.options = options.c_str();
     ctx.position = -1;
-    return DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", h.eo.c_str(), h.route.c_str(), h.step.c_str(), h.response,
-                                h.classes.empty() ? nullptr : h.classes.c_str());
+    return DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", h.eo.c_str(), h.route.c_str(), h.step.c_str(),
+                                to_stored(h.response), h.classes.empty() ? nullptr : h.classes.c_str());
 }
 
 Rc wake_up()
@@ -255,8 +270,8 @@ void workflow_after_commit()
     std::vector<std::string> eos;
     eos.swap(apiwf::areas_to_remove());
     for (const std::string &eo : eos) {
-        short status = 0;
-        if (apiwf::eo_status(eo, &status) != RC_OK || status != 6)
+        EoStatus status = WF_EO_NEW;
+        if (apiwf::eo_status(eo, &status) != RC_OK || status != WF_EO_FINALLY_REJECTED)
             continue; // not finally rejected after all: the area stays
         if (DCOM_WRKF_DeleteEODir(eo.c_str(), 0) == RC_OK)
             (void)trans_commit(); // the row goes with its folder; a failed commit leaves the row only

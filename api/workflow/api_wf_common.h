@@ -16,6 +16,8 @@
 #include "api/modify/api_modf.h"
 #include "core/array.h"
 #include "core/result.h"
+#include "workflow/eo/eo_history.h"
+#include "workflow/route.h"
 
 struct Array;
 struct MDscEl;
@@ -30,6 +32,11 @@ using Names = std::initializer_list<const char *>;
 // a missing attribute: E-0301-COMM ("PIRLA API", the export's name). True
 // when the descriptor passes.
 [[nodiscard]] bool S_CheckApiDescr(const char *export_name, const MDscEl *descr, Names names);
+// The start of a call that hands out a query: *out cleared, a session, an
+// out to hand to (S-0208-COMM-INVPARAM otherwise) and a descriptor with the
+// names (S_CheckApiDescr). The descriptor, or null after the report.
+[[nodiscard]] const MDscEl *query_call(const char *export_name, ApiDescrHandle handle, ApiQueryHandle *out,
+                                       Names names);
 
 // The element's value, trailing blanks cut ("" when absent or empty).
 [[nodiscard]] std::string attr(const MDscEl *descr, const char *name);
@@ -41,7 +48,7 @@ using Names = std::initializer_list<const char *>;
 [[nodiscard]] Rc check_values(const char *table, const std::vector<api::NamedText> &values);
 
 // The order's STATUS; RC_NOT_FOUND when the order does not exist.
-[[nodiscard]] Rc eo_status(const std::string &eo, short *status);
+[[nodiscard]] Rc eo_status(const std::string &eo, EoStatus *status);
 // True when the order's STATUS is 1, 3, 4 or 5.
 [[nodiscard]] bool S_EoIsRunning(const std::string &eo);
 
@@ -61,12 +68,12 @@ using Names = std::initializer_list<const char *>;
 // One history entry of a step (EO_HISTORY) through the engine's history
 // writer; the optional texts are left out when empty.
 struct History {
-    History(std::string e, std::string r, std::string s, short code)
+    History(std::string e, std::string r, std::string s, HistoryEvent code)
         : eo(std::move(e)), route(std::move(r)), step(std::move(s)), response(code)
     {
     }
     std::string eo, route, step;
-    short response = 0;
+    HistoryEvent response = WF_HIST_START;
     std::string classes;    // object classes, blank-separated
     std::string key_fields; // FIELDS
     std::string obj_key, revision, resume_step, reject_to, activity;

@@ -161,7 +161,7 @@ std::string eo_column(const std::string &eo, const char *column)
         return step_reject_checked(d, eo, route, step);
     rc = DCOM_WRKF_ProceedWF(key.d);
     if (rc == RC_OK) {
-        apiwf::History h{eo, route, step, 1};
+        apiwf::History h{eo, route, step, WF_HIST_STEP_DONE};
         h.classes = "EO_RT_STP_DOC EO_RT_STP_ITEM";
         h.key_fields = "EO_ID ROUTE_ID STEP_ID";
         rc = apiwf::add_history(h);
@@ -264,7 +264,7 @@ std::string eo_column(const std::string &eo, const char *column)
     if (rc == RC_OK)
         rc = DCOM_WRKF_InitEO(exception_eo.c_str(), kRejectRoute);
     if (rc == RC_OK) {
-        apiwf::History h{eo, route, step, 3};
+        apiwf::History h{eo, route, step, WF_HIST_REJECT};
         h.key_fields = "EO_ID ROUTE_ID STEP_ID";
         h.reject_to = reject_to;
         h.with_activity = true;
@@ -275,7 +275,7 @@ std::string eo_column(const std::string &eo, const char *column)
     return rc;
 }
 
-[[nodiscard]] Rc order_status_call(const char *fn, ApiDescrHandle handle, short from, short to)
+[[nodiscard]] Rc order_status_call(const char *fn, ApiDescrHandle handle, EoStatus from, EoStatus to)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -283,7 +283,7 @@ std::string eo_column(const std::string &eo, const char *column)
     if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID"}))
         return RC_FAILED;
     const std::string eo = attr(d, "EO_ID");
-    short status = -1;
+    EoStatus status = wf_eo_status(-1);
     Rc rc = apiwf::eo_status(eo, &status);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
@@ -298,7 +298,7 @@ std::string eo_column(const std::string &eo, const char *column)
     rc = wf::record("EO", {{"EO_ID", eo}}, key);
     if (rc == RC_OK)
         rc = set_cur_stp_status(key.d, to);
-    return rc == RC_NOT_FOUND ? wf::update("EO", {{"EO_ID", eo}}, {{"STATUS", static_cast<int32_t>(to)}}) : rc;
+    return rc == RC_NOT_FOUND ? wf::update("EO", {{"EO_ID", eo}}, {{"STATUS", to}}) : rc;
 }
 
 // The start of the calls about a user step of a running order: out
@@ -308,14 +308,8 @@ std::string eo_column(const std::string &eo, const char *column)
 Rc running_user_step(const char *fn, ApiDescrHandle handle, ApiQueryHandle *out, std::string &eo, std::string &route,
                      std::string &step)
 {
-    if (out != nullptr)
-        *out = nullptr;
-    if (api::need_session() != RC_OK)
-        return RC_FAILED;
-    const MDscEl *d = api::as_mdsc(handle);
-    if (out == nullptr)
-        return api::bad_param(fn);
-    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "ROUTE_ID", "STEP_ID"}))
+    const MDscEl *d = apiwf::query_call(fn, handle, out, {"EO_ID", "ROUTE_ID", "STEP_ID"});
+    if (d == nullptr)
         return RC_FAILED;
     eo = attr(d, "EO_ID");
     route = attr(d, "ROUTE_ID");
@@ -356,7 +350,7 @@ VPDMAPI_EXPORT int PRL_WF_initiate_eo(ApiDescrHandle handle)
     Rc rc = wf::select("SELECT ROUTE_ID, STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", eo}}, row);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc_number(rc);
-    if (rc == RC_NOT_FOUND || wf::cell_number(row.a, 0, 1) != 0) {
+    if (rc == RC_NOT_FOUND || wf_eo_status(wf::cell_number(row.a, 0, 1)) != WF_EO_NEW) {
         mess_report("W-2019-WF-EO-NOT-UNDEFINE", kAreaWfApi, 1, eo.c_str());
         apiwf::rollback_db_after_failure(); // nothing was written; ends the read
         return rc_number(RC_FAILED);
@@ -381,7 +375,7 @@ VPDMAPI_EXPORT int PRL_WF_initiate_eo(ApiDescrHandle handle)
     if (rc == RC_OK)
         rc = DCOM_WRKF_InitEO(eo.c_str(), route.c_str());
     if (rc == RC_OK) {
-        apiwf::History h{eo, route, "step_BEGIN", 0};
+        apiwf::History h{eo, route, WF_BEGIN_STEP, WF_HIST_START};
         h.classes = "EO_DOC EO_ITEM";
         h.key_fields = "EO_ID";
         rc = apiwf::add_history(h);
@@ -442,7 +436,7 @@ VPDMAPI_EXPORT int PRL_WF_step_resume(ApiDescrHandle handle)
         return rc_number(RC_FAILED);
     }
     if (rc == RC_OK) {
-        apiwf::History h{rej, rej_route, rej_step, 4};
+        apiwf::History h{rej, rej_route, rej_step, WF_HIST_RESUME};
         h.key_fields = "EO_ID ROUTE_ID STEP_ID";
         h.resume_step = resume;
         rc = apiwf::add_history(h);
@@ -498,7 +492,7 @@ VPDMAPI_EXPORT int PRL_WF_SkipStep(ApiDescrHandle handle)
     if (rc == RC_OK)
         rc = DCOM_WRKF_ProceedWF(key.d);
     if (rc == RC_OK) {
-        apiwf::History h{eo, route, step, 10};
+        apiwf::History h{eo, route, step, WF_HIST_SKIP};
         h.key_fields = "EO_ID ROUTE_ID STEP_ID";
         rc = apiwf::add_history(h);
     }

@@ -146,14 +146,8 @@ namespace {
 [[nodiscard]] Rc rows_of(const char *fn, const char *table, ApiDescrHandle handle, ApiQueryHandle *out,
                          std::initializer_list<const char *> keys)
 {
-    if (out != nullptr)
-        *out = nullptr;
-    if (api::need_session() != RC_OK)
-        return RC_FAILED;
-    const MDscEl *d = api::as_mdsc(handle);
-    if (out == nullptr)
-        return api::bad_param(fn);
-    if (!apiwf::S_CheckApiDescr(fn, d, keys))
+    const MDscEl *d = apiwf::query_call(fn, handle, out, keys);
+    if (d == nullptr)
         return RC_FAILED;
     wf::Fields key;
     std::vector<NamedText> values;
@@ -176,14 +170,8 @@ namespace {
 [[nodiscard]] Rc responses(const char *fn, const char *table, const char *key, ApiDescrHandle handle,
                            ApiQueryHandle *out)
 {
-    if (out != nullptr)
-        *out = nullptr;
-    if (api::need_session() != RC_OK)
-        return RC_FAILED;
-    const MDscEl *d = api::as_mdsc(handle);
-    if (out == nullptr)
-        return api::bad_param(fn);
-    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "ROUTE_ID", key, "REVISION"}))
+    const MDscEl *d = apiwf::query_call(fn, handle, out, {"EO_ID", "ROUTE_ID", key, "REVISION"});
+    if (d == nullptr)
         return RC_FAILED;
     const std::vector<NamedText> values{{"EO_ID", attr(d, "EO_ID")},
                                         {"ROUTE_ID", attr(d, "ROUTE_ID")},

@@ -171,14 +171,19 @@ struct UserStep {
     return RC_OK;
 }
 
-[[nodiscard]] Rc count_members(const std::string &user, const std::string &group, long *n)
+// 1 when the user is a member of the group exactly once; else
+// E-2017-WF-USER_GROUP and 3, or the read's failure.
+[[nodiscard]] Rc one_member(const std::string &user, const std::string &group)
 {
     ArrayOwner rows;
     const Rc rc = wf::select("SELECT USER_NAME FROM USER_GROUP WHERE USER_NAME=&1 AND GROUP_NAME=&2",
                              {{"USER_GROUP", "USER_NAME", user}, {"USER_GROUP", "GROUP_NAME", group}}, rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    *n = rc == RC_OK ? rows.a->row_count : 0;
+    if (rc == RC_NOT_FOUND || rows.a->row_count != 1) {
+        mess_report("E-2017-WF-USER_GROUP", kAreaWf);
+        return RC_FAILED;
+    }
     return RC_OK;
 }
 
@@ -280,6 +285,35 @@ bool step_descr(const char *fn, const MDscEl *d, StepKey &k)
     return rc;
 }
 
+// The start of a call on a user step in group mode: a session, the step's
+// descriptor, and the group mode the call needs (GRP_MODE other than
+// refused_mode, else the message refused_code). 1, else 3 (reported).
+[[nodiscard]] Rc group_call(const char *fn, ApiDescrHandle handle, short refused_mode, const char *refused_code,
+                            StepKey &k)
+{
+    if (api::need_session() != RC_OK || !step_descr(fn, api::as_mdsc(handle), k))
+        return RC_FAILED;
+    if (setup_short("GRP_MODE", 0) == refused_mode) {
+        mess_report(refused_code, kAreaWf);
+        return RC_FAILED;
+    }
+    return RC_OK;
+}
+
+// The user step of k, which must be one of a group (E-2020-WF-NO_GROUP-MODE
+// and 3 otherwise).
+[[nodiscard]] Rc group_step(const StepKey &k, UserStep &s)
+{
+    const Rc rc = read_user_step(k.eo, k.route, k.step, s);
+    if (rc != RC_OK)
+        return rc;
+    if (s.flag != 1) {
+        mess_report("E-2020-WF-NO_GROUP-MODE", kAreaWf);
+        return RC_FAILED;
+    }
+    return RC_OK;
+}
+
 } // namespace
 
 VPDMAPI_EXPORT int PRL_WF_get_toDoList(const char *eo, const char *route, const char *step, const char *project,
@@ -304,37 +338,20 @@ VPDMAPI_EXPORT int PRL_WF_get_toDoListCount(void)
 
 VPDMAPI_EXPORT int PRL_WF_Delegate(ApiDescrHandle handle)
 {
-    const char *fn = "PRL_WF_Delegate";
-    if (api::need_session() != RC_OK)
-        return rc_number(RC_FAILED);
-    const MDscEl *d = api::as_mdsc(handle);
     StepKey k;
-    if (!step_descr(fn, d, k))
+    if (group_call("PRL_WF_Delegate", handle, 0, "E-2020-WF-NO_GROUP-MODE", k) != RC_OK)
         return rc_number(RC_FAILED);
-    if (setup_short("GRP_MODE", 0) == 0) {
-        mess_report("E-2020-WF-NO_GROUP-MODE", kAreaWf);
-        return rc_number(RC_FAILED);
-    }
-    const std::string member = attr(d, "USER_NAME");
+    const std::string member = attr(api::as_mdsc(handle), "USER_NAME");
     if (member.empty()) {
         mess_report("E-2017-WF-USER_GROUP", kAreaWf);
         return rc_number(RC_FAILED);
     }
     UserStep s;
-    Rc rc = read_user_step(k.eo, k.route, k.step, s);
+    Rc rc = group_step(k, s);
+    if (rc == RC_OK)
+        rc = one_member(member, s.group);
     if (rc != RC_OK)
         return rc_number(rc);
-    if (s.flag != 1) {
-        mess_report("E-2020-WF-NO_GROUP-MODE", kAreaWf);
-        return rc_number(RC_FAILED);
-    }
-    long n = 0;
-    if ((rc = count_members(member, s.group, &n)) != RC_OK)
-        return rc_number(rc);
-    if (n != 1) {
-        mess_report("E-2017-WF-USER_GROUP", kAreaWf);
-        return rc_number(RC_FAILED);
-    }
     const std::string me = current_user();
     if (me.empty() || leader_of(s.group) != me) {
         mess_report("E-2018-WF-LEADER_GROUP", kAreaWf);
@@ -348,35 +365,16 @@ VPDMAPI_EXPORT int PRL_WF_Delegate(ApiDescrHandle handle)
 
 VPDMAPI_EXPORT int PRL_WF_PickUp(ApiDescrHandle handle)
 {
-    const char *fn = "PRL_WF_PickUp";
-    if (api::need_session() != RC_OK)
-        return rc_number(RC_FAILED);
-    const MDscEl *d = api::as_mdsc(handle);
     StepKey k;
-    if (!step_descr(fn, d, k))
+    if (group_call("PRL_WF_PickUp", handle, 1, "E-2021-WF-NO-ACT-GROUP-MODE", k) != RC_OK)
         return rc_number(RC_FAILED);
-    if (setup_short("GRP_MODE", 0) == 1) {
-        mess_report("E-2021-WF-NO-ACT-GROUP-MODE", kAreaWf);
-        return rc_number(RC_FAILED);
-    }
     UserStep s;
-    Rc rc = read_user_step(k.eo, k.route, k.step, s);
+    Rc rc = group_step(k, s);
+    const std::string me = current_user();
+    if (rc == RC_OK && s.user != me)
+        rc = one_member(me, s.group);
     if (rc != RC_OK)
         return rc_number(rc);
-    if (s.flag != 1) {
-        mess_report("E-2020-WF-NO_GROUP-MODE", kAreaWf);
-        return rc_number(RC_FAILED);
-    }
-    const std::string me = current_user();
-    if (s.user != me) {
-        long n = 0;
-        if ((rc = count_members(me, s.group, &n)) != RC_OK)
-            return rc_number(rc);
-        if (n != 1) {
-            mess_report("E-2017-WF-USER_GROUP", kAreaWf);
-            return rc_number(RC_FAILED);
-        }
-    }
     return rc_number(take_step(k.eo, k.route, k.step, me, s.group));
 }
 

@@ -43,7 +43,7 @@ void cleanup_at_exit()
 void agent_tick()
 {
     (void)WFR_AgentTick(); // a tick without work is no failure
-    (void)MESS_DisplayTransMessages();
+    mess_show_trans_messages();
 }
 
 } // namespace
@@ -97,7 +97,7 @@ void prepare(Run &run, PrlSessionScope &scope)
         if (path.empty() || path.back() != '/')
             path += '/';
         settings_get()->ltb_mode = 1;
-        scope.on_end([] { (void)LTB_disconnect(); });
+        scope.on_end([] { ltb_disconnect_at_end(); });
         (void)LTB_connect(path.c_str());
     }
 }
@@ -123,11 +123,11 @@ void choose_connection(Run &run, int argc, char **argv)
         if (mess_loaded() || std::getenv("VPDM_DIR") != nullptr) {
             char dir[300] = {};
             if (get_fdir(dir) == RC_OK && !mess_loaded())
-                (void)mess_init((str_rtrimmed(dir) + "/").c_str());
+                mess_init_or_codes((str_rtrimmed(dir) + "/").c_str());
         }
         ng_uif_install();
         mess_report("S-0019-API-NO_CONFIG", kAgentArea);
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
         run.rc = RC_FAILED;
         return;
     }
@@ -185,19 +185,19 @@ void open_database(Run &run)
         if (run.ok())
             run.rc = trans_commit();
         else
-            (void)trans_rollback();
+            rollback_after_failure();
     }
-    (void)MESS_DisplayTransMessages();
+    mess_show_trans_messages();
 }
 
 // The daemon user logged in with the messages buffered until the run ends
 // (what is left of them shown then), and the mail service logged on.
 void log_in(Run &run, PrlSessionScope &scope)
 {
-    (void)MESS_SetBuffering("SEWI", "");
+    mess_buffer("SEWI", "");
     scope.on_end([] {
-        (void)MESS_DisplayTransMessages();
-        (void)MESS_ExitBuffering();
+        mess_show_trans_messages();
+        mess_leave_buffering();
     });
     prl_sess_enter(PrlDates::locale);
     std::atexit(cleanup_at_exit);

@@ -126,7 +126,7 @@ void load_messages()
         std::string folder = str_rtrimmed(dir);
         if (folder.empty() || folder.back() != '/')
             folder += '/';
-        (void)mess_init(folder.c_str()); // without catalogues the codes still show
+        mess_init_or_codes(folder.c_str()); // without catalogues the codes still show
     }
 }
 
@@ -187,7 +187,7 @@ Rc find_folder_and_connection(std::string &folder, std::string &connection)
     }
     if (rc != RC_OK) {
         mess_report("E-9160-WF-CONNECTION-FAILED", "RouteHost");
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
         AWFD_ReportServiceError("S-Connection to DataBase has failed. Check whether veskpdm.cfg file exists!");
     }
     return rc;
@@ -197,7 +197,7 @@ Rc find_folder_and_connection(std::string &folder, std::string &connection)
 Rc take_host_lock(const std::string &folder, PrlSessionScope &scope)
 {
     if (WFR_TakeHostLock(folder) != RC_OK) {
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
         AWFD_ReportServiceError("another router of this host runs");
         return RC_FAILED;
     }
@@ -223,12 +223,12 @@ Rc open_session(const std::string &connection)
     if (rc == RC_OK)
         rc = trans_commit();
     else
-        (void)trans_rollback();
+        rollback_after_failure();
     if (rc == RC_OK) {
         STUP_Free();
         rc = EWFD_MsgSvc_Logon();
     }
-    (void)MESS_DisplayTransMessages();
+    mess_show_trans_messages();
     if (rc != RC_OK)
         AWFD_ReportServiceError("the workflow router cannot start; see routedaemon.log");
     return rc;
@@ -248,7 +248,7 @@ int configure(std::string &connection, const std::string &folder)
     WFR_Configure(config);
     for (char &c : connection)
         c = 0;
-    (void)METH_RegisterAllMethods(); // the closing methods and the tools the router runs itself
+    register_all_methods(); // the closing methods and the tools the router runs itself
     const int interval = sampling_rate();
     (void)trans_commit(); // the setup read holds no snapshot through the sleep
     WFR_SetSafePoint([] { return safe_point(0); });
@@ -261,12 +261,12 @@ void serve(int interval)
 {
     WFR_ReclosePendingEos();
     S_FixFrozenEos();
-    (void)MESS_DisplayTransMessages();
+    mess_show_trans_messages();
     notify("READY=1");
     syslog(LOG_INFO, "started");
     while (!safe_point(0)) {
         AWFD_MAIN_Listen();
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
         if (safe_point(interval))
             break;
     }

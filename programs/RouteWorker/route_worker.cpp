@@ -242,7 +242,7 @@ bool begin(const Run &run, int argc)
         return false;
     }
     if (WFR_MarkWorkerStarted() != RC_OK) {
-        (void)MESS_DisplayTransMessages();
+        mess_show_trans_messages();
         return false;
     }
     return true;
@@ -256,7 +256,7 @@ void load_messages()
         std::string folder = str_rtrimmed(dir);
         if (folder.empty() || folder.back() != '/')
             folder += '/';
-        (void)mess_init(folder.c_str());
+        mess_init_or_codes(folder.c_str());
     }
 }
 
@@ -320,7 +320,7 @@ void run_tool(Run &run)
                           str_rtrimmed(input.step.c_str()), str_rtrimmed(input.thread.c_str()),
                           str_rtrimmed(input.instr.c_str())};
     WkFl_SetCurrentStep(&key);
-    (void)METH_RegisterAllMethods();
+    register_all_methods();
     run.rc = WkFl_LoadStepContext();
     const bool erp = is_erp_tool(input.tool);
     const std::string verdict_name =
@@ -361,15 +361,16 @@ void record_outcome(Run &run)
         ctx.options = options;
         ctx.position = -1;
         rc = DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", key.eo.c_str(), key.route.c_str(), key.step.c_str(),
-                                  outcome == RC_OK ? 1 : 2, "EO_RT_STP_DOC EO_RT_STP_ITEM");
+                                  to_stored(outcome == RC_OK ? WF_HIST_STEP_DONE : WF_HIST_STEP_FAILED),
+                                  "EO_RT_STP_DOC EO_RT_STP_ITEM");
     }
     // Released from the step the file named, never from a context that may be missing.
     if (rc == RC_OK)
-        rc = PacketLocking(key.eo.c_str(), key.route.c_str(), key.thread.c_str(), 0);
+        rc = PacketLocking(key.eo.c_str(), key.route.c_str(), key.thread.c_str(), WF_PKT_READY);
     if (rc == RC_OK)
         rc = trans_commit();
     else
-        (void)trans_rollback();
+        rollback_after_failure();
     WkFl_SetCurrentStep(nullptr);
     run.rc = rc;
 }
@@ -382,7 +383,7 @@ void finish(Run &run)
         if (trans_commit() != RC_OK && run.ok())
             run.rc = RC_FAILED;
     }
-    (void)MESS_DisplayTransMessages();
+    mess_show_trans_messages();
 }
 
 } // namespace

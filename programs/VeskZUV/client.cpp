@@ -287,10 +287,10 @@ void prepare(Run &run, PrlSessionScope &scope)
     }
     GUI_OpenInterface("Zez_OVI", "zezOVI.dat");
     scope.on_end(GUI_CloseInterface);
-    scope.release_session([] { (void)MESS_DisplayTransMessages(); });
+    scope.release_session([] { mess_show_trans_messages(); });
     GUI_KitInstall();
     GUI_KitInstallPackages();
-    (void)METH_RegisterAllMethods();
+    register_all_methods();
     scope.on_end([] {
         BCOM_ObjRegBlkFree();
         FRM_CurrObjFreeAll(nullptr);
@@ -333,7 +333,7 @@ void prepare(Run &run, PrlSessionScope &scope)
             if (folder.back() != '/')
                 folder += '/';
             settings_get()->ltb_mode = 1;
-            scope.on_end([] { (void)LTB_disconnect(); });
+            scope.on_end([] { ltb_disconnect_at_end(); });
             run.rc = LTB_connect(folder.c_str());
         }
     }
@@ -403,7 +403,7 @@ void open_database(Run &run)
     }
     if (settings_get()->db_connected) {
         if (!run.ok())
-            (void)trans_rollback();
+            rollback_after_failure();
         else
             run.rc = trans_commit();
     }

@@ -38,7 +38,7 @@ bool start_with_installation_key()
 {
     settings_init();
     const char *dir = std::getenv("VPDM_DIR");
-    (void)mess_init(dir != nullptr ? dir : "");
+    mess_init_or_codes(dir != nullptr ? dir : "");
     if (keyfile_create() == RC_FAILED) {
         mess_show_trans_messages();
         mess_free();

@@ -14,7 +14,7 @@ int main(int argc, char **argv)
 {
     settings_init();
     const char *dir = std::getenv("VPDM_DIR");
-    (void)mess_init(dir != nullptr ? dir : "");
+    mess_init_or_codes(dir != nullptr ? dir : "");
     // The password leaves the argument (and so the process list) at once.
     const std::string connection = argc > 1 ? fsql::connect_arg_take(argv[1]) : std::string();
     Rc r = create_local_tables(argc > 1 ? connection.c_str() : nullptr, argc > 2 ? argv[2] : nullptr);

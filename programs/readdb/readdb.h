@@ -101,10 +101,11 @@ FILE *ldr_open_input(const std::string &path);
 // A progress line: written at once, flushed now and then.
 void ldr_progress(const std::string &text);
 
-// Trace log "loadtrace.log".
-short ldr_trace_begin(const char *operation, const std::string &oper_default, const std::string &table,
-                      const std::string &file);
-short ldr_trace_end(bool success, long count);
+// Trace log "loadtrace.log". A trace file that cannot be written ends the
+// run (reported, rolled back, disconnected).
+void ldr_trace_begin(const char *operation, const std::string &oper_default, const std::string &table,
+                     const std::string &file);
+void ldr_trace_end(bool success, long count);
 
 // ---- the statement -----------------------------------------------------------
 struct CodeTable {
@@ -208,7 +209,8 @@ short get_directive_value(const std::string &text, const char *directive, std::s
 [[nodiscard]] short get_next_record(FILE *job, std::string &statement, bool &found);
 void ldr_reset_reader();
 [[nodiscard]] short create_desc(Statement &st);
-short ldr_settle_transaction(Statement &st);
+// The statement's transaction kind and date handling from its directives.
+void ldr_settle_transaction(Statement &st);
 
 // Finds a field of the record by TABLE:FIELD or FIELD; -1 when none.
 [[nodiscard]] short ldr_find_field(const Statement &st, const std::string &name);

@@ -104,12 +104,14 @@ std::string fixed(double d, int decimals)
     return ldr_fmt("%.*f", decimals, d);
 }
 
-short coding_lookup(Statement &st, const CodeTable &table, std::string &v)
+// The coded value of v; a value the table lacks is reported (when the run
+// reports) and becomes the table's default, if it has one, else stays.
+void coding_lookup(const CodeTable &table, std::string &v)
 {
     for (const auto &[key, mapped] : table.entries)
         if (key == v) {
             v = mapped;
-            return LDR_OK;
+            return;
         }
     RunState &rs = ldr_state();
     bool reporting = rs.prn_mes || rs.prn_err;
@@ -123,8 +125,6 @@ short coding_lookup(Statement &st, const CodeTable &table, std::string &v)
     }
     if (reporting)
         rs.message_pending = true;
-    (void)st;
-    return LDR_OK;
 }
 
 void date_error()
@@ -139,11 +139,11 @@ void date_error()
 }
 
 // Applies one modifier in the run's direction; false when the value is refused.
-bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool load, const MDscEl &el)
+bool apply_modifier(const ModifierEl &m, std::string &v, bool load, const MDscEl &el)
 {
     switch (m.code) {
     case MOD_CODING:
-        (void)coding_lookup(st, *m.coding, v);
+        coding_lookup(*m.coding, v);
         return true;
     case MOD_REVERSE:
         std::reverse(v.begin(), v.end());
@@ -253,7 +253,7 @@ bool has_action(const ModifierEl &m)
 
 // Runs the field's modifiers with the line-break mapping before each one
 // that acts, and once when there are none.
-bool run_modifiers(Statement &st, const TransFieldDesc &tr, std::string &v, bool load, const MDscEl &el)
+bool run_modifiers(const TransFieldDesc &tr, std::string &v, bool load, const MDscEl &el)
 {
     if (tr.modifiers.empty()) {
         load ? map_breaks_in(v) : map_breaks_out(v);
@@ -263,7 +263,7 @@ bool run_modifiers(Statement &st, const TransFieldDesc &tr, std::string &v, bool
         if (!has_action(m))
             continue;
         load ? map_breaks_in(v) : map_breaks_out(v);
-        if (!apply_modifier(st, m, v, load, el))
+        if (!apply_modifier(m, v, load, el))
             return false;
     }
     return true;
@@ -653,7 +653,7 @@ short do_modify(Statement &st, long field)
         // The scratch text keeps its room from field to field and record to record.
         std::string &v = st.field_text;
         v.assign(st.ff[static_cast<size_t>(tr.file_index)].value);
-        if (!run_modifiers(st, tr, v, true, el))
+        if (!run_modifiers(tr, v, true, el))
             return LDR_ERR;
         if (el.type == KDT_DATE_TYPE && (v == "2147483647" || (!st.str_dates && v == "99999999"))) {
             int32_t forever = KDT_DATE_FOREVER;
@@ -677,7 +677,7 @@ short do_modify(Statement &st, long field)
         return MDscSetValueTypeN(st.rec, field, KDT_STR_TYPE, 0, v.c_str()) == RC_OK ? LDR_OK : LDR_ERR;
     }
     std::string v = value_text(st, el);
-    if (!run_modifiers(st, tr, v, false, el))
+    if (!run_modifiers(tr, v, false, el))
         return LDR_ERR;
     long index = tr.file_index >= 0 && tr.file_index < static_cast<long>(st.ff.size()) ? tr.file_index : field;
     st.ff[static_cast<size_t>(index)].value = v;

@@ -77,9 +77,9 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
                     *levels[i] = code;
             }
             if (r != LDR_OK)
-                (void)report(r,
-                             ldr_fmt("Failure in '$work_ctrl' directive - %s , %s , %s \n", words[0].c_str(),
-                                     words[1].c_str(), words[2].c_str()));
+                put_message(r,
+                            ldr_fmt("Failure in '$work_ctrl' directive - %s , %s , %s \n", words[0].c_str(),
+                                    words[1].c_str(), words[2].c_str()));
         }
     }
     check_abort();
@@ -633,7 +633,7 @@ short get_directive_value(const std::string &text, const char *directive, std::s
     return 0;
 }
 
-short ldr_settle_transaction(Statement &st)
+void ldr_settle_transaction(Statement &st)
 {
     std::string value;
     get_directive_value(st.text, "$TRANSACTION", value, 80);
@@ -644,7 +644,6 @@ short ldr_settle_transaction(Statement &st)
     else
         st.trans_type = TRANS_OBJECT;
     st.str_dates = st.text.find("$NO_STR_DATE") == std::string::npos;
-    return LDR_OK;
 }
 
 std::string ldr_field_part(const char *name)

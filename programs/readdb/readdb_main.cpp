@@ -141,7 +141,7 @@ void set_current_user()
                 std::snprintf(folder, sizeof folder - 2, "%s", dir);
                 FBAS_AddDirSeparator(folder);
             }
-            (void)mess_init(folder);
+            mess_init_or_codes(folder);
         } else {
             ldr_console("Enviroment parameters VPDM_DIR & VPDM_MESSAGES are not defined \n");
             r = LDR_NOTFOUND;
@@ -268,12 +268,12 @@ int readdb_main(int argc, char **argv)
             get_directive_value(st.text, "$table", table, 40);
             get_directive_value(st.text, "$file", file, 40);
             if (oper_default == "DELALL" || oper_default == "delall") {
-                (void)ldr_trace_begin("DELETE ALL", "", table, "");
+                ldr_trace_begin("DELETE ALL", "", table, "");
                 r = ldr_delete_all(st.text);
-                (void)ldr_trace_end(r == LDR_OK, -1);
+                ldr_trace_end(r == LDR_OK, -1);
             } else {
-                (void)ldr_trace_begin(rs.run_mode == RUN_LOAD ? "LOAD" : "UNLOAD", oper_default, table, file);
-                (void)ldr_settle_transaction(st);
+                ldr_trace_begin(rs.run_mode == RUN_LOAD ? "LOAD" : "UNLOAD", oper_default, table, file);
+                ldr_settle_transaction(st);
                 bool placeholder = rs.run_mode == RUN_LOAD && !placeholder_done &&
                     str_icmp_trimmed(table.c_str(), "ZZ_CLASS_CTLG") == 0;
                 if (placeholder) {
@@ -286,7 +286,7 @@ int readdb_main(int argc, char **argv)
                         r = ldr_load(st);
                     else
                         r = ldr_unload(st, declined);
-                    (void)ldr_trace_end(r == LDR_OK || declined, rs.processed);
+                    ldr_trace_end(r == LDR_OK || declined, rs.processed);
                 }
                 if (placeholder)
                     (void)placeholder_class(false);

@@ -73,7 +73,7 @@ void place(std::string &line, size_t column, const std::string &text)
     line.replace(column, text.size(), text);
 }
 
-[[nodiscard]] short trace_open_failed(const char *name)
+[[noreturn]] void trace_open_failed(const char *name)
 {
     put_message(LDR_ERR, ldr_fmt("%s file can not be open\nSystem message:%s\n", name, std::strerror(errno)));
     ldr_state().trace_on = false;
@@ -219,7 +219,7 @@ void put_message(short result, const std::string &text)
 
 void ldr_abort_run()
 {
-    (void)ldr_trace_end(false, -1);
+    ldr_trace_end(false, -1);
     // Disconnecting commits: whatever the aborted statement left open goes first.
     if (esql_connected()) {
         rollback_after_failure();
@@ -229,12 +229,12 @@ void ldr_abort_run()
     std::exit(1);
 }
 
-short ldr_trace_begin(const char *operation, const std::string &oper_default, const std::string &table,
-                      const std::string &file)
+void ldr_trace_begin(const char *operation, const std::string &oper_default, const std::string &table,
+                     const std::string &file)
 {
     RunState &rs = ldr_state();
     if (!rs.trace_on)
-        return LDR_OK;
+        return;
     std::string line(kTraceWidth, ' ');
     place(line, 0, operation);
     bool load = std::strcmp(operation, "LOAD") == 0;
@@ -247,21 +247,20 @@ short ldr_trace_begin(const char *operation, const std::string &oper_default, co
         place(line, 35, file.empty() ? t : file.substr(0, 39));
     FILE *f = private_fopen(kTraceLog, rs.trace_started ? "a" : "w");
     if (f == nullptr)
-        return trace_open_failed(kTraceLog);
+        trace_open_failed(kTraceLog);
     rs.trace_started = true;
     std::fputs((line + "\n").c_str(), f);
     std::fclose(f);
-    return LDR_OK;
 }
 
-short ldr_trace_end(bool success, long count)
+void ldr_trace_end(bool success, long count)
 {
     RunState &rs = ldr_state();
     if (!rs.trace_on || !rs.trace_started)
-        return LDR_OK;
+        return;
     std::ifstream in(kTraceLog);
     if (!in)
-        return trace_open_failed(kTraceLog);
+        trace_open_failed(kTraceLog);
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);)
         lines.push_back(l);
@@ -281,10 +280,9 @@ short ldr_trace_end(bool success, long count)
     std::string tmp;
     FILE *out = private_output_open(kTraceLog, tmp);
     if (out == nullptr)
-        return trace_open_failed(kTraceTmp);
+        trace_open_failed(kTraceTmp);
     for (const std::string &l : lines)
         std::fprintf(out, "%s\n", l.c_str());
     if (!private_commit(out, tmp, kTraceLog))
-        return trace_open_failed(kTraceLog);
-    return LDR_OK;
+        trace_open_failed(kTraceLog);
 }

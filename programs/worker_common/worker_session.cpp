@@ -133,7 +133,7 @@ void PRL_Disconnect()
 {
     if (PRL_IsConnected(0) != 1)
         return;
-    prl_sess_release([] { (void)MESS_ExitBuffering(); });
+    prl_sess_release([] { mess_leave_buffering(); });
 }
 
 } // extern "C"

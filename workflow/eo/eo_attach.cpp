@@ -20,7 +20,7 @@ namespace {
 constexpr const char *kWorkflow = "Workflow";
 
 // May a user of this type attach to an EO of this status?
-bool may_attach(short status, int16_t type)
+bool may_attach(EoStatus status, int16_t type)
 {
     switch (status) {
     case WF_EO_NEW:
@@ -61,7 +61,7 @@ Rc AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *cons
     if (rc != RC_OK)
         return rc;
     const std::string route = wf::cell(eo_row.a, 0, 0);
-    const short status = static_cast<short>(wf::cell_number(eo_row.a, 0, 1));
+    const EoStatus status = wf_eo_status(wf::cell_number(eo_row.a, 0, 1));
     const int16_t *type = GetCurrentUserType();
     if (type == nullptr || !may_attach(status, *type))
         return mess_report("W-2014-COMM-USER-NO-AUTH", "AttachAllObjectsToAllSteps");

@@ -74,8 +74,8 @@ std::string second_branch(Array *map, int32_t pair)
                        {"THREAD_ID", thread},
                        {"INSTR_ID", instr},
                        {"NETNODE_KEY", host},
-                       {"PSTATE", 0},
-                       {"STATUS", 1}});
+                       {"PSTATE", WF_PKT_READY},
+                       {"STATUS", WF_PKT_ACTIVE}});
 }
 
 // The first workflow-context row of each event step met goes.
@@ -206,6 +206,14 @@ namespace {
     }
 }
 
+// Once the clean got as far as the packets, the EO and all its packets are
+// active again, also when that last part failed; this never changes the
+// clean's result.
+void reactivate(const MDscEl *eo_key)
+{
+    (void)set_cur_stp_status(eo_key, WF_EO_ACTIVE);
+}
+
 } // namespace
 
 Rc insert_join_stp_to_curr(wf::CleanRun &run, const std::string &restart, const std::string &host)
@@ -259,7 +267,7 @@ Rc DCOM_WRKF_CleanWF(const MDscEl *key, const char *eo, const char *route, const
                             {{"RETURN_CODE", WF_NOT_RUN}});
         if (rc == RC_NOT_FOUND)
             rc = RC_OK;
-        (void)set_cur_stp_status(eo_key.d, WF_EO_ACTIVE);
+        reactivate(eo_key.d);
         return rc;
     }
 
@@ -288,6 +296,6 @@ Rc DCOM_WRKF_CleanWF(const MDscEl *key, const char *eo, const char *route, const
         if (rc == RC_NOT_FOUND)
             rc = RC_OK;
     }
-    (void)set_cur_stp_status(eo_key.d, WF_EO_ACTIVE);
+    reactivate(eo_key.d);
     return rc;
 }

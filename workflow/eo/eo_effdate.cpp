@@ -121,13 +121,13 @@ bool extract_succeeded(const std::string &path)
 }
 
 // The order's STATUS and ROUTE_ID, read from the table itself. 5 without a row.
-[[nodiscard]] Rc eo_row(const std::string &eo, int *status, std::string *route)
+[[nodiscard]] Rc eo_row(const std::string &eo, EoStatus *status, std::string *route)
 {
     ArrayOwner row;
     const Rc rc = wf::select("SELECT EO.STATUS, EO.ROUTE_ID FROM EO WHERE EO.EO_ID=&1", {{"EO", "EO_ID", eo}}, row);
     if (rc != RC_OK)
         return rc;
-    *status = wf::cell_number(row.a, 0, 0);
+    *status = wf_eo_status(wf::cell_number(row.a, 0, 0));
     *route = wf::cell(row.a, 0, 1);
     return RC_OK;
 }
@@ -151,20 +151,20 @@ Rc EOEfDt_EOStatus(const char *eo, short *suspended)
 {
     const std::string e = wf::eo_text(eo);
     std::string route;
-    int st = -1;
+    EoStatus st = wf_eo_status(-1);
     const Rc rc = eo_row(e, &st, &route);
     if (rc != RC_OK)
         return rc;
-    if (st == 6)
+    if (st == WF_EO_FINALLY_REJECTED)
         return mess_report("E-0046-EO-EFF-DATE", "EOEfDt_EOStatus");
-    if (st == 1) {
-        const Rc upd = wf::update("EO", {{"EO_ID", e}}, {{"STATUS", 4}});
+    if (st == WF_EO_ACTIVE) {
+        const Rc upd = wf::update("EO", {{"EO_ID", e}}, {{"STATUS", WF_EO_SUSPENDED}});
         if (upd == RC_OK && suspended != nullptr)
             *suspended = 1;
         return upd;
     }
-    if (st == 4 && suspended != nullptr && *suspended == 1)
-        return wf::update("EO", {{"EO_ID", e}}, {{"STATUS", 1}});
+    if (st == WF_EO_SUSPENDED && suspended != nullptr && *suspended == 1)
+        return wf::update("EO", {{"EO_ID", e}}, {{"STATUS", WF_EO_ACTIVE}});
     return RC_OK;
 }
 
@@ -172,7 +172,7 @@ Rc EOEfDt_InitHistoryMDsc(const char *eo, int32_t old_date, int32_t new_date, Ef
 {
     const std::string e = wf::eo_text(eo);
     std::string route;
-    int st = -1;
+    EoStatus st = wf_eo_status(-1);
     Rc rc = eo_row(e, &st, &route);
     if (rc != RC_OK)
         return rc;

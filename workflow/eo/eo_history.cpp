@@ -309,7 +309,7 @@ Rc history_key(MethCtx *ctx, const char *cls, const std::string &e, const std::s
 }
 
 // The history record: the key, the server's date and time, the response, the user and the route.
-Rc history_record(MethCtx *ctx, const char *cls, const MDscEl *fields, short code, const std::string &r,
+Rc history_record(MethCtx *ctx, const char *cls, const MDscEl *fields, HistoryEvent code, const std::string &r,
                   MDscOwner &rec)
 {
     void *block = nullptr;
@@ -326,7 +326,7 @@ Rc history_record(MethCtx *ctx, const char *cls, const MDscEl *fields, short cod
         return rc;
     if (MDscCount(stamp.d) > 0 && (rc = MDscCopyValues(rec.d, stamp.d, 0)) != RC_OK)
         return rc;
-    put(rec.d, "RESPONSE", code);
+    put(rec.d, "RESPONSE", int32_t{to_stored(code)});
     put(rec.d, "RESPONSE_OBJ", 0);
     put(rec.d, "USER_NAME", wf::trim(GetCurrentUser()));
     put(rec.d, "ROUTE_ID", r);
@@ -334,30 +334,27 @@ Rc history_record(MethCtx *ctx, const char *cls, const MDscEl *fields, short cod
 }
 
 // The fields the response itself fills: the step, the step resumed, the rejection.
-Rc response_fields(MethCtx *ctx, short code, const std::string &s, MDscEl *rec, MDscOwner &fields)
+Rc response_fields(MethCtx *ctx, HistoryEvent code, const std::string &s, MDscEl *rec, MDscOwner &fields)
 {
     Rc rc = RC_OK;
-    std::string v;
     const bool has_step = !s.empty();
     switch (code) {
-    case 0:
-    case 6:
-    case 13:
+    case WF_HIST_START:
+    case WF_HIST_STEP_ANSWER:
+    case WF_HIST_END:
         if (has_step)
             put(rec, "STEP_ID", s);
         break;
-    case 4:
-        (void)option(ctx, "RESUME_STEP", v);
-        put(rec, "RESUME_STEP_ID", v);
+    // A missing option leaves its field empty.
+    case WF_HIST_RESUME:
+        put(rec, "RESUME_STEP_ID", gen::option_or(ctx, "RESUME_STEP", ""));
         break;
-    case 3:
-        (void)option(ctx, "REJECT_TO", v);
-        put(rec, "REJECT_TO", v);
-        (void)option(ctx, "ACTIVITY_DESCR", v);
-        put(rec, "ACTIVITY_DESCR", v);
+    case WF_HIST_REJECT:
+        put(rec, "REJECT_TO", gen::option_or(ctx, "REJECT_TO", ""));
+        put(rec, "ACTIVITY_DESCR", gen::option_or(ctx, "ACTIVITY_DESCR", ""));
         break;
-    case 7:
-    case 11:
+    case WF_HIST_STEP_OBJECTS:
+    case WF_HIST_STEP_SELECTED:
         if (has_step) {
             put(rec, "STEP_ID", s);
             short idx = -1;
@@ -404,7 +401,7 @@ Rc step_details(const std::string &e, const std::string &r, const std::string &s
 }
 
 // One row for each object of the class that the key selects.
-Rc history_for_class(const char *cls, const std::string &obj_cls, short code, const MDscEl *fields, MDscEl *rec,
+Rc history_for_class(const char *cls, const std::string &obj_cls, HistoryEvent code, const MDscEl *fields, MDscEl *rec,
                      bool &written)
 {
     // The fields read: the class's identifier fields the key does not
@@ -421,7 +418,7 @@ Rc history_for_class(const char *cls, const std::string &obj_cls, short code, co
         if (idx < 0)
             read.emplace_back(ident.d[i].name);
     }
-    if (code != 0 && code != 13)
+    if (code != WF_HIST_START && code != WF_HIST_END)
         read.emplace_back("RESPONSE");
     MDscOwner where;
     rc = condition(obj_cls.c_str(), fields, nullptr, 0, where);
@@ -456,10 +453,11 @@ Rc history_for_class(const char *cls, const std::string &obj_cls, short code, co
 }
 
 // The objects selected in the calling frame, one row each.
-Rc history_for_selected(MethCtx *ctx, const char *cls, short code, MDscEl *rec, bool &written)
+Rc history_for_selected(MethCtx *ctx, const char *cls, HistoryEvent code, MDscEl *rec, bool &written)
 {
     FrmObject *selected = ctx != nullptr ? (ctx->target != nullptr ? ctx->target : ctx->list_obj) : nullptr;
-    if (!((code == 11 || code == 12) && selected != nullptr && !wf::trim(selected->base_class).empty()))
+    if (!((code == WF_HIST_STEP_SELECTED || code == WF_HIST_SELECTED) && selected != nullptr &&
+          !wf::trim(selected->base_class).empty()))
         return RC_OK;
     const std::string frame_cls = wf::trim(selected->base_class);
     MDscOwner ident;
@@ -502,8 +500,9 @@ Rc history_for_selected(MethCtx *ctx, const char *cls, short code, MDscEl *rec, 
 } // namespace
 
 Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, const char *route, const char *step,
-                        short code, const char *classes)
+                        short response, const char *classes)
 {
+    const HistoryEvent code = wf_history_event(response);
     const char *cls = history_cls != nullptr && *history_cls != '\0' ? history_cls : "EO_HISTORY";
     const std::string e = wf::eo_text(eo), r = wf::trim(route), s = wf::trim(step);
     MDscOwner fields;

@@ -11,6 +11,7 @@
 
 #include "core/result.h"
 
+#include <cstdint>
 #include <string>
 
 struct MDscEl;
@@ -51,9 +52,36 @@ struct MethCtx;
 [[nodiscard]] Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, const char *route,
                                       const char *step, short code, const char *classes);
 
+// The events a history row records (its RESPONSE). A caller may pass any
+// number as a response code; the named ones are those the operations treat
+// apart. Numbers cross only at the stored row and at DCOM_WRKF_AddHistory and
+// DCOM_WRKF_AddComment (wf_history_event / to_stored).
+enum class HistoryEvent : short {
+    WF_HIST_START = 0,          // the EO's start (step "step_BEGIN")
+    WF_HIST_STEP_DONE = 1,      // a step finished
+    WF_HIST_STEP_FAILED = 2,    // a step that failed (RouteWorker, the step wrapper, the router)
+    WF_HIST_REJECT = 3,         // a rejection (REJECT_TO, ACTIVITY_DESCR)
+    WF_HIST_RESUME = 4,         // a resumption (RESUME_STEP_ID)
+    WF_HIST_STEP_ANSWER = 6,    // an answer on a step
+    WF_HIST_STEP_OBJECTS = 7,   // an answer on the step, with the step's objects
+    WF_HIST_SKIP = 10,          // a step skipped
+    WF_HIST_STEP_SELECTED = 11, // an answer on the step, with its objects and the selected ones
+    WF_HIST_SELECTED = 12,      // the objects selected in the calling frame
+    WF_HIST_END = 13            // the EO's end (step "step_END")
+};
+using enum HistoryEvent;
+constexpr HistoryEvent wf_history_event(int32_t stored)
+{
+    return static_cast<HistoryEvent>(stored);
+}
+constexpr short to_stored(HistoryEvent event)
+{
+    return static_cast<short>(event);
+}
+
 // Response code of a history row that records a failed step (as RouteWorker
 // records a tool step that failed).
-inline constexpr short WF_HISTORY_STEP_FAILED = 2;
+inline constexpr short WF_HISTORY_STEP_FAILED = to_stored(WF_HIST_STEP_FAILED);
 
 // One history row (EO_HISTORY) of the step that carries a comment: EO, route
 // and step, the step's type (when the step is known), the code, STEP_DETAILS

@@ -149,8 +149,8 @@ Rc DCOM_WRKF_InitEO(const char *eo, const char *route)
                          {"THREAD_ID", wf::cell(first.a, i, 1)},
                          {"INSTR_ID", wf::cell(first.a, i, 0)},
                          {"NETNODE_KEY", host},
-                         {"PSTATE", 0},
-                         {"STATUS", 1}});
+                         {"PSTATE", WF_PKT_READY},
+                         {"STATUS", WF_PKT_ACTIVE}});
     if (rc == RC_OK)
         rc = set_default_values_for_initiated_eo(r.c_str(), e.c_str());
     if (rc == RC_OK)

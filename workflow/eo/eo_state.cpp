@@ -21,11 +21,22 @@ namespace {
 
 constexpr const char *kPackets = "EO_RT_CUR_STP";
 
-// The packet STATUS that goes with an EO status 1..5.
-[[nodiscard]] short packet_status(short eo_status)
+// The packet STATUS that goes with an EO status active to rejected to an
+// exception EO.
+[[nodiscard]] PacketStatus packet_status(EoStatus status)
 {
-    static const short map[] = {0, 1, 0, 3, 2, 4};
-    return map[eo_status];
+    switch (status) {
+    case WF_EO_COMPLETED:
+        return WF_PKT_COMPLETED;
+    case WF_EO_REJECTED:
+        return WF_PKT_REJECTED;
+    case WF_EO_SUSPENDED:
+        return WF_PKT_SUSPENDED;
+    case WF_EO_REJECTED_EXCEPTION:
+        return WF_PKT_REJECTED_EXCEPTION;
+    default:
+        return WF_PKT_ACTIVE;
+    }
 }
 
 bool blank(const char *s)
@@ -48,12 +59,12 @@ Rc free_packets(const MDscEl *key)
         return RC_FAILED;
     Rc result = RC_NOT_FOUND;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
-        if (cell_number(rows.a, r, pstate_col) == 2)
+        if (wf_packet_state(cell_number(rows.a, r, pstate_col)) == WF_PKT_ENDED)
             continue; // the thread has ended: it never runs again
         MDscOwner row, values;
         rc = ArrayCopyFromRow(rows.a, r, row.out(), 0, 1);
         if (rc == RC_OK)
-            rc = record(kPackets, {{"PSTATE", 0}}, values);
+            rc = record(kPackets, {{"PSTATE", WF_PKT_READY}}, values);
         if (rc != RC_OK)
             return rc;
         AuthChecksOff off;
@@ -67,7 +78,7 @@ Rc free_packets(const MDscEl *key)
 
 } // namespace wf
 
-Rc set_cur_stp_status(const MDscEl *key, short status)
+Rc set_cur_stp_status(const MDscEl *key, EoStatus status)
 {
     if (status < WF_EO_ACTIVE || status > WF_EO_REJECTED_EXCEPTION)
         return RC_FAILED;
@@ -76,7 +87,7 @@ Rc set_cur_stp_status(const MDscEl *key, short status)
         return RC_NOT_FOUND;
     wf::Fields values{{"STATUS", packet_status(status)}};
     if (status == WF_EO_COMPLETED)
-        values.emplace_back("PSTATE", 0);
+        values.emplace_back("PSTATE", WF_PKT_READY);
     Rc rc = wf::update(kPackets, {{"EO_ID", eo}}, values);
     if (rc != RC_OK)
         return rc;
@@ -87,7 +98,7 @@ Rc DCOM_WRKF_CheckEOStatus(const char *eo)
 {
     if (!wf_is_eo(eo))
         return RC_OK;
-    short status = -1;
+    EoStatus status = wf_eo_status(-1);
     if (get_eo_status(eo, &status) != RC_OK)
         return RC_FAILED;
     switch (status) {
@@ -101,7 +112,7 @@ Rc DCOM_WRKF_CheckEOStatus(const char *eo)
     }
 }
 
-Rc S_get_step_pstate(const char *eo, const char *route, const char *step, short *pstate)
+Rc S_get_step_pstate(const char *eo, const char *route, const char *step, PacketState *pstate)
 {
     if (eo == nullptr || route == nullptr || step == nullptr)
         return RC_OK;
@@ -113,17 +124,18 @@ Rc S_get_step_pstate(const char *eo, const char *route, const char *step, short 
                        rows);
     if (rc != RC_OK)
         return rc;
-    *pstate = static_cast<short>(wf::cell_number(rows.a, rows.a->row_count - 1, 0));
+    *pstate = wf_packet_state(wf::cell_number(rows.a, rows.a->row_count - 1, 0));
     return RC_OK;
 }
 
 Rc DCOM_WRKF_Chk_Pstate(const char *eo, const char *route, const char *step, short report)
 {
-    short status = -1, pstate = -1;
+    EoStatus status = wf_eo_status(-1);
+    PacketState pstate = wf_packet_state(-1);
     Rc rc = wf_is_eo(eo) ? get_eo_status(eo, &status) : RC_NOT_FOUND;
     if (rc == RC_OK)
         rc = blank(route) || blank(step) ? RC_NOT_FOUND : S_get_step_pstate(eo, route, step, &pstate);
-    if (rc == RC_OK && status == WF_EO_ACTIVE && pstate == 1)
+    if (rc == RC_OK && status == WF_EO_ACTIVE && pstate == WF_PKT_IN_PROCESS)
         return RC_OK;
     if (report != 0) {
         if (rc != RC_OK)
@@ -167,7 +179,7 @@ Rc DCOM_WRKF_ChkCurStep(const char *route, const char *eo, const char *step)
     if (wf::select("SELECT STATUS, REJECT_TO FROM EO WHERE EO_ID=&1 AND ROUTE_ID=&2",
                    {{"EO", "EO_ID", e}, {"EO", "ROUTE_ID", r}}, eo_row) != RC_OK)
         return RC_FAILED;
-    const int32_t status = wf::cell_number(eo_row.a, 0, 0);
+    const EoStatus status = wf_eo_status(wf::cell_number(eo_row.a, 0, 0));
     if (status == WF_EO_REJECTED || status == WF_EO_REJECTED_EXCEPTION) {
         if (wf::cell(eo_row.a, 0, 1) != user)
             return RC_FAILED;

@@ -14,19 +14,20 @@
 #pragma once
 
 #include "core/result.h"
+#include "workflow/route.h"
 
 struct MDscEl;
 
 // The EO (element EO_ID of key; others unused) gets status (1..5) and its
 // packets the matching packet status. 3 for another status (nothing written,
 // nothing reported); 5 when the EO has no packet (the EO row untouched).
-Rc set_cur_stp_status(const MDscEl *key, short status);
+Rc set_cur_stp_status(const MDscEl *key, EoStatus status);
 // 1 when the EO is under way (STATUS 1, 3, 4 or 5) or no EO id is given; 3
 // otherwise, also when the EO cannot be read. Silent.
 [[nodiscard]] Rc DCOM_WRKF_CheckEOStatus(const char *eo);
 // PSTATE of the packet at the step (the last row read); 5 without one; 1
 // and *pstate untouched when an id is null.
-[[nodiscard]] Rc S_get_step_pstate(const char *eo, const char *route, const char *step, short *pstate);
+[[nodiscard]] Rc S_get_step_pstate(const char *eo, const char *route, const char *step, PacketState *pstate);
 // 1 when the EO is active and its packet at the step is held (PSTATE 1); else
 // 3, with report set after W-0530-WFKF-NOT_CUR-STEP (no EO or no packet at
 // the step) or E-2023-WF-NO-PROGRESS (the EO is not active).

@@ -159,7 +159,7 @@ Rc METH_CheckEoMassUpd(MethCtx *ctx, uint16_t)
             if (wf::trim(set.d[i].name) == b)
                 barred = b;
     FrmObject *list = up->target;
-    (void)MESS_SetBuffering("IWES", ""); // buffering off only means the messages show one by one
+    mess_buffer("IWES", ""); // buffering off only means the messages show one by one
     std::vector<int32_t> refused;
     short i = 0;
     while (up->row_ids != nullptr && i < up->row_count) {
@@ -175,13 +175,13 @@ Rc METH_CheckEoMassUpd(MethCtx *ctx, uint16_t)
                 break;
             }
             eo = eo_meth::text(values.d, "EO_ID");
-            const std::string status = eo_meth::text(values.d, "STATUS");
+            const EoStatus status = wf_eo_status(std::atoi(eo_meth::text(values.d, "STATUS").c_str()));
             const std::string author = eo_meth::text(values.d, "AUTHOR");
             const AuthValues v = auth_values(ctx, &author);
-            if (status == "2") {
+            if (status == WF_EO_COMPLETED) {
                 refuse = true;
                 mess_report("W-0019-AUTH-NOAUTH-RECORD", "EO", 1, eo.c_str());
-            } else if (status == "1" && !barred.empty()) {
+            } else if (status == WF_EO_ACTIVE && !barred.empty()) {
                 refuse = true;
                 mess_report("W-0018-AUTH-NOAUTH-FIELD", "EO", 2, barred.c_str(), eo.c_str());
             } else if (Get_EO_authorization_Upd(v.user.c_str(), v.type, v.author.c_str(), v.supervisor.c_str()) !=

@@ -108,7 +108,7 @@ Rc S_set_init_values_for_user_step(const MDscEl *key)
         "EO_ROUTE_STEP", k,
         {{"ARRIVAL_DATE", 19800101}, {"ARRIVAL_TIME", 10000}, {"EXIT_DATE", 19810101}, {"EXIT_TIME", 10000}});
     if (rc == RC_OK)
-        rc = wf::update("EO_RT_CUR_STP", k, {{"PSTATE", 0}});
+        rc = wf::update("EO_RT_CUR_STP", k, {{"PSTATE", WF_PKT_READY}});
     if (rc == RC_OK)
         rc = EWFD_MsgSvc_Send(nullptr);
     return rc;
@@ -211,8 +211,8 @@ Rc METH_SetStpUser(MethCtx *ctx, uint16_t group)
     const std::string me = wf::trim(GetCurrentUser());
     std::string chosen = me;
     if (grp_mode != 0) {
-        std::string cond, key;
-        (void)eo_meth::opt_text(ctx, "ADD_COND", cond); // metadata only; absent: every row
+        const std::string cond = eo_meth::opt_text_value(ctx, "ADD_COND"); // metadata only; absent: every row
+        std::string key;
         char title[81] = {};
         if (opt(ctx, "TITLE", key) == RC_OK && DICT_GetAccess(key.c_str(), title, 80, 0) != RC_OK)
             title[0] = '\0';

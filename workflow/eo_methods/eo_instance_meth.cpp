@@ -8,6 +8,7 @@
 
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/mdsc_builder.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
@@ -111,7 +112,7 @@ Rc METH_MakeInstance(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_MakeInstance");
     MethCtx *work = CWRKF_Check_Parent_Take(ctx);
-    std::string mode, eo, route, old_fc, old_eo, project;
+    std::string mode, eo, route;
     if (eo_meth::two_step(ctx, work, "MODE", mode) != RC_OK || eo_meth::two_step(ctx, work, "EO_ID", eo) != RC_OK ||
         eo.empty())
         return eo_meth::end_trans(RC_OK);
@@ -121,8 +122,8 @@ Rc METH_MakeInstance(MethCtx *ctx, uint16_t group)
         return eo_meth::end_trans(RC_OK);
     if (copy && !have_route)
         return eo_meth::end_trans(RC_NOT_FOUND);
-    (void)eo_meth::two_step(ctx, work, "OLD_FC", old_fc); // absent and empty alike
-    (void)eo_meth::two_step(ctx, work, "OLD_EO", old_eo);
+    const std::string old_fc = eo_meth::two_step_value(ctx, work, "OLD_FC");
+    const std::string old_eo = eo_meth::two_step_value(ctx, work, "OLD_EO");
     if (mode == "UPDATE" && !old_fc.empty() && old_fc == route)
         return eo_meth::end_trans(RC_OK);
     MDscOwner tables, links;
@@ -146,7 +147,7 @@ Rc METH_MakeInstance(MethCtx *ctx, uint16_t group)
         rc = METH_Obj_SingleUpdate(&upd, group);
     }
     if (rc == RC_OK) {
-        (void)eo_meth::two_step(ctx, work, "PROJECT_ID", project); // no project: none checked
+        const std::string project = eo_meth::two_step_value(ctx, work, "PROJECT_ID"); // none: none checked
         rc = DCOM_WRKF_Make_Instance(eo.c_str(), route.empty() ? nullptr : route.c_str(),
                                      old_eo.empty() ? nullptr : old_eo.c_str(),
                                      old_fc.empty() ? nullptr : old_fc.c_str(), project.c_str(), tables.d,
@@ -180,7 +181,7 @@ Rc METH_MassUpdateEo(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     short at = -1;
-    (void)MDscFindValue(set.d, "ROUTE_ID", &at);
+    MDscFindValue(set.d, "ROUTE_ID", &at);
     if (at < 0) {
         rc = DCOM_Obj_MassUpdate(up, set.d, key.d, nullptr, 0, nullptr);
     } else {
@@ -189,7 +190,7 @@ Rc METH_MassUpdateEo(MethCtx *ctx, uint16_t)
         const char *drop[] = {"ROUTE_ID"};
         if (MDscMerge(others.out(), 1, 0, set.d) != RC_OK)
             return RC_FAILED;
-        (void)MDscDeleteEl(others.d, drop, 1); // present: found above
+        DescrBuilder(others.d).remove(drop, 1); // present: found above
         FrmObject *list = up->target;
         for (short i = 0; rc == RC_OK && up->row_ids != nullptr && i < up->row_count; ++i) {
             const int32_t row = eo_meth::row_of(list, up->row_ids[i]);
@@ -199,7 +200,9 @@ Rc METH_MassUpdateEo(MethCtx *ctx, uint16_t)
             MDscOwner values;
             if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0, row) != RC_OK)
                 return RC_FAILED;
-            (void)MDscCopyValues(key.d, values.d, 0);
+            // A key left with the previous row's values would update that row again.
+            if (DescrBuilder(key.d).copy(values.d, 0).result() != RC_OK)
+                return RC_FAILED;
             const std::string eo = eo_meth::text(values.d, "EO_ID");
             const std::string old_route = eo_meth::text(values.d, "ROUTE_ID");
             const bool same = old_route == route;
@@ -249,15 +252,11 @@ Rc METH_WkFl_SpawnDmn(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_WkFl_SpawnDmn");
     constexpr const char *kDaemon = "WKFL Daemon";
     const char *command = std::getenv("VPDM_DMN_NAME");
-    if (command == nullptr || *command == '\0') {
-        (void)mess_report("E-0203-COMM-SETENVVAR", kDaemon, 1, "VPDM_DMN_NAME");
-        return RC_FAILED;
-    }
+    if (command == nullptr || *command == '\0')
+        return mess_report("E-0203-COMM-SETENVVAR", kDaemon, 1, "VPDM_DMN_NAME");
     const std::string host = wf::trim(GetCurrentHost());
-    if (host.empty()) {
-        (void)mess_report("W-0128-COMM-WKFLDMN-FAIL", kDaemon);
-        return RC_FAILED;
-    }
+    if (host.empty())
+        return mess_report("W-0128-COMM-WKFLDMN-FAIL", kDaemon);
     if (ctx != nullptr && gen::has_option(ctx, "INIT", 2)) {
         char wfd[16] = {};
         if (STUP_GetValue("DEFAULT_WFD_HOST", wfd, KDT_STR_TYPE, 15, "DEFAULT_WFD_HOST") != RC_OK &&

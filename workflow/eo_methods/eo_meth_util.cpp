@@ -48,6 +48,13 @@ Rc opt(const MethCtx *ctx, const char *name, std::string &value)
     return RC_OK;
 }
 
+std::string opt_text_value(const MethCtx *ctx, const char *name)
+{
+    std::string value;
+    (void)opt_text(ctx, name, value); // absent: value stays empty
+    return value;
+}
+
 std::string opt_value(const MethCtx *ctx, const char *name)
 {
     std::string value;
@@ -82,6 +89,13 @@ Rc two_step(const MethCtx *ctx, const MethCtx *chosen, const char *name, std::st
     if (opt_text(ctx, name, value) == RC_OK)
         return RC_OK;
     return opt(chosen, name, value);
+}
+
+std::string two_step_value(const MethCtx *ctx, const MethCtx *chosen, const char *name)
+{
+    std::string value;
+    (void)two_step(ctx, chosen, name, value);
+    return value;
 }
 
 MethCtx *opener(const MethCtx *ctx)

@@ -33,11 +33,15 @@ Rc opt(const MethCtx *ctx, const char *name, std::string &value);
 std::string opt_value(const MethCtx *ctx, const char *name);
 // The option of the option text alone.
 [[nodiscard]] Rc opt_text(const MethCtx *ctx, const char *name, std::string &value);
+// The same text, empty when absent.
+std::string opt_text_value(const MethCtx *ctx, const char *name);
 // The option, else the same lookup in the opening context of the calling
 // frame, and so on up the chain of frames.
 [[nodiscard]] Rc chain(const MethCtx *ctx, const char *name, std::string &value);
 // Option text first, then the option lookup in the chosen context.
 [[nodiscard]] Rc two_step(const MethCtx *ctx, const MethCtx *chosen, const char *name, std::string &value);
+// The same as a value where absent and empty are alike ("").
+std::string two_step_value(const MethCtx *ctx, const MethCtx *chosen, const char *name);
 // The context that opened the calling frame, or null.
 MethCtx *opener(const MethCtx *ctx);
 // The list the calling frame was opened from (the opener's target), or null.

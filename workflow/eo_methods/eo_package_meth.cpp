@@ -128,7 +128,7 @@ Rc METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
     Entity *panel = cometh::entity_of(panel_obj);
     if (panel == nullptr)
         return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kMeth);
-    if (store::el_long(panel->descr, "STATUS", 0) == 1)
+    if (wf_eo_status(store::el_long(panel->descr, "STATUS", 0)) == WF_EO_ACTIVE)
         return mess_report("W-2017-WF-EO-DETACH", kArea);
     const std::string eo = wf::value_text(panel->descr, "EO_ID");
     FrmObject *list = ctx->target;

@@ -38,7 +38,7 @@ using eo_meth::opt;
 namespace {
 
 // The status an exception EO has while it is still under way.
-constexpr short kExceptionUnderWay = 1;
+constexpr EoStatus kExceptionUnderWay = WF_EO_ACTIVE;
 
 [[nodiscard]] Rc fields_key(MethCtx *ctx, MDscOwner &key, const char *cls = nullptr)
 {
@@ -141,13 +141,10 @@ Rc METH_RedoPrevJoinStp(MethCtx *ctx, uint16_t)
     ArrayOwner map(m);
     if (rc != RC_OK)
         return eo_meth::end_trans(rc);
-    char *first = nullptr, *second = nullptr;
-    (void)FindNearNode(m, step.c_str(), nullptr, 1, 0, &first); // always 1; *out null when none
     std::string preds[2];
-    if (first != nullptr) {
+    if (const char *first = near_node(m, step.c_str(), nullptr, 1, 0)) {
         preds[0] = first;
-        (void)FindNearNode(m, step.c_str(), preds[0].c_str(), 1, 0, &second);
-        if (second != nullptr)
+        if (const char *second = near_node(m, step.c_str(), preds[0].c_str(), 1, 0))
             preds[1] = second;
     }
     bool restarted = false;

@@ -346,20 +346,21 @@ Rc METH_WRKF_AddHistory(MethCtx *ctx, uint16_t)
         mess_report("W-0512-WRKF-NO_FLOWCHART", ctx->method_id);
         return RC_FAILED;
     }
-    (void)eo_meth::opt_text(ctx, "STEP_ID", step);
+    step = eo_meth::opt_text_value(ctx, "STEP_ID");
     short code = 0;
     if (response_code(ctx, kMeth, field, code) != RC_OK)
         return RC_FAILED;
     classes = eo_meth::opt_value(ctx, "TRG_CLS");
-    if (code == 0) {
-        step = "step_BEGIN";
-    } else if (code == 13) {
-        step = "step_END";
-    } else if (code == 6) {
+    const HistoryEvent event = wf_history_event(code);
+    if (event == WF_HIST_START) {
+        step = WF_BEGIN_STEP;
+    } else if (event == WF_HIST_END) {
+        step = WF_END_STEP;
+    } else if (event == WF_HIST_STEP_ANSWER) {
         DataObj *o = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "STEP_NAME") : nullptr;
         if (o != nullptr && o->kind == OBJ_ENTITY)
             step = eo_meth::text(static_cast<Entity *>(o)->descr, "STEP_NAME");
-    } else if (code == 7) {
+    } else if (event == WF_HIST_STEP_OBJECTS) {
         if (eo_meth::selected_step(ctx->frame, step) != RC_OK)
             return RC_FAILED;
     }

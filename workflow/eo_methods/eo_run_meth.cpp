@@ -58,7 +58,7 @@ Rc update_rows(FrmObject *list, const char *key, const std::string &value, MDscE
 
 namespace {
 
-// A one-element descriptor STATUS (short).
+// A one-element descriptor STATUS (short): an EO's or a map's.
 [[nodiscard]] Rc status_dsc(short status, MDscOwner &out)
 {
     return MDscAddEl(out.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &status);
@@ -74,13 +74,13 @@ namespace {
 
 } // namespace
 
-Rc S_update_parent_fro(const char *eo, MethCtx *ctx, short status)
+Rc S_update_parent_fro(const char *eo, MethCtx *ctx, EoStatus status)
 {
     FrmObject *list = eo_meth::parent_list(ctx);
     Rc rc = RC_OK;
     if (list != nullptr && gen::is_list(list)) {
         MDscOwner d;
-        rc = status_dsc(status, d);
+        rc = status_dsc(to_stored(status), d);
         if (rc == RC_OK)
             rc = eo_meth::update_rows(list, "EO_ID", wf::trim(eo), d.d, "");
     }
@@ -112,7 +112,7 @@ Rc METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t)
         eo = eo_meth::text(r.d, "EO_ID");
         route = eo_meth::text(r.d, "ROUTE_ID");
         const std::string status = eo_meth::text(r.d, "STATUS");
-        if (!status.empty() && std::atoi(status.c_str()) != WF_EO_NEW) {
+        if (!status.empty() && wf_eo_status(std::atoi(status.c_str())) != WF_EO_NEW) {
             mess_report("E-2022-WF-UNDEFINE", "WF");
             return RC_FAILED;
         }
@@ -123,7 +123,7 @@ Rc METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t)
     if (by_options) {
         rc = S_update_parent_fro(eo.c_str(), ctx, WF_EO_ACTIVE);
     } else {
-        const short active = WF_EO_ACTIVE;
+        const short active = to_stored(WF_EO_ACTIVE);
         rc = FRM_Fro_SetValueByName(target, "STATUS", nullptr, nullptr, &active, marked, 1);
     }
     if (rc == RC_OK) {
@@ -143,18 +143,18 @@ Rc GRAPH_Suspend(MethCtx *ctx, uint16_t)
     std::string wanted;
     // The option names the status wanted exactly as its number: "1" resumes, "4" suspends.
     const bool given = opt(ctx, "STATUS", wanted) == RC_OK;
-    const bool resume = given && wanted == std::to_string(WF_EO_ACTIVE);
-    if (!resume && !(given && wanted == std::to_string(WF_EO_SUSPENDED)))
+    const bool resume = given && wanted == std::to_string(to_stored(WF_EO_ACTIVE));
+    if (!resume && !(given && wanted == std::to_string(to_stored(WF_EO_SUSPENDED))))
         return eo_meth::missing(ctx, "STATUS");
-    const short status = resume ? WF_EO_ACTIVE : WF_EO_SUSPENDED;
-    const short from = resume ? WF_EO_SUSPENDED : WF_EO_ACTIVE;
+    const EoStatus status = resume ? WF_EO_ACTIVE : WF_EO_SUSPENDED;
+    const EoStatus from = resume ? WF_EO_SUSPENDED : WF_EO_ACTIVE;
     const std::string eo = eo_meth::text(key.d, "EO_ID");
     const char *cls = ctx->target != nullptr && ctx->target->base_class[0] != '\0' ? ctx->target->base_class : "EO";
     MDscOwner row;
     rc = wf::read_first(cls, {{"EO_ID", eo}}, row);
     if (rc != RC_OK)
         return rc;
-    const short now = static_cast<short>(std::atoi(eo_meth::text(row.d, "STATUS").c_str()));
+    const EoStatus now = wf_eo_status(std::atoi(eo_meth::text(row.d, "STATUS").c_str()));
     if (now != from) {
         mess_report("W-2016-WF-EO-STATUS", nullptr);
         return RC_FAILED;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/result.h"
+#include "workflow/route.h"
 
 struct FrmObject;
 struct MDscEl;
@@ -20,7 +21,7 @@ struct MethCtx;
 
 // Rows of the parent list whose EO_ID is eo get STATUS status; the calling
 // frame closes unless CLOSE is "0".
-[[nodiscard]] Rc S_update_parent_fro(const char *eo, MethCtx *ctx, short status);
+[[nodiscard]] Rc S_update_parent_fro(const char *eo, MethCtx *ctx, EoStatus status);
 
 [[nodiscard]] Rc METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc GRAPH_Suspend(MethCtx *ctx, uint16_t group);

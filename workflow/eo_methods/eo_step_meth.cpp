@@ -215,8 +215,7 @@ Rc GRAPH_SetStep(MethCtx *ctx, uint16_t)
     }
     const bool eo_map = !eo.empty();
     const bool same = current == type;
-    const char *table = nullptr;
-    (void)get_step_class_from_step_type(type, 0, eo_map ? 1 : 0, &table); // always 1
+    const char *table = wf_step_table(wf_tables(eo_meth::eo_arg(eo)), type);
     if (table == nullptr)
         return eo_meth::missing(ctx, "STEP_TYPE");
     // The panel's fields of the step table, the step's key first.
@@ -262,9 +261,7 @@ Rc GRAPH_SetStep(MethCtx *ctx, uint16_t)
             : RC_FAILED;
     } else {
         if (current != 0) {
-            const char *old = nullptr;
-            (void)get_step_class_from_step_type(current, 0, eo_map ? 1 : 0, &old); // always 1
-            if (old != nullptr)
+            if (const char *old = wf_step_table(wf_tables(eo_meth::eo_arg(eo)), current))
                 rc = wf::remove(old, wf::route_key(route.c_str(), eo_meth::eo_arg(eo), {{"STEP_ID", step}}));
         }
         if (rc == RC_OK)

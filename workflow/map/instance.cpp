@@ -7,6 +7,7 @@
 
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/mdsc_builder.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/types.h"
@@ -115,12 +116,14 @@ Rc DCOM_WRKF_CopyMapTable(const char *source, const char *target, const MDscEl *
     const bool template_lines = same_table(target, "EO_ROUTE_LINE") && same_table(source, "ROUTE_LINE");
     MDscOwner defaults;
     if (within && DFLT_GetSystem(defaults.out(), target) == RC_OK && defaults.d != nullptr) {
-        const char *drop[] = {"LOCK_TYPE"};
-        (void)MDscDeleteEl(defaults.d, drop, 1);
+        // Defaults the table lacks are simply not there to drop.
+        DescrBuilder drop(defaults.d);
+        const char *lock[] = {"LOCK_TYPE"};
+        drop.remove(lock, 1);
         // The copy of an order's map keeps the map's status (complete, in edit).
         if (same_table(target, wf_tables("EO").route)) {
             const char *status[] = {"STATUS"};
-            (void)MDscDeleteEl(defaults.d, status, 1);
+            drop.remove(status, 1);
         }
     }
     ArrayOwner rows;

@@ -269,8 +269,7 @@ Rc delete_step_from_database(const char *route, const char *eo, const char *inst
         if (rc == RC_OK) {
             rc = ECOM_AUTH_ObjChk(wf_tables(eo).line, 3, 1, line.d, 1);
             if (rc == RC_NOT_FOUND) { // the rule names what it cannot find: nothing is deleted
-                (void)mess_report("E-2198-WKFL-AUTH_RULE_UNRESOLVED", "Graph", 3, "3", wf_tables(eo).line,
-                                  d.c_str());
+                mess_report("E-2198-WKFL-AUTH_RULE_UNRESOLVED", "Graph", 3, "3", wf_tables(eo).line, d.c_str());
                 return RC_NOT_FOUND;
             }
         }

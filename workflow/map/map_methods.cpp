@@ -421,8 +421,7 @@ Rc update_current_step_list(const char *route, const char *eo, Array *steps)
         if (v == nullptr)
             continue;
         const std::string step = str_rtrimmed(static_cast<const char *>(v));
-        char *next = nullptr;
-        (void)FindNearNode(m, step.c_str(), nullptr, 0, 1, &next);
+        const char *next = near_node(m, step.c_str(), nullptr, 0, 1);
         if (next == nullptr)
             continue;
         const std::string after = str_rtrimmed(next);

@@ -208,7 +208,7 @@ Rc build_condition(const char *, const char *name, char **condition)
     return RC_OK;
 }
 
-Rc set_eo_status(const char *eo, short status)
+Rc set_eo_status(const char *eo, EoStatus status)
 {
     if (eo == nullptr)
         return RC_OK;
@@ -216,14 +216,14 @@ Rc set_eo_status(const char *eo, short status)
     return wf::update("EO", {{"EO_ID", wf::trim(eo)}}, {{"STATUS", status}});
 }
 
-Rc get_eo_status(const char *eo, short *status)
+Rc get_eo_status(const char *eo, EoStatus *status)
 {
     if (eo == nullptr)
         return RC_OK;
     ArrayOwner rows;
     Rc rc = wf::select("SELECT STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", wf::trim(eo)}}, rows);
     if (rc == RC_OK)
-        *status = static_cast<short>(wf::cell_number(rows.a, 0, 0));
+        *status = wf_eo_status(wf::cell_number(rows.a, 0, 0));
     return rc;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "workflow/route.h"
 
 struct Array;
 struct FrmFrame;
@@ -42,8 +43,8 @@ char *set_event_tool_optn(const char *name);
 
 // EO status (authorisation checks off around the write); a null EO id does
 // nothing and gives 1.
-[[nodiscard]] Rc set_eo_status(const char *eo, short status);
-[[nodiscard]] Rc get_eo_status(const char *eo, short *status);
+[[nodiscard]] Rc set_eo_status(const char *eo, EoStatus status);
+[[nodiscard]] Rc get_eo_status(const char *eo, EoStatus *status);
 // Map status of ROUTE (template) or EO_ROUTE; 5 without a header row.
 [[nodiscard]] Rc set_route_status(const char *route, const char *eo, short status);
 [[nodiscard]] Rc get_route_status(const char *route, const char *eo, short *status);

@@ -362,7 +362,7 @@ Rc Get_current_steps_from_database(const char *route, const char *eo, Array **st
     *steps = nullptr;
     ArrayOwner out;
     Rc found = RC_NOT_FOUND;
-    for (int16_t pstate : {int16_t{1}, int16_t{0}}) {
+    for (PacketState pstate : {WF_PKT_IN_PROCESS, WF_PKT_READY}) {
         std::vector<wf::Bind> binds;
         std::string text = "SELECT STEP_ID FROM EO_RT_CUR_STP WHERE " + route_where("EO_RT_CUR_STP", route, eo, binds);
         text += " AND PSTATE=&" + std::to_string(binds.size() + 1);

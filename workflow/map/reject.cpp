@@ -173,6 +173,13 @@ Rc FindNearNode(Array *list, const char *value, const char *skip, short compared
     return RC_OK;
 }
 
+char *near_node(Array *list, const char *value, const char *skip, short compared, short returned)
+{
+    char *out = nullptr;
+    (void)FindNearNode(list, value, skip, compared, returned, &out); // always 1
+    return out;
+}
+
 Rc DCOM_GetGroupLeader(const char *group, char **leader)
 {
     *leader = nullptr;

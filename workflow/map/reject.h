@@ -36,6 +36,8 @@ struct MDscEl;
 // and whose returned column is not skip (when given); the list's own storage
 // (trailing blanks cut), *out null when none. Always 1.
 Rc FindNearNode(Array *list, const char *value, const char *skip, short compared, short returned, char **out);
+// The same value as FindNearNode's *out: null when no row matches.
+char *near_node(Array *list, const char *value, const char *skip, short compared, short returned);
 // A copy (malloc) of the group's LEADER; 5 when the group does not exist.
 [[nodiscard]] Rc DCOM_GetGroupLeader(const char *group, char **leader);
 // 1 when every USER_NAME of the EO's user-step rows is a user; else

@@ -149,7 +149,7 @@ Rc GUI_Graph_ChkStepBeforeProc(const char *route, const char *eo, const char *st
         return RC_OK;
     if (rc != RC_OK)
         return rc;
-    const int32_t status = wf::cell_number(eo_row.a, 0, 0);
+    const EoStatus status = wf_eo_status(wf::cell_number(eo_row.a, 0, 0));
     const char *user = GetCurrentUser();
     if ((status == WF_EO_REJECTED || status == WF_EO_REJECTED_EXCEPTION) && user != nullptr &&
         wf::cell(eo_row.a, 0, 1) == wf::trim(user))
@@ -167,7 +167,7 @@ Rc GUI_Graph_ChkEoReject(const char *route, const char *eo, const char *, char *
                        {{"EO", "EO_ID", wf::eo_text(eo)}, {"EO", "ROUTE_ID", wf::trim(route)}}, eo_row);
     if (rc != RC_OK)
         return rc;
-    if (wf::cell_number(eo_row.a, 0, 0) == WF_EO_REJECTED) {
+    if (wf_eo_status(wf::cell_number(eo_row.a, 0, 0)) == WF_EO_REJECTED) {
         *author = copy_of(wf::cell(eo_row.a, 0, 1));
         *flag = 1;
     }

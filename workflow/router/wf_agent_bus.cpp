@@ -64,9 +64,16 @@ bool read_all(int fd, void *buffer, std::size_t n)
     return true;
 }
 
+// Hands a notice of the peer on fd to the callback. The pump needs nothing
+// back: what goes to the peer, the callback sends itself.
+void notify(unsigned transaction, unsigned format, int fd, const std::string &data)
+{
+    (void)AWFD_DdeCallback(transaction, format, fd, data);
+}
+
 void drop(int fd)
 {
-    (void)AWFD_DdeCallback(WF_BUS_DISCONNECT, FIOB_IPC_GetFormat(), fd, std::string());
+    notify(WF_BUS_DISCONNECT, FIOB_IPC_GetFormat(), fd, std::string());
 }
 
 } // namespace
@@ -118,7 +125,7 @@ void WFR_AgentBusPump()
         const int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             break;
-        (void)AWFD_DdeCallback(WF_BUS_CONNECT, FIOB_IPC_GetFormat(), fd, std::string());
+        notify(WF_BUS_CONNECT, FIOB_IPC_GetFormat(), fd, std::string());
     }
     bool more = true;
     for (int round = 0; more && round < 64 && !g_peers.empty(); ++round) { // a flood waits for the next tick
@@ -141,7 +148,7 @@ void WFR_AgentBusPump()
                 drop(w.fd);
                 continue;
             }
-            (void)AWFD_DdeCallback(header[0], header[1], w.fd, data);
+            notify(header[0], header[1], w.fd, data);
             more = true; // a peer may have sent more than one notice
         }
     }

@@ -26,7 +26,6 @@ Rc WFR_AgentStart()
 {
     const std::string host = WFR_Host();
     const Rc rc = EWFD_MsgSvc_Send(host.c_str());
-    if (FSQL_GetTransState() != TRANS_IDLE)
-        (void)trans_commit();
+    WFR_EndOpenWork();
     return rc;
 }

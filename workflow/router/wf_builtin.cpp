@@ -174,7 +174,7 @@ std::string event_value(const std::string &eo, const std::string &route, const s
                      {"THREAD_ID", thread},
                      {"INSTR_ID", instr},
                      {"NETNODE_KEY", WFR_Host()},
-                     {"PSTATE", static_cast<int32_t>(0)},
+                     {"PSTATE", WF_PKT_READY},
                      {"STATUS", status}},
                     0);
     if (rc != RC_OK)

@@ -79,7 +79,7 @@ Rc WFR_LoadContext(const EoPacket &p)
     MDscOwner d;
     char code[16], status[16];
     std::snprintf(code, sizeof code, "%d", p.return_code);
-    std::snprintf(status, sizeof status, "%d", p.eo_status);
+    std::snprintf(status, sizeof status, "%d", to_stored(p.eo_status));
     Rc rc = RC_OK;
     for (auto [name, value] : {std::pair<const char *, std::string>{"EO_ID", p.eo},
                                {"ROUTE_ID", p.route},
@@ -94,7 +94,7 @@ Rc WFR_LoadContext(const EoPacket &p)
             rc = add_text(d, name, value);
     if (rc != RC_OK)
         return rc;
-    (void)SetDelElByName(frame->cld, "WKFL_CTXT"); // the previous packet's, if any
+    SetDelElByName(frame->cld, "WKFL_CTXT"); // the previous packet's, if any
     // The Entity owns the values too: a later packet's load frees them with it.
     Entity *entity = EntityCreate("WKFL_CTXT", &d.d, 1);
     if (entity == nullptr || SetAddEl(frame->cld, entity, 1) != RC_OK) {

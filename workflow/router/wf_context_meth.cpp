@@ -248,7 +248,7 @@ Rc METH_WkFl_LoadCLD(MethCtx *ctx, uint16_t)
     Entity *entity = EntityCreate("WKFL_CTXT", &d.d, 1);
     if (entity == nullptr)
         return RC_FAILED;
-    (void)SetDelElByName(ctx->cld, "WKFL_CTXT"); // the former one, when there is one
+    SetDelElByName(ctx->cld, "WKFL_CTXT"); // the former one, when there is one
     if (SetAddEl(ctx->cld, entity, 1) != RC_OK) {
         EntityFree(entity, 1);
         return RC_FAILED;
@@ -292,7 +292,7 @@ Rc METH_LoadPrmtrToCld(MethCtx *ctx, uint16_t)
     Entity *entity = EntityCreate(name.c_str(), &d.d, 1);
     if (entity == nullptr)
         return RC_FAILED;
-    (void)SetDelElByName(ctx->cld, name.c_str()); // replaced, when there is one
+    SetDelElByName(ctx->cld, name.c_str()); // replaced, when there is one
     if (SetAddEl(ctx->cld, entity, 1) != RC_OK) {
         EntityFree(entity, 1);
         return RC_FAILED;

@@ -21,10 +21,14 @@
 #pragma once
 
 #include "core/result.h"
+#include "workflow/route.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+struct Array;
 
 // A packet (a row of EO_RT_CUR_STP, one per thread of a running EO) as the
 // router processes it: its key and what the router reads of its line and of
@@ -34,9 +38,13 @@ struct EoPacket {
     std::string next_instr;
     short return_code = -999;
     std::string project;
-    short eo_status = 0;
+    EoStatus eo_status = WF_EO_NEW;
     short exception = 0;
 };
+
+// The packet of row i of a select of EO_ID, ROUTE_ID, STEP_ID, INSTR_ID and
+// THREAD_ID from EO_RT_CUR_STP, in that order.
+[[nodiscard]] EoPacket WFR_PacketOfRow(Array *rows, int32_t i);
 
 // Settings of the router of this process; set once before the first cycle.
 struct WfRouterConfig {
@@ -70,6 +78,14 @@ void WFR_Now(long &date, long &time);
 using WfMethodRunner = std::function<Rc(const std::string &method, const std::string &options)>;
 void WFR_SetMethodRunner(WfMethodRunner runner);
 [[nodiscard]] Rc WFR_RunMethod(const std::string &method, const std::string &options);
+// Hands the current EO to its exception handling ("WkflEoExptnHdlr", no
+// options). The handler reports its own failures; the router goes on.
+void WFR_RunExceptionHandler();
+
+// Ends what is left open where the router goes on either way: rc 1 commits,
+// another rolls back. A failed commit is reported (and rolled back) there.
+// Nothing when no transaction is open.
+void WFR_EndOpenWork(Rc rc = RC_OK);
 
 // One cycle: every 100th cycle first the frozen-packet repair, then the
 // ready packets of this host one by one; a packet that fails is recorded and
@@ -104,7 +120,7 @@ void S_FailPacket(const EoPacket &packet);
 // taken by someone else, or ended, or not active; else the failure.
 [[nodiscard]] Rc WFR_TakePacket(const EoPacket &packet);
 // Any PSTATE but 2 -> state. 1; 3 (no message) when the thread has ended.
-[[nodiscard]] Rc WFR_SetPacketState(const EoPacket &packet, short state);
+[[nodiscard]] Rc WFR_SetPacketState(const EoPacket &packet, PacketState state);
 
 [[nodiscard]] Rc AWFD_UpdateEoRouteStep_ArrivalTimeStamp(const std::string &eo, const std::string &route,
                                                          const std::string &step);

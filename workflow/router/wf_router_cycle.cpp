@@ -124,7 +124,7 @@ bool method_defined(const std::string &method)
     rc = wf::read_first("EO", {{"EO_ID", p.eo}}, eo);
     if (rc == RC_OK) {
         p.project = wf::value_text(eo.get(), "PROJECT_ID");
-        p.eo_status = static_cast<short>(wf::value_number(eo.get(), "STATUS"));
+        p.eo_status = wf_eo_status(wf::value_number(eo.get(), "STATUS"));
         p.exception = static_cast<short>(wf::value_number(eo.get(), "EXCEPTION"));
     } else if (rc != RC_NOT_FOUND) {
         return rc;
@@ -143,15 +143,22 @@ Rc completion(const RouteStep &s)
 
 // The packet's step row, read once for its type and for whether its step
 // has started (see S_Is_PacketCompleted).
-[[nodiscard]] Rc step_state(const EoPacket &p, short &type, Rc &done)
+// The packet's step row; a missing one is S-3103-WKFL-INVALID_STEP_ID and 3.
+[[nodiscard]] Rc step_row(const EoPacket &p, RouteStep &row)
 {
-    RouteStep row;
     const Rc rc = wf::read_route_step(p.route.c_str(), p.eo.c_str(), p.step, row);
     if (rc == RC_NOT_FOUND) {
         mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
                     "EO_ROUTE_STEP");
         return RC_FAILED;
     }
+    return rc;
+}
+
+[[nodiscard]] Rc step_state(const EoPacket &p, short &type, Rc &done)
+{
+    RouteStep row;
+    const Rc rc = step_row(p, row);
     if (rc != RC_OK)
         return rc;
     type = row.step_type;
@@ -185,6 +192,14 @@ Rc completion(const RouteStep &s)
     return rc == RC_NOT_FOUND ? RC_FAILED : rc;
 }
 
+// The interface file of a worker that will not run: nobody reads it now (one
+// that is gone already is fine).
+void discard_interface_file(const WfSpawn &spawn)
+{
+    if (!spawn.interface_file.empty())
+        (void)std::remove(spawn.interface_file.c_str());
+}
+
 // Starts a worker whose start has committed; a failure comes back to fail the packet.
 [[nodiscard]] Rc start_worker(RouterState &state, const WfSpawn &spawn)
 {
@@ -192,8 +207,8 @@ Rc completion(const RouteStep &s)
         return RC_OK;
     int pid = 0;
     const Rc rc = WFR_StartWorker(state, spawn.args, spawn.record_fd, &pid);
-    if (rc != RC_OK && !spawn.interface_file.empty())
-        (void)std::remove(spawn.interface_file.c_str()); // nobody reads it now
+    if (rc != RC_OK)
+        discard_interface_file(spawn);
     return rc;
 }
 
@@ -223,13 +238,14 @@ Rc completion(const RouteStep &s)
         }
         break;
     case WF_STEP_SYSTEM:
-        if (done == RC_NOT_FOUND) {
-            rc = arrival(state, p);
-            if (rc == RC_OK)
-                rc = S_ProcessSystemPacket(p, spawn);
-        } else {
+    case WF_STEP_TOOL:
+        if (done != RC_NOT_FOUND) {
             rc = S_ExitCurrentStep(p);
+            break;
         }
+        rc = arrival(state, p);
+        if (rc == RC_OK)
+            rc = type == WF_STEP_SYSTEM ? S_ProcessSystemPacket(p, spawn) : S_ProcessToolPacket(p, spawn);
         break;
     case WF_STEP_TRANSPORT:
         rc = arrival(state, p);
@@ -243,15 +259,6 @@ Rc completion(const RouteStep &s)
         rc = arrival(state, p);
         if (rc == RC_OK)
             rc = S_ExitCurrentStep(p);
-        break;
-    case WF_STEP_TOOL:
-        if (done == RC_NOT_FOUND) {
-            rc = arrival(state, p);
-            if (rc == RC_OK)
-                rc = S_ProcessToolPacket(p, spawn);
-        } else {
-            rc = S_ExitCurrentStep(p);
-        }
         break;
     default:
         break;
@@ -269,8 +276,7 @@ Rc completion(const RouteStep &s)
         rc = start_worker(state, spawn);
     } else if (spawn.record_fd >= 0) {
         ::close(spawn.record_fd); // the start is rolled back: no worker
-        if (!spawn.interface_file.empty())
-            (void)std::remove(spawn.interface_file.c_str());
+        discard_interface_file(spawn);
     }
     if (rc == RC_OK && done == RC_OK && (type == WF_STEP_SYSTEM || type == WF_STEP_TOOL))
         WFR_ForgetWorker(WFR_WorkerKey(p.eo, p.route, p.thread)); // the step is finished
@@ -355,6 +361,22 @@ Rc WFR_RunMethod(const std::string &method, const std::string &options)
     return WFR_RunMethod(WFR_State(), method, options);
 }
 
+void WFR_RunExceptionHandler(RouterState &state)
+{
+    (void)WFR_RunMethod(state, "WkflEoExptnHdlr", ""); // the handler reports its own failures
+}
+
+void WFR_RunExceptionHandler()
+{
+    WFR_RunExceptionHandler(WFR_State());
+}
+
+void WFR_EndOpenWork(Rc rc)
+{
+    if (FSQL_GetTransState() != TRANS_IDLE)
+        (void)trans_end(rc); // a failed commit is reported there
+}
+
 Rc AWFD_UpdateEoRouteStep_ArrivalTimeStamp(const std::string &eo, const std::string &route, const std::string &step)
 {
     return stamp(WFR_State(), eo, route, step, "ARRIVAL_DATE", "ARRIVAL_TIME");
@@ -371,8 +393,8 @@ Rc S_ReadDB(std::vector<EoPacket> &packets)
     ArrayOwner rows;
     const Rc rc = wf::select("SELECT EO_ID, ROUTE_ID, STEP_ID, INSTR_ID, THREAD_ID FROM EO_RT_CUR_STP WHERE "
                              "PSTATE=&1 AND STATUS=&2 AND NETNODE_KEY=&3",
-                             {{"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(0)},
-                              {"EO_RT_CUR_STP", "STATUS", static_cast<int16_t>(1)},
+                             {{"EO_RT_CUR_STP", "PSTATE", WF_PKT_READY},
+                              {"EO_RT_CUR_STP", "STATUS", WF_PKT_ACTIVE},
                               {"EO_RT_CUR_STP", "NETNODE_KEY", WFR_Host()}},
                              rows);
     if (rc != RC_OK)
@@ -382,27 +404,26 @@ Rc S_ReadDB(std::vector<EoPacket> &packets)
         // The current row moves along: each row's cells are found from the
         // one before, not by a walk from the first row.
         array_go_to_row(rows.a, i);
-        EoPacket p;
-        p.eo = wf::cell(rows.a, i, 0);
-        p.route = wf::cell(rows.a, i, 1);
-        p.step = wf::cell(rows.a, i, 2);
-        p.instr = wf::cell(rows.a, i, 3);
-        p.thread = wf::cell(rows.a, i, 4);
-        packets.push_back(std::move(p));
+        packets.push_back(WFR_PacketOfRow(rows.a, i));
     }
     return packets.empty() ? RC_NOT_FOUND : RC_OK;
+}
+
+EoPacket WFR_PacketOfRow(Array *rows, int32_t i)
+{
+    EoPacket p;
+    p.eo = wf::cell(rows, i, 0);
+    p.route = wf::cell(rows, i, 1);
+    p.step = wf::cell(rows, i, 2);
+    p.instr = wf::cell(rows, i, 3);
+    p.thread = wf::cell(rows, i, 4);
+    return p;
 }
 
 Rc S_Is_PacketCompleted(const EoPacket &p)
 {
     RouteStep row;
-    const Rc rc = wf::read_route_step(p.route.c_str(), p.eo.c_str(), p.step, row);
-    if (rc == RC_NOT_FOUND) {
-        mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
-                    "EO_ROUTE_STEP");
-        return RC_FAILED;
-    }
-    if (rc != RC_OK)
+    if (step_row(p, row) != RC_OK)
         return RC_FAILED;
     return completion(row);
 }
@@ -415,12 +436,12 @@ Rc WFR_TakePacket(const EoPacket &p)
                        {"STEP_ID", p.step},
                        {"INSTR_ID", p.instr},
                        {"THREAD_ID", p.thread},
-                       {"PSTATE", static_cast<int32_t>(0)},
-                       {"STATUS", static_cast<int32_t>(1)}},
-                      {{"PSTATE", static_cast<int32_t>(1)}});
+                       {"PSTATE", WF_PKT_READY},
+                       {"STATUS", WF_PKT_ACTIVE}},
+                      {{"PSTATE", WF_PKT_IN_PROCESS}});
 }
 
-Rc WFR_SetPacketState(const EoPacket &p, short state)
+Rc WFR_SetPacketState(const EoPacket &p, PacketState state)
 {
     const Rc rc = PacketLocking(p.eo.c_str(), p.route.c_str(), p.thread.c_str(), state);
     return rc == RC_NOT_FOUND ? RC_FAILED : rc;
@@ -450,10 +471,9 @@ Rc S_ProcessCurrentPacket(RouterState &state, EoPacket &p)
         return rc;
     // A failed step sends an active EO to its exception handling; the packet stays as it is.
     if (p.return_code != 1 && p.return_code != -999) {
-        if (p.eo_status == 1)
-            (void)WFR_RunMethod(state, "WkflEoExptnHdlr", ""); // the handler reports its own failures
-        if (FSQL_GetTransState() != TRANS_IDLE)
-            (void)trans_commit(); // what the handler left pending is its own
+        if (p.eo_status == WF_EO_ACTIVE)
+            WFR_RunExceptionHandler(state);
+        WFR_EndOpenWork(); // what the handler left pending is its own
         return RC_OK;
     }
     rc = WFR_TakePacket(p);
@@ -494,7 +514,7 @@ void S_FailPacket(RouterState &state, const EoPacket &p)
             rc = RC_OK;
     }
     if (rc == RC_OK || rc == RC_FAILED) {
-        const Rc released = WFR_SetPacketState(p, 0);
+        const Rc released = WFR_SetPacketState(p, WF_PKT_READY);
         if (released != RC_OK && rc == RC_OK)
             rc = released;
     }
@@ -534,8 +554,7 @@ void WFR_Cycle(RouterState &state)
             WFR_ForgetFailures(state, p);
         WkFl_SetCurrentStep(nullptr);
         (void)EWFD_MsgSvc_Send(WFR_Host(state).c_str()); // a failed wake-up is logged by the mail layer
-        if (FSQL_GetTransState() != TRANS_IDLE)
-            (void)trans_commit();
+        WFR_EndOpenWork();
         if (state.safe_point && state.safe_point())
             break;
     }

@@ -50,7 +50,8 @@ void log_closing_failure(const std::string &eo)
     std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "AddHistory");
     ctx.options = options;
     ctx.position = -1;
-    return DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", eo.c_str(), route.c_str(), "step_END", 13, nullptr);
+    return DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", eo.c_str(), route.c_str(), WF_END_STEP, to_stored(WF_HIST_END),
+                                nullptr);
 }
 
 } // namespace
@@ -78,11 +79,11 @@ void S_ComputeNextPacket(EoPacket &p)
     const wf::Fields key = {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"THREAD_ID", p.thread}};
     if (type == WF_LINE_STEP) {
         rc = wf::update("EO_RT_CUR_STP", key,
-                        {{"STEP_ID", next.step}, {"INSTR_ID", next.instr}, {"PSTATE", static_cast<int32_t>(0)}});
+                        {{"STEP_ID", next.step}, {"INSTR_ID", next.instr}, {"PSTATE", WF_PKT_READY}});
         return;
     }
     if (type == WF_LINE_END) {
-        rc = wf::update("EO_RT_CUR_STP", key, {{"PSTATE", static_cast<int32_t>(2)}});
+        rc = wf::update("EO_RT_CUR_STP", key, {{"PSTATE", WF_PKT_ENDED}});
         if (rc == RC_OK)
             (void)S_AccomplishedEo(p.eo, p.route); // reports its own failures; the packet has moved
         return;
@@ -98,11 +99,11 @@ Rc S_AccomplishedEo(const std::string &eo, const std::string &route)
     Rc rc = wf::exists("SELECT THREAD_ID FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND PSTATE<>&3",
                        {{"EO_RT_CUR_STP", "EO_ID", eo},
                         {"EO_RT_CUR_STP", "ROUTE_ID", route},
-                        {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
+                        {"EO_RT_CUR_STP", "PSTATE", WF_PKT_ENDED}},
                        &running);
     if (rc != RC_OK || running)
         return RC_OK;
-    rc = wf::update("EO_RT_CUR_STP", {{"EO_ID", eo}, {"ROUTE_ID", route}}, {{"STATUS", static_cast<int32_t>(0)}});
+    rc = wf::update("EO_RT_CUR_STP", {{"EO_ID", eo}, {"ROUTE_ID", route}}, {{"STATUS", WF_PKT_COMPLETED}});
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     MDscOwner row;
@@ -123,8 +124,8 @@ Rc S_AccomplishedEo(const std::string &eo, const std::string &route)
             if (FSQL_GetTransState() != TRANS_IDLE)
                 rc = trans_end(rc);
             if (rc != RC_OK) {
-                (void)WFR_RunMethod("WkflEoExptnHdlr", ""); // reports its own failures
-                (void)trans_end(RC_OK);
+                WFR_RunExceptionHandler();
+                WFR_EndOpenWork();
                 log_closing_failure(eo);
                 return RC_FAILED;
             }
@@ -135,9 +136,9 @@ Rc S_AccomplishedEo(const std::string &eo, const std::string &route)
         if (rc != RC_OK)
             return RC_OK; // the EO stays open for the next close
     }
-    rc = wf::update("EO", {{"EO_ID", eo}, {"ROUTE_ID", route}}, {{"STATUS", static_cast<int32_t>(2)}});
+    rc = wf::update("EO", {{"EO_ID", eo}, {"ROUTE_ID", route}}, {{"STATUS", WF_EO_COMPLETED}});
     if (rc == RC_NOT_FOUND)
-        rc = wf::update("EO", {{"EO_ID", eo}}, {{"STATUS", static_cast<int32_t>(2)}});
+        rc = wf::update("EO", {{"EO_ID", eo}}, {{"STATUS", WF_EO_COMPLETED}});
     if (rc == RC_OK)
         rc = record_end(eo, route);
     if (rc == RC_OK && !eo.empty()) {
@@ -155,11 +156,11 @@ void WFR_ReclosePendingEos()
                        "E.EO_ID=P.EO_ID AND E.STATUS=&2 AND NOT EXISTS (SELECT Q.THREAD_ID FROM EO_RT_CUR_STP Q "
                        "WHERE Q.EO_ID=P.EO_ID AND Q.ROUTE_ID=P.ROUTE_ID AND Q.PSTATE<>&3)",
                        {{"EO_RT_CUR_STP", "NETNODE_KEY", WFR_Host()},
-                        {"EO", "STATUS", static_cast<int16_t>(1)},
-                        {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
+                        {"EO", "STATUS", WF_EO_ACTIVE},
+                        {"EO_RT_CUR_STP", "PSTATE", WF_PKT_ENDED}},
                        rows);
     if (rc != RC_OK) {
-        (void)trans_end(RC_OK);
+        WFR_EndOpenWork();
         return;
     }
     std::vector<std::pair<std::string, std::string>> eos;
@@ -167,8 +168,6 @@ void WFR_ReclosePendingEos()
         eos.emplace_back(wf::cell(rows.a, i, 0), wf::cell(rows.a, i, 1));
     commit_reads();
     for (const auto &[eo, route] : eos) {
-        rc = S_AccomplishedEo(eo, route);
-        if (FSQL_GetTransState() != TRANS_IDLE)
-            (void)trans_end(rc);
+        WFR_EndOpenWork(S_AccomplishedEo(eo, route));
     }
 }

@@ -37,8 +37,8 @@ bool built_in_tool(const EoPacket &p)
                        {"THREAD_ID", p.thread},
                        {"STEP_ID", p.step},
                        {"INSTR_ID", p.instr},
-                       {"PSTATE", static_cast<int32_t>(1)}},
-                      {{"PSTATE", static_cast<int32_t>(0)}});
+                       {"PSTATE", WF_PKT_IN_PROCESS}},
+                      {{"PSTATE", WF_PKT_READY}});
 }
 
 } // namespace
@@ -48,23 +48,17 @@ void S_FixFrozenEos()
     ArrayOwner rows;
     Rc rc = wf::select("SELECT EO_ID, ROUTE_ID, STEP_ID, INSTR_ID, THREAD_ID FROM EO_RT_CUR_STP WHERE PSTATE=&1 AND "
                        "STATUS=&2 AND NETNODE_KEY=&3",
-                       {{"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(1)},
-                        {"EO_RT_CUR_STP", "STATUS", static_cast<int16_t>(1)},
+                       {{"EO_RT_CUR_STP", "PSTATE", WF_PKT_IN_PROCESS},
+                        {"EO_RT_CUR_STP", "STATUS", WF_PKT_ACTIVE},
                         {"EO_RT_CUR_STP", "NETNODE_KEY", WFR_Host()}},
                        rows);
     if (rc != RC_OK) {
-        (void)trans_end(RC_OK);
+        WFR_EndOpenWork();
         return;
     }
     std::vector<EoPacket> packets;
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
-        EoPacket p;
-        p.eo = wf::cell(rows.a, i, 0);
-        p.route = wf::cell(rows.a, i, 1);
-        p.step = wf::cell(rows.a, i, 2);
-        p.instr = wf::cell(rows.a, i, 3);
-        p.thread = wf::cell(rows.a, i, 4);
-        packets.push_back(std::move(p));
+        packets.push_back(WFR_PacketOfRow(rows.a, i));
     }
     // Which of them nobody works on: decided before any snapshot of ours
     // could predate a worker's last commit.
@@ -121,7 +115,7 @@ void S_FixFrozenEos()
                 EWFD_WriteLog("routedaemon.log", {"E-2192-WKFL-WORKER_ENDED", p.eo, p.step}, true);
         }
         if (rc == RC_NOT_FOUND) { // released meanwhile by its worker
-            (void)trans_end(RC_OK);
+            WFR_EndOpenWork();
             continue;
         }
         rc = trans_end(rc);

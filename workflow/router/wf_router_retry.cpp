@@ -33,16 +33,23 @@ std::string owner_of(const EoPacket &p)
     return owner.empty() ? wf::value_text(eo.get(), "AUTHOR") : owner;
 }
 
+// A history comment of the router on the packet's step. A comment that cannot
+// be written (reported by the store) leaves the router's course as it is.
+void comment(const EoPacket &p, const std::string &text)
+{
+    (void)DCOM_WRKF_AddComment(p.eo.c_str(), p.route.c_str(), p.step.c_str(), WF_HISTORY_STEP_FAILED, "Router", text);
+}
+
 // Out of the cycles until its order is resumed (the status changes give all
 // its packets STATUS 1 again); the owner is told.
 void set_aside(const EoPacket &p, int count)
 {
     const std::string times = std::to_string(count);
     (void)wf::update("EO_RT_CUR_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"THREAD_ID", p.thread}},
-                     {{"STATUS", static_cast<int32_t>(2)}});
-    (void)DCOM_WRKF_AddComment(p.eo.c_str(), p.route.c_str(), p.step.c_str(), WF_HISTORY_STEP_FAILED, "Router",
-                               "The packet of thread " + p.thread + " failed " + times +
-                                   " times in a row and is set aside until the order is resumed.");
+                     {{"STATUS", WF_PKT_SUSPENDED}});
+    comment(p,
+            "The packet of thread " + p.thread + " failed " + times +
+                " times in a row and is set aside until the order is resumed.");
     mess_report("E-2196-WKFL-PACKET_SET_ASIDE", "workflow router", 5, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
                 p.thread.c_str(), times.c_str());
     EWFD_WriteLog("routedaemon.log", {"Packet set aside:", p.eo, p.route, p.step, p.thread}, false);
@@ -74,10 +81,9 @@ int WFR_RecordFailure(RouterState &state, const EoPacket &p)
             {"Packet failed:", p.eo + " " + p.route + " " + p.step + " " + p.thread,
              "(" + std::to_string(count) + " of", std::to_string(limit) + ")"},
             false);
-    (void)DCOM_WRKF_AddComment(p.eo.c_str(), p.route.c_str(), p.step.c_str(), WF_HISTORY_STEP_FAILED, "Router",
-                               "The workflow service could not process the packet of thread " + p.thread +
-                                   " at line " + p.instr + " (failure " + std::to_string(count) + " of " +
-                                   std::to_string(limit) + ").");
+    comment(p,
+            "The workflow service could not process the packet of thread " + p.thread + " at line " + p.instr +
+                " (failure " + std::to_string(count) + " of " + std::to_string(limit) + ").");
     if (count < limit)
         return count;
     set_aside(p, count);

@@ -61,6 +61,7 @@ struct RouterState {
 void WFR_Cycle(RouterState &state);
 void WFR_Now(RouterState &state, long &date, long &time);
 [[nodiscard]] Rc WFR_RunMethod(RouterState &state, const std::string &method, const std::string &options);
+void WFR_RunExceptionHandler(RouterState &state);
 [[nodiscard]] std::string WFR_Host(const RouterState &state);
 [[nodiscard]] Rc S_ProcessCurrentPacket(RouterState &state, EoPacket &packet);
 void S_FailPacket(RouterState &state, const EoPacket &packet);

@@ -50,6 +50,18 @@ constexpr std::size_t kPartLimit = 124;
     return rc;
 }
 
+// The column of the step's row in table, which must not be empty (the row
+// counts as missing then).
+[[nodiscard]] Rc step_value(const EoPacket &p, const char *table, const char *column, std::string &value)
+{
+    MDscOwner row;
+    const Rc rc = step_row(p, table, row);
+    if (rc != RC_OK)
+        return rc;
+    value = wf::value_text(row.get(), column);
+    return value.empty() ? missing_row(p, table) : RC_OK;
+}
+
 // The connection text handed on: never its password.
 std::string connection_without_password()
 {
@@ -234,13 +246,10 @@ Rc SvcWrapCmdLine(const EoPacket &p, const std::string &command, std::vector<std
 
 Rc S_ProcessSystemPacket(const EoPacket &p, WfSpawn &spawn)
 {
-    MDscOwner row;
-    Rc rc = step_row(p, "EO_RT_SYST_STP", row);
+    std::string text;
+    Rc rc = step_value(p, "EO_RT_SYST_STP", "SYSTEM_CMD_TEXT", text);
     if (rc != RC_OK)
         return rc;
-    const std::string text = wf::value_text(row.get(), "SYSTEM_CMD_TEXT");
-    if (text.empty())
-        return missing_row(p, "EO_RT_SYST_STP");
     std::string joined;
     rc = WFR_SystemCommand(text, p.eo, p.step, joined);
     if (rc != RC_OK)
@@ -359,7 +368,7 @@ Rc S_ProcessToolPacket(EoPacket &p, WfSpawn &spawn)
     if (rc != RC_OK)
         return rc;
     if (tool == WF_TOOL_FORK || tool == WF_TOOL_JOIN || tool == WF_TOOL_EVENT) {
-        rc = WFR_SetPacketState(p, 0);
+        rc = WFR_SetPacketState(p, WF_PKT_READY);
         if (rc != RC_OK)
             return rc;
         const Rc result = WFB_RunBuiltIn(tool, options, p);
@@ -388,13 +397,10 @@ Rc S_ProcessToolPacket(EoPacket &p, WfSpawn &spawn)
 
 Rc S_ProcessTransportPacket(const EoPacket &p, WfSpawn &spawn)
 {
-    MDscOwner row;
-    Rc rc = step_row(p, "EO_RT_TRNS_STP", row);
+    std::string target;
+    Rc rc = step_value(p, "EO_RT_TRNS_STP", "NETNODE_KEY", target);
     if (rc != RC_OK)
         return rc;
-    const std::string target = wf::value_text(row.get(), "NETNODE_KEY");
-    if (target.empty())
-        return missing_row(p, "EO_RT_TRNS_STP");
     rc = wf::update("EO_RT_CUR_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"THREAD_ID", p.thread}},
                     {{"NETNODE_KEY", target}});
     if (rc == RC_NOT_FOUND)

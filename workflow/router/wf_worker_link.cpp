@@ -217,7 +217,7 @@ Rc WkFl_LoadStepContext()
     return METH_WkFl_LoadCLD(&ctx, 0);
 }
 
-Rc PacketLocking(const char *eo, const char *route, const char *thread, short state)
+Rc PacketLocking(const char *eo, const char *route, const char *thread, PacketState state)
 {
     const wf::Fields key = {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"THREAD_ID", wf::trim(thread)}};
     bool ended = false;
@@ -226,13 +226,13 @@ Rc PacketLocking(const char *eo, const char *route, const char *thread, short st
                              {{"EO_RT_CUR_STP", "EO_ID", wf::trim(eo)},
                               {"EO_RT_CUR_STP", "ROUTE_ID", wf::trim(route)},
                               {"EO_RT_CUR_STP", "THREAD_ID", wf::trim(thread)},
-                              {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
+                              {"EO_RT_CUR_STP", "PSTATE", WF_PKT_ENDED}},
                              &ended);
     if (rc != RC_OK)
         return rc;
     if (ended)
         return RC_FAILED;
-    return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", static_cast<int32_t>(state)}});
+    return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", state}});
 }
 
 Rc AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(Rc code, const char *eo, const char *route, const char *instr)

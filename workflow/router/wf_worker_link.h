@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "workflow/route.h"
 #include "workflow/router/wf_step.h"
 
 #include <string>
@@ -16,7 +17,7 @@
 // to state. 3 without a message when a row of the packet has PSTATE 2 (its
 // thread has ended) and nothing changes; 5 when the packet is gone; else the
 // store's result.
-[[nodiscard]] Rc PacketLocking(const char *eo, const char *route, const char *thread, short state);
+[[nodiscard]] Rc PacketLocking(const char *eo, const char *route, const char *thread, PacketState state);
 
 // Writes code as RETURN_CODE of the EO_ROUTE_LINE row of the EO, route and
 // instruction. 1; 5 when there is no such line; else the store's result.

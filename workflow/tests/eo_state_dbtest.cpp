@@ -122,28 +122,28 @@ TEST_F(EoStateDb, StatusGoesWithThePackets)
     packet("N", 1);
     TestDescr key({{"EO_ID", "EO1"}, {"STEP_ID", "ignored"}}, {}, 30);
     struct Case {
-        short status;
+        EoStatus status;
         Rc rc;
         Rows packets;
         const char *eo;
     } cases[] = {
-        {0, RC_FAILED, {"A|MAINthread|1|1", "N|" + thread("N") + "|1|1"}, "0"},
-        {6, RC_FAILED, {"A|MAINthread|1|1", "N|" + thread("N") + "|1|1"}, "0"},
-        {4, RC_OK, {"A|MAINthread|1|2", "N|" + thread("N") + "|1|2"}, "4"},
-        {1, RC_OK, {"A|MAINthread|1|1", "N|" + thread("N") + "|1|1"}, "1"},
-        {5, RC_OK, {"A|MAINthread|1|4", "N|" + thread("N") + "|1|4"}, "5"},
-        {2, RC_OK, {"A|MAINthread|0|0", "N|" + thread("N") + "|0|0"}, "2"},
+        {WF_EO_NEW, RC_FAILED, {"A|MAINthread|1|1", "N|" + thread("N") + "|1|1"}, "0"},
+        {WF_EO_FINALLY_REJECTED, RC_FAILED, {"A|MAINthread|1|1", "N|" + thread("N") + "|1|1"}, "0"},
+        {WF_EO_SUSPENDED, RC_OK, {"A|MAINthread|1|2", "N|" + thread("N") + "|1|2"}, "4"},
+        {WF_EO_ACTIVE, RC_OK, {"A|MAINthread|1|1", "N|" + thread("N") + "|1|1"}, "1"},
+        {WF_EO_REJECTED_EXCEPTION, RC_OK, {"A|MAINthread|1|4", "N|" + thread("N") + "|1|4"}, "5"},
+        {WF_EO_COMPLETED, RC_OK, {"A|MAINthread|0|0", "N|" + thread("N") + "|0|0"}, "2"},
     };
     for (const Case &c : cases) {
         begin();
-        EXPECT_EQ(set_cur_stp_status(key.d, c.status), c.rc) << c.status;
+        EXPECT_EQ(set_cur_stp_status(key.d, c.status), c.rc) << to_stored(c.status);
         commit();
-        EXPECT_EQ(packets(), c.packets) << c.status;
-        EXPECT_EQ(eo_status(), c.eo) << c.status;
+        EXPECT_EQ(packets(), c.packets) << to_stored(c.status);
+        EXPECT_EQ(eo_status(), c.eo) << to_stored(c.status);
     }
     exec("DELETE FROM EO_RT_CUR_STP");
     begin();
-    EXPECT_EQ(set_cur_stp_status(key.d, 4), RC_NOT_FOUND);
+    EXPECT_EQ(set_cur_stp_status(key.d, WF_EO_SUSPENDED), RC_NOT_FOUND);
     commit();
     EXPECT_EQ(eo_status(), "2");
     EXPECT_EQ(codes(), Rows{});
