@@ -46,19 +46,7 @@ std::vector<std::string> items(const std::string &text)
 std::vector<std::pair<std::string, std::string>> attr_list(const std::string &text)
 {
     std::vector<std::pair<std::string, std::string>> out;
-    std::string spaced;
-    // "A = F" and "A=F" read alike.
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '=') {
-            while (!spaced.empty() && spaced.back() == ' ')
-                spaced.pop_back();
-            spaced += '=';
-            while (i + 1 < text.size() && text[i + 1] == ' ')
-                ++i;
-        } else {
-            spaced += text[i];
-        }
-    }
+    const std::string spaced = gen::close_up_equals(text);
     for (const std::string &w : items(spaced)) {
         const std::size_t eq = w.find('=');
         if (eq == std::string::npos)

@@ -225,18 +225,7 @@ namespace {
 // "ATTR" or "ATTR=FIELD" items (upper-cased): (attribute, field).
 std::vector<std::pair<std::string, std::string>> attr_items(const std::string &text)
 {
-    std::string spaced;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '=') {
-            while (!spaced.empty() && spaced.back() == ' ')
-                spaced.pop_back();
-            spaced += '=';
-            while (i + 1 < text.size() && text[i + 1] == ' ')
-                ++i;
-        } else {
-            spaced += text[i];
-        }
-    }
+    const std::string spaced = gen::close_up_equals(text);
     std::vector<std::pair<std::string, std::string>> out;
     std::size_t at = 0;
     while (at < spaced.size()) {
