@@ -431,7 +431,7 @@ Rc ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffer
     };
 
     if (take) {
-        (void)MDscFreeValues(layout);
+        mdsc_free_values(layout);
         a->descr = layout;
         a->owns_descr = owns;
     } else {

@@ -353,7 +353,7 @@ Rc ArrayMergeByOrderNames(Array *target, Array *source)
         }
         if (r == RC_OK)
             r = ArrayAddRow(target, work, 1);
-        (void)MDscFreeValues(work);
+        mdsc_free_values(work);
         return r;
     });
     MDscFree(work, 1);
@@ -615,6 +615,20 @@ Rc ArrayOrderSearch(Array *a, MDsc key, short ordered, int32_t *position)
     return RC_NOT_FOUND;
 }
 
+namespace {
+
+// Binds the descriptor to the row at a position the caller knows to be in
+// the index of an array in memory.
+void bind_indexed_row(Array *a, ArrayRow *index, int32_t position)
+{
+    if (char *was = bound_row(a))
+        rebase(a, was, index[position]);
+    else
+        bind(a, index[position]);
+}
+
+} // namespace
+
 Rc ArrayGetRowDirect(Array *a, int32_t position)
 {
     if (is_file(a))
@@ -622,10 +636,7 @@ Rc ArrayGetRowDirect(Array *a, int32_t position)
     ArrayRow *index = row_index(a);
     if (!index || position < 0 || position >= a->row_count)
         return RC_FAILED;
-    if (char *was = bound_row(a))
-        rebase(a, was, index[position]);
-    else
-        bind(a, index[position]);
+    bind_indexed_row(a, index, position);
     return RC_OK;
 }
 
@@ -634,13 +645,15 @@ Rc ArrayBinSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
     TraceScope trace("ArrayBinSearch", TRACE_LEVEL_LIB);
     const auto sort_count = static_cast<short>(plan.sort_fields.size());
     const auto other_count = static_cast<short>(plan.other_fields.size());
-    // Row against key on the sort keys; key against row on the others.
+    // Row against key on the sort keys; key against row on the others. The
+    // array is one in memory and every position searched lies in it.
+    ArrayRow *index = row_index(a);
     auto sort_cmp = [&](int32_t pos) {
-        (void)ArrayGetRowDirect(a, pos);
+        bind_indexed_row(a, index, pos);
         return MDscComparePos(a->descr, key, plan.sort_fields.data(), sort_count, 0);
     };
     auto others_equal = [&](int32_t pos) {
-        (void)ArrayGetRowDirect(a, pos);
+        bind_indexed_row(a, index, pos);
         return other_count == 0 || MDscComparePos(key, a->descr, plan.other_fields.data(), other_count, 0) == 0;
     };
     auto finish = [&](int32_t pos) {
@@ -649,6 +662,8 @@ Rc ArrayBinSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
             return RC_NOT_FOUND;
         return ArraySetCurrentFast(a, pos, row_index(a)[pos]) == RC_OK ? RC_OK : RC_FAILED;
     };
+    if (is_file(a) || index == nullptr || a->row_count <= 0)
+        return finish(-1);
     int32_t lo = 0, hi = a->row_count - 1, found = -1;
     short c = sort_cmp(lo);
     if (c == 0)

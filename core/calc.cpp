@@ -1122,9 +1122,9 @@ int CALC_CreateMDsc(const char *text, MDscEl **variables, MDscEl **work)
         return token == CALC_TOK_ERROR ? 3 : 1;
     }
     if (v)
-        (void)MDscFreeValues(v);
+        mdsc_free_values(v);
     if (w)
-        (void)MDscFreeValues(w);
+        mdsc_free_values(w);
     *variables = v;
     *work = w;
     return 1;

@@ -72,3 +72,8 @@ Rc init_date_mask()
     TraceScope trace("init_date_mask", 50);
     return define_date_mask(settings_get()->date_template);
 }
+
+void refresh_date_mask()
+{
+    (void)init_date_mask();
+}

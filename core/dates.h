@@ -61,3 +61,6 @@ int32_t TSTAMP_Current();
 [[nodiscard]] Rc define_date_mask(char *templ);
 // define_date_mask on the settings record's date template.
 Rc init_date_mask();
+// init_date_mask for callers that go on with the template as it stood when
+// a lookup fails.
+void refresh_date_mask();

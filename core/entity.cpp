@@ -91,7 +91,7 @@ void ObjFreeValues(DataObj *obj)
         return;
     switch (obj->kind) {
     case OBJ_ENTITY:
-        (void)MDscFreeValues(static_cast<Entity *>(obj)->descr);
+        mdsc_free_values(static_cast<Entity *>(obj)->descr);
         return;
     case OBJ_ARRAY:
         ArrayFreeValues(static_cast<Array *>(obj));

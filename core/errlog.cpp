@@ -44,7 +44,7 @@ void show_open_failure(const std::string &path, int err)
     text += '\n';
     text += std::strerror(err);
     if (mess_proj_pause)
-        (void)mess_proj_pause(text.c_str());
+        mess_pause_text(text.c_str());
     else
         std::fprintf(stderr, "%s\n", text.c_str());
 }

@@ -43,15 +43,15 @@ std::string random_suffix()
 
 } // namespace
 
-Rc files_report_call(const char *call, const std::string &path, int err, const char *extra)
+Reported files_report_call(const char *call, const std::string &path, int err, const char *extra)
 {
     std::string text = std::strerror(err);
     mess_report("E-3056-COMM-ERR_RETURNED", kArea, extra ? 4 : 3, call, path.c_str(), text.c_str(), extra);
     errno = 0;
-    return RC_FAILED;
+    return {};
 }
 
-Rc files_report_missing(const char *operation)
+Reported files_report_missing(const char *operation)
 {
     return mess_report("S-0249-COMM-PROGRAM_ERROR", operation, 0);
 }
@@ -88,7 +88,7 @@ Rc FBAS_GetPathMode(const char *path, unsigned short *mode)
     struct stat st;
     if (::stat(path, &st) != 0) {
         const int err = errno;
-        (void)files_report_call("PRL_stat", path, err);
+        files_report_call("PRL_stat", path, err);
         return err == ENOENT ? RC_NOT_FOUND : RC_FAILED;
     }
     *mode = static_cast<unsigned short>(st.st_mode);
@@ -113,7 +113,7 @@ Rc FBAS_ChangePathMode(const char *path, const unsigned short *mode)
     }
     if (rc != 0) {
         const int err = errno;
-        (void)files_report_call("PRL_chmod", path, err);
+        files_report_call("PRL_chmod", path, err);
         return err == ENOENT ? RC_NOT_FOUND : RC_FAILED;
     }
     return RC_OK;
@@ -139,7 +139,7 @@ FILE *FBAS_OpenFile(const char *path, const char *open_mode)
 {
     TraceScope trace("FBAS_OpenFile");
     if (!path || !open_mode) {
-        (void)files_report_missing("FBAS_OpenFile");
+        files_report_missing("FBAS_OpenFile");
         return nullptr;
     }
     FILE *f = std::fopen(path, open_mode);
@@ -177,7 +177,7 @@ Rc FBAS_FileNameGeneration(char *full_path, char *directory_out, char *file_out,
     TraceScope trace("FBAS_FileNameGeneration");
     auto refuse = [quiet]() {
         if (!quiet)
-            (void)files_report_missing("FBAS_FileNameGeneration");
+            files_report_missing("FBAS_FileNameGeneration");
         return RC_FAILED;
     };
     if (!full_path && !directory_out && !file_out && !file_name)
@@ -300,8 +300,7 @@ Rc get_fdir(char *path)
     if (std::strlen(dir) > kInstallDirMax) {
         const std::string text =
             "Name of the \"vpdm_dir\" directory cannot be longer than " + std::to_string(kInstallDirMax);
-        if (mess_proj_pause)
-            (void)mess_proj_pause(text.c_str());
+        mess_pause_text(text.c_str());
         return RC_FAILED;
     }
     std::strcpy(path, dir);

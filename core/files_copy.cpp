@@ -194,7 +194,7 @@ Rc copy_file(const char *target, const char *source, const unsigned short *mode,
     if (rc == RC_NOT_FOUND)
         return refuse_existing("FBAS_CopyFile", source, target);
     if (rc != RC_OK) {
-        (void)files_report_call(failure.call, failure.path, failure.err);
+        files_report_call(failure.call, failure.path, failure.err);
         return std::strcmp(failure.call, "PRL_fopen") == 0 ? RC_NOT_FOUND : RC_FAILED;
     }
     if (mode)

@@ -7,9 +7,9 @@
 
 // Reports "E-3056-COMM-ERR_RETURNED" (area "File functions") for a failed
 // call on a path with the system's text of err (plus an extra text), clears
-// errno and returns 3.
-Rc files_report_call(const char *call, const std::string &path, int err, const char *extra = nullptr);
-// Reports "S-0249-COMM-PROGRAM_ERROR" with the operation as area; returns 3.
-Rc files_report_missing(const char *operation);
+// errno and gives 3.
+Reported files_report_call(const char *call, const std::string &path, int err, const char *extra = nullptr);
+// Reports "S-0249-COMM-PROGRAM_ERROR" with the operation as area; gives 3.
+Reported files_report_missing(const char *operation);
 // Directory part of a path (up to and including its last separator).
 std::string files_dir_part(const std::string &path);

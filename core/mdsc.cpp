@@ -382,17 +382,27 @@ void MDscFree(MDscEl *dsc, short free_array)
         std::free(dsc);
 }
 
-Rc MDscFreeValues(MDscEl *dsc)
+void mdsc_free_values(MDscEl *dsc)
 {
     TraceScope trace("MDscFreeValues", 99);
     free_values(dsc);
+}
+
+Rc MDscFreeValues(MDscEl *dsc)
+{
+    mdsc_free_values(dsc);
     return RC_OK;
+}
+
+void mdsc_free_names(MDscEl *dsc)
+{
+    TraceScope trace("MDscFreeNames", 99);
+    free_names(dsc);
 }
 
 Rc MDscFreeNames(MDscEl *dsc)
 {
-    TraceScope trace("MDscFreeNames", 99);
-    free_names(dsc);
+    mdsc_free_names(dsc);
     return RC_OK;
 }
 
@@ -512,13 +522,13 @@ struct Split {
 
 void split_alias(const char *name, Split &s)
 {
-    (void)MDscAliasOfComplexName(nullptr, name, s.alias, s.cls, &s.field, 0, nullptr);
+    mdsc_split_alias_name(nullptr, name, s.alias, s.cls, &s.field);
 }
 
 void split_class(const char *name, Split &s)
 {
     s.alias[0] = '\0';
-    (void)MDscClassOfComplexName(nullptr, name, s.cls, &s.field, 0, nullptr);
+    mdsc_split_class_name(nullptr, name, s.cls, &s.field);
 }
 
 [[nodiscard]] short complex_scan(const MDscEl *d, const char *name, short exact, short loose)
@@ -634,16 +644,23 @@ void *MDscFindValue(const MDscEl *dsc, const char *name, short *index)
     return dsc[found].value;
 }
 
-Rc MDscClassOfComplexName(const char *default_class, const char *name, char *class_buf, const char **field, short,
-                          short *no_class)
+void mdsc_split_class_name(const char *default_class, const char *name, char *class_buf, const char **field,
+                           short *no_class)
 {
     TraceScope trace("MDscClassOfComplexName", 150);
     char alias[33];
-    return MDscAliasOfComplexName(default_class, name, alias, class_buf, field, 0, no_class);
+    mdsc_split_alias_name(default_class, name, alias, class_buf, field, no_class);
 }
 
-Rc MDscAliasOfComplexName(const char *default_class, const char *name, char *alias_buf, char *class_buf,
-                          const char **field, short, short *no_class)
+Rc MDscClassOfComplexName(const char *default_class, const char *name, char *class_buf, const char **field, short,
+                          short *no_class)
+{
+    mdsc_split_class_name(default_class, name, class_buf, field, no_class);
+    return RC_OK;
+}
+
+void mdsc_split_alias_name(const char *default_class, const char *name, char *alias_buf, char *class_buf,
+                           const char **field, short *no_class)
 {
     TraceScope trace("MDscAliasOfComplexName", 150);
     if (name == nullptr)
@@ -673,6 +690,12 @@ Rc MDscAliasOfComplexName(const char *default_class, const char *name, char *ali
         if (no_class)
             *no_class = 1;
     }
+}
+
+Rc MDscAliasOfComplexName(const char *default_class, const char *name, char *alias_buf, char *class_buf,
+                          const char **field, short, short *no_class)
+{
+    mdsc_split_alias_name(default_class, name, alias_buf, class_buf, field, no_class);
     return RC_OK;
 }
 
@@ -857,10 +880,10 @@ Rc MDscSetValueType(MDscEl *dsc, const char *name, short source_type, short borr
     return MDscSetValueTypeN(dsc, i, source_type, borrow, value);
 }
 
-Rc MDscFreeValueN(MDscEl *dsc, short n)
+void mdsc_free_value_n(MDscEl *dsc, short n)
 {
     if (dsc == nullptr || n < 0)
-        return RC_OK;
+        return;
     MDscEl &el = dsc[n];
     if (el.flags & MDSC_VALUE_OWNED) {
         std::free(el.value);
@@ -869,15 +892,25 @@ Rc MDscFreeValueN(MDscEl *dsc, short n)
     } else if (el.value != nullptr) {
         ValueSetEmpty(el.type, el.value);
     }
+}
+
+Rc MDscFreeValueN(MDscEl *dsc, short n)
+{
+    mdsc_free_value_n(dsc, n);
     return RC_OK;
 }
 
-Rc MDscFreeValueByName(MDscEl *dsc, const char *name)
+void mdsc_free_value_by_name(MDscEl *dsc, const char *name)
 {
     short i = -1;
     MDscFindValue(dsc, name, &i);
     if (i >= 0)
-        (void)MDscFreeValueN(dsc, i);
+        mdsc_free_value_n(dsc, i);
+}
+
+Rc MDscFreeValueByName(MDscEl *dsc, const char *name)
+{
+    mdsc_free_value_by_name(dsc, name);
     return RC_OK;
 }
 
@@ -889,7 +922,7 @@ Rc MDscSetEmpty(MDscEl *dsc)
     if (dsc == nullptr)
         return RC_OK;
     for (short i = 0; dsc[i].name; ++i)
-        (void)MDscFreeValueN(dsc, i);
+        mdsc_free_value_n(dsc, i);
     return RC_OK;
 }
 
@@ -922,7 +955,7 @@ Rc MDscSetEmpty_Part(MDscEl **dsc, const MDscEl *part)
     if (part == nullptr)
         return RC_OK;
     for (short i = 0; part[i].name; ++i)
-        (void)MDscFreeValueByName(*dsc, part[i].name);
+        mdsc_free_value_by_name(*dsc, part[i].name);
     return RC_OK;
 }
 

@@ -93,8 +93,11 @@ Rc MDscCreateMDsc(MDscEl **dsc, short name_mode, short value_mode, void **block,
 // One zeroed allocation owned by *names (free(*names) releases all).
 [[nodiscard]] Rc MDscAllocNTL(short n, char ***names, short **types, short **lengths, short **extra);
 void MDscFree(MDscEl *dsc, short free_array);
-Rc MDscFreeValues(MDscEl *dsc);
-Rc MDscFreeNames(MDscEl *dsc);
+Rc MDscFreeValues(MDscEl *dsc); // always 1
+Rc MDscFreeNames(MDscEl *dsc);  // always 1
+// The same frees for callers with no result to read: they cannot fail.
+void mdsc_free_values(MDscEl *dsc);
+void mdsc_free_names(MDscEl *dsc);
 void MDscClear(MDscEl *dsc, short n);
 [[nodiscard]] Rc MDscCopyToFarHeap(MDscEl **dsc, short flag);
 
@@ -116,14 +119,22 @@ Rc MDscClassOfComplexName(const char *default_class, const char *name, char *cla
                           short unused, short *no_class);
 Rc MDscAliasOfComplexName(const char *default_class, const char *name, char *alias_buf, char *class_buf,
                           const char **field, short unused, short *no_class);
+// The same splits, which cannot fail (both functions always give 1), for
+// callers with no result to read.
+void mdsc_split_alias_name(const char *default_class, const char *name, char *alias_buf, char *class_buf,
+                           const char **field, short *no_class = nullptr);
+void mdsc_split_class_name(const char *default_class, const char *name, char *class_buf, const char **field,
+                           short *no_class = nullptr);
 
 // ---- setting values --------------------------------------------------------
 Rc MDscSetValueN(MDscEl *dsc, short n, short borrow, const void *value);
 Rc MDscSetValue(MDscEl *dsc, const char *name, short borrow, const void *value);
 Rc MDscSetValueTypeN(MDscEl *dsc, short n, short source_type, short borrow, const void *value);
 Rc MDscSetValueType(MDscEl *dsc, const char *name, short source_type, short borrow, const void *value);
-Rc MDscFreeValueN(MDscEl *dsc, short n);
-Rc MDscFreeValueByName(MDscEl *dsc, const char *name);
+Rc MDscFreeValueN(MDscEl *dsc, short n);                 // always 1
+Rc MDscFreeValueByName(MDscEl *dsc, const char *name);    // always 1
+void mdsc_free_value_n(MDscEl *dsc, short n);              // MDscFreeValueN, no result
+void mdsc_free_value_by_name(MDscEl *dsc, const char *name); // MDscFreeValueByName, no result
 
 // ---- emptiness -------------------------------------------------------------
 Rc MDscSetEmpty(MDscEl *dsc);

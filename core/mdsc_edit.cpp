@@ -488,7 +488,7 @@ Rc MDscRenameElements(MDscEl *dsc, const MDscEl *table)
     char *blk = build_names_block(scratch.data(), n, &names);
     if (blk == nullptr)
         return no_memory();
-    (void)MDscFreeNames(dsc);
+    mdsc_free_names(dsc);
     for (short i = 0; i < n; ++i) {
         dsc[i].name = scratch[i].name;
         dsc[i].flags &= ~MDSC_NAME_OWNED;

@@ -25,6 +25,18 @@ void (*get_focus_int)() = nullptr;
 Rc (*mess_proj)(const char *text) = nullptr;
 Rc (*mess_proj_pause)(const char *text) = nullptr;
 
+void mess_proj_text(const char *text)
+{
+    if (mess_proj != nullptr)
+        (void)mess_proj(text); // a text shown, or not: the caller goes on
+}
+
+void mess_pause_text(const char *text)
+{
+    if (mess_proj_pause != nullptr)
+        (void)mess_proj_pause(text); // a text shown, or not: the caller goes on
+}
+
 namespace {
 
 MessArgs make_args(int argc, const char *a1, const char *a2, const char *a3, const char *a4, const char *a5)

@@ -60,6 +60,10 @@ extern Rc (*display_qst_reply_int1)(void *parent, int *reply, const MessLine *li
 extern void (*get_focus_int)();
 extern Rc (*mess_proj)(const char *text);
 extern Rc (*mess_proj_pause)(const char *text);
+// A text shown through mess_proj (mess_proj_pause), when that hook is set:
+// for a caller that goes on whatever the display answers.
+void mess_proj_text(const char *text);
+void mess_pause_text(const char *text);
 
 // Loads the three catalogues once per process from "VPDM_MESSAGES", else
 // <install_dir>/messages; fixes the buffer-file name and removes stale transfer

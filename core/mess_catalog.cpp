@@ -74,8 +74,7 @@ Rc mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *di
     }
     if (codes == 0) {
         const std::string text = std::string(path) + " is empty";
-        if (mess_proj_pause)
-            (void)mess_proj_pause(text.c_str());
+        mess_pause_text(text.c_str());
         return RC_FAILED;
     }
     std::vector<MessEntry> entries;

@@ -467,12 +467,22 @@ Rc RsrcDeleteLocked(short type, const char *owner)
     return RC_OK;
 }
 
+void rsrc_release_locked(short type, const char *owner)
+{
+    (void)RsrcDeleteLocked(type, owner);
+}
+
+void rsrc_forget(short type, char *key, const char *owner)
+{
+    (void)RsrcDelete(type, key, owner);
+}
+
 void RsrcDeleteLockedAll(const char *owner)
 {
     TraceScope trace("RsrcDeleteLockedAll", TRACE_LEVEL_LIB);
     for (short type = 0; type < RSRC_TYPES_NUM; ++type)
         if (registered(&g_types[type]) && g_types[type].lock_mode)
-            (void)RsrcDeleteLocked(type, owner);
+            rsrc_release_locked(type, owner);
 }
 
 void rsrc_discard_type(short type)
@@ -505,5 +515,5 @@ void RsrcDeleteAll()
     ++g_discards; // the catalogue's own buffers go with it (free_buffers)
     for (short type = 0; type < RSRC_TYPES_NUM; ++type)
         if (registered(&g_types[type]))
-            (void)RsrcDeleteTypeAll(type);
+            rsrc_discard_type(type);
 }

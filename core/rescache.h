@@ -58,6 +58,10 @@ Rc RsrcInput(short type, const void *entry, int32_t extra, const char *owner, vo
 // The key text is blank-squeezed in place first.
 Rc RsrcDelete(short type, char *key, const char *owner);
 Rc RsrcDeleteLocked(short type, const char *owner);
+// RsrcDelete and RsrcDeleteLocked for callers that go on whatever they give
+// (an entry not held, an unknown type reported there).
+void rsrc_forget(short type, char *key, const char *owner);
+void rsrc_release_locked(short type, const char *owner);
 void RsrcDeleteLockedAll(const char *owner);
 Rc RsrcDeleteTypeAll(short type);
 // The same where the caller only wants the type's cache gone (an unknown type

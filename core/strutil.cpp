@@ -529,8 +529,7 @@ void CPY_WithControl(char *destination, const char *source, int size, FILE *repo
         const std::string text = std::string("ERROR!!! length of ") + source + " > " + std::to_string(size - 1) + "\n";
         if (report)
             std::fputs(text.c_str(), report);
-        if (mess_proj)
-            (void)mess_proj(text.c_str());
+        mess_proj_text(text.c_str());
     }
     str_copy_bounded(destination, source, static_cast<std::size_t>(size - 1));
 }

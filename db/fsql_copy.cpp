@@ -86,7 +86,7 @@ Rc FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQLDA
     if (Rc owed = fsql_before_statement(("INSERT INTO " + std::string(table != nullptr ? table : "")).c_str());
         owed != RC_OK)
         return owed;
-    (void)FSQL_BeginTransaction(OPEN_UPDATE);
+    fsql_mark_transaction(OPEN_UPDATE);
     {
         IntegerInput integers(in);
         esql_copy_in(table, columns, in, static_cast<int>(rows));
@@ -105,7 +105,7 @@ void FSQL_CopyBegin(const char *table, const std::vector<std::string> &columns)
     g_stream_refused = fsql_before_statement(("INSERT INTO " + std::string(table != nullptr ? table : "")).c_str());
     if (g_stream_refused != RC_OK)
         return;
-    (void)FSQL_BeginTransaction(OPEN_UPDATE);
+    fsql_mark_transaction(OPEN_UPDATE);
     esql_copy_begin(table, columns);
 }
 

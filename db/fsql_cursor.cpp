@@ -441,7 +441,7 @@ EsqlId *slot_cursor(short slot)
         log_statement(text, in);
     if (print_wanted(true))
         print_query(text, in);
-    (void)FSQL_BeginTransaction(open_mode);
+    fsql_mark_transaction(open_mode);
     c->state_at_open = FSQL_GetTransState();
     c->kind = kind;
     short slot = slot_of_kind(kind);
@@ -1265,7 +1265,7 @@ Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_
         log_statement(t, in);
     if (print_wanted(false))
         print_query(t, in);
-    (void)FSQL_BeginTransaction(OPEN_UPDATE);
+    fsql_mark_transaction(OPEN_UPDATE);
     Rc result = RC_OK;
     if (in != nullptr) {
         FsqlDecimalInput exchange(in);

@@ -154,9 +154,11 @@ short FSQL_GetDB_ID()
     TraceScope trace("FSQL_GetDB_ID", TRACE_LEVEL_LIB);
     if (g_db_id != -1)
         return g_db_id;
-    (void)FSQL_exec_immed_no_stat(" SET LOCK MODE TO NOT WAIT", nullptr);
-    (void)FSQL_exec_immed_no_stat(" DELETE FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1", nullptr);
-    (void)FSQL_exec_immed_no_stat(" SET LOCK MODE TO WAIT 30", nullptr);
+    // Rows other than the database's own go, where the table is free now;
+    // a statement the engine refuses changes nothing read below.
+    for (const char *text : {" SET LOCK MODE TO NOT WAIT", " DELETE FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1",
+                             " SET LOCK MODE TO WAIT 30"})
+        (void)FSQL_exec_immed_no_stat(text, nullptr);
     SelListEl sel[2] = {sel_el("ZZ_MAX_ID", "DATABASE_ID"), SelListEl{}};
     int16_t id = -1;
     short n = 0;

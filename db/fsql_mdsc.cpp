@@ -117,7 +117,7 @@ Rc MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **blo
         char cls[64] = "";
         const char *field = nullptr;
         std::string work = name;
-        (void)MDscClassOfComplexName(tab.c_str(), work.data(), cls, &field, 0, nullptr);
+        mdsc_split_class_name(tab.c_str(), work.data(), cls, &field);
         std::string cls_name = str_rtrimmed(cls);
         std::string field_name = field != nullptr ? str_rtrimmed(field) : "";
         if (!cls_name.empty() && str_uppered(cls_name) != str_uppered(current_table)) {

@@ -124,45 +124,97 @@ const void *fsql_input_value(const QueryDescrEl &el)
 
 namespace {
 
+// The optional "[...]" sections of a text kept where each of their markers
+// has a value and dropped where one has none; a marker outside every section
+// must have one. 1, or 3 after the report.
+[[nodiscard]] Rc expand_optional_sections(std::string &text, const QueryDescrEl *values, short count,
+                                          const MDscEl *dsc)
+{
+    auto numbered_has_value = [&](long n) { return n >= 1 && n <= count && values[n - 1].value != nullptr; };
+    std::vector<fsql::Marker> markers;
+    if (fsql::list_markers(text, markers) != fsql::SectionResult::ok)
+        return mess_report("S-0217-COMM-SYNTAX_ERROR", "Common programs", 1, text.c_str());
+    for (const fsql::Marker &m : markers) {
+        bool has;
+        if (m.numbered) {
+            has = numbered_has_value(m.number);
+        } else {
+            if (dsc == nullptr)
+                return mess_report("S-0420-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+            short idx = -1;
+            MDscFindValue(dsc, m.name.c_str(), &idx);
+            has = idx >= 0;
+        }
+        if (m.outside && !has)
+            return mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL");
+    }
+    std::string rebuilt;
+    auto has_value = [&](const fsql::Marker &m) {
+        if (m.numbered)
+            return numbered_has_value(m.number);
+        short idx = -1;
+        if (dsc != nullptr)
+            MDscFindValue(dsc, m.name.c_str(), &idx);
+        return idx >= 0;
+    };
+    if (fsql::expand_sections(text, has_value, rebuilt) != fsql::SectionResult::ok)
+        return RC_FAILED;
+    text = rebuilt;
+    return RC_OK;
+}
+
+// The input area of the bound columns, in text order: kept in *plan (with
+// where each value comes from and the DATETIME columns to check again) when
+// there is one, else made for the caller. 1 or 3.
+[[nodiscard]] Rc make_input_area(const std::vector<InputColumn> &inputs, std::vector<short> &sources,
+                                 std::vector<FsqlInputPlan::DateTimeCheck> &datetimes, SQLDA **in,
+                                 FsqlInputPlan *plan)
+{
+    std::vector<char *> names;
+    std::vector<short> types, lengths;
+    std::vector<std::string> name_store;
+    name_store.reserve(inputs.size());
+    for (const InputColumn &c : inputs) {
+        name_store.push_back(c.name.empty() ? std::string("COL") : c.name);
+        types.push_back(c.type);
+        lengths.push_back(c.length);
+    }
+    for (std::string &s : name_store)
+        names.push_back(s.data());
+    MDscEl *tmp = nullptr;
+    Rc r =
+        MDscCreate(&tmp, 0, 0, nullptr, static_cast<short>(inputs.size()), names.data(), types.data(), lengths.data());
+    if (r == RC_OK) {
+        // A text value shorter than its column is copied up to its terminator;
+        // numbers are copied by their size.
+        for (size_t i = 0; i < inputs.size(); ++i)
+            tmp[i].value = const_cast<void *>(inputs[i].value);
+        if (plan != nullptr) {
+            r = fsql_keep_input(tmp, &plan->input);
+            if (r == RC_OK) {
+                *in = plan->input.sqlda;
+                plan->sources = std::move(sources);
+                plan->datetimes = std::move(datetimes);
+            }
+        } else {
+            r = FSQL_CreateSQLDAByMDsc(tmp, in, 1, 1);
+        }
+        for (size_t i = 0; i < inputs.size(); ++i)
+            tmp[i].value = nullptr;
+    }
+    MDscFree(tmp, 1);
+    return r;
+}
+
 [[nodiscard]] Rc where_change(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in,
                               FsqlInputPlan *plan)
 {
     *in = nullptr;
     if (text.find('&') == std::string::npos)
         return RC_OK;
-    short count = count_values(values);
-    auto numbered_has_value = [&](long n) { return n >= 1 && n <= count && values[n - 1].value != nullptr; };
-    if (text.find('[') != std::string::npos) {
-        std::vector<fsql::Marker> markers;
-        if (fsql::list_markers(text, markers) != fsql::SectionResult::ok)
-            return mess_report("S-0217-COMM-SYNTAX_ERROR", "Common programs", 1, text.c_str());
-        for (const fsql::Marker &m : markers) {
-            bool has;
-            if (m.numbered) {
-                has = numbered_has_value(m.number);
-            } else {
-                if (dsc == nullptr)
-                    return mess_report("S-0420-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
-                short idx = -1;
-                MDscFindValue(dsc, m.name.c_str(), &idx);
-                has = idx >= 0;
-            }
-            if (m.outside && !has)
-                return mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL");
-        }
-        std::string rebuilt;
-        auto has_value = [&](const fsql::Marker &m) {
-            if (m.numbered)
-                return numbered_has_value(m.number);
-            short idx = -1;
-            if (dsc != nullptr)
-                MDscFindValue(dsc, m.name.c_str(), &idx);
-            return idx >= 0;
-        };
-        if (fsql::expand_sections(text, has_value, rebuilt) != fsql::SectionResult::ok)
-            return RC_FAILED;
-        text = rebuilt;
-    }
+    const short count = count_values(values);
+    if (text.find('[') != std::string::npos && expand_optional_sections(text, values, count, dsc) != RC_OK)
+        return RC_FAILED;
     std::vector<fsql::Marker> markers;
     if (fsql::list_markers(text, markers) != fsql::SectionResult::ok)
         return mess_report("S-0217-COMM-SYNTAX_ERROR", "Common programs", 1, text.c_str());
@@ -261,41 +313,7 @@ namespace {
         return RC_OK;
     out.append(text, done, std::string::npos);
     text = out;
-
-    std::vector<char *> names;
-    std::vector<short> types, lengths;
-    std::vector<std::string> name_store;
-    name_store.reserve(inputs.size());
-    for (const InputColumn &c : inputs) {
-        name_store.push_back(c.name.empty() ? std::string("COL") : c.name);
-        types.push_back(c.type);
-        lengths.push_back(c.length);
-    }
-    for (std::string &s : name_store)
-        names.push_back(s.data());
-    MDscEl *tmp = nullptr;
-    Rc r =
-        MDscCreate(&tmp, 0, 0, nullptr, static_cast<short>(inputs.size()), names.data(), types.data(), lengths.data());
-    if (r == RC_OK) {
-        // A text value shorter than its column is copied up to its terminator;
-        // numbers are copied by their size.
-        for (size_t i = 0; i < inputs.size(); ++i)
-            tmp[i].value = const_cast<void *>(inputs[i].value);
-        if (plan != nullptr) {
-            r = fsql_keep_input(tmp, &plan->input);
-            if (r == RC_OK) {
-                *in = plan->input.sqlda;
-                plan->sources = std::move(sources);
-                plan->datetimes = std::move(datetimes);
-            }
-        } else {
-            r = FSQL_CreateSQLDAByMDsc(tmp, in, 1, 1);
-        }
-        for (size_t i = 0; i < inputs.size(); ++i)
-            tmp[i].value = nullptr;
-    }
-    MDscFree(tmp, 1);
-    return r;
+    return make_input_area(inputs, sources, datetimes, in, plan);
 }
 
 } // namespace

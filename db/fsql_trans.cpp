@@ -61,7 +61,7 @@ short FSQL_GetTransState()
     return g_state;
 }
 
-Rc FSQL_BeginTransaction(short open_mode)
+void fsql_mark_transaction(short open_mode)
 {
     if (open_mode == OPEN_UPDATE)
         g_state = TRANS_CHANGES;
@@ -69,6 +69,11 @@ Rc FSQL_BeginTransaction(short open_mode)
         g_state = TRANS_READ;
     else if (g_state == TRANS_IDLE)
         g_state = TRANS_READ;
+}
+
+Rc FSQL_BeginTransaction(short open_mode)
+{
+    fsql_mark_transaction(open_mode);
     return RC_OK;
 }
 
@@ -99,8 +104,7 @@ void FSQL_LogSqlError()
     std::snprintf(g_last_error, sizeof g_last_error, "error # %ld     %s", static_cast<long>(ca->sqlcode), ca->sqlerrm);
     rollback_after_failure();
     errlog_write(g_last_error);
-    if (mess_proj_pause != nullptr)
-        (void)mess_proj_pause(g_last_error);
+    mess_pause_text(g_last_error);
 }
 
 Rc FSQL_MapSqlStatus()

@@ -39,7 +39,10 @@ enum TransEndModeBits : TransEndMode {
 
 void FSQL_SetTransState(short state);
 [[nodiscard]] short FSQL_GetTransState();
-Rc FSQL_BeginTransaction(short open_mode);
+Rc FSQL_BeginTransaction(short open_mode); // always 1
+// FSQL_BeginTransaction without its result: marks the work that follows as
+// reading (OPEN_READONLY, or OPEN_FLEXIBLE when idle) or changing (OPEN_UPDATE).
+void fsql_mark_transaction(short open_mode);
 
 void FSQL_ChangeReadCursorCount(short up);
 [[nodiscard]] short FSQL_GetReadCursorCount();

@@ -93,7 +93,7 @@ RsrcDerived<std::vector<ElemDef>> &kept_defs()
         std::string name = str_upper_trimmed(given.c_str());
         char cls_buf[33] = {};
         const char *field = nullptr;
-        (void)MDscClassOfComplexName(key, name.c_str(), cls_buf, &field, 0, nullptr);
+        mdsc_split_class_name(key, name.c_str(), cls_buf, &field);
         std::string attr = field ? field : "";
         if (attr == "ZZ_ID") {
             defs.push_back({name, KDT_OBJECT_ID_TYPE, OBJ_ZZ_ID_LEN, 0});

@@ -40,7 +40,7 @@ std::string title_of(const char *cls, const char *element)
 {
     char cls_buf[33] = {};
     const char *field = nullptr;
-    (void)MDscClassOfComplexName(cls, element, cls_buf, &field, 0, nullptr);
+    mdsc_split_class_name(cls, element, cls_buf, &field);
     ClassAttr *a = nullptr;
     if (get_attr_descriptor(cls_buf[0] ? cls_buf : cls, field ? field : element, &a, 0) == RC_OK && a &&
         a->ATTR_EXT_NAME[0]) {

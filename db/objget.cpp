@@ -47,6 +47,13 @@ void copy_name(char *out, const char *name)
     out[n] = '\0';
 }
 
+// The identity the descriptor holds; none (0, 0) when it holds none.
+ObjectId held_id(const MDscEl *dsc)
+{
+    ObjectId id{0, 0};
+    return ETRN_FindObjectID(dsc, &id, nullptr) == RC_OK ? id : ObjectId{0, 0};
+}
+
 bool has_element(const MDscEl *dsc, const char *name)
 {
     short idx = -1;
@@ -270,7 +277,7 @@ Rc descr_division(const char *cls, const MDscEl *result, MDscEl **select_list, M
     for (short i = 0; i < n; ++i) {
         char cls_buf[33] = {};
         const char *field = nullptr;
-        (void)MDscClassOfComplexName(cls, result[i].name, cls_buf, &field, 0, nullptr);
+        mdsc_split_class_name(cls, result[i].name, cls_buf, &field);
         if (cls_buf[0] && std::strcmp(cls_buf, cls) != 0)
             continue; // another class: untouched
         std::string f = field ? field : "";
@@ -425,7 +432,7 @@ Rc ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *o
         MDscFindValue(object, "DB_ZZ_ID", &b);
     }
     if (a >= 0 && b >= 0 && (this_class_only || !real_cls)) {
-        (void)ETRN_FindObjectID(object, id, nullptr);
+        *id = held_id(object);
         if (id->ZZ_ID > 0)
             return RC_OK;
     }
@@ -444,7 +451,7 @@ Rc ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *o
         return rc;
     rc = db_retrieve(cls, this_class_only, key.d, result.d, real_cls, OPEN_FLEXIBLE, end_mode);
     if (rc == RC_OK)
-        (void)ETRN_FindObjectID(result.d, id, nullptr);
+        *id = held_id(result.d);
     return rc;
 }
 

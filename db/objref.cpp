@@ -212,12 +212,12 @@ Rc test_ref_from_other_class(const char *cls, const MDscEl *object, short type1,
             r = MDscCreateIdentObj(&select.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, row.CLASS_ID, 0);
             if (r != RC_OK)
                 return r;
-            Array *arr = nullptr;
-            r = ETRN_SelectFromClass(row.CLASS_ID, own.d, select.d, OPEN_FLEXIBLE, &arr, nullptr, 1, 1, 0, nullptr, 1,
-                                     nullptr, TRANS_END_NO_ROLLBACK);
-            if (r == RC_OK && arr && arr->row_count > 0) {
+            ArrayOwner found;
+            r = ETRN_SelectFromClass(row.CLASS_ID, own.d, select.d, OPEN_FLEXIBLE, &found.a, nullptr, 1, 1, 0, nullptr,
+                                     1, nullptr, TRANS_END_NO_ROLLBACK);
+            if (r == RC_OK && found.a && found.a->row_count > 0) {
                 MDscEl *first_row = nullptr;
-                r = ArrayCopyFromRow(arr, 0, &first_row, 0, 0);
+                r = ArrayCopyFromRow(found.a, 0, &first_row, 0, 0);
                 char *text = nullptr;
                 if (r == RC_OK)
                     r = ETRN_ObjectDesignation(row.CLASS_ID, nullptr, nullptr, first_row, 0, &text);
@@ -226,10 +226,6 @@ Rc test_ref_from_other_class(const char *cls, const MDscEl *object, short type1,
                 std::free(text);
                 if (first_row)
                     MDscFree(first_row, 1);
-            }
-            if (arr) {
-                ArrayMDscToBase(arr);
-                ArrayFree(arr, 1);
             }
             if (r != RC_OK && r != RC_NOT_FOUND)
                 return r;

@@ -90,6 +90,14 @@ Rc set_counter(MDscEl *dsc, long value)
     return MDscSetValueTypeN(dsc, i, KDT_LONG_TYPE, 0, &v);
 }
 
+// Puts the caller's counter back into the new values (before another
+// attempt, or after a failure): the element held a number of the same kind
+// already, so the setting has its place and cannot fail.
+void put_back_counter(MDscEl *dsc, long value)
+{
+    (void)set_counter(dsc, value);
+}
+
 [[nodiscard]] Rc report_conflict()
 {
     mess_report("E-0003-TRANS-MODIFYCONFLICT", kArea);
@@ -510,7 +518,7 @@ struct RowUpdate {
         if ((rc = update_row(u, stored)) != RC_OK)
             break;
     if (rc != RC_OK && plan.with_counter)
-        (void)set_counter(new_values, plan.wanted_counter);
+        put_back_counter(new_values, plan.wanted_counter);
     return rc;
 }
 
@@ -568,7 +576,7 @@ Rc ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *key, 
             ++attempts;
             updated = false;
             if (with_counter)
-                (void)set_counter(new_values, caller_counter);
+                put_back_counter(new_values, caller_counter);
             if (row) {
                 MDscOwner by_id;
                 const MDscEl *cond = key;
@@ -609,6 +617,6 @@ Rc ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *key, 
     if (rc == RC_OK && !updated)
         rc = RC_NOT_FOUND;
     if (rc != RC_OK && with_counter)
-        (void)set_counter(new_values, caller_counter);
+        put_back_counter(new_values, caller_counter);
     return txn.finish(rc, "N-0205-TRANS-NO_UPDATE");
 }

@@ -176,7 +176,7 @@ void prl_sess_enter(PrlDates dates)
 {
     if (dates == PrlDates::locale) {
         STUP_Free();
-        (void)init_date_mask();
+        refresh_date_mask();
     }
     prl_sess_set_logged_in(1);
     if (dates == PrlDates::fixed_default)
@@ -198,5 +198,5 @@ void prl_sess_release(const std::function<void()> &before_close)
     if (before_close)
         before_close();
     if (settings_get()->db_connected)
-        (void)trans_disconnect();
+        disconnect_at_end();
 }

@@ -710,12 +710,17 @@ Rc DCOM_Uif_InitOnLineInformation()
     return g_online != nullptr ? RC_OK : RC_FAILED;
 }
 
-Rc DCOM_Uif_CloseOnLine()
+void uif_close_online()
 {
     FrmFrame *frame = g_online;
     g_online = nullptr;
     if (frame != nullptr)
         frm_end_window(frame);
+}
+
+Rc DCOM_Uif_CloseOnLine()
+{
+    uif_close_online();
     return RC_OK;
 }
 
@@ -733,12 +738,17 @@ Rc DCOM_Uif_InitGeneralInfo()
     return RC_OK;
 }
 
-Rc DCOM_Uif_CloseGeneral()
+void uif_close_general()
 {
     FrmFrame *frame = g_general;
     g_general = nullptr;
     if (frame != nullptr)
         frm_end_window(frame);
+}
+
+Rc DCOM_Uif_CloseGeneral()
+{
+    uif_close_general();
     return RC_OK;
 }
 

@@ -79,10 +79,12 @@ Rc DCOM_Uif_MDscCreateUDTp(MDscEl **out, short name_mode, short value_mode, void
 
 // Windows kept open beside the work.
 [[nodiscard]] Rc DCOM_Uif_InitOnLineInformation();
-Rc DCOM_Uif_CloseOnLine();
+Rc DCOM_Uif_CloseOnLine(); // always 1
+void uif_close_online();   // DCOM_Uif_CloseOnLine without its result
 FrmFrame *DCOM_Uif_OnLineFrame();
 [[nodiscard]] Rc DCOM_Uif_InitGeneralInfo();
-Rc DCOM_Uif_CloseGeneral();
+Rc DCOM_Uif_CloseGeneral(); // always 1
+void uif_close_general();   // DCOM_Uif_CloseGeneral without its result
 void DCOM_Uif_UpdateGeneralFrm(FrmFrame *frame);
 void DCOM_Uif_UpdateGenInfoFrm(FrmFrame *frame);
 Rc DCOM_Uif_Update_GeneralInfo(const char *field_id, const void *value);

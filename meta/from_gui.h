@@ -78,6 +78,8 @@ Rc FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObj
                              short naming);
 Rc FRM_MDscCopyClToRow(MDscEl *source, FrmObject *object, const char *cls, short by_field_ids, int32_t row);
 Rc FRM_Fro_UpdateEl(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, int32_t row, short select);
+// FRM_Fro_UpdateEl by name, for a caller that goes on whatever the display gives (gui/frm_display.h).
+void frm_update_row(FrmObject *object, MDscEl *descr, const char *cls, int32_t row);
 Rc FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *object, const char *text, short show);
 
 // The frame configuration's conditions are evaluated by the method engine,

@@ -513,7 +513,7 @@ Rc OPTN_Delete(MethCtx *ctx, uint16_t group)
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return trans_end(rc);
         if (FRM_GetRowNoByRowID(ctx->target, id, &row) == RC_OK && row >= 0)
-            frm_remove_row(ctx->target, row);
+            frm_remove_element(ctx->target, row);
     }
     return trans_end(RC_OK);
 }
@@ -575,7 +575,7 @@ Rc OPTN_Add(MethCtx *ctx, uint16_t group)
             first_shown = true;
         MDscFree(values, 1);
         if (!closing && FRM_GetRowNoByRowID(ctx->target, id, &row) == RC_OK && row >= 0)
-            frm_remove_row(ctx->target, row);
+            frm_remove_element(ctx->target, row);
     }
     if (invoking)
         frm_refresh_shown(invoking);

@@ -7,6 +7,8 @@
 //   TestDescr key({{"TYPE_NAME", "UNITS"}}, {{"VALUE_ID", 4}});
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -14,6 +16,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "core/mdsc_builder.h"
 
@@ -33,11 +36,17 @@ struct TestDescr : MDscOwner {
             types.push_back(KDT_SHORT_TYPE);
             lengths.push_back(2);
         }
-        (void)MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
-                         names.data(), types.data(), lengths.data());
+        if (MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
+                       names.data(), types.data(), lengths.data()) != RC_OK) {
+            ADD_FAILURE() << "the test descriptor could not be made";
+            return;
+        }
+        DescrBuilder values(d);
         for (const auto &t : texts)
-            DescrBuilder(d).set(t.first, 0, t.second);
+            values.set(t.first, 0, t.second);
         for (const auto &s : shorts)
-            DescrBuilder(d).set(s.first, 0, &s.second);
+            values.set(s.first, 0, &s.second);
+        if (!values.ok())
+            ADD_FAILURE() << "a value of the test descriptor could not be set";
     }
 };

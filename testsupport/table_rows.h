@@ -67,8 +67,9 @@ inline std::string insert_row(const char *table, const std::map<std::string, std
 inline std::vector<std::string> select_rows(const std::string &select)
 {
     std::vector<std::string> out;
-    Array *a = nullptr;
-    const Rc rc = ArraySelect(select.c_str(), nullptr, OPEN_FLEXIBLE, &a, 0, 10, 0, nullptr, 0);
+    ArrayOwner rows;
+    const Rc rc = ArraySelect(select.c_str(), nullptr, OPEN_FLEXIBLE, &rows.a, 0, 10, 0, nullptr, 0);
+    Array *a = rows.a;
     EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND) << select;
     for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
         std::string line;
@@ -77,14 +78,12 @@ inline std::vector<std::string> select_rows(const std::string &select)
             char buf[128] = "";
             const void *v = ArrayGetValue(a, r, c);
             short st = 0;
-            if (v != nullptr)
-                (void)FBAS_Conv_Value(v, d[c].type, d[c].length, 0, buf, KDT_STR_TYPE, 100, &st);
+            if (v != nullptr && FBAS_Conv_Value(v, d[c].type, d[c].length, 0, buf, KDT_STR_TYPE, 100, &st) != RC_OK)
+                ADD_FAILURE() << "column " << d[c].name << " of row " << r << " has no text form";
             line += (c ? "|" : "") + str_rtrimmed(buf);
         }
         out.push_back(line);
     }
-    if (a != nullptr)
-        ArrayFree(a, 1);
     return out;
 }
 

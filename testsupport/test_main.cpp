@@ -9,6 +9,7 @@
 
 #include "core/keyfile.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -21,7 +22,8 @@ int main(int argc, char **argv)
     setenv("VPDM_BINARY_DIR", VPDM_TEST_BINARY_DIR, 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("VPDM_KEY_FILE", (std::string(VPDM_TEST_BINARY_DIR) + "/test-scramble.key").c_str(), 0);
-    (void)keyfile_create();
+    if (keyfile_create() == RC_FAILED) // 2: the key is there already
+        std::fprintf(stderr, "the installation key of the tests could not be made\n");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

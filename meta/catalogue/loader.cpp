@@ -111,6 +111,11 @@ Rc meta_commit()
     return rc == RC_OK ? RC_OK : failed(rc);
 }
 
+void meta_commit_reads()
+{
+    (void)meta_commit();
+}
+
 Rc load_table_into_buffer(const char *table, const char *tail, const std::vector<MetaParam> &params, std::size_t rowLen,
                           std::vector<unsigned char> &rows, int16_t &count, bool required)
 {

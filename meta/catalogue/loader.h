@@ -117,6 +117,9 @@ void free_linked_list(LtbNode **list);
 
 // Commits the open transaction (flags value 1 of the metadata reads).
 Rc meta_commit();
+// meta_commit around reads that go on whatever it gives: a failed commit is
+// reported there.
+void meta_commit_reads();
 
 // Statements and local-table reads run by this module since the process
 // started; tests use it to prove that a cached key is read once.

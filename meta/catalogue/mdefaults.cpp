@@ -314,8 +314,8 @@ Rc DFLT_DeleteUserDefault(const char *directory, const char *fileName)
     Rc rc = DFLT_MDscFileCreate(&layout);
     if (rc == RC_OK)
         rc = MDscAddEl(&layout, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, nullptr);
-    Array *others = nullptr;
-    if (rc == RC_OK && ArrayCreateAdv(&others, layout, 1, 1, nullptr, 10, 0) != RC_OK)
+    ArrayOwner others;
+    if (rc == RC_OK && ArrayCreateAdv(&others.a, layout, 1, 1, nullptr, 10, 0) != RC_OK)
         rc = RC_FAILED;
     else if (rc != RC_OK)
         MDscFree(layout, 1);
@@ -326,25 +326,24 @@ Rc DFLT_DeleteUserDefault(const char *directory, const char *fileName)
         // Only FILE stays in the key.
         const char *dirName = "DIRECTORY";
         DescrBuilder(key).remove(&dirName, 1);
-        rc = FLST_SelectArray(list.c_str(), others, nullptr, nullptr, key);
+        rc = FLST_SelectArray(list.c_str(), others.a, nullptr, nullptr, key);
         rc = rc == RC_NOT_FOUND ? RC_OK : rc;
     }
     if (rc == RC_OK)
         rc = FLST_DeleteRecords(list.c_str(), nullptr, nullptr, key);
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
-    for (int32_t row = 0; rc == RC_OK && inUserDirectory && row < others->row_count; ++row) {
-        const char *dir = static_cast<const char *>(ArrayGetValue(others, row, 0));
+    for (int32_t row = 0; rc == RC_OK && inUserDirectory && row < others.a->row_count; ++row) {
+        const char *dir = static_cast<const char *>(ArrayGetValue(others.a, row, 0));
         if (!dir || !*dir)
             continue;
         MDscEl *again = nullptr;
-        if ((rc = list_key(dir, static_cast<const char *>(ArrayGetValue(others, row, 1)), &again)) == RC_OK)
+        if ((rc = list_key(dir, static_cast<const char *>(ArrayGetValue(others.a, row, 1)), &again)) == RC_OK)
             rc = FLST_PutRecord(list.c_str(), again, "CLASS_ID",
-                                static_cast<const char *>(ArrayGetValue(others, row, 2)));
+                                static_cast<const char *>(ArrayGetValue(others.a, row, 2)));
         MDscFree(again, 1);
     }
     MDscFree(key, 1);
-    ArrayFree(others, 1);
     if (rc != RC_OK)
         return rc;
     std::remove(path.c_str());

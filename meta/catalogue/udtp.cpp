@@ -48,6 +48,8 @@
 
 namespace {
 
+std::string element_text(const MDscEl &el);
+
 constexpr const char *kArea = "User Defined Types";
 constexpr const char *kDummyOwner = "DUMMY_LOCK";
 constexpr const char *kCheckOwner = "-1";
@@ -166,11 +168,7 @@ std::string value_as_text(const MDscEl *dsc, const char *name)
     void *value = MDscFindValue(dsc, name, &idx);
     if (idx < 0 || !value)
         return {};
-    char text[256] = {};
-    short status = 0;
-    (void)FBAS_Conv_Value(value, dsc[idx].type, dsc[idx].length, 0, text, KDT_STR_TYPE, sizeof text, &status);
-    mcat::rtrim(text);
-    return text;
+    return element_text(dsc[idx]);
 }
 
 // Creates *dsc with the value layout when it is null.
@@ -260,9 +258,6 @@ bool plain_names(std::initializer_list<const char *> names)
 
 } // namespace
 
-namespace {
-std::string element_text(const MDscEl &el);
-} // namespace
 
 const MDscEl *UDTP_GetLayout()
 {
@@ -415,20 +410,34 @@ Rc UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position)
     return rc;
 }
 
-Rc UDTP_GetMDscById(const char *typeName, const char *owner, short flags, short valueId, MDscEl **dsc, short *position)
+namespace {
+
+// The copy of the value that find picks out of the type's entry (the
+// "**DELETED**" record, 5, when it picks none); *position gets where it stands.
+template <class Find>
+[[nodiscard]] Rc copy_found(const char *typeName, const char *owner, short flags, MDscEl **dsc, short *position,
+                            Find find)
 {
-    TraceScope trace("UDTP_GetMDscById");
-    if (position)
-        *position = UDTP_NO_POSITION;
     UdtpTypeEntry *entry = nullptr;
     Rc rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
     if (rc != RC_OK)
         return rc;
     short pos = UDTP_NO_POSITION;
-    (void)UDTP_RecordFindByID(entry, valueId, &pos);
+    (void)find(entry, &pos); // a value not found leaves pos at no position
     if (position)
         *position = pos;
     return UDTP_MDscCopy(dsc, entry, pos);
+}
+
+} // namespace
+
+Rc UDTP_GetMDscById(const char *typeName, const char *owner, short flags, short valueId, MDscEl **dsc, short *position)
+{
+    TraceScope trace("UDTP_GetMDscById");
+    if (position)
+        *position = UDTP_NO_POSITION;
+    return copy_found(typeName, owner, flags, dsc, position,
+                      [&](UdtpTypeEntry *entry, short *pos) { return UDTP_RecordFindByID(entry, valueId, pos); });
 }
 
 Rc UDTP_GetMDscByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, MDscEl **dsc,
@@ -445,15 +454,8 @@ Rc UDTP_GetMDscByMDsc(const char *typeName, const char *owner, short flags, cons
             (void)MDscSetEmpty_Part(dsc, g_layout.dsc);
         return RC_OK;
     }
-    UdtpTypeEntry *entry = nullptr;
-    Rc rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
-    if (rc != RC_OK)
-        return rc;
-    short pos = UDTP_NO_POSITION;
-    (void)UDTP_RecordFindByMDsc(entry, partial, &pos);
-    if (position)
-        *position = pos;
-    return UDTP_MDscCopy(dsc, entry, pos);
+    return copy_found(typeName, owner, flags, dsc, position,
+                      [&](UdtpTypeEntry *entry, short *pos) { return UDTP_RecordFindByMDsc(entry, partial, pos); });
 }
 
 Rc UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, short *valueId,
@@ -501,7 +503,7 @@ Rc UDTP_GetMDscByCode(const char *typeName, const char *code, MDscEl **dsc)
     DescrBuilder(partial).set_type("TYPE_CODE", KDT_STR_TYPE, 0, code ? code : "");
     rc = UDTP_GetMDscByMDsc(typeName, kDummyOwner, 2, partial, dsc, nullptr);
     MDscFree(partial, 1);
-    (void)UDTP_Free(typeName, kDummyOwner);
+    udtp_release(typeName, kDummyOwner);
     return rc;
 }
 
@@ -537,7 +539,7 @@ Rc UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short po
 Rc UDTP_GetMDscById_Simple(const char *typeName, short valueId, MDscEl **dsc)
 {
     const Rc rc = UDTP_GetMDscById(typeName, kDummyOwner, 2, valueId, dsc, nullptr);
-    (void)UDTP_Free(typeName, kDummyOwner);
+    udtp_release(typeName, kDummyOwner);
     return rc;
 }
 
@@ -579,7 +581,7 @@ Rc UDTP_GetTypeCodeByNameAndValueID(const MDscEl *names, char **code)
         std::memcpy(*code, text.c_str(), text.size() + 1);
     }
     MDscFree(value, 1);
-    (void)UDTP_Free(type.c_str(), owner);
+    udtp_release(type.c_str(), owner);
     return rc;
 }
 
@@ -613,20 +615,25 @@ void UDTP_FreeArr(void *entry)
     e->count = 0;
 }
 
-Rc UDTP_Free(const char *typeName, const char *owner)
+void udtp_release(const char *typeName, const char *owner)
 {
     if (!g_registered)
-        return RC_OK;
+        return;
     char key[33];
     make_key(typeName, key);
-    (void)RsrcDelete(META_RSRC_UDTP, key, owner);
+    rsrc_forget(META_RSRC_UDTP, key, owner);
+}
+
+Rc UDTP_Free(const char *typeName, const char *owner)
+{
+    udtp_release(typeName, owner);
     return RC_OK;
 }
 
 void UDTP_FrameFree(const char *owner)
 {
     if (g_registered)
-        (void)RsrcDeleteLocked(META_RSRC_UDTP, owner);
+        rsrc_release_locked(META_RSRC_UDTP, owner);
 }
 
 void UDTP_FreeAll()

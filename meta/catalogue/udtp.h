@@ -60,7 +60,8 @@ void UDTP_GetDfltTemplate(char *text, std::size_t size);
 void UDTP_FreeDfltTemplate();
 
 void UDTP_FreeArr(void *entry);
-Rc UDTP_Free(const char *typeName, const char *owner);
+Rc UDTP_Free(const char *typeName, const char *owner); // always 1
+void udtp_release(const char *typeName, const char *owner); // UDTP_Free without its result
 void UDTP_FrameFree(const char *owner);
 void UDTP_FreeAll();
 void UDTP_DepArrFree();

@@ -59,7 +59,7 @@ Rc CNDT_ReadDB(CondEntry *entry, short load_flag)
     TraceScope trace("CNDT_ReadDB");
     const std::string key = key_of(entry->COND_NAME);
     if (load_flag & 1)
-        (void)meta_commit();
+        meta_commit_reads();
     CondEntry row{};
     const Rc rc = meta_read_one("ZZ_CONDITIONS", {{"ZZ_CONDITIONS", "COND_NAME", key.c_str()}}, sizeof row, &row);
     if (rc != RC_OK)

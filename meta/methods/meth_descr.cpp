@@ -10,6 +10,7 @@
 
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/rescache.h"
 #include "core/result.h"
@@ -152,10 +153,10 @@ Rc METH_ReadDB(MethDescr &descr, short load_flag, int32_t *size)
     const std::string key = descr.method_id;
     descr = MethDescr{};
     if (load_flag & 1)
-        (void)meta_commit();
+        meta_commit_reads();
     const Rc rc = read_descr(key, descr);
     if (load_flag & 1)
-        (void)meta_commit();
+        meta_commit_reads();
     if (rc != RC_OK)
         return rc;
     if (size)
@@ -199,7 +200,7 @@ void METH_Free(const char *method_id)
         return;
     MethCacheEntry entry{};
     cache_key(meth_key(method_id), entry.key);
-    (void)RsrcDelete(META_RSRC_METHODS, entry.key, nullptr);
+    rsrc_forget(META_RSRC_METHODS, entry.key, nullptr);
 }
 
 void METH_FreeAll()
@@ -219,33 +220,25 @@ Rc METH_LoadCondNames(Array **out, const char *method_id)
     int count = 0;
     const Rc rc = meta_select_all({"ZZ_MTHD_FUNC", {"COND_NAME"}, "WHERE METHOD_ID = &1"},
                                   {{"ZZ_MTHD_FUNC", "METHOD_ID", key.c_str()}}, sizeof(CondRow), raw, count);
-    (void)meta_commit();
+    meta_commit_reads();
     if (rc != RC_OK)
         return rc;
     MDscEl *layout = nullptr;
     if (MDscAddEl(&layout, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != RC_OK)
         return RC_FAILED;
-    Array *array = nullptr;
-    if (ArrayCreateAdv(&array, layout, 1, 1, nullptr, 0, 0) != RC_OK) {
-        ArrayFree(array, 1); // the layout went with the failure
+    ArrayOwner array; // the layout goes with the array, or with a failure to make it
+    if (ArrayCreateAdv(&array.a, layout, 1, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
-    }
-    MDscEl *row = nullptr;
-    if (MDscAddEl(&row, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != RC_OK) {
-        ArrayFree(array, 1);
+    MDscOwner row;
+    if (MDscAddEl(&row.d, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != RC_OK)
         return RC_FAILED;
-    }
     for (int i = 0; i < count; ++i) {
         CondRow cond{};
         std::memcpy(&cond, raw.data() + static_cast<std::size_t>(i) * sizeof cond, sizeof cond);
         cond.COND_NAME[sizeof cond.COND_NAME - 1] = '\0';
-        if (MDscSetValueN(row, 0, 0, cond.COND_NAME) != RC_OK || ArrayAddRow(array, row, 1) != RC_OK) {
-            MDscFree(row, 1);
-            ArrayFree(array, 1);
+        if (MDscSetValueN(row.d, 0, 0, cond.COND_NAME) != RC_OK || ArrayAddRow(array.a, row.d, 1) != RC_OK)
             return RC_FAILED;
-        }
     }
-    MDscFree(row, 1);
-    *out = array;
+    *out = array.release();
     return RC_OK;
 }

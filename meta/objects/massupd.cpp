@@ -224,7 +224,7 @@ Rc DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const Link
             if (FRM_MDscCopyClToRow(set_values, list, cls.c_str(), 0, row_no) != RC_OK)
                 return RC_FAILED;
             if (list->widget != nullptr) {
-                (void)FRM_Fro_UpdateEl(list, set_values, 0, cls.c_str(), row_no, 0);
+                frm_update_row(list, set_values, cls.c_str(), row_no);
             } else {
                 frm_mark_row(list, row_no, 0, 1);
                 list->pending = 1;

@@ -192,7 +192,7 @@ Rc METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
         return rc;
     if (table != "BASE_CONFIG" || user == "*" || user == current(GetCurrentUser())) {
         STUP_Free();
-        (void)init_date_mask();
+        refresh_date_mask();
     }
     return RC_OK;
 }

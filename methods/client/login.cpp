@@ -63,7 +63,7 @@ std::string panel_text(FrmObject *panel, const std::string &field, bool *found)
 void reload_setup()
 {
     STUP_Free();
-    (void)init_date_mask();
+    refresh_date_mask();
 }
 
 // The project and the user type on the general-information frame.
@@ -227,15 +227,13 @@ Rc METH_InitProjectSelect(MethCtx *ctx, uint16_t)
         std::snprintf(values[0].table, sizeof values[0].table, "USER_PROJECT");
         std::snprintf(values[0].column, sizeof values[0].column, "USER_NAME");
         values[0].value = value.data();
-        Array *ids = nullptr;
-        const Rc rc = ArraySelect("SELECT PROJECT_ID FROM USER_PROJECT WHERE USER_NAME=&1", values, 2, &ids, 0, 25, 0,
+        ArrayOwner ids;
+        const Rc rc = ArraySelect("SELECT PROJECT_ID FROM USER_PROJECT WHERE USER_NAME=&1", values, 2, &ids.a, 0, 25, 0,
                                   nullptr, 0);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return RC_FAILED;
-        for (int32_t r = 0; ids != nullptr && r < ids->row_count; ++r)
-            allowed.push_back(str_rtrimmed(static_cast<const char *>(ArrayGetValue(ids, r, 0))));
-        if (ids != nullptr)
-            ArrayFree(ids, 1);
+        for (int32_t r = 0; ids.a != nullptr && r < ids.a->row_count; ++r)
+            allowed.push_back(str_rtrimmed(static_cast<const char *>(ArrayGetValue(ids.a, r, 0))));
     }
     Rc rc = DCOM_Quer_BaseClassFullList(list, "PROJECT", 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
@@ -316,7 +314,7 @@ Rc METH_ResetCurrentProject(MethCtx *ctx, uint16_t)
 Rc METH_ReloadPirla(MethCtx *, uint16_t)
 {
     TraceScope trace("METH_ReloadPirla");
-    (void)DCOM_Uif_CloseGeneral();
+    uif_close_general();
     settings_get()->restart_request = 1;
     return RC_OK;
 }

@@ -212,4 +212,21 @@ std::string class_title(const char *cls)
     return title.empty() ? name : title;
 }
 
+std::string close_up_equals(const std::string &text)
+{
+    std::string spaced;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '=') {
+            while (!spaced.empty() && spaced.back() == ' ')
+                spaced.pop_back();
+            spaced += '=';
+            while (i + 1 < text.size() && text[i + 1] == ' ')
+                ++i;
+        } else {
+            spaced += text[i];
+        }
+    }
+    return spaced;
+}
+
 } // namespace gen

@@ -84,6 +84,9 @@ bool blank(const char *text);
 [[nodiscard]] short reference_mode(const char *cls, bool *ask);
 // The element's value as text (trailing blanks cut).
 std::string text_value(const MDscEl *dsc, const char *name);
+// An option text with the blanks around each "=" taken out, so that
+// "A = F" reads as "A=F".
+std::string close_up_equals(const std::string &text);
 // The row id at the context's position among its selected rows, or -1.
 int32_t current_row_id(const MethCtx *ctx);
 // The class as people name it in messages: its title, else its name.

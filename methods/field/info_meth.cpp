@@ -31,21 +31,21 @@ FrmField *field_of(FrmObject *o, const char *id)
     return o != nullptr ? FRM_GetFldByID(id, o) : nullptr;
 }
 
-// Writes a value into the panel's field of that id, when it has one; 1 when it has none.
-Rc put_if_there(FrmObject *panel, const char *id, short type, const void *value, Rc &last)
+// Writes a value into the panel's field of that id, when it has one; *last
+// becomes the write's result (unchanged when there is no such field).
+void put_if_there(FrmObject *panel, const char *id, short type, const void *value, Rc &last)
 {
     if (field_of(panel, id) == nullptr)
-        return RC_OK;
+        return;
     const short length = type == KDT_STR_TYPE ? static_cast<short>(std::strlen(static_cast<const char *>(value)) + 1)
         : type == KDT_SHORT_TYPE              ? 2
                                               : 4;
     last = fld::put_value(panel, -1, id, type, length, value, 1);
-    return last;
 }
 
 void put_text(FrmObject *panel, const char *id, const std::string &text, Rc &last)
 {
-    (void)put_if_there(panel, id, KDT_STR_TYPE, text.c_str(), last);
+    put_if_there(panel, id, KDT_STR_TYPE, text.c_str(), last);
 }
 
 // The database the session works on, with its server; never the login.
@@ -82,10 +82,10 @@ Rc METH_InitGeneralInfo(MethCtx *ctx, uint16_t)
     put_text(p, "USER", text_or_empty(GetCurrentUser()), last);
     const int16_t *type = GetCurrentUserType();
     const int16_t user_type = type != nullptr ? *type : -1;
-    (void)put_if_there(p, "USER_TYPE", KDT_SHORT_TYPE, &user_type, last);
+    put_if_there(p, "USER_TYPE", KDT_SHORT_TYPE, &user_type, last);
     put_text(p, "PROJECT", text_or_empty(GetCurrentProject()), last);
     const int32_t today = DATE_Current();
-    (void)put_if_there(p, "DATE", KDT_LONG_TYPE, &today, last);
+    put_if_there(p, "DATE", KDT_LONG_TYPE, &today, last);
     put_text(p, "OS", text_or_empty(GetCurrentOsLogin()), last);
     put_text(p, "HOST", text_or_empty(GetCurrentHost()), last);
     put_text(p, "PRL_VERSION", get_product_version(), last);
@@ -148,13 +148,13 @@ Rc METH_ChangeEaster(MethCtx *ctx, uint16_t)
 Rc METH_CloseGeneralInfo(MethCtx *, uint16_t)
 {
     TraceScope trace("METH_CloseGeneralInfo");
-    (void)DCOM_Uif_CloseGeneral();
+    uif_close_general();
     return RC_OK;
 }
 
 Rc METH_CloseOnLine(MethCtx *, uint16_t)
 {
     TraceScope trace("METH_CloseOnLine");
-    (void)DCOM_Uif_CloseOnLine();
+    uif_close_online();
     return RC_OK;
 }

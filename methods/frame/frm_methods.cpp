@@ -89,6 +89,15 @@ void set_class_title(FrmFrame *frame, const std::string &cls, const std::string 
         std::snprintf(frame->title, sizeof frame->title, "%s", title.c_str());
 }
 
+// Notes the access mode in a frame's client data (a failure is reported by
+// the client data).
+void put_access_mode(Set *cld, short mode)
+{
+    MDscEl *d = nullptr;
+    if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == RC_OK)
+        (void)ECOM_AddEntToClientData(cld, d, "ACCESS_MODE");
+}
+
 // The loader gives the generated fields of a frame the access of the mode
 // its invoking frame holds; a mode given to the opener is lent to the
 // invoking frame for the load and taken back after it.
@@ -100,14 +109,14 @@ public:
             return;
         had_ = SetGetAddressByName(cld_, "ACCESS_MODE") != nullptr;
         before_ = FRM_GetMode(cld_);
-        put(mode);
+        put_access_mode(cld_, mode);
     }
     ~ModeLoan()
     {
         if (cld_ == nullptr)
             return;
         if (had_)
-            put(before_);
+            put_access_mode(cld_, before_);
         else
             while (SetGetAddressByName(cld_, "ACCESS_MODE") != nullptr)
                 SetDelElByName(cld_, "ACCESS_MODE");
@@ -116,12 +125,6 @@ public:
     ModeLoan &operator=(const ModeLoan &) = delete;
 
 private:
-    void put(short mode)
-    {
-        MDscEl *d = nullptr;
-        if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == RC_OK)
-            (void)ECOM_AddEntToClientData(cld_, d, "ACCESS_MODE");
-    }
     Set *cld_;
     bool had_ = false;
     short before_ = 0;
@@ -203,11 +206,8 @@ Rc METH_Frm_Details(MethCtx *ctx, uint16_t)
     }
     if (frame == nullptr)
         return RC_OK; // reported by the loader
-    if (mode >= 0 && mode < 8 && frame->cld != nullptr) {
-        MDscEl *d = nullptr;
-        if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == RC_OK)
-            (void)ECOM_AddEntToClientData(frame->cld, d, "ACCESS_MODE");
-    }
+    if (mode >= 0 && mode < 8 && frame->cld != nullptr)
+        put_access_mode(frame->cld, mode);
     std::string title;
     title = gen::option_or_empty(ctx, "MAIN_TITLE", 0);
     set_class_title(frame, cls, str_rtrimmed(title));
@@ -368,7 +368,7 @@ Rc METH_PRL_ByePirla(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_PRL_ByePirla");
     const short reply = gen::reply_code(ctx);
-    (void)DCOM_Uif_CloseGeneral();
+    uif_close_general();
     FrmFrame *root = FRM_GetRootFrame();
     if (root == nullptr)
         return RC_FAILED;

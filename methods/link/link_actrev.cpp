@@ -22,6 +22,7 @@
 #include "db/fsql_ddl.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
+#include "gui/frm_display.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_options.h"
@@ -204,6 +205,6 @@ Rc METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
             (void)ArraySetValueTypeN(rows, r, eff_pos, KDT_SHORT_TYPE, &flag);
     }
     ctx->target->pending = 1;
-    (void)FRM_Tbl_LoadArray(ctx->target);
+    frm_reload_table(ctx->target);
     return RC_OK;
 }

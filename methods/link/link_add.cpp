@@ -22,6 +22,7 @@
 #include "db/objdesc.h"
 #include "db/objget.h"
 #include "db/objins.h"
+#include "gui/frm_display.h"
 #include "gui/currobj.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
@@ -380,10 +381,10 @@ Rc METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
             linkm::report_stored(l.link_class, done.size());
         for (const RunRow &r : done) {
             if (r.shown.d != nullptr)
-                (void)FRM_Fro_AddEl(receiving, r.shown.d, 0, 0, 0); // a row that cannot be shown is no failure
+                frm_append_row(receiving, r.shown.d); // a row that cannot be shown is no failure
             int32_t row = -1;
             if (o.drop_candidates && FRM_GetRowNoByRowID(candidates, r.candidate_id, &row) == RC_OK)
-                (void)FRM_Tbl_DeleteRow(candidates, row);
+                frm_remove_row(candidates, row);
         }
         // The receiving list shows its new rows at once.
         if (!o.browser && gen::is_list(receiving))
@@ -405,17 +406,8 @@ Rc METH_Lnk_IsAddAttr(MethCtx *ctx, uint16_t)
     char lnk[33] = "", trg[33] = "", src[33] = "";
     if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
         return RC_FAILED;
-    LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(lnk, nullptr, nullptr, &ld.ld, &ld.count) != RC_OK)
-        return RC_FAILED;
-    char **aliases = nullptr;
-    short count = 0;
-    if (DCOM_MakeAliasList(trg, &aliases, &count) != RC_OK)
-        return RC_FAILED;
-    short flag = 0;
-    const Rc rc = DCOM_Link_IsAddAttr(lnk, aliases, count, src, ld.ld, ld.count, &flag);
-    std::free(aliases);
-    return rc == RC_OK && flag != 0 ? RC_OK : RC_FAILED;
+    bool has = false;
+    return linkm::has_added_attributes(lnk, trg, src, &has) == RC_OK && has ? RC_OK : RC_FAILED;
 }
 
 Rc METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t)
@@ -445,6 +437,6 @@ Rc METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t)
     for (short i = 0; key.d[i].name != nullptr; ++i)
         if (MDscIfEmptyEl(key.d, i))
             return RC_OK; // the object does not say which it is
-    (void)FRM_Tbl_DeleteRowGroup(ctx->target, key.d, cls.c_str());
+    frm_remove_row_group(ctx->target, key.d, cls.c_str());
     return RC_OK;
 }

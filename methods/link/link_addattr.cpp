@@ -38,11 +38,6 @@ namespace {
 
 constexpr const char *kArea = "Link Methods";
 
-Rc add_text(MDscEl **dsc, const char *name, const std::string &text)
-{
-    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
-}
-
 std::string shown_as(FrmObject *form, const linkf::Link &link, const std::string &basic, const std::string &cls)
 {
     const std::string alias = linkf::ext_alias(link, basic);
@@ -211,13 +206,7 @@ Rc METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
         if (attr.d != nullptr && DCOM_StoreEntityInCLD(inv, "ATTR_VALUES", &attr.d) != RC_OK)
             return RC_FAILED;
     }
-    {
-        MDscOwner p;
-        if (add_text(&p.d, "IN_FRM", "0") != RC_OK || ECOM_GEN_MDscToParam(p.d, ctx->cld, "PARAM") != RC_OK)
-            return RC_FAILED;
-    }
-    Rc rc = COBJ_Aux_InsertDB(ctx);
-    linkf::put(form, values.d, link.cls);
+    Rc rc = linkf::insert_shown(ctx, form, values.d, link.cls);
     if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
     if (rc == RC_OK)
@@ -228,7 +217,7 @@ Rc METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
         MDscEl *row = nullptr;
         if (values.d != nullptr && linkm::list_row(link.cls, link.ld, link.targets[0].c_str(), values.d, &row) == RC_OK &&
             row != nullptr)
-            (void)FRM_Fro_AddEl(receiving, row, 0, 0, 0); // a row that cannot be shown is no failure
+            frm_append_row(receiving, row); // a row that cannot be shown is no failure
         if (row != nullptr)
             MDscFree(row, 1);
         frm_table_refresh_shown(receiving); // shown at once
@@ -239,7 +228,7 @@ Rc METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
     if (!no_add_cond && gen::is_list(inv->target) && inv->position >= 0 && inv->position < inv->row_count) {
         int32_t at = -1;
         if (FRM_GetRowNoByRowID(inv->target, inv->row_ids[inv->position], &at) == RC_OK)
-            (void)FRM_Tbl_DeleteRow(inv->target, at);
+            frm_remove_row(inv->target, at);
     }
     if (!go_on(ctx))
         return RC_OK;

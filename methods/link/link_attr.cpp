@@ -20,6 +20,7 @@
 #include "db/objdesc.h"
 #include "db/objget.h"
 #include "db/objupd.h"
+#include "gui/frm_display.h"
 #include "gui/currobj.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
@@ -71,11 +72,6 @@ constexpr const char *kArea = "Link Methods";
     return RC_OK;
 }
 
-Rc add_text(MDscEl **dsc, const char *name, const std::string &text)
-{
-    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
-}
-
 } // namespace
 
 Rc METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
@@ -118,7 +114,7 @@ Rc METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
             }
         }
     }
-    if (!find_no.empty() && add_text(&targets.d, "FIND_NO", find_no) != RC_OK)
+    if (!find_no.empty() && linkf::add_text(&targets.d, "FIND_NO", find_no) != RC_OK)
         return RC_FAILED;
     // Find-number mode (a node chosen in the browser): the source is the
     // node's parent; otherwise the current object of the source class.
@@ -256,7 +252,7 @@ Rc METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
             }
         }
         if (list_shows_link)
-            (void)FRM_MDscCopyClToCurrRow(set.d, list, link.cls.c_str(), 0);
+            frm_show_in_current_row(set.d, list, link.cls.c_str());
     }
     if (list != nullptr)
         list->pending = 1;
@@ -277,13 +273,7 @@ Rc METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
     MDscOwner kept;
     if (linkf::fields_of(form, link.cls, &kept.d) != RC_OK)
         return RC_FAILED;
-    {
-        MDscOwner p;
-        if (add_text(&p.d, "IN_FRM", "0") != RC_OK || ECOM_GEN_MDscToParam(p.d, ctx->cld, "PARAM") != RC_OK)
-            return RC_FAILED;
-    }
-    Rc rc = COBJ_Aux_InsertDB(ctx);
-    linkf::put(form, kept.d, link.cls);
+    Rc rc = linkf::insert_shown(ctx, form, kept.d, link.cls);
     if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -319,7 +309,7 @@ Rc METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
             return d;
     }
     if (gen::is_list(list) && row.d != nullptr)
-        (void)FRM_Fro_AddEl(list, row.d, 0, 0, 0);
+        frm_append_row(list, row.d);
     COBJ_Aux_CloseFrm(ctx);
     return RC_OK;
 }

@@ -14,6 +14,7 @@
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "gui/frm_display.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_table.h"
 #include "meta/objects/linksvc.h"
@@ -116,9 +117,9 @@ Rc METH_Lnk_CandList(MethCtx *ctx, uint16_t)
                                  cond.empty() ? nullptr : cond.c_str(), nullptr, nullptr, nullptr, ctx, &statement,
                                  &values, &classes, 0, 0, 1);
     if (rc == RC_OK) {
-        (void)FRM_Tbl_DeleteAll(list, 0);
+        frm_remove_all_rows(list, 0);
         rc = linkq::run_into_table(list, statement, sel, columns, values, classes);
-        (void)FRM_Tbl_LoadArray(list);
+        frm_reload_table(list);
     }
     std::free(statement);
     DQUR_FreeQueryDescr(&values, 0);

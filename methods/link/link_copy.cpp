@@ -20,6 +20,7 @@
 #include "db/objget.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
+#include "gui/frm_display.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
@@ -251,7 +252,7 @@ Rc METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
     MethCtx *inv = gen::invoking_ctx(ctx);
     for (MDscEl *row : list_rows) {
         if (rc == RC_OK && inv != nullptr && gen::is_list(inv->target))
-            (void)FRM_Fro_AddEl(inv->target, row, 0, 0, 0);
+            frm_append_row(inv->target, row);
         MDscFree(row, 1);
     }
     return rc == RC_OK ? RC_OK : RC_FAILED;

@@ -20,6 +20,7 @@
 #include "db/objget.h"
 #include "db/setup.h"
 #include "db/store_util.h"
+#include "gui/frm_display.h"
 #include "gui/currobj.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
@@ -58,7 +59,7 @@ void remove_row(FrmObject *list, int32_t id)
 {
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(list, id, &row) == RC_OK)
-        (void)FRM_Tbl_DeleteRow(list, row);
+        frm_remove_row(list, row);
 }
 
 // 1 and *owner set when the stored link has ZZ_OWNER 1; 5 when the link is gone.

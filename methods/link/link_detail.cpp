@@ -28,6 +28,7 @@
 #include "meta/catalogue/metarec.h"
 #include "meta/methods/meth_params.h"
 #include "methods/common/gen_util.h"
+#include "methods/link/link_form.h"
 
 namespace {
 
@@ -55,11 +56,6 @@ struct FormValues {
     }
 };
 
-Rc add_text(MDscEl **dsc, const char *name, const std::string &text)
-{
-    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
-}
-
 // The ITEM_KEY values of the item-firm links whose attributes equal the
 // given values, leaving out the link the form shows (its ZZ_ID, DB_ZZ_ID).
 [[nodiscard]] Rc other_links(const FormValues &form, const std::vector<std::pair<const char *, std::string>> &equal,
@@ -67,7 +63,7 @@ Rc add_text(MDscEl **dsc, const char *name, const std::string &text)
 {
     MDscOwner where, layout;
     for (const auto &[name, value] : equal)
-        if (add_text(&where.d, name, value) != RC_OK)
+        if (linkf::add_text(&where.d, name, value) != RC_OK)
             return RC_FAILED;
     if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, kFirmClass) != RC_OK)
         return RC_FAILED;

@@ -18,11 +18,13 @@
 #include "gui/frm_kit.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
+#include "meta/methods/meth_params.h"
 #include "meta/objects/linkmdsc.h"
 #include "meta/objects/linksvc.h"
 #include "meta/query/linkdescr.h"
 #include "methods/common/gen_util.h"
 #include "methods/link/link_query.h"
+#include "methods/obj/obj_add.h"
 
 namespace linkf {
 
@@ -105,6 +107,23 @@ Rc fields_of(FrmObject *form, const std::string &cls_or_alias, MDscEl **out)
     if (!shows(form, cls_or_alias))
         return RC_OK;
     return FRM_MDscCopyClFromCurrRow(out, MDSC_NAMES_EACH, nullptr, form, cls_or_alias.c_str(), 0) == RC_OK ? RC_OK : RC_FAILED;
+}
+
+Rc add_text(MDscEl **dsc, const char *name, const std::string &text)
+{
+    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK
+        ? RC_OK
+        : RC_FAILED;
+}
+
+Rc insert_shown(MethCtx *ctx, FrmObject *form, const MDscEl *values, const std::string &cls)
+{
+    MDscOwner p;
+    if (add_text(&p.d, "IN_FRM", "0") != RC_OK || ECOM_GEN_MDscToParam(p.d, ctx->cld, "PARAM") != RC_OK)
+        return RC_FAILED;
+    const Rc rc = COBJ_Aux_InsertDB(ctx);
+    put(form, values, cls);
+    return rc;
 }
 
 void put(FrmObject *form, const MDscEl *values, const std::string &cls)

@@ -16,6 +16,14 @@
 
 namespace linkf {
 
+// Adds a text element of the text's own length to *dsc. 1 or 3.
+[[nodiscard]] Rc add_text(MDscEl **dsc, const char *name, const std::string &text);
+
+// Inserts the link the form shows through the object insert (parameter
+// IN_FRM "0": the values are taken from the form), then writes values back
+// into the form's fields of the class. The insert's result.
+[[nodiscard]] Rc insert_shown(MethCtx *ctx, FrmObject *form, const MDscEl *values, const std::string &cls);
+
 // The form's ALIASES entity (null when absent). One that is no Entity:
 // S-0235-COMM-INV_ALIASES and 3.
 [[nodiscard]] Rc aliases_of(const MethCtx *ctx, const MDscEl **aliases);

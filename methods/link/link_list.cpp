@@ -23,6 +23,7 @@
 #include "db/objdesc.h"
 #include "db/objdesig.h"
 #include "db/objget.h"
+#include "gui/frm_display.h"
 #include "gui/currobj.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
@@ -42,17 +43,14 @@
 #include "meta/query/valuelist.h"
 #include "methods/common/gen_util.h"
 #include "methods/link/link_query.h"
+#include "methods/link/link_form.h"
+#include "methods/link/link_util.h"
 #include "core/mdsc_builder.h"
 
 namespace {
 
 constexpr const char *kArea = "Linked Objects";
 constexpr const char *kGetArea = "Get Linked Objects";
-
-Rc add_text(MDscEl **dsc, const char *name, const std::string &text)
-{
-    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
-}
 
 // Puts back the class and attribute names of fields that were re-pointed.
 struct FieldRestore {
@@ -254,8 +252,8 @@ Rc METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
         return mess_report("S-0020-COMM-CLASS_IS_NOT_RFRNCD", kArea, 1, link_class.c_str());
     {
         MDscOwner param;
-        if (add_text(&param.d, "SRC_CL", src_cls) != RC_OK || add_text(&param.d, "LNK_CL", link_class) != RC_OK ||
-            add_text(&param.d, "TRG", str_rtrimmed(trg)) != RC_OK || add_text(&param.d, "SRC", src_alias) != RC_OK ||
+        if (linkf::add_text(&param.d, "SRC_CL", src_cls) != RC_OK || linkf::add_text(&param.d, "LNK_CL", link_class) != RC_OK ||
+            linkf::add_text(&param.d, "TRG", str_rtrimmed(trg)) != RC_OK || linkf::add_text(&param.d, "SRC", src_alias) != RC_OK ||
             ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != RC_OK)
             return RC_FAILED;
     }
@@ -386,12 +384,12 @@ Rc METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
     if (field->data_length > 0) {
         MDscOwner one;
         const std::string shown = text.substr(0, static_cast<std::size_t>(field->data_length - 1));
-        if (add_text(&one.d, field->id, shown) == RC_OK)
+        if (linkf::add_text(&one.d, field->id, shown) == RC_OK)
             frm_show_values(ctx->target, one.d, 1, nullptr, 0);
     }
     {
         MDscOwner param;
-        if (add_text(&param.d, "OBJ_DSGN", text) != RC_OK || ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != RC_OK)
+        if (linkf::add_text(&param.d, "OBJ_DSGN", text) != RC_OK || ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != RC_OK)
             return RC_FAILED;
     }
     char *title_key = nullptr, *title_fld = nullptr, *icon = nullptr;
@@ -531,13 +529,13 @@ Rc METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
 
     // A sealed condition may bind values (an end item, a serial number).
     const MDscEl *bound = sealed_in != nullptr && !add_cond.empty() ? METH_SealedValues(sealed_in, "ADD_COND") : nullptr;
-    (void)FRM_Tbl_DeleteAll(ctx->target, 0);
+    frm_remove_all_rows(ctx->target, 0);
     Rc rc = RC_OK;
     for (std::size_t k = 0; k < targets.size() && rc == RC_OK; ++k)
         rc = run_one(ctx, link_class, targets, k, add_cond, bound, add_from, special, link_class == "DOC_DATASET");
     if (moved)
         inv->position = previous;
-    (void)FRM_Tbl_LoadArray(ctx->target);
+    frm_reload_table(ctx->target);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
@@ -552,19 +550,10 @@ Rc METH_Lnk_MenuGrayOut(MethCtx *ctx, uint16_t group)
     std::string flds;
     if (gen::opt(ctx, "FLDS", flds) != RC_OK)
         return RC_OK;
-    LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(lnk, nullptr, nullptr, &ld.ld, &ld.count) != RC_OK)
+    bool has = false;
+    if (linkm::has_added_attributes(lnk, trg, src, &has) != RC_OK)
         return RC_FAILED;
-    char **aliases = nullptr;
-    short count = 0;
-    if (DCOM_MakeAliasList(trg, &aliases, &count) != RC_OK)
-        return RC_FAILED;
-    short flag = 0;
-    const Rc rc = DCOM_Link_IsAddAttr(lnk, aliases, count, src, ld.ld, ld.count, &flag);
-    std::free(aliases);
-    if (rc != RC_OK)
-        return RC_FAILED;
-    if (flag != 0 || ctx->target == nullptr)
+    if (has || ctx->target == nullptr)
         return RC_OK;
     for (const std::string &id : linkq::split_aliases(flds))
         if (FrmField *f = FRM_GetFldByID(id.c_str(), ctx->target))

@@ -23,13 +23,9 @@
 #include "methods/common/gen_util.h"
 #include "methods/link/link_list.h"
 #include "methods/link/link_query.h"
+#include "methods/link/link_form.h"
 
 namespace {
-
-Rc add_text(MDscEl **dsc, const char *name, const std::string &text)
-{
-    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
-}
 
 MethCtx *inv_or(MethCtx *ctx)
 {
@@ -61,7 +57,7 @@ Rc METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group)
     const bool linked = gen::opt(ctx, "LINK_COND", value) == RC_OK;
     std::string trg_al;
     if (gen::opt(ctx, "TRG_AL", trg_al) == RC_OK && !gen::blank(trg_al.c_str()) &&
-        add_text(&aliases.d, target.c_str(), str_uppered(str_rtrimmed(trg_al.c_str()))) != RC_OK)
+        linkf::add_text(&aliases.d, target.c_str(), str_uppered(str_rtrimmed(trg_al.c_str()))) != RC_OK)
         return RC_FAILED;
     LinkDescrOwner ld;
     if (DQUR_CreateLinkDescriptor(link_class.c_str(), aliases.d, target.c_str(), &ld.ld, &ld.count) != RC_OK)
@@ -81,11 +77,11 @@ Rc METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group)
         }
         if (!gen::blank(own.c_str()))
             cond = "(" + str_rtrimmed(own.c_str()) + ") AND " + cond;
-        if (add_text(&param.d, "ADD_COND", cond) != RC_OK)
+        if (linkf::add_text(&param.d, "ADD_COND", cond) != RC_OK)
             return RC_FAILED;
     }
-    if (add_text(&param.d, "LNK_CL", link_class) != RC_OK || add_text(&param.d, "TRG", str_rtrimmed(trg)) != RC_OK ||
-        add_text(&param.d, "SRC", source) != RC_OK)
+    if (linkf::add_text(&param.d, "LNK_CL", link_class) != RC_OK || linkf::add_text(&param.d, "TRG", str_rtrimmed(trg)) != RC_OK ||
+        linkf::add_text(&param.d, "SRC", source) != RC_OK)
         return RC_FAILED;
     return ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") == RC_OK ? RC_OK : RC_FAILED;
 }
@@ -117,7 +113,7 @@ Rc METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
     std::snprintf(field->title, sizeof field->title, "%.80s", dsgn.c_str());
     if (field->data_length > 0) {
         MDscOwner one;
-        if (add_text(&one.d, field->id, dsgn.substr(0, static_cast<std::size_t>(field->data_length - 1))) == RC_OK)
+        if (linkf::add_text(&one.d, field->id, dsgn.substr(0, static_cast<std::size_t>(field->data_length - 1))) == RC_OK)
             frm_show_values(ctx->target, one.d, 1, nullptr, 0);
     }
     char *title_key = nullptr, *title_fld = nullptr, *icon = nullptr;

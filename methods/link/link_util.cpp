@@ -1,6 +1,7 @@
 // methods/link/link_util.cpp - shared pieces of the link methods (see link_util.h).
 #include "methods/link/link_util.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "db/store_util.h"
 #include "methods/common/gen_util.h"
 #include "meta/objects/linkmdsc.h"
+#include "meta/objects/linksvc.h"
 #include "meta/query/linkdescr.h"
 
 namespace linkm {
@@ -48,6 +50,25 @@ void report_stored(const std::string &link_class, std::size_t count)
     const std::string title = gen::class_title(link_class.c_str());
     const std::string number = std::to_string(count);
     mess_report("I-0002-COMM-LINKS_STORED", "Linked Objects", 2, number.c_str(), title.c_str());
+}
+
+Rc has_added_attributes(const char *link_class, const char *targets, const char *source, bool *has)
+{
+    *has = false;
+    LinkDescrOwner ld;
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld.ld, &ld.count) != RC_OK)
+        return RC_FAILED;
+    char **aliases = nullptr;
+    short count = 0;
+    if (DCOM_MakeAliasList(targets, &aliases, &count) != RC_OK)
+        return RC_FAILED;
+    short flag = 0;
+    const Rc rc = DCOM_Link_IsAddAttr(link_class, aliases, count, source, ld.ld, ld.count, &flag);
+    std::free(aliases);
+    if (rc != RC_OK)
+        return RC_FAILED;
+    *has = flag != 0;
+    return RC_OK;
 }
 
 } // namespace linkm

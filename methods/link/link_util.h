@@ -26,4 +26,8 @@ namespace linkm {
 // (I-0002-COMM-LINKS_STORED).
 void report_stored(const std::string &link_class, std::size_t count);
 
+// Whether links of the class from the source alias to the target aliases
+// (a list as DCOM_MakeAliasList reads it) carry attributes of their own. 1 or 3.
+[[nodiscard]] Rc has_added_attributes(const char *link_class, const char *targets, const char *source, bool *has);
+
 } // namespace linkm

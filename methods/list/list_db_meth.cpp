@@ -13,6 +13,7 @@
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
+#include "gui/frm_display.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
@@ -114,7 +115,7 @@ Rc METH_Fro_SetFieldDBValue(MethCtx *ctx, uint16_t)
         }
     }
     if (o->widget != nullptr)
-        (void)FRM_Tbl_Update(o);
+        frm_redraw_table(o);
     return result;
 }
 

@@ -61,7 +61,7 @@ FrmField *field_of(FrmObject *o, const std::string &id)
 
 // Focus into the list at its cursor; row 1, column 1 when it has none. The
 // column under the cursor goes to column (1 when there was none).
-Rc focus_cursor(FrmObject *o, short *column)
+void focus_cursor(FrmObject *o, short *column)
 {
     int32_t row = 0;
     short field_index = 0, col = 0, selected = 0;
@@ -72,7 +72,6 @@ Rc focus_cursor(FrmObject *o, short *column)
     }
     if (column != nullptr)
         *column = col;
-    return RC_OK;
 }
 
 } // namespace
@@ -111,7 +110,7 @@ Rc METH_Fro_EditCell(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     if (focus_option_field(ctx, o) != RC_OK)
         return RC_FAILED;
-    (void)focus_cursor(o, nullptr);
+    focus_cursor(o, nullptr);
     short max_length = 0;
     std::string fld;
     if (gen::opt_text(ctx, "FLD", fld) == RC_OK && !gen::blank(fld.c_str())) {
@@ -161,7 +160,7 @@ Rc METH_Fro_Find(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     }
     short column = 1;
-    (void)focus_cursor(o, &column);
+    focus_cursor(o, &column);
     short field_index = 0;
     if (FRM_Fro_GetFldInd(o, &field_index, column) != RC_OK || field_index < 0 || field_index >= o->field_count)
         field_index = static_cast<short>(column - 1);

@@ -121,7 +121,7 @@ int32_t row_of(FrmObject *o, int32_t id)
         }
     }
     if (o->widget != nullptr)
-        (void)FRM_Tbl_Update(o);
+        frm_redraw_table(o);
     return rc;
 }
 

@@ -411,7 +411,7 @@ Rc METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
                 rc = RC_FAILED; // the rest of this row still goes
         }
     if (target->widget != nullptr)
-        (void)FRM_Tbl_Update(target);
+        frm_redraw_table(target);
     return rc;
 }
 

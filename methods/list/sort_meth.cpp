@@ -16,6 +16,7 @@
 #include "core/set.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "gui/frm_display.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
@@ -199,7 +200,7 @@ Rc SORT_SwitchDirection(MethCtx *ctx, uint16_t group)
         if (const Rc rc = flip(r); rc != RC_OK)
             return rc;
     if (o->widget != nullptr)
-        (void)FRM_Tbl_Update(o);
+        frm_redraw_table(o);
     return RC_OK;
 }
 

@@ -300,8 +300,8 @@ void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const 
     // The row is shown and stored: no later update of the list inserts it again.
     frm_mark_row(list, row, 0, 0);
     if (link != nullptr)
-        (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(link), list, link_cls, 0, row);
-    (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(object), list, cls, 0, row);
+        frm_show_in_row(const_cast<MDscEl *>(link), list, link_cls, row);
+    frm_show_in_row(const_cast<MDscEl *>(object), list, cls, row);
     // The row carries the stored object's identity, which the delete and
     // update of the row go by.
     // It is read by the object's key: the values the panel held are no key.
@@ -314,7 +314,7 @@ void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const 
         DescrBuilder(&ids.d)
             .add("ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id.ZZ_ID)
             .add("DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &id.DB_ZZ_ID);
-        (void)FRM_MDscCopyClToRow(ids.d, list, cls, 0, row);
+        frm_show_in_row(ids.d, list, cls, row);
     }
 }
 
@@ -337,7 +337,6 @@ void prepare_next(MethCtx *ctx, FrmObject *target, const char *cls, const MDscEl
 {
     Set *cld = cld_of(ctx);
     MDscEl *unch = entity_descr(cld, "UNCH_FLDS");
-    MDscEl *defaults = nullptr;
     if (sign == 0) {
         (void)DFLT_SetFromMDsc(object, cls);
         return;
@@ -345,10 +344,8 @@ void prepare_next(MethCtx *ctx, FrmObject *target, const char *cls, const MDscEl
     MDscOwner fields;
     if (class_fields(target, cls, fields) != RC_OK)
         return;
-    if (sign != -1 && DFLT_GetMDsc(&defaults, cls) == RC_OK && defaults != nullptr) {
-        (void)MDscCopyNoNull(fields.d, defaults, 0, 0, 1);
+    if (sign != -1 && copy_class_defaults(fields.d, cls))
         return;
-    }
     std::string keep;
     if (sign == -1 && gen::opt_text(ctx, "DONT_CLEAR", keep) == RC_OK)
         return;
@@ -409,6 +406,20 @@ Rc gen_give_back_keys(Set *cld, const MDscEl *saved, short commit)
     return DCOM_MSK_CheckMaskSetting(saved, sys, old, list, commit ? TRANS_END_COMMIT : TRANS_END_NO_ROLLBACK);
 }
 
+bool copy_class_defaults(MDscEl *fields, const char *cls)
+{
+    MDscEl *defaults = nullptr;
+    if (DFLT_GetMDsc(&defaults, cls) != RC_OK || defaults == nullptr)
+        return false;
+    (void)MDscCopyNoNull(fields, defaults, 0, 0, 1);
+    return true;
+}
+
+void gen_return_unused_keys(Set *cld, const MDscEl *saved, short commit)
+{
+    (void)gen_give_back_keys(cld, saved, commit);
+}
+
 void COBJ_Aux_CloseFrm(MethCtx *ctx)
 {
     std::string close;
@@ -466,11 +477,8 @@ Rc METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
         (void)set_value(object.d, "EO_ID", KDT_STR_TYPE, str_rtrimmed(eo.c_str()).c_str());
 
     // Method defaults.
-    if (DFLT_GetDefaultSign(cls.c_str()) != -1) {
-        MDscEl *defaults = nullptr;
-        if (DFLT_GetMDsc(&defaults, cls.c_str()) == RC_OK && defaults != nullptr)
-            (void)MDscCopyNoNull(object.d, defaults, 0, 0, 1);
-    }
+    if (DFLT_GetDefaultSign(cls.c_str()) != -1)
+        copy_class_defaults(object.d, cls.c_str());
 
     // Revision fields.
     short revisioned = 0;
@@ -488,20 +496,15 @@ Rc METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
 
     // Keys from the class's masks (the revision mechanism owns REVISION).
     if (DCOM_MSK_GetSysGenSign(cls.c_str()) != 0 && !no_mask) {
-        Array *list = nullptr;
-        rc = DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list);
-        if (rc == RC_OK && list != nullptr && revisioned)
-            drop_revision_key(list);
-        if (rc == RC_OK && list != nullptr) {
-            MDscEl *generated = nullptr, *previous = nullptr;
-            rc = DCOM_MSK_SetValuesByMask(cls.c_str(), object.d, &generated, &previous, list);
-            if (rc == RC_OK && list->row_count > 0) {
-                rc = add_msk_to_client_data(cld_of(ctx), &list, &generated, &previous, 1);
-            }
-            if (list != nullptr)
-                ArrayFree(list, 1);
-            MDscFree(generated, 1);
-            MDscFree(previous, 1);
+        ArrayOwner list;
+        rc = DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list.a);
+        if (rc == RC_OK && list.a != nullptr && revisioned)
+            drop_revision_key(list.a);
+        if (rc == RC_OK && list.a != nullptr) {
+            MDscOwner generated, previous;
+            rc = DCOM_MSK_SetValuesByMask(cls.c_str(), object.d, &generated.d, &previous.d, list.a);
+            if (rc == RC_OK && list.a->row_count > 0)
+                rc = add_msk_to_client_data(cld_of(ctx), &list.a, &generated.d, &previous.d, 1);
             if (rc != RC_OK)
                 return rc;
         }
@@ -661,7 +664,7 @@ Rc COBJ_Aux_InsertDB(MethCtx *ctx)
 
     // Generated keys that the stored object does not use go back.
     if (cld != nullptr)
-        (void)gen_give_back_keys(cld, rc == RC_OK ? object.d : nullptr, no_commit ? 0 : 1);
+        gen_return_unused_keys(cld, rc == RC_OK ? object.d : nullptr, no_commit ? 0 : 1);
     if (rc != RC_OK)
         return rc;
 

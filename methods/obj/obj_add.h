@@ -58,3 +58,10 @@ void COBJ_Aux_CloseFrm(MethCtx *ctx);
 [[nodiscard]] Rc get_msk_from_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values);
 // Gives back the generated keys that saved (null: every key) does not hold.
 Rc gen_give_back_keys(Set *cld, const MDscEl *saved, short commit);
+// The class's method defaults copied into the fields they give a value (a
+// value that cannot be copied leaves its field as it was); whether the class
+// has defaults.
+bool copy_class_defaults(MDscEl *fields, const char *cls);
+// The same after the insert's own result is decided: a key that cannot go
+// back (reported there) stays used.
+void gen_return_unused_keys(Set *cld, const MDscEl *saved, short commit);

@@ -20,6 +20,7 @@
 #include "db/objdel.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
+#include "gui/frm_display.h"
 #include "gui/currobj.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
@@ -121,12 +122,12 @@ void remove_rows(FrmObject *list, const char *cls, const MDscEl *fields, int32_t
         MDscOwner key;
         bool by_ids = false;
         if (gen::object_key(cls, fields, true, kDeleteArea, &key.d, &by_ids) == RC_OK)
-            (void)FRM_Tbl_DeleteRowGroup(list, key.d, cls);
+            frm_remove_row_group(list, key.d, cls);
         return;
     }
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(list, row_id, &row) == RC_OK)
-        (void)FRM_Tbl_DeleteRow(list, row);
+        frm_remove_row(list, row);
 }
 
 // The deleted user's preferences go with the user (by the object's USER_NAME, bound).

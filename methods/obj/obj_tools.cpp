@@ -273,9 +273,9 @@ void refresh_tool_target(MethCtx *tool, const std::string &cls, const MDscEl *ke
             if (!same_key(row.d, key))
                 continue;
             if (values == nullptr)
-                (void)FRM_Tbl_DeleteRow(t, r);
+                frm_remove_row(t, r);
             else
-                (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(values), t, cls.c_str(), 0, r);
+                frm_show_in_row(const_cast<MDscEl *>(values), t, cls.c_str(), r);
             t->pending = 1;
         }
         return;
@@ -321,11 +321,9 @@ Rc S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fix
     std::string project;
     if (!cls.empty()) {
         rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, cls.c_str(), 1);
-        Array *list = nullptr;
-        if (rc == RC_OK && DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list) == RC_OK && list != nullptr) {
-            ArrayFree(list, 1);
+        ArrayOwner list;
+        if (rc == RC_OK && DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list.a) == RC_OK && list.a != nullptr)
             rc = DCOM_FillMDscByMaskID(params, cls.c_str());
-        }
         project = !link.empty() ? link : project_link(cls);
     } else {
         rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, link.c_str(), 0);
@@ -347,7 +345,7 @@ Rc S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fix
     if (rc == RC_OK)
         rc = COBJ_Aux_InsertDB(&s.ctx);
     else
-        (void)gen_give_back_keys(s.frame != nullptr ? s.frame->cld : nullptr, nullptr, 1);
+        gen_return_unused_keys(s.frame != nullptr ? s.frame->cld : nullptr, nullptr, 1);
     return rc == RC_OK ? RC_OK : finish(rc);
 }
 

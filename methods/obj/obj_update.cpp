@@ -22,6 +22,7 @@
 #include "db/objdesc.h"
 #include "db/objget.h"
 #include "db/objupd.h"
+#include "gui/frm_display.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
@@ -55,11 +56,10 @@ bool has_fields_of(FrmObject *object, const char *cls)
         probe.d != nullptr && probe.d[0].name != nullptr;
 }
 
-Rc drop(MDscEl *dsc, const char *name)
+void drop(DescrBuilder &values, const char *name)
 {
-    if (!gen::has_el(dsc, name))
-        return RC_OK;
-    return MDscDeleteEl(dsc, &name, 1);
+    if (gen::has_el(values.get(), name))
+        values.remove(&name, 1);
 }
 
 // Whether a field of the object showing one of the identifier's attributes
@@ -122,29 +122,22 @@ bool ident_editable(FrmObject *object, const char *cls)
     MDscOwner fields;
     if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, ctx->target, cls.c_str(), 0) != RC_OK)
         return RC_FAILED;
-    if (DFLT_GetDefaultSign(cls.c_str()) != -1 && !no_default) {
-        MDscEl *defaults = nullptr;
-        if (DFLT_GetMDsc(&defaults, cls.c_str()) == RC_OK && defaults != nullptr)
-            (void)MDscCopyNoNull(fields.d, defaults, 0, 0, 1);
-    }
-    Array *list = nullptr;
-    Rc rc = DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list);
-    if (rc != RC_OK || list == nullptr)
+    if (DFLT_GetDefaultSign(cls.c_str()) != -1 && !no_default)
+        copy_class_defaults(fields.d, cls.c_str());
+    ArrayOwner list;
+    Rc rc = DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list.a);
+    if (rc != RC_OK || list.a == nullptr)
         return rc;
-    MDscEl *generated = nullptr, *previous = nullptr;
-    rc = DCOM_MSK_SetValuesByMask(cls.c_str(), fields.d, &generated, &previous, list);
-    if (rc == RC_OK && list->row_count > 0) {
+    MDscOwner generated, previous;
+    rc = DCOM_MSK_SetValuesByMask(cls.c_str(), fields.d, &generated.d, &previous.d, list.a);
+    if (rc == RC_OK && list.a->row_count > 0) {
         if (ctx->cld == nullptr && ctx->frame != nullptr) {
             if (ctx->frame->cld == nullptr)
                 ctx->frame->cld = SetCreate("CLD");
             ctx->cld = ctx->frame->cld;
         }
-        rc = add_msk_to_client_data(ctx->cld, &list, &generated, &previous, 1);
+        rc = add_msk_to_client_data(ctx->cld, &list.a, &generated.d, &previous.d, 1);
     }
-    if (list != nullptr)
-        ArrayFree(list, 1);
-    MDscFree(generated, 1);
-    MDscFree(previous, 1);
     return rc;
 }
 
@@ -237,7 +230,7 @@ Rc METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
             MDscOwner key;
             bool by_ids = false;
             if (gen::is_list(inv_obj) && gen::object_key(cls.c_str(), row.d, false, kDeleteArea, &key.d, &by_ids) == RC_OK)
-                (void)FRM_Tbl_DeleteRowGroup(inv_obj, key.d, cls.c_str());
+                frm_remove_row_group(inv_obj, key.d, cls.c_str());
             return RC_NOT_FOUND;
         }
     }
@@ -308,17 +301,21 @@ Rc METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
     if (MDscCreateMDsc(&values.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, fields.d) != RC_OK ||
         MDscCopyValues(values.d, fields.d, 0) != RC_OK)
         return RC_FAILED;
-    (void)drop(values.d, "ZZ_ID");
-    (void)drop(values.d, "DB_ZZ_ID");
-    (void)drop(values.d, "PASSWORD");
+    DescrBuilder kept(values.d);
+    drop(kept, "ZZ_ID");
+    drop(kept, "DB_ZZ_ID");
+    drop(kept, "PASSWORD");
     if (!(by_ids && ident_editable(panel, cls.c_str()))) {
         MDscOwner ident;
         if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) == RC_OK)
             for (short i = 0; ident.d[i].name != nullptr; ++i)
-                (void)drop(values.d, ident.d[i].name);
+                drop(kept, ident.d[i].name);
     }
     if (gen::opt(ctx, "OMMIT_FIELD", value) == RC_OK)
-        (void)drop(values.d, str_uppered(str_rtrimmed(value.c_str())).c_str());
+        drop(kept, str_uppered(str_rtrimmed(value.c_str())).c_str());
+    // An element left in (the removal was refused for memory) is never written.
+    if (!kept.ok())
+        return RC_FAILED;
 
     std::string db_upd;
     const bool to_db = !(gen::opt_text(ctx, "DB_UPD", db_upd) == RC_OK && str_rtrimmed(db_upd.c_str()) == "0");
@@ -363,10 +360,10 @@ Rc METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
             const std::string under = gen::opt(ctx, "FLD_AL", fld_al) == RC_OK ? str_rtrimmed(fld_al.c_str()) : cls;
             // Without a window the row is written in place and shown at the next refresh.
             if (gen::is_list(inv_obj) && inv_obj->widget == nullptr) {
-                (void)FRM_MDscCopyClToRow(values.d, inv_obj, under.c_str(), 0, row);
+                frm_show_in_row(values.d, inv_obj, under.c_str(), row);
                 inv_obj->pending = 1;
             } else {
-                (void)FRM_Fro_UpdateEl(inv_obj, values.d, 0, under.c_str(), row, 0);
+                frm_update_row(inv_obj, values.d, under.c_str(), row);
             }
         }
     }
@@ -387,7 +384,11 @@ Rc METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group)
         rc = DCOM_Obj_MDscForSetClause(&set_values.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ctx->target,
                                        cls.c_str());
     if (rc == RC_OK) {
-        (void)drop(set_values.d, "PASSWORD");
+        DescrBuilder kept(set_values.d);
+        drop(kept, "PASSWORD");
+        rc = kept.result();
+    }
+    if (rc == RC_OK) {
         if (set_values.d == nullptr || set_values.d[0].name == nullptr)
             rc = mess_report("E-0234-COMM-UPD_QUE_NOT_DEF", kUpdateArea);
     }

@@ -612,17 +612,8 @@ Rc exec(MethCtx *ctx, Kind kind)
     const short runs = rows_ctx ? rows_ctx->row_count : 1;
     const std::string son = kind == QBL ? str_rtrimmed(val(q, "SON").c_str()) : std::string();
 
-    Array *found = nullptr;
-    struct FoundOwner {
-        Array *&a;
-        ~FoundOwner()
-        {
-            if (a) {
-                ArrayMDscToBase(a);
-                ArrayFree(a, 1);
-            }
-        }
-    } found_owner{found};
+    ArrayOwner found_owner;
+    Array *&found = found_owner.a;
     Array *into = rows;
     if (mode == INTERSECT) {
         MDscOwner layout;

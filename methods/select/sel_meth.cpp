@@ -46,19 +46,7 @@ std::vector<std::string> items(const std::string &text)
 std::vector<std::pair<std::string, std::string>> attr_list(const std::string &text)
 {
     std::vector<std::pair<std::string, std::string>> out;
-    std::string spaced;
-    // "A = F" and "A=F" read alike.
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '=') {
-            while (!spaced.empty() && spaced.back() == ' ')
-                spaced.pop_back();
-            spaced += '=';
-            while (i + 1 < text.size() && text[i + 1] == ' ')
-                ++i;
-        } else {
-            spaced += text[i];
-        }
-    }
+    const std::string spaced = gen::close_up_equals(text);
     for (const std::string &w : items(spaced)) {
         const std::size_t eq = w.find('=');
         if (eq == std::string::npos)
@@ -298,19 +286,12 @@ Rc METH_FieldsFromClass(MethCtx *ctx, uint16_t)
     MDscOwner all;
     if (MDscCreateDBObj(&all.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != RC_OK)
         return RC_FAILED;
-    Array *found = nullptr;
+    ArrayOwner found_owner;
+    Array *&found = found_owner.a;
     Rc rc = dataset ? ETRN_SelectFromClassNoCase(cls.c_str(), key.d, all.d, OPEN_FLEXIBLE, &found, nullptr, 0, 10, 1,
                                                  nullptr, 10, nullptr, TRANS_END_NO_ROLLBACK)
                     : ETRN_SelectFromClass(cls.c_str(), key.d, all.d, OPEN_FLEXIBLE, &found, nullptr, 0, 10, 1, nullptr,
                                            10, nullptr, TRANS_END_NO_ROLLBACK);
-    struct Free {
-        Array *&a;
-        ~Free()
-        {
-            if (a)
-                ArrayFree(a, 1);
-        }
-    } free_found{found};
     if (rc == RC_FAILED)
         return RC_FAILED;
     if ((!found || found->row_count == 0) && dataset) {

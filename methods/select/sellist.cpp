@@ -29,15 +29,6 @@
 
 namespace {
 
-struct ChosenRows {
-    Array *a = nullptr;
-    ~ChosenRows()
-    {
-        if (a)
-            ArrayFree(a, 1);
-    }
-};
-
 // The chosen row r's columns named in names (a descriptor whose element
 // names are the columns), as a new descriptor in that order.
 [[nodiscard]] Rc row_part(Array *chosen, int32_t r, const std::vector<std::string> &names, MDscEl **out)
@@ -134,7 +125,7 @@ Rc METH_Slct_FromClass(MethCtx *ctx, uint16_t)
     const std::string lbox = gen::option_or(ctx, "LBOX", "GENERIC_SELECT_LBOX");
     const std::string title_obj = gen::option_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT");
     short result = 3;
-    ChosenRows chosen;
+    ArrayOwner chosen;
     chosen.a = sel_dialog()(frame_id.c_str(), lbox.c_str(), mode, pf.rows, pf.columns, pf.hidden, pf.titles,
                             cls.c_str(), pf.load_by_class, title_obj.c_str(), title.c_str(), nullptr, ctx, 0, &result);
     if (!chosen.a || chosen.a->row_count == 0)
@@ -225,18 +216,7 @@ namespace {
 // "ATTR" or "ATTR=FIELD" items (upper-cased): (attribute, field).
 std::vector<std::pair<std::string, std::string>> attr_items(const std::string &text)
 {
-    std::string spaced;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '=') {
-            while (!spaced.empty() && spaced.back() == ' ')
-                spaced.pop_back();
-            spaced += '=';
-            while (i + 1 < text.size() && text[i + 1] == ' ')
-                ++i;
-        } else {
-            spaced += text[i];
-        }
-    }
+    const std::string spaced = gen::close_up_equals(text);
     std::vector<std::pair<std::string, std::string>> out;
     std::size_t at = 0;
     while (at < spaced.size()) {
@@ -487,7 +467,7 @@ Rc METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
     const std::string lbox = gen::option_or(ctx, "LBOX", "GENERIC_SELECT_LBOX");
     const std::string title_obj = gen::option_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT");
     short dialog_rc = 3;
-    ChosenRows chosen;
+    ArrayOwner chosen;
     chosen.a = sel_dialog()(frame_id.c_str(), lbox.c_str(), mode, nullptr, columns.d, hide.d, nullptr, cls.c_str(), 1,
                             title_obj.c_str(), title.c_str(), add_cond.empty() ? nullptr : add_cond.c_str(), ctx, 0,
                             &dialog_rc);

@@ -82,27 +82,20 @@ Rc ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx)
         add_text(&pf->titles, "TYPE_NAME", "STitTypeName", 16) != RC_OK ||
         add_text(&pf->rename, field.c_str(), "TYPE_NAME", 33) != RC_OK)
         return RC_FAILED;
-    Array *found = nullptr;
+    ArrayOwner found;
     const Rc rc = ArraySelect("SELECT DISTINCT TYPE_NAME FROM ZZ_UDCDTYPE WHERE TYPE_NAME NOT LIKE 'UNCH_%'", nullptr,
-                              OPEN_FLEXIBLE, &found, 0, 20, 1, nullptr, 0);
+                              OPEN_FLEXIBLE, &found.a, 0, 20, 1, nullptr, 0);
     if (rc == RC_FAILED)
         return RC_FAILED;
-    if (rows_of(pf->columns, &pf->rows) != RC_OK) {
-        if (found)
-            ArrayFree(found, 1);
+    if (rows_of(pf->columns, &pf->rows) != RC_OK)
         return RC_FAILED;
-    }
-    for (int32_t r = 0; found && r < found->row_count; ++r) {
+    for (int32_t r = 0; found.a && r < found.a->row_count; ++r) {
         MDscOwner row;
-        const char *name = static_cast<const char *>(ArrayGetValue(found, r, 0));
+        const char *name = static_cast<const char *>(ArrayGetValue(found.a, r, 0));
         if (add_text(&row.d, "TYPE_NAME", str_rtrimmed(name ? name : ""), 33) != RC_OK ||
-            add_row(pf->rows, row.d, r + 1) != RC_OK) {
-            ArrayFree(found, 1);
+            add_row(pf->rows, row.d, r + 1) != RC_OK)
             return RC_FAILED;
-        }
     }
-    if (found)
-        ArrayFree(found, 1);
     pf->write_mode = 2;
     return RC_OK;
 }

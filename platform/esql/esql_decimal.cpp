@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,48 +113,44 @@ int esql_decimal_to_double(const EsqlDecimal *dec, double *value)
     return parse(dec, value) ? 0 : -1213;
 }
 
-int esql_decimal_to_long(const EsqlDecimal *dec, int32_t *value)
+namespace {
+
+// A decimal as a whole number of Int's range, whose lowest value -Max is the
+// empty one (an empty decimal gives it): the fraction cut off, -1200 out of
+// range, -1213 no number.
+template <class Int>
+int decimal_to_int(const EsqlDecimal *dec, Int *value)
 {
+    constexpr Int kMax = std::numeric_limits<Int>::max();
     if (dec->state == 0) {
-        *value = -2147483647;
+        *value = -kMax;
         return 0;
     }
     int64_t i = 0;
     if (plain(dec, &i)) {
-        if (i < -2147483647 || i > 2147483647)
+        if (i < -static_cast<int64_t>(kMax) || i > kMax)
             return -1200;
-        *value = static_cast<int32_t>(i);
+        *value = static_cast<Int>(i);
         return 0;
     }
     double d;
     if (!parse(dec, &d))
         return -1213;
     d = std::trunc(d);
-    if (d < -2147483647.0 || d > 2147483647.0)
+    if (d < -static_cast<double>(kMax) || d > static_cast<double>(kMax))
         return -1200;
-    *value = static_cast<int32_t>(d);
+    *value = static_cast<Int>(d);
     return 0;
+}
+
+} // namespace
+
+int esql_decimal_to_long(const EsqlDecimal *dec, int32_t *value)
+{
+    return decimal_to_int(dec, value);
 }
 
 int esql_decimal_to_short(const EsqlDecimal *dec, int16_t *value)
 {
-    if (dec->state == 0) {
-        *value = -32767;
-        return 0;
-    }
-    int64_t i = 0;
-    if (plain(dec, &i)) {
-        if (i < -32767 || i > 32767)
-            return -1200;
-        *value = static_cast<int16_t>(i);
-        return 0;
-    }
-    double d;
-    if (!parse(dec, &d))
-        return -1213;
-    d = std::trunc(d);
-    if (d < -32767.0 || d > 32767.0)
-        return -1200;
-    *value = static_cast<int16_t>(d);
-    return 0;
+    return decimal_to_int(dec, value);
 }
