@@ -376,7 +376,13 @@ Rc cbom_generate(const char *cls, const char *key_name, bool store, std::string 
             if (const auto it = g_start_revisions.by_class.find(known_as); it != g_start_revisions.by_class.end())
                 return key = it->second, RC_OK;
         MDscOwner rev;
-        const Rc rc = DVRS_REV_GetStartRevID(cls, project, &rev.d, 0);
+        Rc rc = RC_OK;
+        {
+            // Reading the mask takes its row's lock, which changes no row:
+            // what the run's inserts know of the rows stays true.
+            StoreRunKeep keep;
+            rc = DVRS_REV_GetStartRevID(cls, project, &rev.d, 0);
+        }
         if (rc != RC_OK)
             return rc == RC_FAILED ? RC_NOT_FOUND : rc;
         short at = -1;
