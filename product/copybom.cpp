@@ -29,6 +29,7 @@
 #include "db/objins_run.h"
 #include "db/session.h"
 #include "db/setup.h"
+#include "platform/esql/esql.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/methods/meth_auth.h"
 #include "core/mdsc_owner.h"
@@ -902,6 +903,62 @@ struct PartListLevel {
                                       unread);
 }
 
+// The key a child's copy will take when the target key rules give it without
+// a look-up or a generated key (upper-cased), else empty: a child copied
+// already, a manual key, or the item mask.
+std::string foreseen_key(const PartListLevel &l, const std::string &child)
+{
+    if (l.copy_list.find(child.c_str()))
+        return "";
+    std::string key;
+    if (l.setup.manual) {
+        key = cbom::text(l.manual_ids, child.c_str());
+        if (key.empty() && l.depth + 1 == 1)
+            return "";
+    }
+    const std::string item_mask = cbom::text(l.params, "TRG_ITEM_MASK");
+    if (key.empty() && !l.setup.target_id && !item_mask.empty()) {
+        char *made = nullptr;
+        if (DCBOM_CopyBomMask(item_mask.c_str(), child.c_str(), &made) == RC_OK && made)
+            key = made;
+        std::free(made);
+    }
+    return str_uppered(key);
+}
+
+// Each copied child's structure row goes in after the loop test searched
+// below the child's copy, which is mostly new and a leaf: which of the keys
+// the copies will take have structure rows already is read for all the
+// children at once, so that the search below the others reads nothing.
+[[nodiscard]] Rc read_links_below_copies(const PartListLevel &l, const std::vector<const MDscEl *> &links)
+{
+    std::vector<std::string> keys;
+    std::unordered_set<std::string> listed;
+    for (const MDscEl *link : links) {
+        std::string key = foreseen_key(l, cbom::text(link, "CHILD_ITEM"));
+        if (!key.empty() && key.size() <= cbom::column_width("ITEM_PS_DEF", "PARENT_ITEM") &&
+            listed.insert(key).second)
+            keys.push_back(std::move(key));
+    }
+    if (keys.empty() || !store::insert_run_open())
+        return RC_OK;
+    const uint64_t read_at = esql_removal_count();
+    std::vector<Row> parents;
+    const Rc rc = cbom::select_rows_for_keys("SELECT DISTINCT PARENT_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", "",
+                                             "ITEM_PS_DEF", "PARENT_ITEM", keys, parents);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    std::unordered_set<std::string> with_links;
+    for (const Row &r : parents)
+        with_links.insert(cbom::text_at(r.get(), 0));
+    std::vector<std::string> none;
+    for (std::string &k : keys)
+        if (!with_links.count(k))
+            none.push_back(std::move(k));
+    store::link_memo_none_below("ITEM_PS_DEF", "PARENT_ITEM", none, read_at);
+    return RC_OK;
+}
+
 // The level rules, then every structure row of the source in turn.
 [[nodiscard]] Rc walk_children(PartListLevel &l)
 {
@@ -933,6 +990,8 @@ struct PartListLevel {
     }
     if (rc == RC_OK && !l.link_mode)
         rc = read_structures_ahead(l.copy_list, links);
+    if (rc == RC_OK && !l.link_mode)
+        rc = read_links_below_copies(l, links);
     if (rc == RC_NOT_FOUND) {
         if (l.depth == 0) {
             DCBOM_LogLine(l.log, "%sFirst level Item has no parts!", 1, l.ind.c_str());
