@@ -609,7 +609,8 @@ struct PartListLevel {
     MDscEl *&params;
     const MDscEl *manual_ids;
     PartListSetup setup;
-    Row item;               // the source ITEM row
+    Row item;                       // the source ITEM row when this level read it
+    const MDscEl *source = nullptr; // the source ITEM row: item, or the row read ahead
     std::string nkey, nrev; // the copy's key and revision
     bool reuse = false;     // the copy list holds the copy already
     bool complete = false;  // a 2 that ends the level as done
@@ -639,31 +640,31 @@ struct PartListLevel {
 {
     Rc rc = RC_OK;
     if (l.copy_list.items_ahead.known(l.key)) {
-        std::vector<Row> rows = l.copy_list.items_ahead.rows_of(l.key, l.revision);
+        // The row stays with the copy list for the whole run; it is only read.
+        const std::vector<const MDscEl *> rows = l.copy_list.items_ahead.view_of(l.key, l.revision);
         if (rows.empty())
             rc = RC_NOT_FOUND;
-        else if (!rows.front())
-            return mess_report("S-0200-COMM-NOMEMORY", kArea);
         else
-            l.item = std::move(rows.front());
+            l.source = rows.front();
     } else {
         rc = cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
                               {text_bind("ITEM", "ITEM_KEY", l.key), text_bind("ITEM", "REVISION", l.revision)},
                               l.item);
+        l.source = l.item.get();
     }
     if (rc == RC_NOT_FOUND)
         rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
     if (rc != RC_OK)
         return rc;
     short standard = 0;
-    rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", l.item.get(), &standard);
+    rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", l.source, &standard);
     if (rc != RC_OK)
         return rc;
     if (standard) {
         DCBOM_LogLine(l.log, "%sItem %s %s is Standard. Exit", 3, l.ind.c_str(), l.key.c_str(), l.revision.c_str());
         return RC_REFUSED;
     }
-    if (cbom::number(l.item.get(), "STATUS") < 7) {
+    if (cbom::number(l.source, "STATUS") < 7) {
         rc = cbom_not_released(l.setup.not_released, "Item", l.key, l.revision);
         DCBOM_LogLine(l.log, "%sItem %s %s is Undefined!", 3, l.ind.c_str(), l.key.c_str(), l.revision.c_str());
         if (rc != RC_OK)
@@ -673,9 +674,9 @@ struct PartListLevel {
         Row p(l.params);
         l.params = nullptr;
         const int32_t from =
-            std::max(cbom::number(l.item.get(), "DATE_EFF_FROM"), cbom::number(p.get(), "SRC_EFFEC_DATE"));
+            std::max(cbom::number(l.source, "DATE_EFF_FROM"), cbom::number(p.get(), "SRC_EFFEC_DATE"));
         (void)cbom::add_date(p, "ROOT_FROM", from);
-        (void)cbom::add_date(p, "ROOT_THRU", cbom::number(l.item.get(), "DATE_EFF_THRU"));
+        (void)cbom::add_date(p, "ROOT_THRU", cbom::number(l.source, "DATE_EFF_THRU"));
         l.params = p.release();
     }
     l.project = cbom::text(l.params, "TRG_PROJECT_ID");
@@ -742,7 +743,7 @@ struct PartListLevel {
 // owner. 1, 2 when a duplicate is to be linked as it stands, else a failure.
 [[nodiscard]] Rc insert_copy(PartListLevel &l)
 {
-    Row fresh = new_object_row(l.item.get(), "ITEM_KEY", l.nkey, l.nrev, l.params, true);
+    Row fresh = new_object_row(l.source, "ITEM_KEY", l.nkey, l.nrev, l.params, true);
     if (!fresh)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     Rc rc = cbom::insert_copied("ITEM", fresh.get());
