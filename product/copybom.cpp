@@ -611,10 +611,10 @@ struct PartListLevel {
     PartListSetup setup;
     Row item;                       // the source ITEM row when this level read it
     const MDscEl *source = nullptr; // the source ITEM row: item, or the row read ahead
-    std::string nkey, nrev; // the copy's key and revision
-    bool reuse = false;     // the copy list holds the copy already
-    bool complete = false;  // a 2 that ends the level as done
-    bool link_mode = false; // children linked as they stand
+    std::string nkey, nrev;         // the copy's key and revision
+    bool reuse = false;             // the copy list holds the copy already
+    bool complete = false;          // a 2 that ends the level as done
+    bool link_mode = false;         // children linked as they stand
     std::string project;
     int32_t root_from = 0, root_thru = 0;
 };
@@ -905,8 +905,8 @@ struct PartListLevel {
 }
 
 // The key a child's copy will take when the target key rules give it without
-// a look-up or a generated key (upper-cased), else empty: a child copied
-// already, a manual key, or the item mask.
+// a look-up or a generated key, a manual key or the item mask (upper-cased);
+// empty otherwise, and for a child the run has copied already.
 std::string foreseen_key(const PartListLevel &l, const std::string &child)
 {
     if (l.copy_list.find(child.c_str()))
