@@ -1,6 +1,7 @@
 // db/objins_run.cpp - the knowledge one run of inserts keeps (objins_run.h).
 #include "db/objins_run.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -202,6 +203,26 @@ void link_memo_forget()
 {
     if (g_runs > 0)
         g_links.clear();
+}
+
+void link_memo_none_below(const char *link_cls, const char *upper_column, const std::vector<std::string> &values,
+                          uint64_t read_at)
+{
+    if (g_runs == 0 || !link_cls || !upper_column || read_at != esql_removal_count())
+        return;
+    g_links.check();
+    const std::string table = class_key(link_cls);
+    for (const std::string &v : values) {
+        MDscEl *upper = nullptr;
+        const short length = static_cast<short>(std::min<size_t>(std::max<size_t>(v.size(), 1), 255));
+        if (MDscAddEl(&upper, 1, upper_column, KDT_STR_TYPE, length, 0, v.c_str()) != RC_OK) {
+            if (upper)
+                MDscFree(upper, 1);
+            return;
+        }
+        g_links.below.try_emplace(link_memo_key(table, upper));
+        MDscFree(upper, 1);
+    }
 }
 
 } // namespace store

@@ -68,5 +68,12 @@ void link_memo_insert_begins();
 void link_memo_insert_ended(bool stored);
 // A link goes in without the search: everything kept is forgotten.
 void link_memo_forget();
+// A run's caller that has just read which of some values have links below
+// them (links of the class whose upper end is the one text column
+// upper_column): the loop test learns that the others have none. read_at is
+// esql_removal_count as the caller's select began; when it has moved since,
+// nothing is learnt. Values whose links below are known already keep them.
+void link_memo_none_below(const char *link_cls, const char *upper_column, const std::vector<std::string> &values,
+                          uint64_t read_at);
 
 } // namespace store

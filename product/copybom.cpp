@@ -29,6 +29,7 @@
 #include "db/objins_run.h"
 #include "db/session.h"
 #include "db/setup.h"
+#include "platform/esql/esql.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/methods/meth_auth.h"
 #include "core/mdsc_owner.h"
@@ -376,7 +377,13 @@ Rc cbom_generate(const char *cls, const char *key_name, bool store, std::string 
             if (const auto it = g_start_revisions.by_class.find(known_as); it != g_start_revisions.by_class.end())
                 return key = it->second, RC_OK;
         MDscOwner rev;
-        const Rc rc = DVRS_REV_GetStartRevID(cls, project, &rev.d, 0);
+        Rc rc = RC_OK;
+        {
+            // Reading the mask takes its row's lock, which changes no row:
+            // what the run's inserts know of the rows stays true.
+            StoreRunKeep keep;
+            rc = DVRS_REV_GetStartRevID(cls, project, &rev.d, 0);
+        }
         if (rc != RC_OK)
             return rc == RC_FAILED ? RC_NOT_FOUND : rc;
         short at = -1;
@@ -602,11 +609,12 @@ struct PartListLevel {
     MDscEl *&params;
     const MDscEl *manual_ids;
     PartListSetup setup;
-    Row item;               // the source ITEM row
-    std::string nkey, nrev; // the copy's key and revision
-    bool reuse = false;     // the copy list holds the copy already
-    bool complete = false;  // a 2 that ends the level as done
-    bool link_mode = false; // children linked as they stand
+    Row item;                       // the source ITEM row when this level read it
+    const MDscEl *source = nullptr; // the source ITEM row: item, or the row read ahead
+    std::string nkey, nrev;         // the copy's key and revision
+    bool reuse = false;             // the copy list holds the copy already
+    bool complete = false;          // a 2 that ends the level as done
+    bool link_mode = false;         // children linked as they stand
     std::string project;
     int32_t root_from = 0, root_thru = 0;
 };
@@ -632,31 +640,31 @@ struct PartListLevel {
 {
     Rc rc = RC_OK;
     if (l.copy_list.items_ahead.known(l.key)) {
-        std::vector<Row> rows = l.copy_list.items_ahead.rows_of(l.key, l.revision);
+        // The row stays with the copy list for the whole run; it is only read.
+        const std::vector<const MDscEl *> rows = l.copy_list.items_ahead.view_of(l.key, l.revision);
         if (rows.empty())
             rc = RC_NOT_FOUND;
-        else if (!rows.front())
-            return mess_report("S-0200-COMM-NOMEMORY", kArea);
         else
-            l.item = std::move(rows.front());
+            l.source = rows.front();
     } else {
         rc = cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
                               {text_bind("ITEM", "ITEM_KEY", l.key), text_bind("ITEM", "REVISION", l.revision)},
                               l.item);
+        l.source = l.item.get();
     }
     if (rc == RC_NOT_FOUND)
         rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
     if (rc != RC_OK)
         return rc;
     short standard = 0;
-    rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", l.item.get(), &standard);
+    rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", l.source, &standard);
     if (rc != RC_OK)
         return rc;
     if (standard) {
         DCBOM_LogLine(l.log, "%sItem %s %s is Standard. Exit", 3, l.ind.c_str(), l.key.c_str(), l.revision.c_str());
         return RC_REFUSED;
     }
-    if (cbom::number(l.item.get(), "STATUS") < 7) {
+    if (cbom::number(l.source, "STATUS") < 7) {
         rc = cbom_not_released(l.setup.not_released, "Item", l.key, l.revision);
         DCBOM_LogLine(l.log, "%sItem %s %s is Undefined!", 3, l.ind.c_str(), l.key.c_str(), l.revision.c_str());
         if (rc != RC_OK)
@@ -666,9 +674,9 @@ struct PartListLevel {
         Row p(l.params);
         l.params = nullptr;
         const int32_t from =
-            std::max(cbom::number(l.item.get(), "DATE_EFF_FROM"), cbom::number(p.get(), "SRC_EFFEC_DATE"));
+            std::max(cbom::number(l.source, "DATE_EFF_FROM"), cbom::number(p.get(), "SRC_EFFEC_DATE"));
         (void)cbom::add_date(p, "ROOT_FROM", from);
-        (void)cbom::add_date(p, "ROOT_THRU", cbom::number(l.item.get(), "DATE_EFF_THRU"));
+        (void)cbom::add_date(p, "ROOT_THRU", cbom::number(l.source, "DATE_EFF_THRU"));
         l.params = p.release();
     }
     l.project = cbom::text(l.params, "TRG_PROJECT_ID");
@@ -735,7 +743,7 @@ struct PartListLevel {
 // owner. 1, 2 when a duplicate is to be linked as it stands, else a failure.
 [[nodiscard]] Rc insert_copy(PartListLevel &l)
 {
-    Row fresh = new_object_row(l.item.get(), "ITEM_KEY", l.nkey, l.nrev, l.params, true);
+    Row fresh = new_object_row(l.source, "ITEM_KEY", l.nkey, l.nrev, l.params, true);
     if (!fresh)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     Rc rc = cbom::insert_copied("ITEM", fresh.get());
@@ -896,6 +904,62 @@ struct PartListLevel {
                                       unread);
 }
 
+// The key a child's copy will take when the target key rules give it without
+// a look-up or a generated key, a manual key or the item mask (upper-cased);
+// empty otherwise, and for a child the run has copied already.
+std::string foreseen_key(const PartListLevel &l, const std::string &child)
+{
+    if (l.copy_list.find(child.c_str()))
+        return "";
+    std::string key;
+    if (l.setup.manual) {
+        key = cbom::text(l.manual_ids, child.c_str());
+        if (key.empty() && l.depth + 1 == 1)
+            return "";
+    }
+    const std::string item_mask = cbom::text(l.params, "TRG_ITEM_MASK");
+    if (key.empty() && !l.setup.target_id && !item_mask.empty()) {
+        char *made = nullptr;
+        if (DCBOM_CopyBomMask(item_mask.c_str(), child.c_str(), &made) == RC_OK && made)
+            key = made;
+        std::free(made);
+    }
+    return str_uppered(key);
+}
+
+// Each copied child's structure row goes in after the loop test searched
+// below the child's copy, which is mostly new and a leaf: which of the keys
+// the copies will take have structure rows already is read for all the
+// children at once, so that the search below the others reads nothing.
+[[nodiscard]] Rc read_links_below_copies(const PartListLevel &l, const std::vector<const MDscEl *> &links)
+{
+    std::vector<std::string> keys;
+    std::unordered_set<std::string> listed;
+    for (const MDscEl *link : links) {
+        std::string key = foreseen_key(l, cbom::text(link, "CHILD_ITEM"));
+        if (!key.empty() && key.size() <= cbom::column_width("ITEM_PS_DEF", "PARENT_ITEM") &&
+            listed.insert(key).second)
+            keys.push_back(std::move(key));
+    }
+    if (keys.empty() || !store::insert_run_open())
+        return RC_OK;
+    const uint64_t read_at = esql_removal_count();
+    std::vector<Row> parents;
+    const Rc rc = cbom::select_rows_for_keys("SELECT DISTINCT PARENT_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", "",
+                                             "ITEM_PS_DEF", "PARENT_ITEM", keys, parents);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    std::unordered_set<std::string> with_links;
+    for (const Row &r : parents)
+        with_links.insert(cbom::text_at(r.get(), 0));
+    std::vector<std::string> none;
+    for (std::string &k : keys)
+        if (!with_links.count(k))
+            none.push_back(std::move(k));
+    store::link_memo_none_below("ITEM_PS_DEF", "PARENT_ITEM", none, read_at);
+    return RC_OK;
+}
+
 // The level rules, then every structure row of the source in turn.
 [[nodiscard]] Rc walk_children(PartListLevel &l)
 {
@@ -927,6 +991,8 @@ struct PartListLevel {
     }
     if (rc == RC_OK && !l.link_mode)
         rc = read_structures_ahead(l.copy_list, links);
+    if (rc == RC_OK && !l.link_mode)
+        rc = read_links_below_copies(l, links);
     if (rc == RC_NOT_FOUND) {
         if (l.depth == 0) {
             DCBOM_LogLine(l.log, "%sFirst level Item has no parts!", 1, l.ind.c_str());

@@ -83,7 +83,7 @@ struct ArrayHold {
 Row copy_row(const MDscEl *source)
 {
     MDscEl *d = nullptr;
-    if (MDscCreateMDsc(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, source) != RC_OK)
+    if (MDscCreateMDsc(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, source) != RC_OK)
         return Row();
     // The copy has the source's layout, element for element.
     if (MDscCopyValuesByOrder(d, source, 0) != RC_OK) {

@@ -564,6 +564,9 @@ struct DocRun {
 Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log)
 {
     TraceScope trace("DCBOM_CopyDocuments");
+    // Every dataset's file operations ask for the rows of the same two areas:
+    // each is read once while no row changes.
+    VaultAreaRowsKept areas;
     DCBOM_LogLine(log, "\n\tStart Copy Documents", 0);
     DocSetup s;
     Rc rc = read_doc_setup(s);

@@ -5,9 +5,11 @@
 // is refused before any path is made from it.
 #include "vault/areas.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "core/files.h"
 #include "core/mdsc.h"
@@ -23,6 +25,7 @@
 #include "db/session.h"
 #include "db/setup.h"
 #include "meta/objects/area_util.h"
+#include "platform/esql/esql.h"
 #include "vault/server_of_area.h"
 #include "vault/vault_util.h"
 
@@ -57,6 +60,53 @@ std::string with_separator(std::string folder)
     return buf;
 }
 
+// The AREA rows kept while a VaultAreaRowsKept is open: whole rows by their
+// key without trailing blanks.
+struct KeptAreas {
+    int scopes = 0;
+    uint64_t removals = 0;
+    std::unordered_map<std::string, MDscOwner> rows;
+
+    // The kept rows, when reads in this open mode may be kept now.
+    std::unordered_map<std::string, MDscOwner> *usable(short flags)
+    {
+        if (scopes == 0 || flags == OPEN_UPDATE)
+            return nullptr;
+        if (removals != esql_removal_count()) {
+            rows.clear();
+            removals = esql_removal_count();
+        }
+        return &rows;
+    }
+} g_kept_areas;
+
+// The AREA row of the key: the elements of row (made by the caller) get the
+// values of the stored row. 1, 5 no such area, else the read's code.
+[[nodiscard]] Rc read_area_row(const std::string &area_key, MDscEl *row, short flags)
+{
+    auto *kept = g_kept_areas.usable(flags);
+    if (kept)
+        if (const auto it = kept->find(area_key); it != kept->end())
+            return MDscCopyValues(row, it->second.d, 0) == RC_OK ? RC_OK : RC_FAILED;
+    MDscOwner key, whole;
+    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != RC_OK)
+        return RC_FAILED;
+    if (!kept)
+        return db_retrieve("AREA", 0, key.d, row, nullptr, flags, TRANS_END_NO_ROLLBACK);
+    // The whole row is read once, whatever part of it this caller asks for.
+    void *block = nullptr;
+    if (MDscCreateDBObj(whole.out(), 0, 1, &block, 0, "AREA") != RC_OK)
+        return RC_FAILED;
+    const Rc rc = db_retrieve("AREA", 0, key.d, whole.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
+    if (rc != RC_OK)
+        return rc;
+    if (MDscCopyValues(row, whole.d, 0) != RC_OK)
+        return RC_FAILED;
+    if (g_kept_areas.removals == esql_removal_count())
+        (*kept)[area_key] = std::move(whole);
+    return RC_OK;
+}
+
 // The AREA row of the descriptor: taken from it when it holds every
 // attribute, else read by its key.
 [[nodiscard]] Rc area_row(const MDscEl *area, MDscOwner &row, short flags, short quiet, const char *op)
@@ -68,11 +118,8 @@ std::string with_separator(std::string folder)
         return RC_FAILED;
     if (vaultutil::holds_all(area, row.d))
         return MDscCopyValues(row.d, area, 0) == RC_OK ? RC_OK : RC_FAILED;
-    MDscOwner key;
     const std::string area_key = text(area, "AREA_KEY");
-    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != RC_OK)
-        return RC_FAILED;
-    const Rc rc = db_retrieve("AREA", 0, key.d, row.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
+    const Rc rc = read_area_row(area_key, row.d, flags);
     if (rc == RC_NOT_FOUND) {
         (void)fail(quiet, "E-4014-UNKNOWN_DEST_AREA", op, 1, area_key.c_str());
         return RC_NOT_FOUND;
@@ -131,6 +178,20 @@ std::string with_separator(std::string folder)
 }
 
 } // namespace
+
+VaultAreaRowsKept::VaultAreaRowsKept()
+{
+    if (g_kept_areas.scopes++ == 0) {
+        g_kept_areas.rows.clear();
+        g_kept_areas.removals = esql_removal_count();
+    }
+}
+
+VaultAreaRowsKept::~VaultAreaRowsKept()
+{
+    if (--g_kept_areas.scopes == 0)
+        g_kept_areas.rows.clear();
+}
 
 bool vault_dset_name_ok(const std::string &name)
 {
@@ -376,11 +437,10 @@ int ECOM_DsetHostsDiffer(const MDscEl *first, const MDscEl *second, short flags)
                 return -1;
             area_key = text(row.d, "AREA_KEY");
         }
-        MDscOwner key, area;
-        if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != RC_OK ||
-            MDscAddEl(area.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, "") != RC_OK)
+        MDscOwner area;
+        if (MDscAddEl(area.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, "") != RC_OK)
             return -1;
-        if (db_retrieve("AREA", 0, key.d, area.d, nullptr, flags, TRANS_END_NO_ROLLBACK) != RC_OK)
+        if (read_area_row(area_key, area.d, flags) != RC_OK)
             return -1;
         hosts[i] = text(area.d, "NETNODE_KEY");
     }

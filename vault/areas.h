@@ -12,8 +12,8 @@
 // control character, or equal to "." or "..", is refused, so a dataset never
 // names a file outside its area.
 //
-// The layer keeps no state and records nothing for rollback. Every output is
-// optional. flags are the database reads' open mode; with quiet 1 failures of
+// The layer records nothing for rollback and keeps no state, except the AREA
+// rows a VaultAreaRowsKept scope keeps (below). Every output is optional. flags are the database reads' open mode; with quiet 1 failures of
 // this layer return 3 without a message (the object store still reports its
 // own failures). Results: 1, 3, and 5 where said.
 #pragma once
@@ -106,3 +106,19 @@ struct AreaInfo {
 int ECOM_DsetHostsDiffer(const MDscEl *first, const MDscEl *second, short flags);
 // Whether a DSET_NAME is a plain file name of an area.
 bool vault_dset_name_ok(const std::string &name);
+
+// While one is open (process-wide, one thread; a nested one joins the open
+// one), the AREA rows this layer reads by key, in any open mode but update,
+// are read once and kept: a run of many file operations in one transaction
+// (a BOM copy's datasets) reads each area's row once, not several times a
+// file. What is kept is forgotten as soon as the connection runs anything
+// that may change or remove rows or end the transaction (esql_removal_count
+// moves), and when the last scope closes. An area that is not found is never
+// kept.
+class VaultAreaRowsKept {
+public:
+    VaultAreaRowsKept();
+    ~VaultAreaRowsKept();
+    VaultAreaRowsKept(const VaultAreaRowsKept &) = delete;
+    VaultAreaRowsKept &operator=(const VaultAreaRowsKept &) = delete;
+};

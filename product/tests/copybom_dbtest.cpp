@@ -418,6 +418,29 @@ TEST_F(CopyBom, ASourceStructureThatLoopsIsRefusedInTheCopy)
     EXPECT_TRUE(fs::is_empty(root_ + "w1"));
 }
 
+// A structure row already stored under the key a child's copy takes (G-X,
+// left from elsewhere, naming the root's copy R-X) closes a loop once the
+// root's copy links C1-X: the loop test searches below the new keys that
+// have rows, even though most new keys have none.
+TEST_F(CopyBom, AStructureRowAlreadyUnderACopysKeyTakesPartInTheLoopTest)
+{
+    seed({testrows::insert_row("ITEM_PS_DEF", {{"ZZ_ID", "7302"},
+                                               {"DB_ZZ_ID", "1"},
+                                               {"PARENT_ITEM", "G-X"},
+                                               {"PARENT_REVISION", "Z"},
+                                               {"CHILD_ITEM", "R-X"},
+                                               {"FIND_NO", "0010"},
+                                               {"QUANTITY", "1"},
+                                               {"DATE_EFF_FROM", "20000101"},
+                                               {"DATE_EFF_THRU", "2147483647"}})});
+    EXPECT_EQ(copy({{"TRG_ITEM_MASK", "<SOURCE ID>-X"}}, false), RC_FAILED) << read_file(log_);
+    EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
+    const std::vector<std::string> got = codes();
+    EXPECT_NE(std::find(got.begin(), got.end(), "S-0408-TRANS-LINKLOOP"), got.end()) << ::testing::PrintToString(got);
+    EXPECT_EQ(rows("ITEM", {}), 4);
+    EXPECT_EQ(rows("ITEM_PS_DEF", {}), 5);
+}
+
 // A copy whose process dies after its files were copied, before the
 // transaction ended: the journal on disk already names every file it made,
 // so the recovery of the dead process's journal takes them away.

@@ -57,6 +57,31 @@ TEST_F(DsetFiles, FileNamesResolvePerHostAndAreaKind)
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
+// Area rows kept over a run of file operations follow the rows as they are
+// changed, and an area missing at first is found once it is stored.
+TEST_F(DsetFiles, KeptAreaRowsFollowChangedAndNewAreas)
+{
+    VaultAreaRowsKept kept;
+    const auto local = [&](const char *area) {
+        Dsc d(dataset("D1", "3", "A.DWG", area));
+        DsetFile f;
+        return vault_dset_file(d, f, true, OPEN_FLEXIBLE, 1) == RC_OK ? f.local_path() : std::string("<failed>");
+    };
+    Dsc w1(dataset("D1", "3", "A.DWG", "W1")), linked(dataset("D2", "3", "B.DWG", "LINKED"));
+    EXPECT_EQ(local("W1"), root_ + "w1/A.DWG");
+    EXPECT_EQ(local("W1"), root_ + "w1/A.DWG");
+    EXPECT_EQ(ECOM_DsetHostsDiffer(w1, linked, OPEN_FLEXIBLE), 1);
+    exec("UPDATE AREA SET AREA_NAME = '" + root_ + "w2', NETNODE_KEY = 'HOSTB' WHERE AREA_KEY = 'W1'");
+    EXPECT_EQ(ECOM_DsetHostsDiffer(w1, linked, OPEN_FLEXIBLE), 0);
+    exec("UPDATE AREA SET NETNODE_KEY = 'HOSTA' WHERE AREA_KEY = 'W1'");
+    EXPECT_EQ(local("W1"), root_ + "w2/A.DWG");
+    EXPECT_EQ(local("NEW"), "<failed>");
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate(area_row(17, "NEW", "HOSTA", "w1", 0).c_str()), 0);
+    EXPECT_EQ(local("NEW"), root_ + "w1/A.DWG");
+    codes();
+}
+
 TEST_F(DsetFiles, IdentifierOnlyDescriptorsReadTheirRow)
 {
     store_dataset(501, "D7", "2", "B.DWG", "W2");
