@@ -396,6 +396,8 @@ private:
         }
     }
 
+    // The batched selects of one text stay prepared while the source lives.
+    RwZuvReuse reuse_;
     EffectivityContext context_;
     bool extra_;
     long queries_ = 0;
