@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -44,6 +45,24 @@ RwRows run(const std::string &sql, const std::vector<std::string> &values, long 
     if (const int32_t status = rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &rows); status != 0)
         fail_query(status);
     return rows;
+}
+
+// Rows of a product select handed on one by one as they are fetched.
+void run_each(const std::string &sql, const std::vector<std::string> &values, long *queries,
+              const std::function<void(const RwRowView &)> &each)
+{
+    ++*queries;
+    if (const int32_t status = rw_zuv_each(mdlSysUtil::PrepareSql(sql), values, 0, each); status != 0)
+        fail_query(status);
+}
+
+// A text without its leading and trailing blanks, as rw_trim gives it.
+std::string_view trimmed(std::string_view text)
+{
+    const auto b = text.find_first_not_of(' ');
+    if (b == std::string_view::npos)
+        return {};
+    return text.substr(b, text.find_last_not_of(' ') - b + 1);
 }
 
 // "[-]digits" after trimming, as sign and digits without leading zeros.
@@ -139,10 +158,8 @@ public:
                 sql += i == from ? "?" : ", ?";
                 values.push_back(missing[i]);
             }
-            const RwRows rows = run(sql + ")", values, &queries_);
             std::map<std::string, std::vector<RevisionCandidate>> candidates;
-            for (const auto &row : rows.rows)
-                takeCandidate(row, 0, &candidates);
+            run_each(sql + ")", values, &queries_, [&](const RwRowView &row) { takeCandidate(row, &candidates); });
             for (std::size_t i = from; i < to; ++i)
                 revisions_[{missing[i], filter}] = rw_choose_revision(std::move(candidates[rw_trim(missing[i])]));
         }
@@ -247,32 +264,35 @@ private:
         return "SELECT " + revisionColumns() + " FROM ITEM WHERE " + inForce("ITEM") + statusCondition(filter, "ITEM");
     }
 
-    // One row of revisionColumns() from the place at: a candidate of its key,
-    // and the childless revisions and the kept item rows noted.
-    void takeCandidate(const std::vector<RwValue> &row, std::size_t at,
-                       std::map<std::string, std::vector<RevisionCandidate>> *candidates)
+    // One fetched row of revisionColumns(): a candidate of its key, and the
+    // childless revisions and the kept item rows noted.
+    void takeCandidate(const RwRowView &row, std::map<std::string, std::vector<RevisionCandidate>> *candidates)
     {
-        auto needed = [&](std::size_t c, const char *name) -> const std::string & {
-            if (!row[at + c])
+        auto needed = [&](std::size_t c, const char *name) {
+            if (row.null(c))
                 fail_null(name);
-            return *row[at + c];
+            return row.text(c);
         };
-        const std::string key = rw_trim(needed(0, "ITEM_KEY"));
-        const std::string &revision = needed(1, "REVISION");
-        const std::string status = rw_trim(needed(2, "STATUS"));
+        const std::string key(trimmed(needed(0, "ITEM_KEY")));
+        const std::string_view revision = needed(1, "REVISION");
+        const std::string status(trimmed(needed(2, "STATUS")));
         char *end = nullptr;
         const double s = std::strtod(status.c_str(), &end);
         if (status.empty() || *end != '\0')
             throw RwBuildError(13, "Type mismatch (STATUS)");
-        (*candidates)[key].push_back({revision, rw_text(row[at + 3]), static_cast<int>(s)});
+        (*candidates)[key].push_back({std::string(revision), std::string(row.text(3)), static_cast<int>(s)});
         const std::size_t n = revisionColumnCount();
-        if (rw_trim(rw_text(row[at + n - 1])) == "0")
-            childless_.emplace(key, rw_trim(revision));
+        const std::string trimmedRevision(trimmed(revision));
+        if (trimmed(row.text(n - 1)) == "0")
+            childless_.emplace(key, trimmedRevision);
         if (keepItems_) {
-            RwRows &kept = itemRows_[{key, rw_trim(revision)}];
+            RwRows &kept = itemRows_[{key, trimmedRevision}];
             kept.columns = keptColumns_;
-            kept.rows.assign(1, std::vector<RwValue>(row.begin() + static_cast<long>(at),
-                                                     row.begin() + static_cast<long>(at + n)));
+            std::vector<RwValue> values;
+            values.reserve(n);
+            for (std::size_t c = 0; c < n; ++c)
+                values.push_back(row.null(c) ? RwValue() : RwValue(std::string(row.text(c))));
+            kept.rows.assign(1, std::move(values));
         }
     }
 
