@@ -26,6 +26,18 @@ public:
     virtual std::string_view text(std::size_t column) const = 0;
 };
 
+// While one lives (they nest), the selects rw_zuv_each runs stay prepared by
+// their text and are opened again with the next values, instead of being
+// prepared, described and freed per call: for the many statements of one
+// text that a structure read runs. The selects are freed with the last one.
+class RwZuvReuse {
+public:
+    RwZuvReuse();
+    ~RwZuvReuse();
+    RwZuvReuse(const RwZuvReuse &) = delete;
+    RwZuvReuse &operator=(const RwZuvReuse &) = delete;
+};
+
 // Hands each row to each (at most limit rows; 0: all) without keeping them.
 // Returns 0 or the esql status.
 int32_t rw_zuv_each(const std::string &sql, const std::vector<std::string> &values, std::size_t limit,

@@ -6,6 +6,8 @@
 // at a UTF-8 character boundary and blank-padded to sqllen-1 bytes; integers
 // are range-checked; NULL sets the indicator and writes the empty value.
 #include <algorithm>
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +142,23 @@ size_t without_trailing_blanks(const char *text, size_t n)
 [[gnu::cold, gnu::noinline]] int32_t fail_type(int32_t code, const char *what, int16_t type)
 {
     return esql_set_error(code, what + std::to_string(type));
+}
+
+// The text of a number for a text column: an integer as printf's "%lld",
+// a float as its "%.15g", the same bytes. Under a locale whose decimal
+// point is not '.', floats are left to printf itself, which follows it.
+size_t number_text(const EsqlValue &v, char (&buffer)[40])
+{
+    if (v.kind == EsqlValue::Integer)
+        return integer_text(v.integer, buffer);
+    const char *point = std::localeconv()->decimal_point;
+    if (point[0] == '.' && point[1] == '\0') {
+        const std::to_chars_result r =
+            std::to_chars(buffer, buffer + sizeof buffer - 1, v.real, std::chars_format::general, 15);
+        *r.ptr = '\0';
+        return static_cast<size_t>(r.ptr - buffer);
+    }
+    return static_cast<size_t>(std::snprintf(buffer, sizeof buffer, "%.15g", v.real));
 }
 
 void write_text(EsqlVar *var, const char *text, size_t size, bool pad)
@@ -290,26 +309,19 @@ int32_t esql_output_value(EsqlVar *var, const EsqlValue &v)
         } else if (v.kind == EsqlValue::Text) {
             write_text(var, v.text, v.size, var->sqltype == ESQL_CHAR);
         } else {
-            int n = v.kind == EsqlValue::Integer
-                ? std::snprintf(number, sizeof number, "%lld", static_cast<long long>(v.integer))
-                : std::snprintf(number, sizeof number, "%.15g", v.real);
-            write_text(var, number, static_cast<size_t>(n), var->sqltype == ESQL_CHAR);
+            write_text(var, number, number_text(v, number), var->sqltype == ESQL_CHAR);
         }
         return 0;
     case ESQL_VARCHAR: {
         size_t room = var->sqllen > 2 ? static_cast<size_t>(var->sqllen) - 2 : 0;
         const char *text = "";
         size_t size = 0;
-        std::string made;
         if (v.kind == EsqlValue::Text) {
             text = v.text;
             size = v.size;
         } else if (!null) {
-            int n = v.kind == EsqlValue::Integer
-                ? std::snprintf(number, sizeof number, "%lld", static_cast<long long>(v.integer))
-                : std::snprintf(number, sizeof number, "%.15g", v.real);
+            size = number_text(v, number);
             text = number;
-            size = static_cast<size_t>(n);
         }
         size_t n = utf8_cut(text, size, room);
         int16_t length = static_cast<int16_t>(n);

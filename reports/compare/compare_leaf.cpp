@@ -27,64 +27,63 @@ std::string cut_255(const std::string &text)
     return text.size() > 255 ? text.substr(0, 252) + "..." : text;
 }
 
-// The column names of one side, "A_" or "B_" and the member's name, made once.
-struct SideColumns {
-    std::string Item_ID, Version, Description, Find_No, UOM, Quantity, M_B, Status, Ref_Des, AS_REQ, ITEM_GROUP,
-        EXTRA_INFO, VJ_BALLOON_NO, VJ_ASSEMBLY, SEARCH_KEY2, ENG_ITEM_REF;
-    explicit SideColumns(const std::string &p)
-        : Item_ID(p + "Item_ID"), Version(p + "Version"), Description(p + "Description"), Find_No(p + "Find_No"),
-          UOM(p + "UOM"), Quantity(p + "Quantity"), M_B(p + "M/B"), Status(p + "Status"), Ref_Des(p + "Ref_Des"),
-          AS_REQ(p + "AS_REQ"), ITEM_GROUP(p + "ITEM_GROUP"), EXTRA_INFO(p + "EXTRA_INFO"),
-          VJ_BALLOON_NO(p + "VJ_BALLOON_NO"), VJ_ASSEMBLY(p + "VJ_ASSEMBLY"), SEARCH_KEY2(p + "SEARCH_KEY2"),
-          ENG_ITEM_REF(p + "ENG_ITEM_REF")
-    {
-    }
-};
-
-const SideColumns &side_columns(const char *prefix)
-{
-    static const SideColumns a("A_"), b("B_");
-    return prefix[0] == 'A' ? a : b;
-}
-
-// The columns of one side, prefixed "A_" or "B_". They are added in the
-// row's own (byte) order, each after the last, so that every insert lands
-// at its hint instead of searching the row.
-void put_side(WorkRow &row, const char *prefix, const CItem_Details &d,
-              const std::string &refDes)
+// The columns of one side, handed to emit as (name without its "A_" or "B_",
+// value) in one fixed order: the writer takes the names once per row shape
+// from a blank line and then the values of each row by place.
+template <typename Emit>
+void side_columns(const CItem_Details &d, const std::string &refDes, Emit &&emit)
 {
     const int customize = rw().CustomizeCode;
-    const SideColumns &c = side_columns(prefix);
-    auto put = [&row](const std::string &name, WorkValue value) { row.emplace_hint(row.end(), name, std::move(value)); };
-    put(c.AS_REQ, std::string(d.AS_REQUIRED ? "As R." : ""));
-    put(c.Description, d.Description);
-    if (customize == 2)
-        put(c.ENG_ITEM_REF, d.ENG_ITEM_REF);
-    if (customize == 5)
-        put(c.EXTRA_INFO, rw_trim(mdlAccesDbUtil::GetUdcShortDescr("EXTRA_INFO", std::to_string(d.EXTRA_INFO))));
-    put(c.Find_No, cut_255(d.Find_No));
-    put(c.ITEM_GROUP, d.ITEM_GROUP);
-    put(c.Item_ID, d.Item_ID);
-    put(c.M_B, d.M_B);
-    put(c.Quantity, rw_number_text(d.Quantity >= 0 ? d.Quantity : 0));
-    put(c.Ref_Des, refDes);
-    if (customize == 2)
-        put(c.SEARCH_KEY2, d.SEARCH_KEY2);
-    put(c.Status, d.Status);
-    put(c.UOM, d.UOM);
-    if (customize == 6) {
-        put(c.VJ_ASSEMBLY, rw_trim(d.VJ_ASSEMBLY));
-        put(c.VJ_BALLOON_NO, rw_trim(d.VJ_BALLOON_NO));
+    emit("Item_ID", d.Item_ID);
+    emit("Version", d.Version);
+    emit("Description", d.Description);
+    emit("Find_No", cut_255(d.Find_No));
+    emit("UOM", d.UOM);
+    emit("Quantity", rw_number_text(d.Quantity >= 0 ? d.Quantity : 0));
+    emit("M/B", d.M_B);
+    emit("Status", d.Status);
+    emit("Ref_Des", refDes);
+    emit("AS_REQ", std::string(d.AS_REQUIRED ? "As R." : ""));
+    emit("ITEM_GROUP", d.ITEM_GROUP);
+    if (customize == 2) {
+        emit("SEARCH_KEY2", d.SEARCH_KEY2);
+        emit("ENG_ITEM_REF", d.ENG_ITEM_REF);
     }
-    put(c.Version, d.Version);
+    if (customize == 5)
+        emit("EXTRA_INFO", rw_trim(mdlAccesDbUtil::GetUdcShortDescr("EXTRA_INFO", std::to_string(d.EXTRA_INFO))));
+    if (customize == 6) {
+        emit("VJ_BALLOON_NO", rw_trim(d.VJ_BALLOON_NO));
+        emit("VJ_ASSEMBLY", rw_trim(d.VJ_ASSEMBLY));
+    }
 }
 
-// The parent's columns, which sort after both sides' columns.
-void put_head(WorkRow &row, const CLeaf &leaf)
+// The same values without their names, appended to a row by place.
+void put_side(WorkValues &row, const CItem_Details &d, const std::string &refDes)
 {
-    const bool root = leaf.Parent == kRoot;
-    row.emplace_hint(row.end(), "Parent_Item", root ? std::string() : leaf.Parent);
-    row.emplace_hint(row.end(), "Parent_ItemName", root ? std::string() : leaf.ParentName);
+    side_columns(d, refDes, [&row](const char *, std::string value) { row.emplace_back(std::move(value)); });
+}
+
+// The row shape of a leaf: which sides it writes in full.
+enum Shape : std::size_t { kOnlyA, kOnlyB, kBoth };
+
+Shape shape_of(const CLeaf &leaf)
+{
+    return !leaf.B ? kOnlyA : !leaf.A ? kOnlyB : kBoth;
+}
+
+// The columns of a shape, in the order the values are put.
+std::vector<std::string> shape_columns(Shape shape)
+{
+    std::vector<std::string> columns{"Level", "Parent_Item", "Parent_ItemName"};
+    const CItem_Details blank;
+    for (const char *side : {"A_", "B_"}) {
+        if ((shape == kOnlyB && side[0] == 'A') || (shape == kOnlyA && side[0] == 'B'))
+            columns.push_back(std::string(side) + "Item_ID");
+        else
+            side_columns(blank, std::string(),
+                         [&](const char *name, const std::string &) { columns.push_back(std::string(side) + name); });
+    }
+    return columns;
 }
 
 } // namespace
@@ -111,23 +110,26 @@ CompareTableWriter::CompareTableWriter(RwWorkDb &db, std::string table) : db_(db
 
 CompareTableWriter::~CompareTableWriter() = default;
 
-void CompareTableWriter::append(WorkRow row, int16_t level)
+void CompareTableWriter::append(const CLeaf &leaf, const std::string &aRefDes, const std::string &bRefDes)
 {
-    std::string shape;
-    shape.reserve(row.size() * 12);
-    for (const auto &entry : row) {
-        shape += entry.first;
-        shape += '\n';
-    }
-    auto &writer = shapes_[shape];
-    if (!writer) {
-        std::vector<std::string> columns{"Level"};
-        for (const auto &entry : row)
-            columns.push_back(entry.first);
-        writer = std::make_unique<WorkTableWriter>(db_, table_, columns);
-    }
-    row["Level"] = int64_t{level};
-    writer->insert(row);
+    const Shape shape = shape_of(leaf);
+    std::unique_ptr<WorkTableWriter> &writer = shapes_[shape];
+    if (!writer)
+        writer = std::make_unique<WorkTableWriter>(db_, table_, shape_columns(shape));
+    const bool root = leaf.Parent == kRoot;
+    row_.clear();
+    row_.emplace_back(int64_t{leaf.Level});
+    row_.emplace_back(root ? std::string() : leaf.Parent);
+    row_.emplace_back(root ? std::string() : leaf.ParentName);
+    if (leaf.A)
+        put_side(row_, *leaf.A, aRefDes);
+    else
+        row_.emplace_back(std::string(kMissing));
+    if (leaf.B)
+        put_side(row_, *leaf.B, bRefDes);
+    else
+        row_.emplace_back(std::string(kMissing));
+    writer->insert(row_);
 }
 
 bool CLeaf::IsEqual(const CompareCriteria &c) const
@@ -148,21 +150,14 @@ bool CLeaf::IsEqual(const CompareCriteria &c) const
 
 bool CLeaf::WriteDeltaRow(CompareTableWriter &table, const CompareCriteria &criteria) const
 {
-    WorkRow row;
-    if (!B) {
-        put_side(row, "A_", *A, A->Ref_Des);
-        row.emplace_hint(row.end(), "B_Item_ID", std::string(kMissing));
-    } else if (!A) {
-        row.emplace("A_Item_ID", std::string(kMissing));
-        put_side(row, "B_", *B, B->Ref_Des);
-    } else if (IsEqual(criteria)) {
-        return false;
-    } else {
-        put_side(row, "A_", *A, mdlCrystalItemTree::ListExcept(A->Ref_Des, B->Ref_Des));
-        put_side(row, "B_", *B, mdlCrystalItemTree::ListExcept(B->Ref_Des, A->Ref_Des));
+    if (!A || !B) {
+        table.append(*this, A ? A->Ref_Des : std::string(), B ? B->Ref_Des : std::string());
+        return true;
     }
-    put_head(row, *this);
-    table.append(std::move(row), Level);
+    if (IsEqual(criteria))
+        return false;
+    table.append(*this, mdlCrystalItemTree::ListExcept(A->Ref_Des, B->Ref_Des),
+                 mdlCrystalItemTree::ListExcept(B->Ref_Des, A->Ref_Des));
     return true;
 }
 
@@ -170,11 +165,7 @@ bool CLeaf::WriteEqualRow(CompareTableWriter &table, const CompareCriteria &crit
 {
     if (!A || !B || !IsEqual(criteria))
         return false;
-    WorkRow row;
-    put_side(row, "A_", *A, A->Ref_Des);
-    put_side(row, "B_", *B, B->Ref_Des);
-    put_head(row, *this);
-    table.append(std::move(row), Level);
+    table.append(*this, A->Ref_Des, B->Ref_Des);
     return true;
 }
 

@@ -43,22 +43,26 @@ struct CompareCriteria {
 // What the comparison keys positions by.
 enum class CompareBy { Item, FindNo };
 
+class CLeaf;
+
 // The appenders of one build on a compare table: each row shape (A only, B
-// only, both) gets its own insert so the columns a row leaves out keep the
-// table's default.
+// only, both) gets its own insert, its columns named once, so the columns a
+// row leaves out keep the table's default.
 class CompareTableWriter {
 public:
     CompareTableWriter(RwWorkDb &db, std::string table);
     ~CompareTableWriter();
     CompareTableWriter(const CompareTableWriter &) = delete;
     CompareTableWriter &operator=(const CompareTableWriter &) = delete;
-    // A row of text columns; Level is added here.
-    void append(WorkRow row, int16_t level);
+    // The row of a leaf: its level and parent, each present side's columns
+    // with the designators given, "*****" in the Item_ID of a missing side.
+    void append(const CLeaf &leaf, const std::string &aRefDes, const std::string &bRefDes);
 
 private:
     RwWorkDb &db_;
     std::string table_;
-    std::map<std::string, std::unique_ptr<WorkTableWriter>> shapes_;
+    std::unique_ptr<WorkTableWriter> shapes_[3];
+    WorkValues row_; // the row being put, its storage kept from row to row
 };
 
 class CLeaf {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -44,6 +45,24 @@ RwRows run(const std::string &sql, const std::vector<std::string> &values, long 
     if (const int32_t status = rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &rows); status != 0)
         fail_query(status);
     return rows;
+}
+
+// Rows of a product select handed on one by one as they are fetched.
+void run_each(const std::string &sql, const std::vector<std::string> &values, long *queries,
+              const std::function<void(const RwRowView &)> &each)
+{
+    ++*queries;
+    if (const int32_t status = rw_zuv_each(mdlSysUtil::PrepareSql(sql), values, 0, each); status != 0)
+        fail_query(status);
+}
+
+// A text without its leading and trailing blanks, as rw_trim gives it.
+std::string_view trimmed(std::string_view text)
+{
+    const auto b = text.find_first_not_of(' ');
+    if (b == std::string_view::npos)
+        return {};
+    return text.substr(b, text.find_last_not_of(' ') - b + 1);
 }
 
 // "[-]digits" after trimming, as sign and digits without leading zeros.
@@ -139,10 +158,8 @@ public:
                 sql += i == from ? "?" : ", ?";
                 values.push_back(missing[i]);
             }
-            const RwRows rows = run(sql + ")", values, &queries_);
             std::map<std::string, std::vector<RevisionCandidate>> candidates;
-            for (const auto &row : rows.rows)
-                takeCandidate(row, 0, &candidates);
+            run_each(sql + ")", values, &queries_, [&](const RwRowView &row) { takeCandidate(row, &candidates); });
             for (std::size_t i = from; i < to; ++i)
                 revisions_[{missing[i], filter}] = rw_choose_revision(std::move(candidates[rw_trim(missing[i])]));
         }
@@ -153,16 +170,23 @@ public:
         const std::vector<std::pair<std::string, std::string>> missing = unread(parents);
         if (missing.empty())
             return;
-        auto links = rw_rows_by_pair("SELECT " + linkColumns() + " FROM ITEM_PS_DEF WHERE", "PARENT_ITEM",
-                                     "PARENT_REVISION", missing, &queries_);
+        // The links of each parent as they are fetched, then each parent's in child order.
+        std::map<std::pair<std::string, std::string>, Base> read;
+        rw_each_by_pair("SELECT " + linkColumns() + " FROM ITEM_PS_DEF WHERE", "PARENT_ITEM", "PARENT_REVISION",
+                        missing, &queries_, {},
+                        [&](const std::pair<std::string, std::string> &parent, const RwRowView &row) {
+                            read[parent].all.push_back(link_of(row));
+                        });
         std::map<std::pair<std::string, std::string>, RwRows> ranges;
         if (context_.serialMode)
             ranges = serialRanges(missing);
         for (const auto &key : missing) {
-            std::vector<const std::vector<RwValue> *> rows;
-            for (const auto &row : links[key].rows)
-                rows.push_back(&row);
-            Base base = make_base(rows, 0);
+            Base base;
+            if (auto it = read.find(key); it != read.end())
+                base = std::move(it->second);
+            std::stable_sort(base.all.begin(), base.all.end(), [](const Base::Link &a, const Base::Link &b) {
+                return std::tie(a.link.childKey, a.link.findNo) < std::tie(b.link.childKey, b.link.findNo);
+            });
             if (context_.serialMode)
                 apply_serial(key.first, key.second, ranges[key], &base);
             bases_.emplace(key, std::move(base));
@@ -247,32 +271,35 @@ private:
         return "SELECT " + revisionColumns() + " FROM ITEM WHERE " + inForce("ITEM") + statusCondition(filter, "ITEM");
     }
 
-    // One row of revisionColumns() from the place at: a candidate of its key,
-    // and the childless revisions and the kept item rows noted.
-    void takeCandidate(const std::vector<RwValue> &row, std::size_t at,
-                       std::map<std::string, std::vector<RevisionCandidate>> *candidates)
+    // One fetched row of revisionColumns(): a candidate of its key, and the
+    // childless revisions and the kept item rows noted.
+    void takeCandidate(const RwRowView &row, std::map<std::string, std::vector<RevisionCandidate>> *candidates)
     {
-        auto needed = [&](std::size_t c, const char *name) -> const std::string & {
-            if (!row[at + c])
+        auto needed = [&](std::size_t c, const char *name) {
+            if (row.null(c))
                 fail_null(name);
-            return *row[at + c];
+            return row.text(c);
         };
-        const std::string key = rw_trim(needed(0, "ITEM_KEY"));
-        const std::string &revision = needed(1, "REVISION");
-        const std::string status = rw_trim(needed(2, "STATUS"));
+        const std::string key(trimmed(needed(0, "ITEM_KEY")));
+        const std::string_view revision = needed(1, "REVISION");
+        const std::string status(trimmed(needed(2, "STATUS")));
         char *end = nullptr;
         const double s = std::strtod(status.c_str(), &end);
         if (status.empty() || *end != '\0')
             throw RwBuildError(13, "Type mismatch (STATUS)");
-        (*candidates)[key].push_back({revision, rw_text(row[at + 3]), static_cast<int>(s)});
+        (*candidates)[key].push_back({std::string(revision), std::string(row.text(3)), static_cast<int>(s)});
         const std::size_t n = revisionColumnCount();
-        if (rw_trim(rw_text(row[at + n - 1])) == "0")
-            childless_.emplace(key, rw_trim(revision));
+        const std::string trimmedRevision(trimmed(revision));
+        if (trimmed(row.text(n - 1)) == "0")
+            childless_.emplace(key, trimmedRevision);
         if (keepItems_) {
-            RwRows &kept = itemRows_[{key, rw_trim(revision)}];
+            RwRows &kept = itemRows_[{key, trimmedRevision}];
             kept.columns = keptColumns_;
-            kept.rows.assign(1, std::vector<RwValue>(row.begin() + static_cast<long>(at),
-                                                     row.begin() + static_cast<long>(at + n)));
+            std::vector<RwValue> values;
+            values.reserve(n);
+            for (std::size_t c = 0; c < n; ++c)
+                values.push_back(row.null(c) ? RwValue() : RwValue(std::string(row.text(c))));
+            kept.rows.assign(1, std::move(values));
         }
     }
 
@@ -331,47 +358,36 @@ private:
         return bases_[memo];
     }
 
-    // The columns linkColumns() names, from the place of the first.
-    Base make_base(const std::vector<const std::vector<RwValue> *> &rows, std::size_t at) const
+    // One fetched row of linkColumns() as a link with its date test done.
+    Base::Link link_of(const RwRowView &row) const
     {
         static const char *const kNames[] = {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM",    "FIND_NO", "QUANTITY",
                                              "AS_REQUIRED", "DATE_EFF_FROM",   "DATE_EFF_THRU", "EXTRA_INFO"};
-        auto value = [&](const std::vector<RwValue> &row, std::size_t c) -> const RwValue & { return row[at + c]; };
-        auto needed = [&](const std::vector<RwValue> &row, std::size_t c) -> const std::string & {
-            const RwValue &v = value(row, c);
-            if (!v)
+        auto needed = [&](std::size_t c) {
+            if (row.null(c))
                 fail_null(kNames[c]);
-            return *v;
+            return row.text(c);
         };
-        auto numeric = [&](const std::vector<RwValue> &row, std::size_t c) {
-            const std::string t = rw_trim(needed(row, c));
+        auto numeric = [&](std::size_t c) {
+            const std::string t(trimmed(needed(c)));
             char *end = nullptr;
             const double d = std::strtod(t.c_str(), &end);
             if (t.empty() || *end != '\0')
                 throw RwBuildError(13, std::string("Type mismatch (") + kNames[c] + ")");
             return d;
         };
-        Base base;
-        base.all.reserve(rows.size());
-        for (const std::vector<RwValue> *row : rows) {
-            Base::Link l;
-            l.link.childKey = rw_trim(needed(*row, 2));
-            l.link.findNo = needed(*row, 3);
-            l.link.quantity = std::max(0.0, numeric(*row, 4));
-            const RwValue &req = value(*row, 5);
-            l.link.asRequired = req && rw_trim(*req) == "1";
-            l.link.dateEffFrom = static_cast<int32_t>(numeric(*row, 6));
-            l.link.dateEffThru = static_cast<int32_t>(numeric(*row, 7));
-            if (extra_)
-                l.link.extraInfo = static_cast<int16_t>(numeric(*row, 8));
-            l.datedInForce = l.link.dateEffFrom <= context_.date && l.link.dateEffThru > context_.date;
-            l.inForce = l.datedInForce;
-            base.all.push_back(std::move(l));
-        }
-        std::stable_sort(base.all.begin(), base.all.end(), [](const Base::Link &a, const Base::Link &b) {
-            return std::tie(a.link.childKey, a.link.findNo) < std::tie(b.link.childKey, b.link.findNo);
-        });
-        return base;
+        Base::Link l;
+        l.link.childKey.assign(trimmed(needed(2)));
+        l.link.findNo.assign(needed(3));
+        l.link.quantity = std::max(0.0, numeric(4));
+        l.link.asRequired = !row.null(5) && trimmed(row.text(5)) == "1";
+        l.link.dateEffFrom = static_cast<int32_t>(numeric(6));
+        l.link.dateEffThru = static_cast<int32_t>(numeric(7));
+        if (extra_)
+            l.link.extraInfo = static_cast<int16_t>(numeric(8));
+        l.datedInForce = l.link.dateEffFrom <= context_.date && l.link.dateEffThru > context_.date;
+        l.inForce = l.datedInForce;
+        return l;
     }
 
     // A link is in force for the serial number when the end item has no
@@ -396,6 +412,8 @@ private:
         }
     }
 
+    // The batched selects of one text stay prepared while the source lives.
+    RwZuvReuse reuse_;
     EffectivityContext context_;
     bool extra_;
     long queries_ = 0;
@@ -456,13 +474,13 @@ RwRows rw_product_rows(const std::string &sql, const std::vector<std::string> &v
     return run(sql, values, &queries);
 }
 
-std::map<std::pair<std::string, std::string>, RwRows>
-rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revisionColumn,
-                const std::vector<std::pair<std::string, std::string>> &pairs, long *queries,
-                const std::vector<std::string> &leading)
+void rw_each_by_pair(const std::string &sql, const char *keyColumn, const char *revisionColumn,
+                     const std::vector<std::pair<std::string, std::string>> &pairs, long *queries,
+                     const std::vector<std::string> &leading,
+                     const std::function<void(const std::pair<std::string, std::string> &, const RwRowView &)> &each,
+                     const std::function<void(const std::vector<std::string> &)> &columns)
 {
     long own = 0;
-    std::map<std::pair<std::string, std::string>, RwRows> out;
     for (std::size_t from = 0; from < pairs.size(); from += kBatch) {
         const std::size_t to = std::min(pairs.size(), from + kBatch);
         // Keys IN (...) AND revisions IN (...), which an index on the key
@@ -485,19 +503,59 @@ rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revis
         };
         std::string text = sql + " " + keyColumn + " IN (" + in_list(keys) + ")";
         text += std::string(" AND ") + revisionColumn + " IN (" + in_list(revisions) + ")";
-        RwRows rows = run(text, values, queries != nullptr ? queries : &own);
-        const int k = rows.column(keyColumn), r = rows.column(revisionColumn);
-        for (auto &row : rows.rows) {
-            std::pair<std::string, std::string> pair{rw_trim(rw_text(row[static_cast<std::size_t>(k)])),
-                                                     rw_trim(rw_text(row[static_cast<std::size_t>(r)]))};
-            if (!wanted.count(pair))
-                continue;
-            RwRows &group = out[std::move(pair)];
-            if (group.rows.empty())
-                group.columns = rows.columns;
-            group.rows.push_back(std::move(row));
-        }
+        std::vector<std::string> names;
+        std::size_t k = 0, r = 0;
+        bool placed = false;
+        std::pair<std::string, std::string> pair;
+        ++*(queries != nullptr ? queries : &own);
+        const int32_t status = rw_zuv_each(
+            mdlSysUtil::PrepareSql(text), values, 0,
+            [&](const RwRowView &row) {
+                if (!placed) {
+                    // The places of the key and revision, found once a statement.
+                    RwRows named;
+                    named.columns = names;
+                    k = static_cast<std::size_t>(named.column(keyColumn));
+                    r = static_cast<std::size_t>(named.column(revisionColumn));
+                    placed = true;
+                    if (columns)
+                        columns(names);
+                }
+                pair.first.assign(trimmed(row.text(k)));
+                pair.second.assign(trimmed(row.text(r)));
+                if (wanted.count(pair))
+                    each(pair, row);
+            },
+            &names);
+        if (status != 0)
+            fail_query(status);
     }
+}
+
+std::map<std::pair<std::string, std::string>, RwRows>
+rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revisionColumn,
+                const std::vector<std::pair<std::string, std::string>> &pairs, long *queries,
+                const std::vector<std::string> &leading)
+{
+    std::map<std::pair<std::string, std::string>, RwRows> out;
+    const std::vector<std::string> *columns = nullptr;
+    std::vector<std::string> named;
+    rw_each_by_pair(
+        sql, keyColumn, revisionColumn, pairs, queries, leading,
+        [&](const std::pair<std::string, std::string> &pair, const RwRowView &row) {
+            RwRows &group = out[pair];
+            if (group.rows.empty())
+                group.columns = *columns;
+            std::vector<RwValue> values;
+            values.reserve(row.size());
+            for (std::size_t c = 0; c < row.size(); ++c)
+                values.push_back(row.null(c) ? RwValue() : RwValue(std::string(row.text(c))));
+            group.rows.push_back(std::move(values));
+        },
+        [&](const std::vector<std::string> &names) {
+            named = names;
+            columns = &named;
+        });
     return out;
 }
 

@@ -101,6 +101,16 @@ rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revis
                 const std::vector<std::pair<std::string, std::string>> &pairs, long *queries = nullptr,
                 const std::vector<std::string> &leading = {});
 
+// The same select's rows handed on as they are fetched, each with its trimmed
+// (key, revision); columns, when given, gets the result's column names
+// before the first row of each statement. Failures throw.
+class RwRowView;
+void rw_each_by_pair(const std::string &sql, const char *keyColumn, const char *revisionColumn,
+                     const std::vector<std::pair<std::string, std::string>> &pairs, long *queries,
+                     const std::vector<std::string> &leading,
+                     const std::function<void(const std::pair<std::string, std::string> &, const RwRowView &)> &each,
+                     const std::function<void(const std::vector<std::string> &)> &columns = {});
+
 // The ITEM rows of (key, revision) pairs: those the source kept with its
 // revisions in force (it must outlive this), the others read by sql as
 // rw_rows_by_pair reads them (a kept row passes only when keep says so, as

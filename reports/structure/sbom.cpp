@@ -30,6 +30,12 @@ const std::vector<std::string> kSbomColumns = {
     "Search_Key_2", "MAKE_BUY", "Weight", "COST", "Currency", "SIGNAL_CODE", "DATE_EFF_FROM", "DATE_EFF_THRU",
     "ENG_ITEM_REF", "ITEM_GROUP", "STRING5", "CLASSIFICATION", "EO_ID", "ITEM_TRANS_TO_VESK", "KEYWORD",
     "KEYWORD_DESCR", "Counter"};
+// The places of kSbomColumns.
+enum SbomColumn : std::size_t {
+    sItemKey, sRevision, sTotalQuantity, sFindNo, sDescription, sUom, sStatus, sSearchKey1, sSearchKey2, sMakeBuy,
+    sWeight, sCost, sCurrency, sSignalCode, sDateEffFrom, sDateEffThru, sEngItemRef, sItemGroup, sString5,
+    sClassification, sEoId, sItemTransToVesk, sKeyword, sKeywordDescr, sCounter, sColumnCount
+};
 const std::vector<std::string> kBaseColumns = {"Item_Key", "Revision", "Find_No", "TotalQuantity", "Find_No_All"};
 const std::vector<std::string> kSupplierColumns = {"ITEM_KEY",     "VENDOR_ID",          "MANUF_ID",         "VENDOR_CAT_NO",
                                                    "MANUF_CAT_NO", "VENDOR_DESCRIPTION", "MANUF_DESCRIPTION"};
@@ -81,42 +87,47 @@ const std::vector<std::string> kItemReads = {
     "WEIGHT",      "COST",            "CURRENCY",     "SIGNAL_CODE", "DATE_EFF_FROM", "DATE_EFF_THRU",
     "ENG_ITEM_REF", "ITEM_GROUP",     "STRING5",      "PRODUCT_TYPE", "CLASSIFICATION"};
 
-WorkRow summary_row(const Group &g, const RwRows &item, const SbomRequest &request, RwColumnPlaces &places)
+// The summary row by place; the columns it leaves are Null.
+WorkValues summary_row(const Group &g, const RwRows &item, const SbomRequest &request, RwColumnPlaces &places)
 {
     const int mode = rw().CustomizeCode;
-    WorkRow row{{"Item_Key", g.key}, {"Revision", g.revision}, {"TotalQuantity", g.total}, {"Find_No", g.findNo}};
+    WorkValues row(sColumnCount);
+    row[sItemKey] = g.key;
+    row[sRevision] = g.revision;
+    row[sTotalQuantity] = g.total;
+    row[sFindNo] = g.findNo;
     places.use(item);
     auto at = [&](ItemRead c) -> const RwValue & { return places.at(item, c); };
-    row["Description"] = rw_trim(rw_text(at(kItemName)));
+    row[sDescription] = rw_trim(rw_text(at(kItemName)));
     const RwValue &unit = at(kUnitOfMeasure);
-    row["UOM"] = mode == 2 || mode == 5
+    row[sUom] = mode == 2 || mode == 5
                      ? (unit ? mdlAccesDbUtil::GetUdcTypeCode("UNCH_UNIT_OF_MEASURE", small(unit)) : std::string())
                      : mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", unit);
-    row["Status"] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", at(kStatus)));
-    row["Search_Key_1"] = rw_trim(rw_text(at(kSearchKey1)));
-    row["Search_Key_2"] = rw_trim(rw_text(at(kSearchKey2)));
+    row[sStatus] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", at(kStatus)));
+    row[sSearchKey1] = rw_trim(rw_text(at(kSearchKey1)));
+    row[sSearchKey2] = rw_trim(rw_text(at(kSearchKey2)));
     const std::string type = at(kItemType) ? rw_trim(*at(kItemType)) : std::string("-");
-    row["MAKE_BUY"] = std::string(type == "0" ? "M" : type == "1" ? "P" : "");
+    row[sMakeBuy] = std::string(type == "0" ? "M" : type == "1" ? "P" : "");
     if (const double w = number(at(kWeight)); w > 0)
-        row["Weight"] = fixed2(g.total * w, false);
+        row[sWeight] = fixed2(g.total * w, false);
     if (const double c = number(at(kCost)); c > 0)
-        row["COST"] = fixed2(g.total * c, true);
-    row["Currency"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_CURRENCY", at(kCurrency));
-    row["SIGNAL_CODE"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_SIG_CODE", at(kSignalCode));
+        row[sCost] = fixed2(g.total * c, true);
+    row[sCurrency] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_CURRENCY", at(kCurrency));
+    row[sSignalCode] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_SIG_CODE", at(kSignalCode));
     if (request.itemEffectivity == 1) {
-        row["DATE_EFF_FROM"] = mdlConnectDbUtil::FormatZuvDate(at(kDateEffFrom));
-        row["DATE_EFF_THRU"] = mdlConnectDbUtil::FormatZuvDate(at(kDateEffThru));
+        row[sDateEffFrom] = mdlConnectDbUtil::FormatZuvDate(at(kDateEffFrom));
+        row[sDateEffThru] = mdlConnectDbUtil::FormatZuvDate(at(kDateEffThru));
     }
     if (mode == 2) {
-        row["ENG_ITEM_REF"] = rw_text(at(kEngItemRef));
-        row["ITEM_GROUP"] = at(kItemGroup)
+        row[sEngItemRef] = rw_text(at(kEngItemRef));
+        row[sItemGroup] = at(kItemGroup)
                                 ? rw_trim(mdlAccesDbUtil::GetUdcTypeCode("UNCH_ITEM_GROUP", small(at(kItemGroup))))
                                 : std::string();
     }
     if (mode == 4) {
-        row["STRING5"] = rw_text(at(kString5));
-        row["Description"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_PROD_TYPE", at(kProductType));
-        row["CLASSIFICATION"] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("CLASSIFICATION", at(kClassification)));
+        row[sString5] = rw_text(at(kString5));
+        row[sDescription] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_PROD_TYPE", at(kProductType));
+        row[sClassification] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("CLASSIFICATION", at(kClassification)));
     }
     return row;
 }
@@ -186,13 +197,18 @@ bool build(const SbomRequest &request, RwWorkDb &db)
     std::map<std::string, Group> groups;
     {
         WorkTableWriter base(db, "R11_Item_SBOM_Base", kBaseColumns);
+        WorkValues row(kBaseColumns.size()); // by the places of kBaseColumns
         for (std::size_t i = 1; i < rows.size(); ++i) {
             const StructureRow &p = rows[i];
             const double total = static_cast<double>(request.factor) * p.TotalQuantity;
-            WorkRow row{{"Item_Key", p.ChildItem}, {"Revision", p.ChildRevision}, {"Find_No", p.FindNo},
-                        {"TotalQuantity", total}};
-            if (!lists[i].empty())
-                row["Find_No_All"] = lists[i];
+            row[0] = p.ChildItem;
+            row[1] = p.ChildRevision;
+            row[2] = p.FindNo;
+            row[3] = total;
+            if (lists[i].empty())
+                row[4] = std::monostate{};
+            else
+                row[4] = lists[i];
             base.insert(row);
             Group &g = groups[p.ChildItem];
             g.key = p.ChildItem;
@@ -221,14 +237,14 @@ bool build(const SbomRequest &request, RwWorkDb &db)
         const RwRows *item = items.find(g.key, g.revision);
         if (item == nullptr)
             throw RwBuildError(3021, "No current record (item " + g.key + " revision " + g.revision + ").");
-        WorkRow row = summary_row(g, *item, request, places);
+        WorkValues row = summary_row(g, *item, request, places);
         if (columns.IsIn(21)) {
             CheckRecord check;
             mdlConnectDbUtil::GetCheckRecord(g.key, g.revision, true, &check);
-            row["EO_ID"] = check.eo_id;
+            row[sEoId] = check.eo_id;
         }
         if (columns.IsIn(11))
-            row["ITEM_TRANS_TO_VESK"] = rw_transfer_status_value(g.key, g.revision);
+            row[sItemTransToVesk] = rw_transfer_status_value(g.key, g.revision);
         if (suppliers)
             rw_write_suppliers(g.key, *suppliers, columns.IsIn(7));
         if (materials)

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -91,6 +92,33 @@ void WorkTableWriter::insert(const WorkRow &row)
         if (boundBefore_[i] && !bound[i])
             sqlite3_bind_null(statement_, static_cast<int>(i + 1));
     boundBefore_ = std::move(bound);
+    const int rc = sqlite3_step(statement_);
+    sqlite3_reset(statement_);
+    if (rc != SQLITE_DONE)
+        fail(db_);
+}
+
+void WorkTableWriter::insert(const WorkValues &values)
+{
+    if (values.size() != columns_.size())
+        throw std::invalid_argument("a work row of " + std::to_string(values.size()) + " values for " +
+                                    std::to_string(columns_.size()) + " columns");
+    sqlite3_reset(statement_);
+    // Every place is bound, so nothing bound for an earlier row is left over;
+    // the texts stay alive until the step below.
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int at = static_cast<int>(i + 1);
+        const WorkValue &value = values[i];
+        if (const auto *t = std::get_if<std::string>(&value))
+            sqlite3_bind_text(statement_, at, t->c_str(), static_cast<int>(t->size()), SQLITE_STATIC);
+        else if (const auto *n = std::get_if<int64_t>(&value))
+            sqlite3_bind_int64(statement_, at, *n);
+        else if (const auto *d = std::get_if<double>(&value))
+            sqlite3_bind_double(statement_, at, *d);
+        else
+            sqlite3_bind_null(statement_, at);
+    }
+    boundBefore_.assign(columns_.size(), 1);
     const int rc = sqlite3_step(statement_);
     sqlite3_reset(statement_);
     if (rc != SQLITE_DONE)

@@ -16,6 +16,9 @@ struct sqlite3_stmt;
 using WorkValue = std::variant<std::monostate, int64_t, double, std::string>;
 // One row by column name; columns left out are Null.
 using WorkRow = std::map<std::string, WorkValue>;
+// One row by column place, in the order of the writer's columns; a
+// std::monostate is Null.
+using WorkValues = std::vector<WorkValue>;
 
 class WorkTableWriter {
 public:
@@ -25,6 +28,9 @@ public:
     WorkTableWriter(const WorkTableWriter &) = delete;
     WorkTableWriter &operator=(const WorkTableWriter &) = delete;
     void insert(const WorkRow &row);
+    // A row with one value per column, in the writer's column order (which
+    // the caller resolved once); throws std::invalid_argument on another count.
+    void insert(const WorkValues &values);
 
 private:
     RwWorkDb &db_;

@@ -362,3 +362,42 @@ TEST_F(ProductDbTest, AFailingQueryIsShownOnlyWhileErrorTrappingIsOn)
     EXPECT_TRUE(ui_.boxes.empty());
     EXPECT_EQ(rw_last_error().rfind("Error: ", 0), 0u);
 }
+
+// Under a reuse scope a select of one text runs again with other values and
+// gives their rows, also when the same text runs again while its rows are
+// being walked, and after a failure.
+TEST_F(ProductDbTest, SelectsKeptByTextGiveTheRowsOfEachRun)
+{
+    item("K1", "A", "20000101", "21000101");
+    item("K2", "A", "20000101", "21000101");
+    item("K3", "B", "20000101", "21000101");
+    const std::string sql = "SELECT ITEM_KEY, REVISION FROM ITEM WHERE ITEM_KEY IN (?, ?) ORDER BY ITEM_KEY";
+    auto keys = [&](const std::vector<std::string> &values) {
+        RwRows rows;
+        EXPECT_EQ(rw_zuv_query(sql, values, 0, &rows), 0) << esql_ca()->sqlerrm;
+        std::string text;
+        for (const auto &r : rows.rows)
+            text += rw_trim(rw_text(r[0])) + rw_trim(rw_text(r[1])) + " ";
+        return text;
+    };
+    {
+        RwZuvReuse reuse;
+        EXPECT_EQ(keys({"K1", "K2"}), "K1A K2A ");
+        EXPECT_EQ(keys({"K3", "K9"}), "K3B ");
+        std::string nested;
+        EXPECT_EQ(rw_zuv_each(sql, {"K1", "K3"}, 0,
+                              [&](const RwRowView &row) {
+                                  nested += std::string(row.text(0)).substr(0, 2) + ":" + keys({"K2", "K3"}) + "|";
+                              }),
+                  0);
+        EXPECT_EQ(nested, "K1:K2A K3B |K3:K2A K3B |");
+        RwRows none;
+        EXPECT_NE(rw_zuv_query("SELECT NOPE FROM ITEM WHERE ITEM_KEY = ?", {"K1"}, 0, &none), 0);
+        EXPECT_EQ(keys({"K2", "K1"}), "K1A K2A ");
+        // A row limit holds for a kept select too.
+        RwRows one;
+        ASSERT_EQ(rw_zuv_query(sql, {"K1", "K2"}, 1, &one), 0);
+        EXPECT_EQ(one.size(), 1u);
+    }
+    EXPECT_EQ(keys({"K1", "K2"}), "K1A K2A ");
+}

@@ -7,8 +7,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -291,6 +296,66 @@ TEST(EsqlValues, FixedTextIsPaddedAndCutAtCharacterBoundaries)
     big.kind = EsqlValue::Integer;
     big.integer = 70000;
     EXPECT_EQ(esql_output_value(&var, big), -1214);
+}
+
+// A number fetched into a text column reads as printf writes it: "%lld" for
+// integers, "%.15g" for floats, byte for byte, in both text column types.
+TEST(EsqlValues, NumbersInTextColumnsAreThePrintfTexts)
+{
+    auto texts = [](const EsqlValue &v) {
+        char fixed[48], varying[48];
+        EsqlVar c{ESQL_CHAR, 41, fixed, nullptr, nullptr};
+        EsqlVar vc{ESQL_VARCHAR, 42, varying, nullptr, nullptr};
+        EXPECT_EQ(esql_output_value(&c, v), 0);
+        EXPECT_EQ(esql_output_value(&vc, v), 0);
+        int16_t n = 0;
+        std::memcpy(&n, varying, sizeof n);
+        std::string padded(fixed);
+        padded.erase(padded.find_last_not_of(' ') + 1);
+        return std::make_pair(padded, std::string(varying + 2, static_cast<size_t>(n)));
+    };
+    auto expect_printf = [&](const EsqlValue &v) {
+        char want[64];
+        if (v.kind == EsqlValue::Integer)
+            std::snprintf(want, sizeof want, "%lld", static_cast<long long>(v.integer));
+        else
+            std::snprintf(want, sizeof want, "%.15g", v.real);
+        const auto [fixed, varying] = texts(v);
+        EXPECT_EQ(fixed, want);
+        EXPECT_EQ(varying, want);
+    };
+    EsqlValue v;
+    v.kind = EsqlValue::Integer;
+    for (int64_t i : {int64_t{0}, int64_t{1}, int64_t{-1}, int64_t{7}, int64_t{10}, int64_t{-10}, int64_t{20250101},
+                      int64_t{2147483647}, int64_t{-2147483648LL}, int64_t{1000000000000000000LL},
+                      std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
+        v.integer = i;
+        expect_printf(v);
+    }
+    v.kind = EsqlValue::Real;
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double d : {0.0, -0.0, 1.0, -1.0, 0.5, 2.5, 0.1, 1.0 / 3, -2.0 / 3, 100.0, 1e15, 1e16, 123456789012345.0,
+                     1234567890123456.0, 0.0001, 0.00001, 1.5e-7, 12.345, 1.000000000000005, 0.1 + 0.2, 1e300,
+                     -1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308, inf, -inf,
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        v.real = d;
+        expect_printf(v);
+    }
+    // Any bit pattern, and the whole numbers and two-place decimals quantities are.
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t bits = random();
+        std::memcpy(&v.real, &bits, sizeof v.real);
+        expect_printf(v);
+        v.real = static_cast<double>(static_cast<int64_t>(random() % 2000001) - 1000000) / 100;
+        expect_printf(v);
+    }
+    // Under a locale whose decimal point is a comma the texts follow it, as printf's do.
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
+        v.real = 2.5;
+        EXPECT_EQ(texts(v).second, "2,5");
+        std::setlocale(LC_NUMERIC, "C");
+    }
 }
 
 // The bytes an input column's value is read from: a text's end at its
