@@ -194,10 +194,13 @@ void open_database(Run &run)
 // (what is left of them shown then), and the mail service logged on.
 void log_in(Run &run, PrlSessionScope &scope)
 {
-    mess_buffer("SEWI", "");
-    scope.on_end([] {
+    // A level that cannot be made leaves the messages shown one by one; the
+    // end then leaves no level it did not enter.
+    const bool buffered = MESS_SetBuffering("SEWI", "") == RC_OK;
+    scope.on_end([buffered] {
         mess_show_trans_messages();
-        mess_leave_buffering();
+        if (buffered)
+            mess_leave_buffering();
     });
     prl_sess_enter(PrlDates::locale);
     std::atexit(cleanup_at_exit);

@@ -12,6 +12,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/mess_level.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -159,7 +160,7 @@ Rc METH_CheckEoMassUpd(MethCtx *ctx, uint16_t)
             if (wf::trim(set.d[i].name) == b)
                 barred = b;
     FrmObject *list = up->target;
-    mess_buffer("IWES", ""); // buffering off only means the messages show one by one
+    MessLevel collect("IWES", ""); // without it the messages show one by one
     std::vector<int32_t> refused;
     short i = 0;
     while (up->row_ids != nullptr && i < up->row_count) {
@@ -199,8 +200,7 @@ Rc METH_CheckEoMassUpd(MethCtx *ctx, uint16_t)
             up->row_ids[j] = up->row_ids[j + 1];
         --up->row_count;
     }
-    mess_show_buffer(); // the collected messages, also after a failure
-    mess_leave_buffering();
+    collect.show_and_leave(); // the collected messages, also after a failure
     if (rc != RC_OK || refused.empty())
         return rc;
     std::string ids;
