@@ -41,12 +41,17 @@ void comment(const EoPacket &p, const std::string &text)
 }
 
 // Out of the cycles until its order is resumed (the status changes give all
-// its packets STATUS 1 again); the owner is told.
-void set_aside(const EoPacket &p, int count)
+// its packets STATUS 1 again); the owner is told. False, with nothing
+// announced, when the packet's status could not be changed: it is still in
+// the cycles and the next failure tries again.
+bool set_aside(const EoPacket &p, int count)
 {
     const std::string times = std::to_string(count);
-    (void)wf::update("EO_RT_CUR_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"THREAD_ID", p.thread}},
-                     {{"STATUS", WF_PKT_SUSPENDED}});
+    if (wf::update("EO_RT_CUR_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"THREAD_ID", p.thread}},
+                   {{"STATUS", WF_PKT_SUSPENDED}}) != RC_OK) {
+        EWFD_WriteLog("routedaemon.log", {"Packet could not be set aside:", p.eo, p.route, p.step, p.thread}, false);
+        return false;
+    }
     comment(p,
             "The packet of thread " + p.thread + " failed " + times +
                 " times in a row and is set aside until the order is resumed.");
@@ -60,6 +65,7 @@ void set_aside(const EoPacket &p, int count)
                                       "\nThread:\t\t" + p.thread + "\n\nThe workflow service failed " + times +
                                       " times in a row on this step and has set it aside. See the order's "
                                       "history; resume the order when the cause is mended.");
+    return true;
 }
 
 } // namespace
@@ -86,8 +92,8 @@ int WFR_RecordFailure(RouterState &state, const EoPacket &p)
                 " (failure " + std::to_string(count) + " of " + std::to_string(limit) + ").");
     if (count < limit)
         return count;
-    set_aside(p, count);
-    state.failures.erase(packet_name(p));
+    if (set_aside(p, count))
+        state.failures.erase(packet_name(p));
     return count;
 }
 

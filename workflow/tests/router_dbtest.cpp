@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/result.h"
 #include "db/setup.h"
 #include "platform/proc/spawn.h"
+#include "testsupport/other_session.h"
 #include "workflow/tests/router_fixture.h"
 #include "core/entity.h"
 #include "core/set.h"
@@ -196,6 +198,52 @@ TEST_F(RouterDb, APacketThatFailsInEveryCycleIsSetAsideAfterTheRetryLimit)
     cycle();
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(state("EO1"), "0|2");
+}
+
+// A packet whose status cannot be changed at the limit is not announced as
+// set aside: it stays in the cycles and the next failure tries again.
+TEST_F(RouterDb, APacketThatCannotBeSetAsideIsNotAnnouncedAndTriedAgain)
+{
+    exec(row("SYS_CONFIG", {{"CLASS_ID", " "}, {"PREF_NAME", "WKFL_RETRY_LIMIT"}, {"PREF_VALUE", "1"}}));
+    put("EO1", "A");
+    exec("DELETE FROM EO_ROUTE_LINE WHERE EO_ID='EO1' AND STEP_ID='A'");
+    commit();
+    // The refusal comes from the engine itself, set up by a second session.
+    OtherSession other(*db_);
+    ASSERT_TRUE(other.ok());
+    if (is_pg()) {
+        ASSERT_TRUE(other.exec("CREATE FUNCTION refuse_status() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                               "'refused'; END $$ LANGUAGE plpgsql"));
+        ASSERT_TRUE(other.exec("CREATE TRIGGER refuse_status BEFORE UPDATE OF STATUS ON EO_RT_CUR_STP FOR EACH ROW "
+                               "EXECUTE FUNCTION refuse_status()"));
+    } else {
+        ASSERT_TRUE(other.exec("CREATE TRIGGER refuse_status BEFORE UPDATE OF STATUS ON EO_RT_CUR_STP BEGIN SELECT "
+                               "RAISE(ABORT, 'refused'); END"));
+    }
+    commit();
+    STUP_Free();
+    auto state = [&] {
+        auto r = sel("SELECT PSTATE, STATUS FROM EO_RT_CUR_STP WHERE EO_ID='EO1'");
+        return r.empty() ? std::string("-") : r[0];
+    };
+    codes();
+    cycle();
+    EXPECT_EQ(state(), "0|1");
+    const Rows reported = codes();
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), "E-2196-WKFL-PACKET_SET_ASIDE"), 0);
+    EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_HISTORY WHERE EO_ID='EO1' AND ACTIVITY_DESCR LIKE '%set aside%'"),
+              Rows{"0"});
+    const std::string log = read_file(wfdir_ + "/routedaemon.log");
+    EXPECT_NE(log.find("Packet could not be set aside:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Packet set aside:"), std::string::npos) << log;
+
+    ASSERT_TRUE(other.exec(is_pg() ? "DROP TRIGGER refuse_status ON EO_RT_CUR_STP" : "DROP TRIGGER refuse_status"));
+    codes();
+    cycle();
+    EXPECT_EQ(state(), "0|2");
+    const Rows then = codes();
+    ASSERT_FALSE(then.empty());
+    EXPECT_EQ(then.back(), "E-2196-WKFL-PACKET_SET_ASIDE");
 }
 
 TEST_F(RouterDb, AUserStepIsFinishedOnceItsUsersHaveAnswered)
