@@ -14,6 +14,9 @@
 //    rolls the new transaction back entirely.
 //  - A cursor's rows are read whole at open (one round trip); fetch hands
 //    them out one by one.
+//  - Prepared statements stay prepared on the server after use and serve
+//    the next prepare of the same text on the connection (see
+//    PgEngine::reuse), so a text used again costs no round trip of its own.
 //  - SERIAL columns are PostgreSQL serials; the dialect wraps the inserted
 //    value in vpdm_serial_value(sequence, value), a function this engine
 //    installs, so 0 draws the next value and a larger explicit value moves
@@ -34,6 +37,7 @@
 
 #include "platform/esql/esql_dialect.h"
 #include "platform/esql/esql_engine.h"
+#include "platform/esql/esql_pg_statements.h"
 
 namespace {
 
@@ -177,20 +181,15 @@ PGconn *open_connection(const std::string &database, const std::string &server, 
 
 class PgEngine;
 
-// A prepared statement kept for reuse (see PgEngine::reuse).
-struct PgKeptStatement {
-    std::string name;
-    EsqlTranslation tr;
-    std::vector<EsqlColumnInfo> columns;
-    std::vector<unsigned> types;
-    bool is_select = false;
-};
-
 class PgPrepared : public EsqlPrepared {
 public:
-    PgPrepared(PgEngine *engine, std::string name, EsqlTranslation tr, std::string text, uint64_t transaction)
-        : engine_(engine), name_(std::move(name)), tr_(std::move(tr)), text_(std::move(text)), transaction_(transaction)
+    PgPrepared(PgEngine *engine, PgKeptStatement k, std::string text, uint64_t generation, bool prepare_again)
+        : engine_(engine), name_(std::move(k.name)), tr_(std::move(k.tr)), text_(std::move(text)),
+          generation_(generation), transaction_(k.transaction), prepare_again_(prepare_again)
     {
+        is_select = k.is_select;
+        columns = std::move(k.columns);
+        types = std::move(k.types);
     }
     ~PgPrepared() override;
     int32_t open(const EsqlSqlda *in) override;
@@ -205,14 +204,26 @@ public:
     // Column types from the prepared statement's description.
     std::vector<unsigned> types;
 
+    // What the prepare made, taken out (this one then frees nothing).
+    PgKeptStatement release()
+    {
+        PgKeptStatement k{std::move(name_), std::move(tr_), std::move(columns), std::move(types), is_select,
+                          transaction_};
+        name_.clear();
+        return k;
+    }
+
 private:
     int32_t run(const EsqlSqlda *in, Result *result);
+    int32_t send(const EsqlSqlda *in, Result *result, bool prepare_first);
     int32_t row_to(const PGresult *r, int row, EsqlSqlda *out);
     PgEngine *engine_;
     std::string name_;
     EsqlTranslation tr_;
-    std::string text_;     // the text it was prepared from
-    uint64_t transaction_; // the transaction it was prepared in (0: none)
+    std::string text_;    // the text it was prepared from
+    uint64_t generation_;  // the engine's statement generation it was prepared in
+    uint64_t transaction_; // the transaction it was last prepared in (0: none)
+    bool prepare_again_;   // to be prepared afresh with its next run
     Result rows_;
     int next_ = 0;
 };
@@ -242,6 +253,8 @@ public:
                 bool bare = false)
     {
         results->clear();
+        last_state_.clear();
+        last_failed_command_ = -1;
         if (lost(conn_))
             return connection_lost();
         const bool begin_now = want_transaction_ && !in_transaction_;
@@ -301,15 +314,19 @@ public:
             return connection_lost();
         // The first failure decides.
         const PGresult *failed = nullptr;
-        for (const Result &r : got)
-            if (!result_ok(r.get())) {
-                failed = r.get();
+        last_failed_command_ = -1;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (!result_ok(got[i].get())) {
+                failed = got[i].get();
+                last_failed_command_ = static_cast<int>(i) - static_cast<int>(before);
                 break;
             }
         if (failed || !queued || got.size() < before + after + static_cast<size_t>(commands)) {
             int32_t status = status_of_result(conn_, failed);
             if (status == -908)
                 return connection_lost();
+            const char *state = failed ? PQresultErrorField(failed, PG_DIAG_SQLSTATE) : nullptr;
+            last_state_ = state ? state : "";
             std::string message = esql_ca()->sqlerrm;
             if (guard) {
                 Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
@@ -321,6 +338,7 @@ public:
                 restore_settings();
                 if (!read_only)
                     forget_catalog();
+                schema_rolled_back();
             }
             if (lost(conn_))
                 return connection_lost();
@@ -367,57 +385,147 @@ public:
     PGconn *conn() { return conn_; }
     void forget(const std::string &statement) { deallocate_.push_back(statement); }
 
-    // Prepared statements are kept for reuse by their text within the
-    // transaction that prepared them: preparing costs a round trip and the
+    // Prepared statements are kept for reuse by their text on this
+    // connection (PgStatementCache): preparing costs a round trip and the
     // server's parse, and the layers above prepare the same short texts over
-    // and over. Within its transaction a statement is safe from other
+    // and over. PREPARE is no part of a transaction: a statement stays
+    // prepared whatever becomes of the transaction it was prepared in.
+    //
+    // Within the transaction that prepared it a statement is safe from other
     // sessions' schema changes, since the prepare locked the tables it names
-    // until the transaction ends; the transaction's end, a rollback to a
-    // savepoint (which gives those locks back) and a DDL of ours drop them.
+    // until the transaction ends (a rollback to a savepoint gives the locks
+    // taken since back, and counts as another transaction here). Outside it,
+    // another session may have changed a table since: the statement's
+    // parameter types, inferred at its prepare, may no longer be those a
+    // prepare would infer now. So an INSERT, UPDATE or DELETE kept from
+    // another transaction is prepared again, under a new name, in the round
+    // trip of its first run (PgPrepared::run), which costs the parse but no
+    // round trip of its own; a select's columns are described at the
+    // prepare, before it runs, so a select is kept only within its
+    // transaction. What this connection does to the schema (any statement
+    // but SELECT, INSERT, UPDATE and DELETE, and the rollback of a
+    // transaction that did any) empties the cache.
     std::unique_ptr<PgPrepared> reuse(const std::string &text)
     {
-        if (kept_transaction_ != transaction_serial_)
-            drop_kept(true);
-        if (!in_transaction_)
+        std::optional<PgKeptStatement> k = kept_.take(text);
+        if (!k)
             return nullptr;
-        auto it = kept_.find(text);
-        if (it == kept_.end() || it->second.empty())
+        const bool locked = in_transaction_ && k->transaction == transaction_serial_;
+        if (!locked && read(k->tr)) {
+            forget(k->name);
             return nullptr;
-        PgKeptStatement k = std::move(it->second.back());
-        it->second.pop_back();
-        --kept_count_;
-        auto prepared = std::make_unique<PgPrepared>(this, k.name, std::move(k.tr), text, transaction_serial_);
-        prepared->is_select = k.is_select;
-        prepared->columns = std::move(k.columns);
-        prepared->types = std::move(k.types);
-        return prepared;
+        }
+        return std::make_unique<PgPrepared>(this, std::move(*k), text, generation_, !locked);
     }
 
-    // A statement its caller is done with: kept while its transaction lasts.
-    void give_back(const std::string &text, uint64_t transaction, PgKeptStatement k)
+    // The open transaction (0: none).
+    uint64_t transaction() const { return in_transaction_ ? transaction_serial_ : 0; }
+    std::string statement_name() { return "vpdm_" + std::to_string(++statements_); }
+    int last_failed_command() const { return last_failed_command_; }
+
+    // Statements kept within their transaction only: those whose columns
+    // the caller may ask for.
+    static bool read(const EsqlTranslation &tr)
     {
-        static constexpr size_t kMaxKept = 256, kMaxSameText = 4;
-        if (kept_transaction_ != transaction_serial_)
-            drop_kept(true);
-        auto &same = kept_[text];
-        if (!in_transaction_ || transaction != transaction_serial_ || k.tr.verb == EsqlTranslation::Ddl ||
-            kept_count_ >= kMaxKept || same.size() >= kMaxSameText) {
+        return tr.verb != EsqlTranslation::Insert && tr.verb != EsqlTranslation::Update &&
+            tr.verb != EsqlTranslation::Delete;
+    }
+
+    // Statements kept (those that change no schema).
+    static bool keepable(const EsqlTranslation &tr) { return !changes_schema(tr); }
+
+    // Whether a statement may change what kept statements describe: all but
+    // SELECT (also one starting with WITH or a parenthesis), INSERT, UPDATE
+    // and DELETE.
+    static bool changes_schema(const EsqlTranslation &tr)
+    {
+        switch (tr.verb) {
+        case EsqlTranslation::Select:
+        case EsqlTranslation::Insert:
+        case EsqlTranslation::Update:
+        case EsqlTranslation::Delete:
+            return false;
+        case EsqlTranslation::Ddl:
+            return true;
+        case EsqlTranslation::Other:
+            break;
+        }
+        size_t at = 0;
+        while (at < tr.text.size() && (std::isspace(static_cast<unsigned char>(tr.text[at])) || tr.text[at] == '('))
+            ++at;
+        size_t end = at;
+        while (end < tr.text.size() && std::isalpha(static_cast<unsigned char>(tr.text[end])))
+            ++end;
+        const std::string word = lower(tr.text.substr(at, end - at));
+        return word != "with" && word != "select";
+    }
+
+    // A statement its caller is done with: kept unless the schema changed
+    // since it was prepared.
+    void give_back(const std::string &text, uint64_t generation, PgKeptStatement k)
+    {
+        if (k.name.empty())
+            return;
+        if (generation != generation_ || !keepable(k.tr) ||
+            (read(k.tr) && (k.transaction == 0 || k.transaction != transaction()))) {
             forget(k.name);
             return;
         }
-        same.push_back(std::move(k));
-        ++kept_count_;
+        for (std::string &name : kept_.give(text, std::move(k)))
+            forget(name);
     }
 
+    // Empties the cache (deallocating its statements on the server unless
+    // the connection is gone); statements prepared before are freed when
+    // given back.
     void drop_kept(bool deallocate)
     {
-        if (deallocate)
-            for (auto &entry : kept_)
-                for (auto &k : entry.second)
-                    forget(k.name);
-        kept_.clear();
-        kept_count_ = 0;
-        kept_transaction_ = transaction_serial_;
+        for (std::string &name : kept_.clear())
+            if (deallocate)
+                forget(name);
+        ++generation_;
+    }
+
+    // This connection changes the schema.
+    void schema_changes()
+    {
+        drop_kept(true);
+        schema_changed_ = true;
+    }
+
+    // A rollback may undo schema changes of this connection; those made
+    // before a savepoint rolled back to stay until the transaction ends.
+    void schema_rolled_back(bool transaction_ended = true)
+    {
+        if (schema_changed_)
+            drop_kept(true);
+        if (transaction_ended)
+            schema_changed_ = false;
+    }
+
+    uint64_t generation() const { return generation_; }
+
+    // Whether the last failed call may have failed only because a kept
+    // statement was prepared against a schema since changed: the server's
+    // refusal to plan it again, or an error of its analysis (names, types;
+    // a missing privilege is checked at each run).
+    bool plan_went_stale() const
+    {
+        return (last_state_ == "0A000" && std::strstr(esql_ca()->sqlerrm, "cached plan") != nullptr) ||
+            (last_state_.rfind("42", 0) == 0 && last_state_ != "42501");
+    }
+
+    // Prepares `text` afresh, past the cache.
+    int32_t prepare_fresh(const std::string &text, PgKeptStatement *k)
+    {
+        std::unique_ptr<EsqlPrepared> fresh;
+        if (int32_t rc = prepare_text(text, &fresh, false))
+            return rc;
+        auto *prepared = dynamic_cast<PgPrepared *>(fresh.get());
+        if (!prepared)
+            return esql_set_error(-201, "statement is no longer a query");
+        *k = prepared->release();
+        return 0;
     }
 
     // One statement text with text parameters, its result.
@@ -441,8 +549,13 @@ public:
 
     int32_t prepare(const std::string &text, std::unique_ptr<EsqlPrepared> *out) override
     {
+        return prepare_text(text, out, true);
+    }
+
+    int32_t prepare_text(const std::string &text, std::unique_ptr<EsqlPrepared> *out, bool kept_ones)
+    {
         out->reset();
-        if (auto kept = reuse(text)) {
+        if (auto kept = kept_ones ? reuse(text) : nullptr) {
             *out = std::move(kept);
             esql_set_status(0);
             return 0;
@@ -492,11 +605,11 @@ public:
         case EsqlTranslation::Statement:
             break;
         }
-        if (tr.verb == EsqlTranslation::Ddl) {
+        if (tr.verb == EsqlTranslation::Ddl)
             serials_.clear();
-            ++transaction_serial_; // kept statements may describe what it changes
-        }
-        const std::string name = "vpdm_" + std::to_string(++statements_);
+        if (changes_schema(tr))
+            schema_changes(); // kept statements may describe what it changes
+        const std::string name = statement_name();
         std::vector<Result> results;
         int32_t rc = run(
             [&] {
@@ -507,17 +620,19 @@ public:
         if (rc)
             return rc;
         const PGresult *d = results.at(1).get();
-        auto prepared = std::make_unique<PgPrepared>(this, name, tr, text, in_transaction_ ? transaction_serial_ : 0);
+        PgKeptStatement k{name, tr, {}, {}, false, transaction()};
         const int n = PQnfields(d);
-        prepared->is_select = tr.verb == EsqlTranslation::Select || (n > 0 && tr.verb == EsqlTranslation::Other);
+        k.is_select = tr.verb == EsqlTranslation::Select || (n > 0 && tr.verb == EsqlTranslation::Other);
         for (int i = 0; i < n; ++i) {
             EsqlColumnInfo col;
-            if (int32_t st = describe_column(d, i, &col))
+            if (int32_t st = describe_column(d, i, &col)) {
+                forget(name);
                 return st;
-            prepared->columns.push_back(col);
-            prepared->types.push_back(PQftype(d, i));
+            }
+            k.columns.push_back(col);
+            k.types.push_back(PQftype(d, i));
         }
-        *out = std::move(prepared);
+        *out = std::make_unique<PgPrepared>(this, std::move(k), text, generation_, false);
         esql_set_status(0);
         return 0;
     }
@@ -656,6 +771,7 @@ public:
                               "IF v IS NULL OR v = 0 THEN RETURN nextval(seq); END IF; "
                               "IF v > COALESCE(pg_sequence_last_value(seq), 0) THEN PERFORM setval(seq, v); END IF; "
                               "RETURN v; END $$";
+            schema_changes();
             if (int32_t rc = query(sql, {}, &r, false))
                 return rc;
         }
@@ -711,6 +827,7 @@ public:
             3, false, &results);
         serials_.clear();
         serial_attnums_.clear();
+        schema_changes();
         if (rc)
             return rc;
         // The schema gets the function that serial inserts call along with its serial.
@@ -741,8 +858,11 @@ public:
         if (lost(conn_))
             return connection_lost();
         const bool ok = result_ok(r.get());
-        if (std::strcmp(sql, "ROLLBACK") == 0 || !ok)
+        if (std::strcmp(sql, "ROLLBACK") == 0 || !ok) {
             restore_settings();
+            schema_rolled_back();
+        }
+        schema_changed_ = false;
         settings_to_restore_ = false;
         if (!ok)
             return status_of_result(conn_, r.get());
@@ -781,7 +901,8 @@ public:
         savepoints_.apply(op, name);
         if (op == ESQL_SAVEPOINT_ROLLBACK) {
             forget_catalog();
-            ++transaction_serial_; // the locks of statements prepared since went with it
+            ++transaction_serial_; // the locks of selects prepared since went with it
+            schema_rolled_back(false);
             // Settings made after the savepoint were undone with it; they
             // hold for the session.
             if (settings_to_restore_)
@@ -1036,6 +1157,7 @@ public:
             in_transaction_ = false;
             dirty_ = false;
             savepoints_.clear();
+            schema_rolled_back();
         }
         copy_.guard = false;
     }
@@ -1202,10 +1324,12 @@ private:
     uint64_t clock_transaction_ = 0; // the transaction_serial_ it was asked in
     long statements_ = 0;
     std::vector<std::string> deallocate_;
-    uint64_t transaction_serial_ = 1; // counts transactions begun (and events that end a kept statement's safety)
-    std::unordered_map<std::string, std::vector<PgKeptStatement>> kept_;
-    size_t kept_count_ = 0;
-    uint64_t kept_transaction_ = 1;
+    uint64_t transaction_serial_ = 1; // counts transactions begun
+    PgStatementCache kept_;
+    int last_failed_command_ = -1; // of the last failed call's commands (-1: none of them)
+    uint64_t generation_ = 1; // counts the times the caches were emptied
+    bool schema_changed_ = false; // the open transaction changed the schema
+    std::string last_state_;      // the SQLSTATE of the last failed call
     std::map<std::string, EsqlSerialColumn> serials_;
     std::map<unsigned, std::set<int>> serial_attnums_;
     bool serial_function_ = false;
@@ -1215,15 +1339,41 @@ private:
 
 PgPrepared::~PgPrepared()
 {
-    if (transaction_ == 0) {
-        engine_->forget(name_);
-        return;
-    }
-    engine_->give_back(text_, transaction_,
-                       PgKeptStatement{name_, std::move(tr_), std::move(columns), std::move(types), is_select});
+    engine_->give_back(text_, generation_, release());
 }
 
+// A statement kept from another transaction is prepared again with its
+// run. One whose plan the server could not make again is prepared afresh
+// and run once more: the caller sees the outcome of the statement as it
+// reads now.
 int32_t PgPrepared::run(const EsqlSqlda *in, Result *result)
+{
+    const bool fresh_now = prepare_again_;
+    int32_t rc = send(in, result, fresh_now);
+    if (!fresh_now && rc != 0 && rc != -908 && engine_->plan_went_stale()) {
+        PgKeptStatement fresh;
+        if (int32_t st = engine_->prepare_fresh(text_, &fresh)) {
+            generation_ = 0; // not to be kept
+            return st;
+        }
+        engine_->forget(name_);
+        name_ = std::move(fresh.name);
+        tr_ = std::move(fresh.tr);
+        columns = std::move(fresh.columns);
+        types = std::move(fresh.types);
+        is_select = fresh.is_select;
+        generation_ = engine_->generation();
+        transaction_ = fresh.transaction;
+        rc = send(in, result, false);
+    }
+    if (PgEngine::changes_schema(tr_))
+        engine_->schema_changes();
+    return rc;
+}
+
+// Runs the statement; `prepare_first` prepares it again first, under a new
+// name, in the same round trip.
+int32_t PgPrepared::send(const EsqlSqlda *in, Result *result, bool prepare_first)
 {
     const int given = in ? in->sqld : 0;
     if (given != tr_.params)
@@ -1255,12 +1405,34 @@ int32_t PgPrepared::run(const EsqlSqlda *in, Result *result)
     }
     std::vector<Result> results;
     PGconn *conn = engine_->conn();
+    const bool read_only = tr_.verb == EsqlTranslation::Select && !tr_.locks;
+    if (!prepare_first) {
+        int32_t rc = engine_->run(
+            [&] { return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1; },
+            1, read_only, &results);
+        if (rc)
+            return rc;
+        *result = std::move(results.at(0));
+        return 0;
+    }
+    if (!name_.empty())
+        engine_->forget(name_);
+    name_.clear();
+    const std::string fresh = engine_->statement_name();
     int32_t rc = engine_->run(
-        [&] { return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1; }, 1,
-        tr_.verb == EsqlTranslation::Select && !tr_.locks, &results);
+        [&] {
+            return PQsendPrepare(conn, fresh.c_str(), tr_.text.c_str(), 0, nullptr) == 1 &&
+                PQsendQueryPrepared(conn, fresh.c_str(), given, values.data(), nullptr, nullptr, 0) == 1;
+        },
+        2, read_only, &results);
+    // The prepare holds whatever came of the run after it.
+    if (rc == 0 || engine_->last_failed_command() > 0)
+        name_ = fresh;
     if (rc)
         return rc;
-    *result = std::move(results.at(0));
+    prepare_again_ = false;
+    transaction_ = engine_->transaction();
+    *result = std::move(results.at(1));
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/esql/esql.h"
 #include "platform/esql/esql_dialect.h"
 #include "platform/esql/esql_engine.h"
+#include "platform/esql/esql_pg_statements.h"
 
 namespace {
 
@@ -400,6 +401,29 @@ TEST(EsqlValues, AnInputColumnIsTheSameValueWhileTheBytesItIsReadFromAre)
         EXPECT_EQ(esql_input_same(var, held.data(), c.span), c.same);
         EXPECT_TRUE(esql_input_same(var, now.data(), esql_input_span(var)));
     }
+}
+
+TEST(EsqlKeptStatements, TheLeastRecentlyGivenBackGoFirstAndATextKeepsFew)
+{
+    PgStatementCache cache;
+    auto kept = [](const std::string &name) { return PgKeptStatement{name, {}, {}, {}, false}; };
+    // Full: each one more pushes out the one given back longest ago.
+    for (size_t i = 0; i < PgStatementCache::kMaxKept; ++i)
+        EXPECT_TRUE(cache.give("text " + std::to_string(i), kept("s" + std::to_string(i))).empty());
+    ASSERT_TRUE(cache.take("text 0").has_value()); // taken, so not pushed out
+    EXPECT_EQ(cache.give("new", kept("n")), std::vector<std::string>{});
+    EXPECT_EQ(cache.give("newer", kept("m")), std::vector<std::string>{"s1"});
+    EXPECT_FALSE(cache.take("text 1").has_value());
+    EXPECT_EQ(cache.size(), PgStatementCache::kMaxKept);
+
+    // One text: the last given back comes out first, and only so many are kept.
+    cache.clear();
+    for (size_t i = 0; i < PgStatementCache::kMaxSameText; ++i)
+        EXPECT_TRUE(cache.give("same", kept("a" + std::to_string(i))).empty());
+    EXPECT_EQ(cache.give("same", kept("extra")), std::vector<std::string>{"extra"});
+    EXPECT_EQ(cache.take("same")->name, "a" + std::to_string(PgStatementCache::kMaxSameText - 1));
+    EXPECT_EQ(cache.clear().size(), PgStatementCache::kMaxSameText - 1);
+    EXPECT_FALSE(cache.take("same").has_value());
 }
 
 } // namespace

@@ -1,0 +1,211 @@
+// platform/esql/tests/esql_kept_dbtest.cpp — statements the engine keeps
+// prepared between uses (runs once per engine): one statement of a text, the
+// right rows after the schema changed under a kept statement, and failures
+// of kept statements inside a transaction.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/esql/esql.h"
+#include "platform/esql/tests/esql_test_util.h"
+#include "testsupport/other_session.h"
+#include "testsupport/scratch_db.h"
+
+namespace {
+
+class EsqlKept : public ScratchDbTest {
+protected:
+    // The first column of the one row of a select with one text parameter, as text.
+    std::string value(const std::string &text, const std::string &key)
+    {
+        TestArea in, out;
+        in.text(key);
+        out.out(ESQL_CHAR, 21);
+        const int32_t rc = esql_execute_text(text.c_str(), in.area(), out.area());
+        if (rc != 0)
+            return "status " + std::to_string(rc);
+        std::string v = out.text_at(0);
+        v.erase(v.find_last_not_of(' ') + 1);
+        return v;
+    }
+    // How many statements this session has prepared on the server whose text holds `part`.
+    int prepared_on_server(const std::string &part)
+    {
+        TestArea in, out;
+        in.text(part);
+        out.out(ESQL_INT, 4);
+        EXPECT_EQ(esql_execute_text("SELECT COUNT(*) FROM pg_prepared_statements WHERE strpos(statement, ?) > 0",
+                                    in.area(), out.area()),
+                  0)
+            << esql_ca()->sqlerrm;
+        return out.int_at(0);
+    }
+};
+
+constexpr const char *kRead = "SELECT v FROM k1 WHERE k = ?";
+constexpr const char *kWrite = "UPDATE k1 SET v = ? WHERE k = ?";
+
+TEST_F(EsqlKept, ARepeatedStatementIsOneOnTheServerWhateverItsTransactionsBecome)
+{
+    if (!db().is_pg())
+        GTEST_SKIP() << "an embedded database prepares in the process";
+    ASSERT_EQ(esql_execute_immediate("CREATE TABLE k1 (k INTEGER, v CHAR(10))"), 0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO k1 VALUES (1, 'one')"), 0);
+    auto write = [](const char *v) {
+        TestArea in;
+        in.text(v).integer(1);
+        return esql_execute_text(kWrite, in.area(), nullptr);
+    };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(write("one"), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(prepared_on_server("UPDATE k1 SET"), 1);
+
+    // A write is kept through transactions committed and rolled back; a
+    // select only within its transaction.
+    for (const bool commit : {true, false}) {
+        ASSERT_EQ(esql_begin_work(), 0);
+        EXPECT_EQ(value(kRead, "1"), commit ? "one" : "two");
+        EXPECT_EQ(write("two"), 0);
+        EXPECT_EQ(value(kRead, "1"), "two");
+        EXPECT_EQ(prepared_on_server("UPDATE k1 SET"), 1);
+        EXPECT_EQ(prepared_on_server("FROM k1 WHERE"), 1);
+        ASSERT_EQ(commit ? esql_commit_work() : esql_rollback_work(), 0);
+        EXPECT_EQ(value(kRead, "1"), "two");
+        EXPECT_EQ(write("two"), 0);
+        EXPECT_EQ(prepared_on_server("UPDATE k1 SET"), 1);
+        EXPECT_EQ(prepared_on_server("FROM k1 WHERE"), 0);
+    }
+
+    // Within a transaction the statement is prepared once and run again.
+    ASSERT_EQ(esql_begin_work(), 0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(write("two"), 0);
+    TestArea part, runs;
+    part.text("UPDATE k1 SET");
+    runs.out(ESQL_INT, 4);
+    ASSERT_EQ(esql_execute_text("SELECT generic_plans + custom_plans FROM pg_prepared_statements "
+                                "WHERE strpos(statement, ?) > 0",
+                                part.area(), runs.area()),
+              0)
+        << esql_ca()->sqlerrm;
+    EXPECT_EQ(runs.int_at(0), 5);
+    ASSERT_EQ(esql_commit_work(), 0);
+
+    // One text open twice at once is two statements; both stay for later.
+    EsqlId *st1 = esql_lookup("k_st1", ESQL_FOR_STATEMENT);
+    EsqlId *st2 = esql_lookup("k_st2", ESQL_FOR_STATEMENT);
+    ASSERT_EQ(esql_prepare(st1, kWrite), 0);
+    ASSERT_EQ(esql_prepare(st2, kWrite), 0);
+    EXPECT_EQ(prepared_on_server("UPDATE k1 SET"), 2);
+    esql_free(st1);
+    esql_free(st2);
+    EXPECT_EQ(write("three"), 0);
+    EXPECT_EQ(prepared_on_server("UPDATE k1 SET"), 2);
+
+    // A new connection starts with none.
+    esql_disconnect();
+    ASSERT_EQ(esql_connect(db().name().c_str()), 0);
+    EXPECT_EQ(prepared_on_server("UPDATE k1 SET"), 0);
+    EXPECT_EQ(write("four"), 0);
+    EXPECT_EQ(value(kRead, "1"), "four");
+    EXPECT_EQ(prepared_on_server("UPDATE k1 SET"), 1);
+}
+
+// The table a kept statement writes is made again with other column types,
+// by this session or another one, or goes: the statement does what a fresh
+// one would.
+TEST_F(EsqlKept, ATableMadeAgainUnderAKeptStatementGetsItsNewRows)
+{
+    struct Case {
+        const char *what;
+        bool other_session;
+        bool in_rolled_back_transaction;
+    };
+    const Case cases[] = {
+        {"this session", false, false},
+        {"another session", true, false},
+        {"a transaction rolled back", false, true},
+    };
+    auto write = [](const std::string &text, const char *v) {
+        TestArea in;
+        in.text(v).text("1");
+        const int32_t rc = esql_execute_text(text.c_str(), in.area(), nullptr);
+        return rc == 0 ? esql_ca()->sqlerrd[2] : rc;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OtherSession other(db());
+        auto ddl = [&](const std::string &sql) {
+            if (c.other_session)
+                return other.exec(sql);
+            const int32_t rc = esql_execute_immediate(sql.c_str());
+            EXPECT_EQ(rc, 0) << sql << ": " << esql_ca()->sqlerrm;
+            return rc == 0;
+        };
+        if (c.in_rolled_back_transaction) {
+            ASSERT_EQ(esql_begin_work(), 0);
+        }
+        ASSERT_TRUE(ddl("CREATE TABLE k1 (k INTEGER, v INTEGER)"));
+        ASSERT_TRUE(ddl("INSERT INTO k1 VALUES (1, 5)"));
+        EXPECT_EQ(write(kWrite, "6"), 1);
+        EXPECT_EQ(write(kWrite, "7"), 1);
+        EXPECT_EQ(value(kRead, "1"), "7");
+        if (c.in_rolled_back_transaction) {
+            ASSERT_EQ(esql_rollback_work(), 0);
+            ASSERT_TRUE(ddl("CREATE TABLE k1 (k INTEGER)"));
+        }
+
+        // Only the value's type changes, then the key's too (and with it the parameter's).
+        for (const char *shape : {"k INTEGER, v CHAR(10)", "k CHAR(5), v CHAR(10)"}) {
+            SCOPED_TRACE(shape);
+            ASSERT_TRUE(ddl("DROP TABLE k1"));
+            ASSERT_TRUE(ddl(std::string("CREATE TABLE k1 (") + shape + ")"));
+            ASSERT_TRUE(ddl("INSERT INTO k1 VALUES ('1', 'abc')"));
+            EXPECT_EQ(write(kWrite, "def"), 1);
+            EXPECT_EQ(value(kRead, "1"), "def");
+            EXPECT_EQ(write(kWrite, "ghi"), 1);
+            EXPECT_EQ(value(kRead, "1"), "ghi");
+        }
+
+        // Gone: the status and message of a statement prepared now.
+        ASSERT_TRUE(ddl("DROP TABLE k1"));
+        EXPECT_EQ(write(kWrite, "x"), -206);
+        const std::string kept_message = esql_ca()->sqlerrm;
+        EXPECT_EQ(write(std::string(kWrite) + " ", "x"), -206);
+        EXPECT_EQ(kept_message, esql_ca()->sqlerrm);
+    }
+}
+
+TEST_F(EsqlKept, AFailedKeptStatementLeavesTheTransactionUsable)
+{
+    const char *insert = "INSERT INTO k2 VALUES (?, ?)";
+    ASSERT_EQ(esql_execute_immediate("CREATE TABLE k2 (k INTEGER PRIMARY KEY, v INTEGER)"), 0);
+    auto put = [&](int k, int v) {
+        TestArea in;
+        in.integer(k).integer(v);
+        return esql_execute_text(insert, in.area(), nullptr);
+    };
+    ASSERT_EQ(put(1, 1), 0); // kept from here on
+
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(put(2, 2), 0);
+    EXPECT_EQ(put(2, 3), -268); // the key is taken
+    EXPECT_EQ(put(3, 3), 0);
+    // A statement whose prepare fails, at once and under a savepoint.
+    EXPECT_NE(esql_execute_immediate("SELECT v FROM k2 WHERE"), 0);
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "k_sp"), 0);
+    EXPECT_EQ(put(4, 4), 0);
+    EXPECT_EQ(esql_execute_immediate("SELECT v FROM no_such_table"), -206);
+    EXPECT_EQ(put(4, 5), -268);
+    EXPECT_EQ(put(5, 5), 0);
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "k_sp"), 0);
+    EXPECT_EQ(put(4, 6), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+
+    TestArea out;
+    out.out(ESQL_INT, 4);
+    ASSERT_EQ(esql_execute_text("SELECT SUM(k * 10 + v) FROM k2", nullptr, out.area()), 0);
+    EXPECT_EQ(out.int_at(0), 11 + 22 + 33 + 46);
+}
+
+} // namespace
