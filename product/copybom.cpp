@@ -17,6 +17,7 @@
 #include "core/strutil.h"
 #include "core/convert.h"
 #include "core/dates.h"
+#include "core/mdsc_builder.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -541,20 +542,20 @@ struct PartListSetup {
           target_id = 0, not_released = 0, ref_designators = 0;
 };
 
-// A new row of a class made from the source row (Data model of the copy).
+// A new row of a class made from the source row (Data model of the copy);
+// none when a value cannot be set (reported).
 Row new_object_row(const MDscEl *source, const char *key_name, const std::string &key, const std::string &revision,
                    const MDscEl *params, bool drop_eo)
 {
     Row row = cbom::copy_row(source);
     if (!row)
         return row;
-    (void)cbom::set_text(row.get(), key_name, key);
-    (void)cbom::set_text(row.get(), "REVISION", revision);
-    (void)cbom::set_text(row.get(), "AUTHOR", cbom::text(params, "AUTHOR"));
-    (void)cbom::set_number(row.get(), "STATUS", 0);
-    (void)cbom::set_number(row.get(), "CREATE_DATE", DATE_Current());
-    (void)cbom::set_number(row.get(), "DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM"));
-    (void)cbom::set_number(row.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
+    DescrBuilder fill(row.get());
+    fill.set_text(key_name, key).set_text("REVISION", revision).set_text("AUTHOR", cbom::text(params, "AUTHOR"));
+    fill.set_long("STATUS", 0).set_long("CREATE_DATE", DATE_Current());
+    fill.set_long("DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM")).set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
+    if (!fill.ok())
+        return Row();
     if (drop_eo)
         cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION", "EO_ID"});
     else
@@ -578,8 +579,11 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
     if (rc != RC_OK)
         return rc;
     for (Row &r : rows) {
+        DescrBuilder fill(r.get());
         for (const char *f : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"})
-            (void)cbom::set_text(r.get(), f, cbom::text(new_link, f));
+            fill.set_text(f, cbom::text(new_link, f));
+        if (!fill.ok())
+            return fill.result();
         rc = cbom::insert_copied("REF_DES_DEF", r.get());
         if (rc != RC_OK && rc != RC_DUPLICATE)
             return rc;
@@ -675,9 +679,11 @@ struct PartListLevel {
         l.params = nullptr;
         const int32_t from =
             std::max(cbom::number(l.source, "DATE_EFF_FROM"), cbom::number(p.get(), "SRC_EFFEC_DATE"));
-        (void)cbom::add_date(p, "ROOT_FROM", from);
-        (void)cbom::add_date(p, "ROOT_THRU", cbom::number(l.source, "DATE_EFF_THRU"));
+        const bool added = cbom::add_date(p, "ROOT_FROM", from) == RC_OK &&
+            cbom::add_date(p, "ROOT_THRU", cbom::number(l.source, "DATE_EFF_THRU")) == RC_OK;
         l.params = p.release();
+        if (!added)
+            return mess_report("S-0200-COMM-NOMEMORY", kArea);
     }
     l.project = cbom::text(l.params, "TRG_PROJECT_ID");
     l.root_from = cbom::number(l.params, "ROOT_FROM");
@@ -861,12 +867,14 @@ struct PartListLevel {
     Row new_link = cbom::copy_row(link);
     if (!new_link)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
-    (void)cbom::set_text(new_link.get(), "PARENT_ITEM", l.nkey);
-    (void)cbom::set_text(new_link.get(), "PARENT_REVISION", l.nrev);
-    (void)cbom::set_number(new_link.get(), "DATE_EFF_FROM", cbom::number(l.params, "TRG_EFFEC_FROM"));
-    (void)cbom::set_number(new_link.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
+    DescrBuilder fill(new_link.get());
+    fill.set_text("PARENT_ITEM", l.nkey).set_text("PARENT_REVISION", l.nrev);
+    fill.set_long("DATE_EFF_FROM", cbom::number(l.params, "TRG_EFFEC_FROM"))
+        .set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
     if (copied)
-        (void)cbom::set_text(new_link.get(), "CHILD_ITEM", child_key);
+        fill.set_text("CHILD_ITEM", child_key);
+    if (!fill.ok())
+        return fill.result();
     // The designators take their keys from the row as it was written.
     Row kept = l.setup.ref_designators ? cbom::copy_row(new_link.get()) : Row();
     const Rc rc = cbom::insert_copied("ITEM_PS_DEF", new_link.get());
@@ -1052,15 +1060,22 @@ Rc DCBOM_CopyPartList(const char *source_key, const char *source_revision, short
 
 namespace {
 
+// A setup value as a short: 0 when it has none or it does not convert.
+int16_t setup_short(const MDscEl &el)
+{
+    int16_t v = 0;
+    short st = 0;
+    if (!el.value || FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st) != RC_OK)
+        return 0;
+    return v;
+}
+
 [[nodiscard]] Rc store_overrides(const MDscEl *setup)
 {
     for (short i = 0; setup && setup[i].name; ++i) {
         const MDscEl &el = setup[i];
         if (std::strcmp(el.name, "DOC_TYPE") != 0) {
-            int16_t v = 0;
-            short st = 0;
-            if (el.value)
-                (void)FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st);
+            const int16_t v = setup_short(el);
             const Rc rc = STUP_SetValue(el.name, &v, KDT_SHORT_TYPE, 2, "*");
             if (rc != RC_OK && rc != RC_NOT_FOUND)
                 return rc;
@@ -1079,10 +1094,7 @@ namespace {
             }
         const MDscEl *nested = static_cast<const MDscEl *>(el.value);
         for (short j = 0; nested && nested[j].name; ++j) {
-            int16_t v = 0;
-            short st = 0;
-            if (nested[j].value)
-                (void)FBAS_Conv_Value(nested[j].value, nested[j].type, nested[j].length, 0, &v, KDT_SHORT_TYPE, 2, &st);
+            const int16_t v = setup_short(nested[j]);
             const Rc rc = STUP_SetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, nested[j].name);
             if (rc != RC_OK && rc != RC_NOT_FOUND)
                 return rc;
@@ -1091,31 +1103,36 @@ namespace {
     return RC_OK;
 }
 
-// The working copy of the parameters with their defaults.
+// The working copy of the parameters with their defaults; none when it
+// cannot be made.
 Row working_params(const MDscEl *params)
 {
     Row p = params ? cbom::copy_row(params) : Row();
     if (!p) {
         MDscEl *d = nullptr;
-        (void)MDscAlloc(&d, 0);
+        if (MDscAlloc(&d, 0) != RC_OK)
+            return Row();
         p.reset(d);
     }
     const int32_t today = DATE_Current();
     const std::string project = GetCurrentProject() ? cbom::rtrim(GetCurrentProject()) : "";
     const std::string user = GetCurrentUser() ? cbom::rtrim(GetCurrentUser()) : "";
+    Rc rc = RC_OK;
     if (cbom::empty_value(p.get(), "TRG_PROJECT_ID")) {
         cbom::drop(p.get(), {"TRG_PROJECT_ID"});
-        (void)cbom::add_text(p, "TRG_PROJECT_ID", 15, project);
+        rc = cbom::add_text(p, "TRG_PROJECT_ID", 15, project);
     }
-    if (cbom::empty_value(p.get(), "AUTHOR")) {
+    if (rc == RC_OK && cbom::empty_value(p.get(), "AUTHOR")) {
         cbom::drop(p.get(), {"AUTHOR"});
-        (void)cbom::add_text(p, "AUTHOR", 20, user);
+        rc = cbom::add_text(p, "AUTHOR", 20, user);
     }
     for (const char *date : {"TRG_EFFEC_FROM", "SRC_EFFEC_DATE"})
-        if (cbom::empty_value(p.get(), date) || cbom::number(p.get(), date) == 0) {
+        if (rc == RC_OK && (cbom::empty_value(p.get(), date) || cbom::number(p.get(), date) == 0)) {
             cbom::drop(p.get(), {date});
-            (void)cbom::add_date(p, date, today);
+            rc = cbom::add_date(p, date, today);
         }
+    if (rc != RC_OK)
+        return Row();
     return p;
 }
 
@@ -1168,6 +1185,8 @@ Rc DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual
     MDscEl *work = nullptr;
     if (rc == RC_OK) {
         work = working_params(params).release();
+        if (!work)
+            rc = mess_report("S-0200-COMM-NOMEMORY", kArea);
         for (const char *name : {"ITEM_KEY", "REVISION"})
             if (rc == RC_OK && cbom::text(work, name).empty())
                 rc = mess_report("E-1032-ATTR-EMPTY", kArea, 1, name);

@@ -17,6 +17,7 @@
 #include "core/dates.h"
 #include "core/files_batch.h"
 #include "core/mdsc.h"
+#include "core/mdsc_builder.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/settings.h"
@@ -50,9 +51,10 @@ bool unattended_run()
 {
     if (!trg_area.empty()) {
         MDscEl *area = nullptr;
-        (void)MDscAddEl(&area, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, trg_area.c_str());
         AreaInfo info;
-        const Rc rc = vault_resolve_area(area, info, true, false, OPEN_FLEXIBLE, 0);
+        Rc rc = MDscAddEl(&area, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, trg_area.c_str());
+        if (rc == RC_OK)
+            rc = vault_resolve_area(area, info, true, false, OPEN_FLEXIBLE, 0);
         MDscFree(area, 1);
         if (rc != RC_OK)
             return rc;
@@ -171,12 +173,13 @@ struct DatasetsAhead {
         Row fresh = cbom::copy_row(source.get());
         if (!fresh)
             return RC_FAILED;
-        (void)cbom::set_text(fresh.get(), "AREA_KEY", area_key);
-        (void)cbom::set_text(fresh.get(), "DSET_KEY", nkey);
-        (void)cbom::set_text(fresh.get(), "REVISION", nrev);
-        (void)cbom::set_text(fresh.get(), "DSET_NAME", name);
-        (void)cbom::set_text(fresh.get(), "PROJECT_ID", cbom::text(params, "TRG_PROJECT_ID"));
-        (void)cbom::set_text(fresh.get(), "ORIG_AREA_KEY", "");
+        DescrBuilder fill(fresh.get());
+        fill.set_text("AREA_KEY", area_key).set_text("DSET_KEY", nkey).set_text("REVISION", nrev);
+        fill.set_text("DSET_NAME", name).set_text("PROJECT_ID", cbom::text(params, "TRG_PROJECT_ID"));
+        if (!fill.set_text("ORIG_AREA_KEY", "").ok()) {
+            rc = fill.result();
+            break;
+        }
         Row target = cbom::copy_row(fresh.get());
         rc = cbom::insert_copied("DATASET", fresh.get());
         if (rc == RC_DUPLICATE) {
@@ -230,11 +233,10 @@ struct DatasetsAhead {
         Row new_link = cbom::copy_row(link);
         if (!new_link)
             return RC_FAILED;
-        (void)cbom::set_text(new_link.get(), "DOC_KEY", new_doc);
-        (void)cbom::set_text(new_link.get(), "REVISION", new_rev);
-        (void)cbom::set_text(new_link.get(), "DSET_KEY", nkey);
-        (void)cbom::set_text(new_link.get(), "DSET_REVISION", nrev);
-        rc = cbom::insert_copied("DOC_DATASET", new_link.get());
+        DescrBuilder link_fill(new_link.get());
+        link_fill.set_text("DOC_KEY", new_doc).set_text("REVISION", new_rev);
+        link_fill.set_text("DSET_KEY", nkey).set_text("DSET_REVISION", nrev);
+        rc = link_fill.ok() ? cbom::insert_copied("DOC_DATASET", new_link.get()) : link_fill.result();
         if (rc != RC_OK)
             break;
         DCBOM_LogLine(log, "\tDataset #%s linked to new Doc %s", 2, m.c_str(), new_doc.c_str());
@@ -287,13 +289,12 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
     Row row = cbom::copy_row(source);
     if (!row)
         return row;
-    (void)cbom::set_text(row.get(), key_name, key);
-    (void)cbom::set_text(row.get(), "REVISION", rev);
-    (void)cbom::set_text(row.get(), "AUTHOR", cbom::text(params, "AUTHOR"));
-    (void)cbom::set_number(row.get(), "STATUS", 0);
-    (void)cbom::set_number(row.get(), "CREATE_DATE", DATE_Current());
-    (void)cbom::set_number(row.get(), "DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM"));
-    (void)cbom::set_number(row.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
+    DescrBuilder fill(row.get());
+    fill.set_text(key_name, key).set_text("REVISION", rev).set_text("AUTHOR", cbom::text(params, "AUTHOR"));
+    fill.set_long("STATUS", 0).set_long("CREATE_DATE", DATE_Current());
+    fill.set_long("DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM")).set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
+    if (!fill.ok())
+        return Row();
     cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION"});
     if (drop_eo)
         cbom::drop(row.get(), {"EO_ID"});
@@ -472,12 +473,12 @@ struct DocRun {
         return RC_FAILED;
     }
     cbom::drop(new_link.get(), {"DOC_SYSTIME"});
-    (void)cbom::set_text(new_link.get(), "ITEM_KEY", item.new_key.c_str());
-    (void)cbom::set_text(new_link.get(), "ITEM_REVISION", item.new_revision.c_str());
-    if (mode == 2) {
-        (void)cbom::set_text(new_link.get(), "DOC_KEY", nkey);
-        (void)cbom::set_text(new_link.get(), "DOC_REVISION", nrev);
-    }
+    DescrBuilder fill(new_link.get());
+    fill.set_text("ITEM_KEY", item.new_key).set_text("ITEM_REVISION", item.new_revision);
+    if (mode == 2)
+        fill.set_text("DOC_KEY", nkey).set_text("DOC_REVISION", nrev);
+    if (!fill.ok())
+        return fill.result();
     Rc rc = cbom::insert_copied("ITEM_DOC", new_link.get());
     if (rc == RC_DUPLICATE)
         mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", (mode == 2 ? nkey : dkey).c_str());
@@ -731,13 +732,11 @@ Rc DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog
             if (!new_link)
                 return RC_FAILED;
             cbom::drop(new_link.get(), {"FOLDER_SYSTIME"});
-            (void)cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key.c_str());
-            (void)cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision.c_str());
-            if (!link_mode) {
-                (void)cbom::set_text(new_link.get(), "FOLDER_KEY", nkey);
-                (void)cbom::set_text(new_link.get(), "FOLDER_REVISION", nrev);
-            }
-            rc = cbom::insert_copied("FOLDER_ITEM", new_link.get());
+            DescrBuilder fill(new_link.get());
+            fill.set_text("ITEM_KEY", item->new_key).set_text("ITEM_REVISION", item->new_revision);
+            if (!link_mode)
+                fill.set_text("FOLDER_KEY", nkey).set_text("FOLDER_REVISION", nrev);
+            rc = fill.ok() ? cbom::insert_copied("FOLDER_ITEM", new_link.get()) : fill.result();
             if (rc != RC_OK)
                 break;
             DCBOM_LogLine(log, "\tFolder #%s linked to new Item %s", 2, n.c_str(), item->new_key.c_str());
@@ -783,9 +782,9 @@ Rc DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log)
             DCBOM_LogLine(log, "\t\tItem %s %s has %s link(s)", 3, item->source_key.c_str(),
                           item->source_revision.c_str(), std::to_string(rows.size()).c_str());
             for (size_t i = 0; i < rows.size() && rc == RC_OK; ++i) {
-                (void)cbom::set_text(rows[i].get(), "ITEM_KEY", item->new_key.c_str());
-                (void)cbom::set_text(rows[i].get(), "REVISION", item->new_revision.c_str());
-                rc = cbom::insert_copied(table, rows[i].get());
+                DescrBuilder fill(rows[i].get());
+                fill.set_text("ITEM_KEY", item->new_key).set_text("REVISION", item->new_revision);
+                rc = fill.ok() ? cbom::insert_copied(table, rows[i].get()) : fill.result();
                 if (rc == RC_OK)
                     DCBOM_LogLine(log, "\t\t\tLink #%s copied to new Item %s", 2, std::to_string(i + 1).c_str(),
                                   item->new_key.c_str());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/mdsc_builder.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/array.h"
@@ -86,7 +87,8 @@ std::string panel_text(FrmObject *panel, const char *field)
         return cbom::rtrim(static_cast<const char *>(v));
     char buf[128] = "";
     short st = 0;
-    (void)FBAS_Conv_Value(v, f->data_type, f->data_length, 0, buf, KDT_STR_TYPE, sizeof buf - 1, &st);
+    if (FBAS_Conv_Value(v, f->data_type, f->data_length, 0, buf, KDT_STR_TYPE, sizeof buf - 1, &st) != RC_OK)
+        return std::string();
     return cbom::rtrim(buf);
 }
 
@@ -121,9 +123,9 @@ Rc METH_CopyBom(MethCtx *ctx, uint16_t)
         MDscEl *row = nullptr;
         if (FRM_MDscCreateClass(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list, list->base_class, 0) == RC_OK) {
             MDscEl *ident = nullptr;
-            (void)MDscAddEl(&ident, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
-            (void)MDscAddEl(&ident, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
-            if (db_retrieve("ITEM", 1, ident, row, nullptr, OPEN_FLEXIBLE, 0) == RC_OK) {
+            DescrBuilder where(&ident);
+            where.add("ITEM_KEY", KDT_STR_TYPE, 38, 0, key).add("REVISION", KDT_STR_TYPE, 6, 0, rev);
+            if (where.ok() && db_retrieve("ITEM", 1, ident, row, nullptr, OPEN_FLEXIBLE, 0) == RC_OK) {
                 const int32_t last = FRM_Fro_GetLastSelectedElNum(list);
                 FRM_Tbl_UnSelectAll(list, 1);
                 (void)FRM_Tbl_InsertRow(list, row, 0, last >= 0 ? last + 1 : 0, 1, 1);
@@ -231,12 +233,12 @@ Rc METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t)
         if (target.empty())
             target = child;
         MDscEl *line = nullptr;
-        (void)MDscAddEl(&line, 1, "SRC_ITEM_KEY", KDT_STR_TYPE, 38, 0, child.c_str());
-        (void)MDscAddEl(&line, 1, "SRC_ITEM_REV", KDT_STR_TYPE, 6, 0, active_rev.c_str());
-        (void)MDscAddEl(&line, 1, "TRG_ITEM_KEY", KDT_STR_TYPE, 38, 0, target.c_str());
-        (void)MDscAddEl(&line, 1, "TRG_ITEM_DESC", KDT_STR_TYPE, 60, 0,
-                        cbom::text(child_row.get(), "ITEM_NAME").c_str());
-        rc = FRM_Tbl_AddRow(list, line, 0, 0, 0);
+        DescrBuilder fill(&line);
+        fill.add("SRC_ITEM_KEY", KDT_STR_TYPE, 38, 0, child.c_str());
+        fill.add("SRC_ITEM_REV", KDT_STR_TYPE, 6, 0, active_rev.c_str());
+        fill.add("TRG_ITEM_KEY", KDT_STR_TYPE, 38, 0, target.c_str());
+        fill.add("TRG_ITEM_DESC", KDT_STR_TYPE, 60, 0, cbom::text(child_row.get(), "ITEM_NAME").c_str());
+        rc = fill.ok() ? FRM_Tbl_AddRow(list, line, 0, 0, 0) : fill.result();
         MDscFree(line, 1);
         if (rc != RC_OK)
             return rc;
@@ -255,6 +257,7 @@ Rc METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t)
     MDscEl *kept = manual->slot_dsc;
     manual->slot_dsc = nullptr;
     MDscEl *fresh = nullptr;
+    DescrBuilder ids(&fresh);
     short added = 0;
     for (int32_t r = 0; r < rows->row_count; ++r) {
         short idx = -1;
@@ -265,8 +268,13 @@ Rc METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t)
         (void)ArraySetValueType(rows, r, "TRG_ITEM_KEY", KDT_STR_TYPE, target.c_str());
         if (source.empty() || target.empty() || source == target)
             continue;
-        (void)MDscAddEl(&fresh, 1, source.c_str(), KDT_STR_TYPE, 38, 0, target.c_str());
+        ids.add(source.c_str(), KDT_STR_TYPE, 38, 0, target.c_str());
         ++added;
+    }
+    if (!ids.ok()) {
+        MDscFree(fresh, 1);
+        manual->slot_dsc = kept;
+        return ids.result();
     }
     if (added == 0) {
         MDscFree(kept, 1);
@@ -338,9 +346,10 @@ Rc METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t)
         if (cbom::rtrim(value) == cbom::rtrim(dflt))
             continue;
         MDscEl *line = nullptr;
-        (void)MDscAddEl(&line, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, cls.c_str());
-        (void)MDscAddEl(&line, 1, "VALUE_ID", KDT_STR_TYPE, 32, 0, cbom::rtrim(value).c_str());
-        rc = FRM_Tbl_AddRow(types, line, 0, 0, 0);
+        DescrBuilder fill(&line);
+        fill.add("CLASS_ID", KDT_STR_TYPE, 32, 0, cls.c_str())
+            .add("VALUE_ID", KDT_STR_TYPE, 32, 0, cbom::rtrim(value).c_str());
+        rc = fill.ok() ? FRM_Tbl_AddRow(types, line, 0, 0, 0) : fill.result();
         MDscFree(line, 1);
         if (rc != RC_OK)
             return rc;
@@ -373,7 +382,8 @@ Rc METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t)
         const MDscEl &el = ArrayGetMDsc(rows)[idx];
         int16_t v = 0;
         short st = 0;
-        (void)FBAS_Conv_Value(mode, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st);
+        if (FBAS_Conv_Value(mode, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st) != RC_OK)
+            v = 0; // a mode that does not convert is stored as none
         const Rc rc =
             STUP_SetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, cbom::rtrim(static_cast<const char *>(cls)).c_str());
         if (rc != RC_OK && rc != RC_NOT_FOUND)

@@ -81,10 +81,12 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
     }
     MDscEl *row = IntgChk_ResultLayout();
     MDscEl *filled = nullptr;
-    (void)MDscCreateMDsc(&filled, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, row);
+    const Rc created = MDscCreateMDsc(&filled, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, row);
     MDscFree(row, 1);
-    if (!filled)
+    if (created != RC_OK || !filled) {
+        MDscFree(filled, 1);
         return RC_FAILED;
+    }
     MDscSetEmptyAll(filled);
     auto text = [&](short n, const std::string &v) { DescrBuilder(filled).set_type_n(n, KDT_STR_TYPE, 0, v.c_str()); };
     auto date = [&](short n, int32_t v) {

@@ -19,10 +19,9 @@ std::string rw_temp_beside(const std::string &target)
     std::string pattern = folder + "." + base + ".XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
+    const int fd = ::mkstemp(buf.data()); // made 0600, for the owner only
     if (fd < 0)
         return {};
-    (void)::fchmod(fd, 0600);
     ::close(fd);
     return buf.data();
 }

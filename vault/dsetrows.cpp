@@ -142,8 +142,9 @@ Rc ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short mode
             rc = FRB_JournalNote(row.d, 'P', moved ? source.d : nullptr);
             if (rc == RC_OK)
                 rc = file_operation(row.d, source.d, mode, overwrite, flags);
+            // The undo must know the file, or a rollback would leave it.
             if (rc == RC_OK)
-                (void)FRB_SetAdd(nullptr, row.d, source.d, mode);
+                rc = FRB_SetAdd(nullptr, row.d, source.d, mode);
         }
         if (update && MDscCopyValues(update, saved.d, 0) != RC_OK)
             return RC_FAILED;

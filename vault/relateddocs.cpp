@@ -252,7 +252,9 @@ Rc CopyRelatedDocFiles(const MDscEl *doc, const char *, short related_file, cons
         rc = Vault_FilesOperations(d.d, s.d, 1, nullptr, flags, 0, 1);
         if (rc != RC_OK)
             return rc;
-        (void)FRB_SetAdd(nullptr, d.d, s.d, FRB_MODE_COPY);
+        // The undo must know the copy, or a rollback would leave it.
+        if ((rc = FRB_SetAdd(nullptr, d.d, s.d, FRB_MODE_COPY)) != RC_OK)
+            return rc;
         rc = ECOM_MDscChangeFileModeOwner(d.d, -1, -1, 0400, flags, 0);
     }
     return rc;

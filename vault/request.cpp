@@ -57,8 +57,3 @@ int vault_request_status(int op, const std::string &source, const std::string &t
                                 server.port.c_str(), server.password.c_str(), server.protocol);
 }
 
-Rc vault_report_status(const MDscEl *first, const MDscEl *second, int op, int status, short flags, short quiet)
-{
-    (void)ECOM_PrintVaultClientErr(first, second, static_cast<signed char>(op), status, flags, quiet);
-    return RC_FAILED;
-}

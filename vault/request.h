@@ -7,6 +7,7 @@
 
 #include "core/result.h"
 #include "vault/areas.h"
+#include "vault/vsbind.h"
 #include "vaultsvc/vault_proto.h" // the operation codes (VaultOpCode)
 
 struct MDscEl;
@@ -26,6 +27,4 @@ struct VaultPath {
 // The bare status of one request made directly (no retry, no message), as
 // operation 18 and the direct copy out need it.
 int vault_request_status(int op, const std::string &source, const std::string &target, const AreaServer &server);
-// Reports a failed status (unless quiet); 3.
-[[nodiscard]] Rc vault_report_status(const MDscEl *first, const MDscEl *second, int op, int status, short flags,
-                                     short quiet);
+// vault_report_status (a failed status reported, 3) is in vault/vsbind.h.

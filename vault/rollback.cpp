@@ -202,6 +202,11 @@ int FRB_PendingRemovals()
     return static_cast<int>(g_removals.size());
 }
 
+void frb_abandon_transaction()
+{
+    (void)FRB_EndTransaction(false); // a failed undo is reported there
+}
+
 Rc FRB_EndTransaction(bool success)
 {
     TraceScope trace("FRB_EndTransaction");
@@ -210,7 +215,7 @@ Rc FRB_EndTransaction(bool success)
     // commits.
     const Rc synced = success ? FRB_JournalSync() : RC_OK;
     if (synced != RC_OK) {
-        (void)FRB_EndTransaction(false);
+        frb_abandon_transaction();
         return synced;
     }
     if (success) {

@@ -79,3 +79,7 @@ int FRB_PendingRemovals();
 // the commit's code when it failed (the journal is then undone). Failure:
 // the database is rolled back; 1, or the failed undo's code after E-1036.
 Rc FRB_EndTransaction(bool success);
+// FRB_EndTransaction(false) after a failure the caller reports itself: a
+// failed undo is reported there (E-1036) and leaves the journal for the
+// recovery, so its code changes nothing for the caller.
+void frb_abandon_transaction();

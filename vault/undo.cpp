@@ -641,6 +641,6 @@ Rc OBJECT_UndoCheckIn(const char *cls_in, const MDscEl *ident)
     }
     if (rc == RC_OK)
         return FRB_EndTransaction(true);
-    (void)FRB_EndTransaction(false);
+    frb_abandon_transaction();
     return rc;
 }

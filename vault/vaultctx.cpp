@@ -42,11 +42,16 @@ std::string text_at(Array *a, int32_t row, const char *name)
 }
 
 // Deletes the rows of a whose flag is set, keeping the others in order.
-void delete_rows(Array *a, const std::vector<bool> &drop)
+// 1, or the first failing delete's code (the rows after it are left).
+[[nodiscard]] Rc delete_rows(Array *a, const std::vector<bool> &drop)
 {
     for (int32_t i = static_cast<int32_t>(drop.size()) - 1; i >= 0; --i)
-        if (drop[static_cast<std::size_t>(i)] && i < a->row_count)
-            (void)ArrayDeleteN(a, i);
+        if (drop[static_cast<std::size_t>(i)] && i < a->row_count) {
+            const Rc rc = ArrayDeleteN(a, i);
+            if (rc != RC_OK)
+                return rc;
+        }
+    return RC_OK;
 }
 
 } // namespace
@@ -121,8 +126,13 @@ Rc VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, const
         drop_link[static_cast<std::size_t>(i)] = m == 0 || m == 2;
         drop_list[static_cast<std::size_t>(i)] = m == 1 || m == -1 || m == 2;
     }
-    delete_rows(link_rows, drop_link);
-    delete_rows(list, drop_list);
+    Rc rc = delete_rows(link_rows, drop_link);
+    if (rc == RC_OK)
+        rc = delete_rows(list, drop_list);
+    if (rc != RC_OK) {
+        ArrayFree(list, 1);
+        return rc;
+    }
     if (list->row_count == 0) {
         ArrayFree(list, 1);
         return RC_OK;

@@ -258,10 +258,10 @@ Rc S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const char 
         // A path that cannot take its suffix is refused rather than used without it.
         if (source && source_kind && *source_kind == VAULT_RELEASE_AREA && source_gen &&
             VDCAMakeVaultAreaFullFileName(source, *source_gen) != 0)
-            return (void)ECOM_PrintVaultClientErr(first, second, op, VST_PARAM_INCORRECT, flags, quiet), RC_FAILED;
+            return vault_report_status(first, second, op, VST_PARAM_INCORRECT, flags, quiet);
         if (target && target_kind && *target_kind == VAULT_RELEASE_AREA && target_gen &&
             VDCAMakeVaultAreaFullFileName(target, *target_gen) != 0)
-            return (void)ECOM_PrintVaultClientErr(first, second, op, VST_PARAM_INCORRECT, flags, quiet), RC_FAILED;
+            return vault_report_status(first, second, op, VST_PARAM_INCORRECT, flags, quiet);
     }
 
     int status = VST_TRUNCATED;
@@ -296,12 +296,18 @@ Rc S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const char 
             *out_flag = 1;
         return RC_OK;
     }
-    (void)ECOM_PrintVaultClientErr(first, second, op, status, flags, quiet);
+    const Rc failed = vault_report_status(first, second, op, status, flags, quiet);
     // The server says no more than "invalid path": name the paths and where
     // the server's roots are set (a server on this host reaches a working
     // area itself, so that area must lie under its roots too).
     if (status == VST_SERVER_INVALID_PATH && quiet != 1)
         mess_report("E-0297-VAULT-ROOTS", CLIENT_AREA, 2, source ? source : "", target ? target : "");
+    return failed;
+}
+
+Rc vault_report_status(const MDscEl *first, const MDscEl *second, int op, int status, short flags, short quiet)
+{
+    (void)ECOM_PrintVaultClientErr(first, second, static_cast<signed char>(op), status, flags, quiet);
     return RC_FAILED;
 }
 

@@ -49,6 +49,10 @@ const char *VS_GetVaultPassword();
 // ends the operation.
 Rc ECOM_PrintVaultClientErr(const MDscEl *first, const MDscEl *second, signed char op, int status, short flags,
                             short quiet);
+// The same for a request that has failed whatever the message leaves to the
+// caller: reports a failed status (unless quiet); 3.
+[[nodiscard]] Rc vault_report_status(const MDscEl *first, const MDscEl *second, int op, int status, short flags,
+                                     short quiet);
 
 // The message code of a vault status ("" for statuses without one).
 const char *VS_StatusCode(int status);
