@@ -122,8 +122,9 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, "BASE");
     if (built_option(ctx, "SER_BASE", ser) != RC_OK || ser.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, "SER_BASE");
-    (void)built_option(ctx, "ALT_GLOB", glob);
-    (void)built_option(ctx, "LOCAL_BASE", local);
+    // Optional; one that cannot be read (reported by the reader) ends the copy.
+    if (built_option(ctx, "ALT_GLOB", glob) == RC_FAILED || built_option(ctx, "LOCAL_BASE", local) == RC_FAILED)
+        return RC_FAILED;
     if (built_option(ctx, "TYPE_SUFFIX", suffix) != RC_OK || suffix.empty())
         return RC_NOT_FOUND;
     suffix = str_uppered(suffix);

@@ -100,6 +100,15 @@ Rc drop_cond(Set *cld)
     return effe::del_param(cld, "ADD_COND");
 }
 
+// ADD_COND (with its seal) and ADD_FROM removed from cld's PARAM: 1, or the
+// first failure (both are tried).
+[[nodiscard]] Rc drop_conds(Set *cld)
+{
+    const Rc cond = drop_cond(cld);
+    const Rc from = effe::del_param(cld, "ADD_FROM");
+    return cond != RC_OK ? cond : from;
+}
+
 bool plain_name(const std::string &name)
 {
     if (name.empty() || name.size() > 32)
@@ -289,10 +298,8 @@ Rc EFFE_AddCondSer(MethCtx *ctx, uint16_t)
 
     MethCtx *inv = effe::invoking(ctx);
     for (Set *cld : {ctx->cld, inv ? inv->cld : nullptr}) {
-        if (!cld)
-            continue;
-        (void)drop_cond(cld);
-        (void)effe::del_param(cld, "ADD_FROM");
+        if (cld && drop_conds(cld) != RC_OK)
+            return RC_FAILED;
     }
     // The end item and serial number are bound: the text holds neither.
     std::string cond;
@@ -350,8 +357,9 @@ Rc EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
             return rc;
         serial = effe::rtrim(serial);
         end_item = effe::rtrim(end_item);
-        (void)drop_cond(target);
-        (void)effe::del_param(target, "ADD_FROM");
+        rc = drop_conds(target);
+        if (rc != RC_OK)
+            return rc;
         if (!end_item.empty()) {
             std::vector<std::string> values;
             const std::string cond =
@@ -362,8 +370,7 @@ Rc EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
             mess_report("W-0107-COMM-NO_ENDITEM", kSerialArea);
         return RC_OK;
     }
-    (void)drop_cond(target);
-    return effe::del_param(target, "ADD_FROM");
+    return drop_conds(target);
 }
 
 Rc EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t)

@@ -275,7 +275,8 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
         rc = required(ctx, method, "NEW_TYPE_SUFFIX", suffix);
     if (rc == RC_OK && option(ctx, "COPY_INFO", copy) == RC_FAILED)
         rc = RC_FAILED;
-    (void)option(ctx, "NEW_TYPE_TITLE", title);
+    if (rc == RC_OK && option(ctx, "NEW_TYPE_TITLE", title) == RC_FAILED)
+        rc = RC_FAILED;
     const std::vector<std::string> names = base_names(tables);
     mess_report("N-0207-TRANS-CREATE_TREE_TYPE", "TRNS");
     if (rc != RC_OK)

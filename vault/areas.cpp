@@ -121,7 +121,7 @@ struct KeptAreas {
     const std::string area_key = text(area, "AREA_KEY");
     const Rc rc = read_area_row(area_key, row.d, flags);
     if (rc == RC_NOT_FOUND) {
-        (void)fail(quiet, "E-4014-UNKNOWN_DEST_AREA", op, 1, area_key.c_str());
+        fail(quiet, "E-4014-UNKNOWN_DEST_AREA", op, 1, area_key.c_str());
         return RC_NOT_FOUND;
     }
     return rc == RC_OK ? RC_OK : RC_FAILED;

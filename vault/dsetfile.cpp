@@ -519,14 +519,14 @@ Rc ECOM_MDscAreaCheckExist(const MDscEl *area, short *exists, short security_che
             return RC_FAILED;
         if (flag && security_check == 1 &&
             vault_request_status(VOP_CHECK_FS, a.area_folder, a.area_folder, a.server) != 0) {
-            (void)fail(quiet, "E-0301-COMM-DIR_NOT_NTFS", op, 2, a.area_key.c_str(), a.host.c_str());
+            fail(quiet, "E-0301-COMM-DIR_NOT_NTFS", op, 2, a.area_key.c_str(), a.host.c_str());
             if (a.kind == AREA_KIND_PRERELEASE)
-                (void)fail(quiet, "E-0302-COMM-DIR_NOT_VAULT", op, 2, a.area_key.c_str(), a.host.c_str());
+                fail(quiet, "E-0302-COMM-DIR_NOT_VAULT", op, 2, a.area_key.c_str(), a.host.c_str());
             return RC_FAILED;
         }
     }
     *exists = flag;
     if (!flag)
-        (void)fail(quiet, "E-0300-COMM-DIR_OPER_FAULT", op, 2, a.area_key.c_str(), a.host.c_str());
+        fail(quiet, "E-0300-COMM-DIR_OPER_FAULT", op, 2, a.area_key.c_str(), a.host.c_str());
     return RC_OK;
 }

@@ -11,12 +11,14 @@ struct MDscEl;
 
 namespace vaultutil {
 
-// Reports the message unless quiet is 1; always 3.
-inline Rc fail(short quiet, const char *code, const char *area, int argc = 0, const char *a1 = nullptr,
-               const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr, const char *a5 = nullptr)
+// Reports the message unless quiet is 1; always 3 (a caller that reports
+// and goes on drops it).
+inline Reported fail(short quiet, const char *code, const char *area, int argc = 0, const char *a1 = nullptr,
+                     const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr,
+                     const char *a5 = nullptr)
 {
     if (quiet == 1)
-        return RC_FAILED;
+        return {};
     return mess_report(code, area, argc, a1, a2, a3, a4, a5);
 }
 
