@@ -64,7 +64,7 @@ bool has(const MethCtx *ctx, const char *name, short mode = 2)
     return ctx != nullptr && gen::has_option(ctx, name, mode);
 }
 
-Rc missing_option(const char *routine, const char *name)
+Reported missing_option(const char *routine, const char *name)
 {
     return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, routine, name);
 }
@@ -322,7 +322,7 @@ bool open_options(const MethCtx *ctx, const char *routine, std::string &frame_id
                                       {link_class, "LNK_CL"},
                                       {function, "FUNCTION"}})
         if (value.empty()) {
-            (void)missing_option(routine, name);
+            missing_option(routine, name);
             ok = false;
         }
     return ok;
@@ -575,9 +575,9 @@ Rc BROW_BrowserDraw(MethCtx *ctx, uint16_t)
     const std::string link_class = gen::option_value(opener, "LNK_CL", 2),
                       function = gen::option_value(opener, "FUNCTION", 2);
     if (link_class.empty())
-        (void)missing_option("BROW_BrowserDraw", "LNK_CL");
+        missing_option("BROW_BrowserDraw", "LNK_CL");
     if (function.empty())
-        (void)missing_option("BROW_BrowserDraw", "FUNCTION");
+        missing_option("BROW_BrowserDraw", "FUNCTION");
     if (link_class.empty() || function.empty())
         return RC_FAILED;
     std::string level_obj = gen::option_value(opener, "LVL_TITLE_OBJ", 0);
@@ -875,10 +875,10 @@ Rc BROW_SingleUpdate(MethCtx *ctx, uint16_t)
         const int32_t row = row_of(list, cls.c_str(), ident.d);
         if (row >= 0) {
             if (list->widget == nullptr) {
-                (void)FRM_MDscCopyClToRow(values.d, list, cls.c_str(), 0, row);
+                frm_show_in_row(values.d, list, cls.c_str(), row);
                 list->pending = 1;
             } else {
-                (void)FRM_Fro_UpdateEl(list, values.d, 0, cls.c_str(), row, 0);
+                frm_update_row(list, values.d, cls.c_str(), row);
             }
         }
     }

@@ -23,6 +23,7 @@
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
+#include "db/session.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_trans.h"
 #include "db/keygen.h"
@@ -283,9 +284,7 @@ Rc DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, 
 Rc prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *node)
 {
     TraceScope trace("prune_extended_unit");
-    short mode = 0;
-    (void)STUP_GetValue("EFFE_MODE", &mode, KDT_SHORT_TYPE, 2, nullptr);
-    const bool ad = mode == 3;
+    const bool ad = GetCurrLinkEffMode() == 3;
     const char *table = ad ? "UNIT_EFFE_AD" : "UNIT_EFFE_DEF";
     Entity *vl = value_level(ctx);
     const std::string project = level_text(vl, "TPPROJECT"), build = level_text(vl, "BUILD_ITEM"),
@@ -440,8 +439,7 @@ Rc DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
 
-    short effe_mode = 0;
-    (void)STUP_GetValue("EFFE_MODE", &effe_mode, KDT_SHORT_TYPE, 2, nullptr);
+    const short effe_mode = GetCurrLinkEffMode();
     if (effe_mode == 2 || effe_mode == 3) {
         rc = prune_extended_unit(rows.a, ctx, node);
         if (rc != RC_OK) {

@@ -26,6 +26,7 @@
 #include "db/objupd.h"
 #include "db/session.h"
 #include "db/setup.h"
+#include "gui/frm_display.h"
 #include "gui/currobj.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
@@ -418,7 +419,7 @@ Rc METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
                 list->pending = 1;
                 frm_refresh_shown(list);
             } else if (rc == RC_FAILED) {
-                (void)FRM_Tbl_DeleteRow(list, rows->cur_index);
+                frm_remove_row(list, rows->cur_index);
             }
         }
     }

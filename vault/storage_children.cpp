@@ -16,6 +16,7 @@
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
+#include "gui/frm_display.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
@@ -61,7 +62,7 @@ Rc METH_StorageChildren(MethCtx *ctx, uint16_t)
         order.emplace_back(v ? str_rtrimmed(static_cast<const char *>(v)) : "", r);
     }
     std::sort(order.begin(), order.end());
-    (void)FRM_Tbl_DeleteAll(list, 0);
+    frm_remove_all_rows(list, 0);
     for (const auto &[id, r] : order)
         if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != RC_OK || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;
