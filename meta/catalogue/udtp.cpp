@@ -970,7 +970,8 @@ std::string element_text(const MDscEl &el)
         return {};
     char text[256] = {};
     short status = 0;
-    (void)FBAS_Conv_Value(el.value, el.type, el.length, 0, text, KDT_STR_TYPE, sizeof text, &status);
+    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, text, KDT_STR_TYPE, sizeof text, &status) != RC_OK)
+        return {};
     mcat::rtrim(text);
     return text;
 }
