@@ -536,7 +536,7 @@ short GUI_RBut_Nfy(void *widget, int code, void *)
         return 0;
     Entity *entity = entity_of(cd);
     if (entity && entity->descr) {
-        (void)MDscSetEmpty(entity->descr);
+        mdsc_set_empty(entity->descr);
         kit_store_state(entity->descr, cd->field->id, 1);
     }
     // One radio button of the panel is chosen.
