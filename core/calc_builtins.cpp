@@ -263,8 +263,8 @@ Rc set_short(short slot, int v)
         short status = 0;
         if (type == KDT_LONG_TYPE)
             std::memcpy(&l, value, sizeof l);
-        else
-            (void)FBAS_Conv_Value(value, type, 0, 0, &l, KDT_LONG_TYPE, 0, &status);
+        else if (FBAS_Conv_Value(value, type, 0, 0, &l, KDT_LONG_TYPE, 0, &status) != RC_OK)
+            l = 0; // not a number: no such id
         id = static_cast<int16_t>(l & 0xFFFF);
     }
     short number = from_meta_udtp_no_by_id ? from_meta_udtp_no_by_id(type_name.c_str(), id) : -1;

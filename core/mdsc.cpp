@@ -916,13 +916,18 @@ Rc MDscFreeValueByName(MDscEl *dsc, const char *name)
 
 // ---- emptiness -------------------------------------------------------------
 
-Rc MDscSetEmpty(MDscEl *dsc)
+void mdsc_set_empty(MDscEl *dsc)
 {
     TraceScope trace("MDscSetEmpty", 50);
     if (dsc == nullptr)
-        return RC_OK;
+        return;
     for (short i = 0; dsc[i].name; ++i)
         mdsc_free_value_n(dsc, i);
+}
+
+Rc MDscSetEmpty(MDscEl *dsc)
+{
+    mdsc_set_empty(dsc);
     return RC_OK;
 }
 
@@ -947,15 +952,20 @@ Rc MDscSetZeroAll(MDscEl *dsc)
     return RC_OK;
 }
 
+void mdsc_set_empty_part(MDscEl *dsc, const MDscEl *part)
+{
+    if (dsc == nullptr || part == nullptr)
+        return;
+    for (short i = 0; part[i].name; ++i)
+        mdsc_free_value_by_name(dsc, part[i].name);
+}
+
 Rc MDscSetEmpty_Part(MDscEl **dsc, const MDscEl *part)
 {
     TraceScope trace("MDscSetEmpty_Part", 50);
     if (*dsc == nullptr)
         return MDscCreateMDsc(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, part);
-    if (part == nullptr)
-        return RC_OK;
-    for (short i = 0; part[i].name; ++i)
-        mdsc_free_value_by_name(*dsc, part[i].name);
+    mdsc_set_empty_part(*dsc, part);
     return RC_OK;
 }
 

@@ -137,10 +137,13 @@ void mdsc_free_value_n(MDscEl *dsc, short n);              // MDscFreeValueN, no
 void mdsc_free_value_by_name(MDscEl *dsc, const char *name); // MDscFreeValueByName, no result
 
 // ---- emptiness -------------------------------------------------------------
-Rc MDscSetEmpty(MDscEl *dsc);
+Rc MDscSetEmpty(MDscEl *dsc);                            // always 1
+void mdsc_set_empty(MDscEl *dsc);                         // MDscSetEmpty, no result
 short MDscSetEmptyAll(MDscEl *dsc); // returns the element count
 [[nodiscard]] Rc MDscSetZeroAll(MDscEl *dsc);
 Rc MDscSetEmpty_Part(MDscEl **dsc, const MDscEl *part);
+// MDscSetEmpty_Part of a descriptor that exists: no result.
+void mdsc_set_empty_part(MDscEl *dsc, const MDscEl *part);
 [[nodiscard]] short MDscIfEmptyEl(const MDscEl *dsc, short n);
 [[nodiscard]] short MDscIfEmpty(const MDscEl *dsc);
 

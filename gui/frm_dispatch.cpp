@@ -197,6 +197,23 @@ Rc GUI_CallMethod(const char *method, FrmFrame *frame, short built_in)
     return rc;
 }
 
+short gui_field_events(GuiWgtClientData *data, int32_t event_type)
+{
+    short found = 0;
+    (void)GUI_Meth_CallByFldCD(data, event_type, &found);
+    return found;
+}
+
+void gui_cancel_event(FrmFrame *frame)
+{
+    (void)GUI_Meth_CallCancelEvent(frame);
+}
+
+void gui_command(const char *method, FrmFrame *frame)
+{
+    (void)GUI_CallMethod(method, frame, 0);
+}
+
 Rc GUI_LBox_MarkAllSelected(FrmObject *object)
 {
     if (!object)

@@ -71,6 +71,13 @@ Rc GUI_Meth_CallCancelEvent(FrmFrame *frame);
 // Runs a method by name for a frame (built_in 1: a table-A handler).
 Rc GUI_CallMethod(const char *method, FrmFrame *frame, short built_in);
 
+// The same for a notification or a command that goes on whatever the method
+// gives (the methods report their own failures).
+// GUI_Meth_CallByFldCD: whether a row of that type exists.
+short gui_field_events(GuiWgtClientData *data, int32_t event_type);
+void gui_cancel_event(FrmFrame *frame);                  // GUI_Meth_CallCancelEvent
+void gui_command(const char *method, FrmFrame *frame);   // GUI_CallMethod, not built in
+
 // Copies the kit's selection of every list table (kind 1) of the frame into
 // the ZZ_SEL_MARK row marks of its Array, in order, stopping at the first
 // failure; a list without widget gives 3. A frame without window has no kit

@@ -94,7 +94,7 @@ std::vector<short> select_fields(const FrmObject *o, const char *cls, short nami
     if (value_mode == 2 && a == nullptr)
         for (short idx : fields)
             if (src[svc + idx].value == nullptr)
-                (void)MDscSetEmpty(&src[svc + idx]);
+                mdsc_set_empty(&src[svc + idx]);
     std::vector<MDscEl> temp(fields.size() + 1);
     std::memset(static_cast<void *>(temp.data()), 0, temp.size() * sizeof(MDscEl));
     for (std::size_t k = 0; k < fields.size(); ++k) {

@@ -132,7 +132,7 @@ void discard(FrmFrame *frame)
     (void)terminate_window(frame);
     if (parent) {
         parent->closed = 0;
-        (void)GUI_Meth_CallCancelEvent(parent);
+        gui_cancel_event(parent);
         parent->closed = 1;
         if (parent->window && frm_kit().frm_modal_return)
             (void)frm_kit().frm_modal_return(parent->window, 1);

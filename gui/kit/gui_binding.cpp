@@ -525,6 +525,32 @@ Rc GUI_RButSetSel(Entity *entity, FrmField *field, short index)
     return RC_OK;
 }
 
+namespace {
+
+// Shows a panel field's value (element of the Entity) by the field's kind;
+// kinds without a value give 1.
+Rc show_field_value(Entity *entity, FrmField *f, FrmFrame *frame, short element)
+{
+    switch (f->kind) {
+    case FRM_FLD_TITLE:
+        return GUI_Panel_SetTitleValue(entity, f, element);
+    case FRM_FLD_RADIO_BUTTON:
+        return GUI_RButSetSel(entity, f, element);
+    case FRM_FLD_TEXT_EDIT:
+    case FRM_FLD_COMBO_BOX:
+    case FRM_FLD_MULTI_LINE_EDIT:
+        return GUI_Panel_SetDataCBoxField(entity, f, frame, element);
+    case FRM_FLD_CHECK_BUTTON:
+        return GUI_CheckButSetSel(entity, f, element);
+    case FRM_FLD_SLIDER:
+        return GUI_SliderSet(entity, f, element);
+    default:
+        return RC_OK;
+    }
+}
+
+} // namespace
+
 Rc GUI_Panel_LoadEntity(void *panel)
 {
     GUI_Panel_Clear(panel);
@@ -537,28 +563,9 @@ Rc GUI_Panel_LoadEntity(void *panel)
         FrmField *f = &object->fields[i];
         if (f->visibility == 0)
             continue;
-        const short element = static_cast<short>(i + 1);
-        switch (f->kind) {
-        case FRM_FLD_TITLE:
-            (void)GUI_Panel_SetTitleValue(entity, f, element);
-            break;
-        case FRM_FLD_RADIO_BUTTON:
-            (void)GUI_RButSetSel(entity, f, element);
-            break;
-        case FRM_FLD_TEXT_EDIT:
-        case FRM_FLD_COMBO_BOX:
-        case FRM_FLD_MULTI_LINE_EDIT:
-            (void)GUI_Panel_SetDataCBoxField(entity, f, pair->frame, element);
-            break;
-        case FRM_FLD_CHECK_BUTTON:
-            (void)GUI_CheckButSetSel(entity, f, element);
-            break;
-        case FRM_FLD_SLIDER:
-            (void)GUI_SliderSet(entity, f, element);
-            break;
-        default:
-            break;
-        }
+        // A field that cannot show its value keeps what it showed; the
+        // others are still loaded.
+        (void)show_field_value(entity, f, pair->frame, static_cast<short>(i + 1));
     }
     return RC_OK;
 }

@@ -320,8 +320,7 @@ Rc GUI_Menu_PopupOpen(void *menu_handle)
     if (chosen->property("vpdmDynamic").toBool() && cd->field && cd->frame &&
         keep_choice(cd->frame, cd->field) != RC_OK)
         return RC_FAILED;
-    short found = 0;
-    (void)GUI_Meth_CallByFldCD(cd, FRM_EV_SELECT, &found);
+    gui_field_events(cd, FRM_EV_SELECT);
     if (alive)
         alive->unsetCursor();
     return RC_OK;

@@ -103,16 +103,17 @@ void record_active(QWidget *w, GuiWgtClientData *cd)
     win->field = cd->field;
 }
 
-// Runs a field's event under the wait cursor of its window.
-Rc run_field_event(GuiWgtClientData *cd, int32_t type, short *found)
+// Runs a field's event under the wait cursor of its window: whether one was
+// bound (its method reports its own failure).
+short run_field_event(GuiWgtClientData *cd, int32_t type)
 {
     QPointer<QWidget> window = qw(cd->frame->window);
     if (window)
         window->setCursor(Qt::WaitCursor);
-    const Rc rc = GUI_Meth_CallByFldCD(cd, type, found);
+    const short found = gui_field_events(cd, type);
     if (window)
         window->unsetCursor();
-    return rc;
+    return found;
 }
 
 // Commits the kit text edit that holds the keyboard focus, if any.
@@ -271,11 +272,12 @@ Rc GUI_Meth_CallByMouse(void *widget, short *found)
 namespace {
 
 // The mouse events of a widget's notification: the methods report their own
-// failures, and the notification goes on either way.
-void run_mouse_events(void *widget)
+// failures, and the notification goes on either way. Whether one was bound.
+short run_mouse_events(void *widget)
 {
     short found = 0;
     (void)GUI_Meth_CallByMouse(widget, &found);
+    return found;
 }
 
 } // namespace
@@ -296,7 +298,7 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
             return 1;
         }
         if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_I) {
-            (void)GUI_CallMethod("LoadInfoFrm", frame, 0);
+            gui_command("LoadInfoFrm", frame);
             return 1;
         }
         const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -318,7 +320,7 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
         }
         if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_E &&
             kit_name(kit_window(widget) ? kit_window(widget)->container() : nullptr) == "MBAR_1:WINABOUT") {
-            (void)GUI_CallMethod("LoadEasterEgg", frame, 0);
+            gui_command("LoadEasterEgg", frame);
             return 1;
         }
         return 0;
@@ -331,7 +333,7 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
         kit_frame_ending(frame, true);
         GUI_Win_EndChildFrames(frame);
         if (!frame->closed)
-            (void)GUI_Meth_CallCancelEvent(frame);
+            gui_cancel_event(frame);
         kit_frame_ending(frame, false);
         GUI_Win_Destroy(widget);
         return 1;
@@ -374,8 +376,7 @@ short GUI_MBar_ChosenNfy(void *window, int, void *detail)
         win->setCursor(Qt::WaitCursor);
     if (cd->field->kind == FRM_FLD_CHECK_MENU_ITEM || cd->field->kind == FRM_FLD_RADIO_MENU_ITEM)
         GUI_Menu_SetChecked(cd->field, cd->field->data_widget, 1);
-    short found = 0;
-    (void)GUI_Meth_CallByFldCD(cd, FRM_EV_SELECT, &found);
+    gui_field_events(cd, FRM_EV_SELECT);
     if (win)
         win->unsetCursor();
     return 1;
@@ -426,9 +427,7 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
         note_mouse_action(detail);
         if (cd && g_mouse_button != 1) {
             // Other buttons do not activate the button: their events run here.
-            short found = 0;
-            (void)GUI_Meth_CallByMouse(widget, &found);
-            return found ? 1 : 0;
+            return run_mouse_events(widget) ? 1 : 0;
         }
         return 0;
     }
@@ -504,8 +503,7 @@ short GUI_TBut_Nfy(void *widget, int code, void *)
         if (win->field)
             button->setFocus(Qt::OtherFocusReason);
     }
-    short found = 0;
-    (void)run_field_event(cd, FRM_EV_SELECT, &found);
+    const short found = run_field_event(cd, FRM_EV_SELECT);
     if (!found && alive)
         alive->setFocus(Qt::OtherFocusReason);
     return found ? 1 : 0;
@@ -538,7 +536,7 @@ short GUI_RBut_Nfy(void *widget, int code, void *)
         return 0;
     Entity *entity = entity_of(cd);
     if (entity && entity->descr) {
-        (void)MDscSetEmpty(entity->descr);
+        mdsc_set_empty(entity->descr);
         kit_store_state(entity->descr, cd->field->id, 1);
     }
     // One radio button of the panel is chosen.

@@ -214,7 +214,7 @@ void GUI_KitInstallPackages()
     GUI_KitRegisterBrowserSync(GUI_Brow_SyncCursor);
     GUI_LBox_RegisterMethods();
     GUI_Print_RegisterMethods();
-    (void)METH_RegisterHandler("StopOperation", stop_operation);
+    meth_register("StopOperation", stop_operation);
     dqur_stop_panel.open = DCOM_Uif_InitStopQuery;
     dqur_stop_panel.show = DCOM_Uif_DispQuery;
     dqur_stop_panel.close = DCOM_Uif_CloseStopQuery;

@@ -424,5 +424,5 @@ void GUI_LBox_InstallHooks(FrmKitHooks &hooks)
 
 void GUI_LBox_RegisterMethods()
 {
-    (void)METH_RegisterHandler("SortByField", SORT_ArrayByField);
+    meth_register("SortByField", SORT_ArrayByField);
 }

@@ -426,6 +426,33 @@ Rc GUI_LBox_DeleteAll(void *lbox)
     return RC_OK;
 }
 
+namespace {
+
+// Takes the cursor's row (one of the box's rows) off the display.
+void remove_cursor_row(KitListBox *box)
+{
+    const int32_t r = box->cursor_row();
+    box->close_editor();
+    ++box->quiet;
+    box->list_model()->remove_row(r - 1);
+    --box->quiet;
+    box->set_cursor(box->cursor_column(), std::min(r, box->rows() == 0 ? 1 : box->rows()));
+}
+
+// Selects the cursor's row (alone, in a single-selection box).
+void select_cursor_row(KitListBox *box)
+{
+    if (box->single_selection()) {
+        ++box->quiet;
+        box->clearSelection();
+        --box->quiet;
+    }
+    box->select_row(box->cursor_row(), true);
+    box->set_cursor(box->cursor_column(), box->cursor_row());
+}
+
+} // namespace
+
 Rc GUI_LBox_DeleteLBoxCur(void *lbox)
 {
     KitListBox *box = checked_filled(lbox);
@@ -434,11 +461,7 @@ Rc GUI_LBox_DeleteLBoxCur(void *lbox)
     const int32_t r = box->cursor_row();
     if (r < 1 || r > box->rows())
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
-    box->close_editor();
-    ++box->quiet;
-    box->list_model()->remove_row(r - 1);
-    --box->quiet;
-    box->set_cursor(box->cursor_column(), std::min(r, box->rows() == 0 ? 1 : box->rows()));
+    remove_cursor_row(box);
     return RC_OK;
 }
 
@@ -453,11 +476,11 @@ Rc GUI_LBox_DeleteCur(void *lbox)
     const int32_t r = box->cursor_row();
     if (rows == nullptr || ArrayDeleteN(rows, r - 1) != RC_OK)
         return RC_FAILED;
-    (void)GUI_LBox_DeleteLBoxCur(box);
+    remove_cursor_row(box); // the cursor's row, checked above
     const int32_t show = box->rows() == 0 ? 1 : std::min(r, box->rows());
     box->set_cursor(1, show);
     if (box->rows() > 0) {
-        (void)GUI_LBox_SelectCur(box);
+        select_cursor_row(box);
         box->scroll_to_cursor();
     }
     return RC_OK;
@@ -478,7 +501,7 @@ int32_t GUI_LBox_DeleteByFocus(void *lbox)
         return -1;
     }
     box->select_row(r, false);
-    (void)GUI_LBox_DeleteLBoxCur(box);
+    remove_cursor_row(box); // the cursor's row, checked above
     return r;
 }
 
@@ -723,13 +746,7 @@ Rc GUI_LBox_SelectCur(void *lbox)
     KitListBox *box = checked(lbox);
     if (box == nullptr)
         return RC_FAILED;
-    if (box->single_selection()) {
-        ++box->quiet;
-        box->clearSelection();
-        --box->quiet;
-    }
-    box->select_row(box->cursor_row(), true);
-    box->set_cursor(box->cursor_column(), box->cursor_row());
+    select_cursor_row(box);
     return RC_OK;
 }
 

@@ -55,8 +55,8 @@ Rc METH_PrinterSetUp(MethCtx *, uint16_t)
 
 void GUI_Print_RegisterMethods()
 {
-    (void)METH_RegisterHandler("PrintWgt", METH_PrintWgt);
-    (void)METH_RegisterHandler("PrinterSetUp", METH_PrinterSetUp);
-    (void)METH_RegisterHandler("PrintBrow", METH_PrintBrow);
-    (void)METH_RegisterHandler("PrintMap", METH_PrintMap);
+    meth_register("PrintWgt", METH_PrintWgt);
+    meth_register("PrinterSetUp", METH_PrinterSetUp);
+    meth_register("PrintBrow", METH_PrintBrow);
+    meth_register("PrintMap", METH_PrintMap);
 }

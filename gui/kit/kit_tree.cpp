@@ -385,6 +385,16 @@ std::vector<short> node_fields(const FrmObject *o)
     return out;
 }
 
+// values, once the source's values are copied into it (a descriptor of the
+// source's own layout); a copy that fails frees values and gives null.
+MDscEl *filled_or_null(MDscEl *values, const MDscEl *source)
+{
+    if (MDscCopyValues(values, source, 0) == RC_OK)
+        return values;
+    MDscFree(values, 1);
+    return nullptr;
+}
+
 // A new values descriptor in the node layout (the object's Entity) holding
 // the values of source, copied by name (or the Entity's own values).
 MDscEl *new_values(FrmObject *object, const MDscEl *source)
@@ -406,8 +416,7 @@ MDscEl *copy_values(const MDscEl *source)
     void *block = nullptr;
     if (source == nullptr || MDscCreateMDsc(&values, 0, 1, &block, source) != RC_OK)
         return nullptr;
-    (void)MDscCopyValues(values, source, 0);
-    return values;
+    return filled_or_null(values, source);
 }
 
 // Whether two nodes show the same object: equal values in every field of
@@ -444,8 +453,7 @@ MDscEl *widen_find_no(const MDscEl *values)
         MDscFree(copy, 1);
         return nullptr;
     }
-    (void)MDscCopyValues(copy, values, 0);
-    return copy;
+    return filled_or_null(copy, values);
 }
 
 // Adds a node (a redraw works on the existing node) and its subtree.
@@ -542,15 +550,15 @@ Rc drop(Browser &b, Node *dragged, Node *target)
         return RC_OK;
     MDscEl *drag_values = nullptr, *drop_values = nullptr;
     void *block = nullptr;
-    if (FRM_MDscCreateWithoutServ(&drag_values, 0, 1, &block, dragged->info->values) != RC_OK)
+    if (FRM_MDscCreateWithoutServ(&drag_values, 0, 1, &block, dragged->info->values) != RC_OK ||
+        (drag_values = filled_or_null(drag_values, dragged->info->values)) == nullptr)
         return RC_FAILED;
-    (void)MDscCopyValues(drag_values, dragged->info->values, 0);
     block = nullptr;
-    if (FRM_MDscCreateWithoutServ(&drop_values, 0, 1, &block, target->info->values) != RC_OK) {
+    if (FRM_MDscCreateWithoutServ(&drop_values, 0, 1, &block, target->info->values) != RC_OK ||
+        (drop_values = filled_or_null(drop_values, target->info->values)) == nullptr) {
         MDscFree(drag_values, 1);
         return RC_FAILED;
     }
-    (void)MDscCopyValues(drop_values, target->info->values, 0);
     if (b.frame->cld == nullptr)
         b.frame->cld = SetCreate("CLD");
     Rc rc = ECOM_AddEntToClientData(b.frame->cld, drag_values, "DRAG");

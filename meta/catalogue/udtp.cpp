@@ -396,7 +396,7 @@ Rc UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position)
     if (rc != RC_OK || (rc = ensure_value_dsc(dsc)) != RC_OK)
         return rc;
     if (position == UDTP_NO_POSITION) {
-        (void)MDscSetEmpty(*dsc);
+        mdsc_set_empty(*dsc);
         DescrBuilder(*dsc).set_type("SHORT_DESCR", KDT_STR_TYPE, 0, "**DELETED**");
         return RC_NOT_FOUND;
     }
@@ -450,8 +450,7 @@ Rc UDTP_GetMDscByMDsc(const char *typeName, const char *owner, short flags, cons
         const Rc rc = build_layout();
         if (rc != RC_OK)
             return rc;
-        if (*dsc)
-            (void)MDscSetEmpty_Part(dsc, g_layout.dsc);
+        mdsc_set_empty_part(*dsc, g_layout.dsc);
         return RC_OK;
     }
     return copy_found(typeName, owner, flags, dsc, position,
@@ -970,7 +969,8 @@ std::string element_text(const MDscEl &el)
         return {};
     char text[256] = {};
     short status = 0;
-    (void)FBAS_Conv_Value(el.value, el.type, el.length, 0, text, KDT_STR_TYPE, sizeof text, &status);
+    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, text, KDT_STR_TYPE, sizeof text, &status) != RC_OK)
+        return {};
     mcat::rtrim(text);
     return text;
 }

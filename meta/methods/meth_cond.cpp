@@ -47,11 +47,12 @@ int16_t meth_result_short(const MDscEl *descr, int16_t missing)
 {
     short index = -1;
     const void *value = MDscFindValue(descr, "RESULT", &index);
-    int16_t number = missing;
+    int16_t number = 0;
     short status = 0;
-    if (value && index >= 0)
-        (void)FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, KDT_SHORT_TYPE, 2, &status);
-    return number;
+    if (value && index >= 0 &&
+        FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, KDT_SHORT_TYPE, 2, &status) == RC_OK)
+        return number;
+    return missing;
 }
 
 Rc CNDT_ReadDB(CondEntry *entry, short load_flag)

@@ -55,12 +55,13 @@ Number number_of(const MDscEl *descr, const char *name, Number missing, short ty
 {
     short index = -1;
     const void *value = MDscFindValue(descr, name, &index);
-    Number number = missing;
+    Number number{};
     short status = 0;
-    if (value && index >= 0)
-        (void)FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, type,
-                              static_cast<short>(sizeof number), &status);
-    return number;
+    if (value && index >= 0 &&
+        FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, type,
+                        static_cast<short>(sizeof number), &status) == RC_OK)
+        return number;
+    return missing;
 }
 
 int16_t short_of(const MDscEl *descr, const char *name, int16_t missing)
@@ -81,8 +82,9 @@ std::string text_of(const MDscEl *descr, const char *name)
         return "";
     char buf[512] = {};
     short status = 0;
-    (void)FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, buf, KDT_STR_TYPE,
-                          static_cast<short>(sizeof buf - 1), &status);
+    if (FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, buf, KDT_STR_TYPE,
+                        static_cast<short>(sizeof buf - 1), &status) != RC_OK)
+        return "";
     return str_rtrimmed(buf);
 }
 

@@ -36,6 +36,13 @@ Rc METH_RegisterHandler(const char *name, MethHandler handler, short table)
     return RC_OK;
 }
 
+void meth_register(const char *name, MethHandler handler)
+{
+    const std::string key = str_rtrimmed(name);
+    if (!key.empty() && handler)
+        table_a()[key] = handler;
+}
+
 Rc METH_RegisterNotUnified(const char *name, void *function)
 {
     const std::string key = str_rtrimmed(name);

@@ -33,6 +33,10 @@ Rc METH_RegisterTable(const MethTable *rows, short count, short table);
 
 // Registers (or replaces) a row. 1, or 3 for a blank name.
 Rc METH_RegisterHandler(const char *name, MethHandler handler, short table = METH_TABLE_A);
+// Registers (or replaces) a program's own handler under its fixed name in
+// table A, for the setup code that has no failure to act on; a blank name or
+// no handler registers nothing.
+void meth_register(const char *name, MethHandler handler);
 Rc METH_RegisterNotUnified(const char *name, void *function);
 // Removes a row of table A (tests, programs that drop a handler).
 void METH_UnregisterHandler(const char *name);
