@@ -542,27 +542,6 @@ struct PartListSetup {
           target_id = 0, not_released = 0, ref_designators = 0;
 };
 
-// A new row of a class made from the source row (Data model of the copy);
-// none when a value cannot be set (reported).
-Row new_object_row(const MDscEl *source, const char *key_name, const std::string &key, const std::string &revision,
-                   const MDscEl *params, bool drop_eo)
-{
-    Row row = cbom::copy_row(source);
-    if (!row)
-        return row;
-    DescrBuilder fill(row.get());
-    fill.set_text(key_name, key).set_text("REVISION", revision).set_text("AUTHOR", cbom::text(params, "AUTHOR"));
-    fill.set_long("STATUS", 0).set_long("CREATE_DATE", DATE_Current());
-    fill.set_long("DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM")).set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
-    if (!fill.ok())
-        return Row();
-    if (drop_eo)
-        cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION", "EO_ID"});
-    else
-        cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION"});
-    return row;
-}
-
 [[nodiscard]] Rc copy_ref_designators(const MDscEl *source_link, const MDscEl *new_link, CopyBomLog &log,
                                       const std::string &ind, const std::string &n)
 {
@@ -749,7 +728,7 @@ struct PartListLevel {
 // owner. 1, 2 when a duplicate is to be linked as it stands, else a failure.
 [[nodiscard]] Rc insert_copy(PartListLevel &l)
 {
-    Row fresh = new_object_row(l.source, "ITEM_KEY", l.nkey, l.nrev, l.params, true);
+    Row fresh = cbom::new_object_row(l.source, "ITEM_KEY", l.nkey, l.nrev, l.params, true);
     if (!fresh)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     Rc rc = cbom::insert_copied("ITEM", fresh.get());

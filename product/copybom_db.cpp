@@ -11,6 +11,8 @@
 #include "core/strutil.h"
 #include "core/array.h"
 #include "core/convert.h"
+#include "core/dates.h"
+#include "core/mdsc_builder.h"
 #include "core/mdsc_edit.h"
 #include "core/types.h"
 #include "db/fsql_arraysel.h"
@@ -91,6 +93,24 @@ Row copy_row(const MDscEl *source)
         return Row();
     }
     return Row(d);
+}
+
+Row new_object_row(const MDscEl *source, const char *key_name, const std::string &key, const std::string &revision,
+                   const MDscEl *params, bool drop_eo)
+{
+    Row row = copy_row(source);
+    if (!row)
+        return row;
+    DescrBuilder fill(row.get());
+    fill.set_text(key_name, key).set_text("REVISION", revision).set_text("AUTHOR", text(params, "AUTHOR"));
+    fill.set_long("STATUS", 0).set_long("CREATE_DATE", DATE_Current());
+    fill.set_long("DATE_EFF_FROM", number(params, "TRG_EFFEC_FROM")).set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
+    if (!fill.ok())
+        return Row();
+    drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION"});
+    if (drop_eo)
+        drop(row.get(), {"EO_ID"});
+    return row;
 }
 
 Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vector<Row> &rows)

@@ -67,6 +67,12 @@ Rc select_row(const std::string &text, const std::vector<Bind> &binds, Row &row)
 
 // An owned copy of a descriptor with its values.
 Row copy_row(const MDscEl *source);
+// A new row of a class made from the source row (the copy's data model):
+// the new key and revision, the author and effectivity of the run's
+// parameters, status 0, created today; the approval and previous revision
+// dropped, and the order too when drop_eo. None when a value cannot be set.
+Row new_object_row(const MDscEl *source, const char *key_name, const std::string &key, const std::string &revision,
+                   const MDscEl *params, bool drop_eo);
 
 bool has(const MDscEl *row, const char *name);
 std::string text(const MDscEl *row, const char *name); // trailing blanks cut; "" when absent or empty

@@ -283,24 +283,6 @@ namespace {
     return RC_OK;
 }
 
-Row new_object_row(const MDscEl *source, const char *key_name, const std::string &key, const std::string &rev,
-                   const MDscEl *params, bool drop_eo)
-{
-    Row row = cbom::copy_row(source);
-    if (!row)
-        return row;
-    DescrBuilder fill(row.get());
-    fill.set_text(key_name, key).set_text("REVISION", rev).set_text("AUTHOR", cbom::text(params, "AUTHOR"));
-    fill.set_long("STATUS", 0).set_long("CREATE_DATE", DATE_Current());
-    fill.set_long("DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM")).set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
-    if (!fill.ok())
-        return Row();
-    cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION"});
-    if (drop_eo)
-        cbom::drop(row.get(), {"EO_ID"});
-    return row;
-}
-
 } // namespace
 
 namespace {
@@ -432,7 +414,7 @@ struct DocRun {
     DCBOM_LogLine(run.log, "\tDoc #%s New ID: %s, New Revision: %s", 3, n.c_str(), nkey.c_str(), nrev.c_str());
     if (reused)
         return RC_OK;
-    Row fresh = new_object_row(doc, "DOC_KEY", nkey, nrev, run.params, true);
+    Row fresh = cbom::new_object_row(doc, "DOC_KEY", nkey, nrev, run.params, true);
     if (!fresh) {
         run.abandon = true;
         return RC_FAILED;
@@ -693,7 +675,7 @@ Rc DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog
                 DCBOM_LogLine(log, "\tFolder #%s New ID: %s, New Revision: %s", 3, n.c_str(), nkey.c_str(),
                               nrev.c_str());
                 if (!reused) {
-                    Row fresh = new_object_row(folder.get(), "FOLDER_KEY", nkey, nrev, params, false);
+                    Row fresh = cbom::new_object_row(folder.get(), "FOLDER_KEY", nkey, nrev, params, false);
                     if (!fresh)
                         return RC_FAILED;
                     rc = cbom::insert_copied("FOLDER", fresh.get());
