@@ -5,6 +5,7 @@
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/typedval.h"
+#include "gui/frm_display.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "meta/methods/meth_options.h"
@@ -84,6 +85,6 @@ Rc SORT_ArrayByField(MethCtx *ctx, uint16_t)
         rc = ArraySort(a, keys, &direction) == RC_OK ? RC_OK : RC_FAILED;
     }
     if (rc == RC_OK && object->widget != nullptr)
-        (void)FRM_Tbl_LoadArray(object);
+        frm_reload_table(object);
     return rc;
 }

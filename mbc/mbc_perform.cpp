@@ -279,7 +279,7 @@ Rc MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change_ro
             if (per_rule) {
                 if (rc != RC_OK) {
                     // The failed rule object's own work goes; its status stays failed.
-                    (void)FRB_EndTransaction(false);
+                    frb_abandon_transaction();
                     st.new_revisions = std::move(kept);
                     MBC_ForgetPositionKeys();
                 }

@@ -114,7 +114,7 @@ Rc METH_WkFl_TOP(MethCtx *ctx, uint16_t group)
     if (ctx == nullptr || ctx->frame == nullptr)
         return RC_FAILED;
     if (cometh::opt(ctx, "MBC_ID", 2, id) != RC_OK || id.empty()) {
-        (void)FRB_EndTransaction(false); // nothing was written; the run ends its transaction
+        frb_abandon_transaction(); // nothing was written; the run ends its transaction
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "MBC", 2, "WkFl_TOP", "MBC_ID");
     }
     StepChange change(ctx->frame);
@@ -125,6 +125,6 @@ Rc METH_WkFl_TOP(MethCtx *ctx, uint16_t group)
     if (rc == RC_OK)
         rc = METH_MBC_Perform(ctx, group);
     else
-        (void)FRB_EndTransaction(false); // nothing was written
+        frb_abandon_transaction(); // nothing was written
     return rc;
 }

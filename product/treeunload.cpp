@@ -310,7 +310,7 @@ Rc node_layouts(const char *root_class, const char *link_class, const MDscEl *ro
          MDscMerge(&layout.d, 1, 0, link_values.d) != RC_OK))
         rc = RC_FAILED;
     if (layout.d)
-        (void)MDscFreeValues(layout.d);
+        mdsc_free_values(layout.d);
     return rc;
 }
 

@@ -18,6 +18,7 @@
 #include "db/setup.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
+#include "gui/frm_display.h"
 #include "gui/frm_load.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
@@ -250,7 +251,7 @@ Rc FillTrgFrObySrc(MethCtx *ctx, uint16_t)
     restore_current(sa, saved);
     ArrayUnSetCurrent(ta);
     if (refresh && trg->widget != nullptr)
-        (void)FRM_Tbl_LoadArray(trg);
+        frm_reload_table(trg);
     return rc;
 }
 

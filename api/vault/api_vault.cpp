@@ -286,7 +286,7 @@ void reset_manual_list()
 
 void end_transaction_after_failure()
 {
-    (void)FRB_EndTransaction(false); // 1, or the failed undo's code (reported)
+    frb_abandon_transaction();
 }
 
 } // namespace api

@@ -229,7 +229,7 @@ void run_agent(Run &run)
         seconds = std::atoi(rate);
     WkFl_SetAgentCycle(agent_tick, seconds);
     (void)WFR_AgentStart(); // a failed wake-up is reported; the ticks go on
-    (void)MESS_DisplayTransMessages();
+    mess_show_trans_messages();
     if (run.headless)
         run.rc = AWFD_MAIN_AgentWindow();
     else

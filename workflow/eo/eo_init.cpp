@@ -43,8 +43,8 @@ constexpr std::size_t kHostWidth = 15;
         if (rc != RC_OK)
             return rc;
         // No response date and time: the columns are emptied.
-        (void)MDscSetEmpty(&values.d[1]);
-        (void)MDscSetEmpty(&values.d[2]);
+        mdsc_set_empty(&values.d[1]);
+        mdsc_set_empty(&values.d[2]);
         AuthChecksOff off;
         rc = ETRN_UpdateObj(table, 1, ident.d, values.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
         if (rc != RC_OK)

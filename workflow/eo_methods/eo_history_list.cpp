@@ -9,6 +9,7 @@
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/trace.h"
+#include "gui/frm_display.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
@@ -46,7 +47,7 @@ Rc METH_EOHistLoad(MethCtx *ctx, uint16_t)
     Rc rc = wf::read_rows(cls.c_str(), {{"EO_ID", eo}}, rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    (void)FRM_Tbl_DeleteAll(list, 0);
+    frm_remove_all_rows(list, 0);
     for (int32_t i = 0; rc == RC_OK && i < rows.a->row_count; ++i) {
         MDscOwner row;
         rc = ArrayCopyFromRow(rows.a, i, row.out(), 0, 1);
