@@ -127,7 +127,10 @@ void mess_show_trans_messages();
 void mess_show_buffer();
 void mess_leave_buffering();
 // A new buffering level where a level that cannot be made (its file not
-// writable) only leaves the messages shown one by one.
+// writable) only leaves the messages shown one by one. Only for a level that
+// outlives its caller's scope (the API library's switches); a level held for
+// a scope is a MessLevel (core/mess_level.h), which never leaves a level it
+// did not enter.
 void mess_buffer(const char *buffer_classes, const char *show_classes);
 int S_MESS_CheckTransDisplayError(const MessLine *lines, int count);
 void S_MESS_FreeBuffer(char **buf);
