@@ -344,12 +344,10 @@ Rc TOP_CreateLogicalObjects(MethCtx *ctx, uint16_t)
             logical.push_back(std::move(row));
         }
     }
-    Array *a = nullptr;
-    if (mbced::array_of(logical, nullptr, &a) != RC_OK)
+    ArrayOwner a;
+    if (mbced::array_of(logical, nullptr, &a.a) != RC_OK ||
+        mbced::cld_add(ctx, a.a, mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName)) != RC_OK)
         return RC_FAILED;
-    if (mbced::cld_add(ctx, a, mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName)) != RC_OK) {
-        ArrayFree(a, 1);
-        return RC_FAILED;
-    }
+    a.release(); // the client data holds it now
     return RC_OK;
 }

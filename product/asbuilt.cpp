@@ -37,18 +37,8 @@ namespace {
 
 constexpr const char *kArea = "AS_BUILT";
 
-struct Rows {
-    Array *a = nullptr;
-    Rows() = default;
-    Rows(const Rows &) = delete;
-    Rows &operator=(const Rows &) = delete;
-    ~Rows()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
+// Selected rows, freed at the end of the scope.
+struct Rows : ArrayOwner {
     int32_t count() const { return a ? a->row_count : 0; }
 };
 

@@ -368,9 +368,10 @@ Rc BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
         MDscOwner layout;
         if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
             return trans_end(RC_FAILED);
-        Array *rows = nullptr;
-        rc = ETRN_SelectFromClass(cls.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 25, 0, nullptr, 0,
+        ArrayOwner found;
+        rc = ETRN_SelectFromClass(cls.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &found.a, nullptr, 0, 25, 0, nullptr, 0,
                                   nullptr, TRANS_END_NO_ROLLBACK);
+        Array *rows = found.a;
         if (rc == RC_OK) {
             // Under ROOT the unit's root row is the one deleted, wherever
             // the database lists it.
@@ -391,10 +392,6 @@ Rc BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
                         break;
                 }
             }
-        }
-        if (rows) {
-            ArrayMDscToBase(rows);
-            ArrayFree(rows, 1);
         }
     }
     if (rc != RC_OK) {
@@ -439,9 +436,10 @@ Rc BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
     MDscOwner layout;
     if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != RC_OK)
         return RC_FAILED;
-    Array *rows = nullptr;
-    Rc rc = ETRN_SelectFromClass(cls, key.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 25, 0, nullptr, 0, nullptr,
+    ArrayOwner found;
+    Rc rc = ETRN_SelectFromClass(cls, key.d, layout.d, OPEN_FLEXIBLE, &found.a, nullptr, 0, 25, 0, nullptr, 0, nullptr,
                                  TRANS_END_NO_ROLLBACK);
+    Array *rows = found.a;
     if (rc == RC_OK) {
         // The tree's tag is on its root; another row of the unit is taken
         // only when none is a root.
@@ -461,10 +459,6 @@ Rc BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
         }
     } else if (rc == RC_NOT_FOUND) {
         rc = RC_FAILED;
-    }
-    if (rows) {
-        ArrayMDscToBase(rows);
-        ArrayFree(rows, 1);
     }
     return rc;
 }
@@ -504,18 +498,17 @@ Rc BUILT_SetTag(MethCtx *ctx, uint16_t)
 }
 
 const MethTable asbuilt_method_table[] = {
-    {"CheckSer", reinterpret_cast<void *>(&BUILT_CheckSer)},
-    {"CheckSerExist", reinterpret_cast<void *>(&BUILT_CheckSerExistMethod)},
-    {"FillAsBuiltTbl", reinterpret_cast<void *>(&BUILT_FillAsBuiltTbl)},
-    {"BuiltSnglUpd", reinterpret_cast<void *>(&BUILT_SnglUpd)},
-    {"DelAsBuiltObj", reinterpret_cast<void *>(&BUILT_DelAsBuiltObj)},
-    {"BuiltSetTag", reinterpret_cast<void *>(&BUILT_SetTag)},
-    {"BuiltOption", reinterpret_cast<void *>(&BUILT_Option)},
-    {"BuiltChangeTag", reinterpret_cast<void *>(&BUILT_ChangeTag)},
+    {"CheckSer", meth_address(&BUILT_CheckSer)},
+    {"CheckSerExist", meth_address(&BUILT_CheckSerExistMethod)},
+    {"FillAsBuiltTbl", meth_address(&BUILT_FillAsBuiltTbl)},
+    {"BuiltSnglUpd", meth_address(&BUILT_SnglUpd)},
+    {"DelAsBuiltObj", meth_address(&BUILT_DelAsBuiltObj)},
+    {"BuiltSetTag", meth_address(&BUILT_SetTag)},
+    {"BuiltOption", meth_address(&BUILT_Option)},
+    {"BuiltChangeTag", meth_address(&BUILT_ChangeTag)},
 };
-const short asbuilt_method_count = static_cast<short>(sizeof asbuilt_method_table / sizeof asbuilt_method_table[0]);
 
 Rc BUILT_RegisterMethods()
 {
-    return METH_RegisterTable(asbuilt_method_table, asbuilt_method_count, METH_TABLE_A);
+    return meth_register_rows(asbuilt_method_table);
 }

@@ -93,9 +93,10 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
     if (MDscAddEl(&k.d, 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &zero) != RC_OK ||
         MDscAddEl(&k.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &zero_db) != RC_OK)
         return RC_FAILED;
-    Array *rows = nullptr;
-    Rc rc = ETRN_SelectFromClass(cls, k.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 1, 1, 0, nullptr, 0, nullptr,
+    ArrayOwner found;
+    Rc rc = ETRN_SelectFromClass(cls, k.d, layout.d, OPEN_FLEXIBLE, &found.a, nullptr, 1, 1, 0, nullptr, 0, nullptr,
                                  TRANS_END_NO_ROLLBACK);
+    Array *rows = found.a;
     if (rc == RC_OK) {
         void *block = nullptr;
         rc = MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) == RC_OK &&
@@ -104,10 +105,6 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
             : RC_FAILED;
         if (rc == RC_OK)
             id = built_id_of(row.d);
-    }
-    if (rows) {
-        ArrayMDscToBase(rows);
-        ArrayFree(rows, 1);
     }
     return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
 }

@@ -426,14 +426,12 @@ Rc BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
 }
 
 const MethTable asbuilt_replace_method_table[] = {
-    {"BuiltDeviation", reinterpret_cast<void *>(&BUILT_Deviation)},
-    {"BuiltAlternate", reinterpret_cast<void *>(&BUILT_Alternate)},
-    {"SelectFreeSer", reinterpret_cast<void *>(&BUILT_SelectFreeSer)},
+    {"BuiltDeviation", meth_address(&BUILT_Deviation)},
+    {"BuiltAlternate", meth_address(&BUILT_Alternate)},
+    {"SelectFreeSer", meth_address(&BUILT_SelectFreeSer)},
 };
-const short asbuilt_replace_method_count =
-    static_cast<short>(sizeof asbuilt_replace_method_table / sizeof asbuilt_replace_method_table[0]);
 
 Rc BUILT_RegisterReplaceMethods()
 {
-    return METH_RegisterTable(asbuilt_replace_method_table, asbuilt_replace_method_count, METH_TABLE_A);
+    return meth_register_rows(asbuilt_replace_method_table);
 }

@@ -44,14 +44,14 @@ Entity *entity_member(Set *set, const char *name)
 
 [[nodiscard]] Rc add_array(Set *set, const char *name, const MDscEl *layout)
 {
-    Array *a = nullptr;
-    if (ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 0, 0) != RC_OK) {
-        if (a)
-            ArrayFree(a, 1);
+    ArrayOwner made;
+    if (ArrayCreateAdv(&made.a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
-    }
-    ObjSetName(a, name);
-    return SetAddEl(set, a, 1) == RC_OK ? RC_OK : RC_FAILED;
+    ObjSetName(made.a, name);
+    if (SetAddEl(set, made.a, 1) != RC_OK)
+        return RC_FAILED;
+    made.release(); // the set holds its contents; its record is gone
+    return RC_OK;
 }
 
 [[nodiscard]] Rc mode_descr(MDscEl **d, short mode)
