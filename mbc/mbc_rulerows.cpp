@@ -23,6 +23,7 @@
 #include "meta/methods/meth_options.h"
 #include "mbc/mbc_editor.h"
 #include "mbc/mbc_realobj.h"
+#include "vault/vault_util.h"
 
 namespace {
 
@@ -263,11 +264,8 @@ Rc TOP_ChangeRuleOrder(MethCtx *ctx, uint16_t)
     Array *a = mbced::is_list(fo) ? frm_array_of(fo) : nullptr;
     if (a == nullptr)
         return RC_FAILED;
-    short field = -1;
-    if (a->row_count > 0)
-        (void)ArrayFindValue(a, 0, "RULE_ORDER_NO", &field); // field < 0: no such column
-    if (a->row_count > 0 && field < 0)
-        return RC_FAILED;
+    if (a->row_count > 0 && !vaultutil::has(ArrayGetMDsc(a), "RULE_ORDER_NO"))
+        return RC_FAILED; // no such column
     int32_t marked = -1;
     for (int32_t r = 0; r < a->row_count && marked < 0; ++r)
         if (FRM_GetRowMark(fo, r, 1) == 1)

@@ -75,6 +75,9 @@ ObjectId built_id_of(const MDscEl *row);
 bool built_id_empty(const ObjectId &id);
 // A ZZ_ID / DB_ZZ_ID key descriptor. 1 or 3.
 [[nodiscard]] Rc built_id_key(MDscEl **out, const ObjectId &id);
+// Adds REF_TO_LINK and DB_REF_TO_LINK (the node a row hangs from) to *d with
+// the identity of parent; {0, 0} stands for the root. 1 or 3.
+[[nodiscard]] Rc built_add_parent_ref(MDscEl **d, const ObjectId &parent);
 // The id of the row the class's first identifier, filled from row, names. 1 or 3.
 [[nodiscard]] Rc built_id_by_ident(const char *cls, const MDscEl *row, ObjectId &id);
 // Writes the values that differ from the stored node. 1, 5 no node, or the

@@ -88,10 +88,7 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
     if (MDscCreateMDsc(&k.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != RC_OK ||
         MDscCopyValues(k.d, key, 0) != RC_OK)
         return RC_FAILED;
-    const int32_t zero = 0;
-    const int16_t zero_db = 0;
-    if (MDscAddEl(&k.d, 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &zero) != RC_OK ||
-        MDscAddEl(&k.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &zero_db) != RC_OK)
+    if (built_add_parent_ref(&k.d, ObjectId{0, 0}) != RC_OK)
         return RC_FAILED;
     ArrayOwner found;
     Rc rc = ETRN_SelectFromClass(cls, k.d, layout.d, OPEN_FLEXIBLE, &found.a, nullptr, 1, 1, 0, nullptr, 0, nullptr,

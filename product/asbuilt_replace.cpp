@@ -391,13 +391,8 @@ Rc BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
     if (text_element(key, "CHILD_ITEM", tree_value_text(current.d[0])) != RC_OK ||
         text_element(key, "CHILD_REVISION", tree_value_text(current.d[1])) != RC_OK)
         return RC_FAILED;
-    if (root_only) {
-        const int32_t zero = 0;
-        const int16_t dbzero = 0;
-        if (MDscAddEl(key.out(), 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &zero) != RC_OK ||
-            MDscAddEl(key.out(), 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &dbzero) != RC_OK)
-            return RC_FAILED;
-    }
+    if (root_only && built_add_parent_ref(key.out(), ObjectId{0, 0}) != RC_OK)
+        return RC_FAILED;
     MDscOwner layout;
     if (MDscAddEl(layout.out(), 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "") != RC_OK)
         return RC_FAILED;

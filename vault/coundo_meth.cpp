@@ -184,7 +184,7 @@ Rc METH_UndoExecute(MethCtx *ctx, uint16_t group)
         rc = rb == RC_OK ? RC_FAILED : rb;
     }
     if (rc == RC_OK || rc == RC_REFUSED)
-        (void)cometh::close_calling_frame(ctx, group);
+        cometh::close_calling_frame_after(ctx, group);
     return rc;
 }
 

@@ -171,7 +171,7 @@ Rc METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
         if (rc != RC_OK)
             return rc;
     }
-    (void)cometh::close_calling_frame(ctx, group);
+    cometh::close_calling_frame_after(ctx, group);
     return RC_OK;
 }
 

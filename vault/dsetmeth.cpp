@@ -145,6 +145,19 @@ void store_deleted(MethCtx *ctx, ArrayOwner &deleted)
     return RC_OK;
 }
 
+// The selected dataset of the list (its values), with the row of its file
+// (source, by identifier) and an empty-but-for-values row for the copy
+// (target).
+[[nodiscard]] Rc copy_rows(MethCtx *ctx, FrmObject *list, const char *cls, MDscOwner &values, MDscOwner &source,
+                           MDscOwner &target)
+{
+    const Rc rc = selected_dataset(ctx, list, values);
+    if (rc != RC_OK)
+        return rc;
+    return filled(cls, true, values.d, source) == RC_OK && filled(cls, false, values.d, target) == RC_OK ? RC_OK
+                                                                                                         : RC_FAILED;
+}
+
 // Copies the dataset file of source to target; where target's file exists
 // already the user is asked first (named by name and area) and a yes
 // replaces it.
@@ -542,11 +555,9 @@ Rc METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_DSET_FileCopyToWork");
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";
     MDscOwner values, source, target;
-    Rc rc = selected_dataset(ctx, ctx->target, values);
+    Rc rc = copy_rows(ctx, ctx->target, cls, values, source, target);
     if (rc != RC_OK)
         return rc;
-    if (filled(cls, true, values.d, source) != RC_OK || filled(cls, false, values.d, target) != RC_OK)
-        return RC_FAILED;
     std::string area;
     if ((rc = working_area(cls, area)) != RC_OK)
         return rc;
@@ -564,11 +575,9 @@ Rc METH_DSET_FileCopy(MethCtx *ctx, uint16_t)
     if (!opener || !panel || !panel->descr)
         return RC_FAILED;
     MDscOwner values, source, target;
-    Rc rc = selected_dataset(opener, opener->target, values);
+    const Rc rc = copy_rows(opener, opener->target, cls, values, source, target);
     if (rc != RC_OK)
         return rc;
-    if (filled(cls, true, values.d, source) != RC_OK || filled(cls, false, values.d, target) != RC_OK)
-        return RC_FAILED;
     if (MDscCopyValues(target.d, panel->descr, 0) != RC_OK)
         return RC_FAILED;
     const std::string name = text(panel->descr, "DSET_NAME");

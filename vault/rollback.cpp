@@ -54,6 +54,13 @@ Entity *entity_member(Set *set, const char *name)
     return RC_OK;
 }
 
+// Takes back the row just added, after a failure the caller reports (the
+// row is there, so nothing is left to act on).
+void drop_last_row(Array *a)
+{
+    (void)ArrayDeleteN(a, a->row_count - 1);
+}
+
 [[nodiscard]] Rc mode_descr(MDscEl **d, short mode)
 {
     return MDscAddEl(d, 1, "VAULT_MODE", KDT_SHORT_TYPE, 2, 0, &mode);
@@ -130,9 +137,9 @@ Rc FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, short m
         return RC_FAILED;
     if (ArrayAddRow(added_old, const_cast<MDscEl *>(source), 0) != RC_OK || ArrayAddRow(modes, m.d, 0) != RC_OK) {
         // Keep the three in step.
-        (void)ArrayDeleteN(added_new, added_new->row_count - 1);
+        drop_last_row(added_new);
         if (added_old->row_count > added_new->row_count)
-            (void)ArrayDeleteN(added_old, added_old->row_count - 1);
+            drop_last_row(added_old);
         return RC_FAILED;
     }
     return RC_OK;

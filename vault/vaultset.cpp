@@ -191,7 +191,7 @@ Rc VAULT_InitProcess(const char *set_name, short n, const short *kinds, const sh
     // cannot be finished yet (its server still away) waits for the next
     // run; this one goes on and fails on that server if it needs it.
     if (FRB_JournalsWaiting())
-        (void)FRB_RecoverJournals(OPEN_FLEXIBLE);
+        frb_settle_journals(OPEN_FLEXIBLE);
     *out = SetCreate(set_name);
     if (!*out)
         return RC_FAILED;
