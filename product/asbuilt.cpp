@@ -13,6 +13,7 @@
 #include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_builder.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/result.h"
@@ -274,6 +275,17 @@ Rc built_add_parent_ref(MDscEl **d, const ObjectId &parent)
                    MDscAddEl(d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &parent.DB_ZZ_ID) == RC_OK
                ? RC_OK
                : RC_FAILED;
+}
+
+Rc built_key_without_revision(const MDscEl *key, MDscOwner &out)
+{
+    out.reset();
+    if (MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != RC_OK ||
+        MDscCopyValues(out.d, key, 0) != RC_OK)
+        return RC_FAILED;
+    const char *rev[] = {"CHILD_REVISION"};
+    DescrBuilder(out.d).remove(rev, 1); // a key without one stays as it is
+    return RC_OK;
 }
 
 Rc built_read_node(const char *cls, const ObjectId &id, MDscEl **out)

@@ -158,11 +158,8 @@ Rc BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, MethC
     for (MDscEl *e = key.d; e && e->name; ++e)
         if (copy_named(key.d, stored.d, e->name) != RC_OK || copy_named(key.d, new_values, e->name) != RC_OK)
             return RC_FAILED;
-    if (MDscCreateMDsc(&key_norev.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != RC_OK ||
-        MDscCopyValues(key_norev.d, key.d, 0) != RC_OK)
+    if (built_key_without_revision(key.d, key_norev) != RC_OK)
         return RC_FAILED;
-    const char *rev[] = {"CHILD_REVISION"};
-    DescrBuilder(key_norev.d).remove(rev, 1);
 
     bool same = true;
     for (MDscEl *e = key.d; e && e->name; ++e)

@@ -261,11 +261,6 @@ std::string active_revision(const std::string &item, int32_t date)
     return replace_item(ctx, node, chosen[0], chosen[1]);
 }
 
-[[nodiscard]] Rc missing(const char *method, const char *name)
-{
-    return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, name);
-}
-
 [[nodiscard]] Rc alternate(MethCtx *ctx)
 {
     const char *method = "BuiltAlternate";
@@ -274,12 +269,10 @@ std::string active_revision(const std::string &item, int32_t date)
     if (rc != RC_OK)
         return rc;
     std::string glob, local, base, suffix;
-    if (built_option(ctx, "ALT_GLOB", glob) != RC_OK || glob.empty())
-        return missing(method, "ALT_GLOB");
-    if (built_option(ctx, "LOCAL_BASE", local) != RC_OK || local.empty())
-        return missing(method, "LOCAL_BASE");
-    if (built_option(ctx, "BASE", base) != RC_OK || base.empty())
-        return missing(method, "BASE");
+    if ((rc = built_required(ctx, method, "ALT_GLOB", glob)) != RC_OK ||
+        (rc = built_required(ctx, method, "LOCAL_BASE", local)) != RC_OK ||
+        (rc = built_required(ctx, method, "BASE", base)) != RC_OK)
+        return rc;
     if (built_option(ctx, "TYPE_SUFFIX", suffix) != RC_OK || suffix.empty())
         return RC_NOT_FOUND;
     suffix = str_uppered(suffix);
