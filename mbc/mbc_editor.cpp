@@ -141,14 +141,13 @@ Rc array_of(const mbc::Rows &rows, const MDscEl *layout, Array **out)
 {
     *out = nullptr;
     const MDscEl *shape = rows.empty() ? layout : rows.front().get();
-    if (shape == nullptr || co::array_like(shape, out) != RC_OK)
+    ArrayOwner made;
+    if (shape == nullptr || co::array_like(shape, &made.a) != RC_OK)
         return RC_FAILED;
     for (const mbc::Row &r : rows)
-        if (ArrayAddRow(*out, r.get(), 0) != RC_OK) {
-            ArrayFree(*out, 1);
-            *out = nullptr;
+        if (ArrayAddRow(made.a, r.get(), 0) != RC_OK)
             return RC_FAILED;
-        }
+    *out = made.release();
     return RC_OK;
 }
 

@@ -11,37 +11,36 @@
 namespace {
 
 const MethTable kEditorMethods[] = {
-    {"TOP_RulesExistance", reinterpret_cast<void *>(&TOP_CheckRulesExistance)},
-    {"NewRuleAttrs", reinterpret_cast<void *>(&TOP_NewRuleAttrs)},
-    {"TOP_InsertRule", reinterpret_cast<void *>(&TOP_InsertNewRule)},
-    {"TOP_UpdateRules", reinterpret_cast<void *>(&TOP_UpdateRules)},
-    {"ChangeRuleOrder", reinterpret_cast<void *>(&TOP_ChangeRuleOrder)},
-    {"TOP_DeleteTOPRule", reinterpret_cast<void *>(&TOP_DeleteTopRule)},
-    {"RulesScreenUpd", reinterpret_cast<void *>(&TOP_RulesScreenUpd)},
-    {"TOP_InserRuleObjs", reinterpret_cast<void *>(&TOP_InsertRuleObjects)},
-    {"TOP_InserRuleAffc", reinterpret_cast<void *>(&TOP_InsertRuleAffected)},
-    {"TOP_LoadRuleObjs", reinterpret_cast<void *>(&TOP_LoadRuleObjsToFields)},
-    {"TOP_DelRuleAffc", reinterpret_cast<void *>(&TOP_DeleteRuleAffectedObjects)},
-    {"TOP_DelRuleObjs", reinterpret_cast<void *>(&TOP_DeleteRuleObjects)},
-    {"TOP_UpdTOPObjs", reinterpret_cast<void *>(&TOP_UpdateTOPObjects)},
-    {"TOP_LoadRules", reinterpret_cast<void *>(&METH_TOP_LoadRules)},
-    {"TOP_RuleChange", reinterpret_cast<void *>(&METH_TOP_RuleChange)},
-    {"TOP_FillAfOLBox", reinterpret_cast<void *>(&METH_TOP_FillAfOLBox)},
-    {"TOP_FillTOPAfO", reinterpret_cast<void *>(&METH_TOP_FillTOPAfOLBox)},
-    {"TOP_CreateSet", reinterpret_cast<void *>(&TOP_CreateObjectsSet)},
-    {"TOP_LoadObjToSet", reinterpret_cast<void *>(&TOP_LoadObjectToSet)},
-    {"LoadSetObjs", reinterpret_cast<void *>(&TOP_LoadSetObjects)},
-    {"TOP_CleanSetObj", reinterpret_cast<void *>(&TOP_CleanUpSetObject)},
-    {"TOP_ClearSetObject", reinterpret_cast<void *>(&TOP_ClearObjectOfSet)},
-    {"RuleExistObjs", reinterpret_cast<void *>(&TOP_LoadExistObjects)},
-    {"TOP_SelPrevObjs", reinterpret_cast<void *>(&TOP_SelectDueToPrevObj)},
-    {"TOP_CreateLogicals", reinterpret_cast<void *>(&TOP_CreateLogicalObjects)},
+    {"TOP_RulesExistance", meth_address(&TOP_CheckRulesExistance)},
+    {"NewRuleAttrs", meth_address(&TOP_NewRuleAttrs)},
+    {"TOP_InsertRule", meth_address(&TOP_InsertNewRule)},
+    {"TOP_UpdateRules", meth_address(&TOP_UpdateRules)},
+    {"ChangeRuleOrder", meth_address(&TOP_ChangeRuleOrder)},
+    {"TOP_DeleteTOPRule", meth_address(&TOP_DeleteTopRule)},
+    {"RulesScreenUpd", meth_address(&TOP_RulesScreenUpd)},
+    {"TOP_InserRuleObjs", meth_address(&TOP_InsertRuleObjects)},
+    {"TOP_InserRuleAffc", meth_address(&TOP_InsertRuleAffected)},
+    {"TOP_LoadRuleObjs", meth_address(&TOP_LoadRuleObjsToFields)},
+    {"TOP_DelRuleAffc", meth_address(&TOP_DeleteRuleAffectedObjects)},
+    {"TOP_DelRuleObjs", meth_address(&TOP_DeleteRuleObjects)},
+    {"TOP_UpdTOPObjs", meth_address(&TOP_UpdateTOPObjects)},
+    {"TOP_LoadRules", meth_address(&METH_TOP_LoadRules)},
+    {"TOP_RuleChange", meth_address(&METH_TOP_RuleChange)},
+    {"TOP_FillAfOLBox", meth_address(&METH_TOP_FillAfOLBox)},
+    {"TOP_FillTOPAfO", meth_address(&METH_TOP_FillTOPAfOLBox)},
+    {"TOP_CreateSet", meth_address(&TOP_CreateObjectsSet)},
+    {"TOP_LoadObjToSet", meth_address(&TOP_LoadObjectToSet)},
+    {"LoadSetObjs", meth_address(&TOP_LoadSetObjects)},
+    {"TOP_CleanSetObj", meth_address(&TOP_CleanUpSetObject)},
+    {"TOP_ClearSetObject", meth_address(&TOP_ClearObjectOfSet)},
+    {"RuleExistObjs", meth_address(&TOP_LoadExistObjects)},
+    {"TOP_SelPrevObjs", meth_address(&TOP_SelectDueToPrevObj)},
+    {"TOP_CreateLogicals", meth_address(&TOP_CreateLogicalObjects)},
 };
 
 } // namespace
 
 Rc TOP_RegisterEditorMethods()
 {
-    return METH_RegisterTable(kEditorMethods, static_cast<short>(sizeof kEditorMethods / sizeof kEditorMethods[0]),
-                              METH_TABLE_A);
+    return meth_register_rows(kEditorMethods);
 }

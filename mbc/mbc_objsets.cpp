@@ -22,6 +22,7 @@
 #include "mbc/mbc_logical.h"
 #include "mbc/mbc_realobj.h"
 #include "vault/cometh_util.h"
+#include "vault/vault_util.h"
 #include "vault/vaultset.h"
 
 namespace {
@@ -32,6 +33,15 @@ Set *object_set(const MethCtx *ctx)
 {
     DataObj *o = mbced::cld_find(ctx, mbced::opt_as_is(ctx, "SET_NAME", kSetName));
     return o != nullptr && o->kind == OBJ_SET ? static_cast<Set *>(o) : nullptr;
+}
+
+// The CLASS option of the method; false when it has none.
+bool class_option(const MethCtx *ctx, std::string &cls)
+{
+    if (!mbced::present(ctx, "CLASS"))
+        return false;
+    cls = gen::option_or(ctx, "CLASS", "");
+    return true;
 }
 
 // The stored object of cls named by the values (its full row): 5 when none.
@@ -46,6 +56,14 @@ Set *object_set(const MethCtx *ctx)
         return rc;
     out = std::move(found.front());
     return RC_OK;
+}
+
+// Registers the stored object of cls named by the values in the set.
+[[nodiscard]] Rc register_stored(Set *set, const std::string &cls, const MDscEl *values)
+{
+    mbc::Row object;
+    const Rc rc = stored_object(cls, values, object);
+    return rc == RC_OK ? VAULT_SET_Registration(set, cls.c_str(), object.get(), 0) : rc;
 }
 
 [[nodiscard]] Rc empty_element(DataObj *o)
@@ -103,9 +121,9 @@ Rc TOP_CreateObjectsSet(MethCtx *ctx, uint16_t)
 
 Rc TOP_LoadObjectToSet(MethCtx *ctx, uint16_t)
 {
-    if (!mbced::present(ctx, "CLASS"))
+    std::string cls;
+    if (!class_option(ctx, cls))
         return RC_NOT_FOUND;
-    const std::string cls = gen::option_or(ctx, "CLASS", "");
     Set *set = object_set(ctx);
     FrmObject *fo = mbced::frame_object(ctx);
     if (set == nullptr || fo == nullptr || fo->internal == nullptr)
@@ -115,13 +133,10 @@ Rc TOP_LoadObjectToSet(MethCtx *ctx, uint16_t)
         rows = frm_array_of(fo)->row_count;
     for (int32_t r = 0; r < rows; ++r) {
         MDscOwner values;
-        mbc::Row object;
         if (mbced::class_values(fo, cls.c_str(), r, values) != RC_OK)
             return RC_FAILED;
-        Rc rc = stored_object(cls, values.d, object);
+        const Rc rc = register_stored(set, cls, values.d);
         if (rc != RC_OK)
-            return rc;
-        if ((rc = VAULT_SET_Registration(set, cls.c_str(), object.get(), 0)) != RC_OK)
             return rc;
     }
     return RC_OK;
@@ -129,9 +144,9 @@ Rc TOP_LoadObjectToSet(MethCtx *ctx, uint16_t)
 
 Rc TOP_LoadSetObjects(MethCtx *ctx, uint16_t)
 {
-    if (!mbced::present(ctx, "CLASS"))
+    std::string cls;
+    if (!class_option(ctx, cls))
         return RC_NOT_FOUND;
-    const std::string cls = gen::option_or(ctx, "CLASS", "");
     mbc::Rows rows;
     Rc rc = MBC_SetRows(object_set(ctx), cls.c_str(), rows);
     if (rc != RC_OK)
@@ -182,9 +197,9 @@ Rc TOP_ClearObjectOfSet(MethCtx *ctx, uint16_t)
 Rc TOP_LoadExistObjects(MethCtx *ctx, uint16_t)
 {
     const std::string rule_class = gen::option_or(ctx, "RULE_CLASS", "MBC_RULES");
-    if (!mbced::present(ctx, "CLASS"))
+    std::string cls;
+    if (!class_option(ctx, cls))
         return RC_NOT_FOUND;
-    const std::string cls = gen::option_or(ctx, "CLASS", "");
     // The rule by position: MBC_ID, POSITION_NUMBER, RULE_LINK_TYPE.
     MDscOwner rule;
     void *block = nullptr;
@@ -209,13 +224,10 @@ Rc TOP_LoadExistObjects(MethCtx *ctx, uint16_t)
     if ((rc = TOP_RemoveLogicalNotOfClass(affected, cls.c_str())) != RC_OK || !retrieve)
         return rc;
     for (const mbc::Row &a : affected) {
-        mbc::Row ident, object;
+        mbc::Row ident;
         std::string real_class;
-        if ((rc = TOP_GetRealObj(a.get(), ident, real_class, 1)) != RC_OK)
-            return rc;
-        if ((rc = stored_object(real_class, ident.get(), object)) != RC_OK)
-            return rc;
-        if ((rc = VAULT_SET_Registration(set, real_class.c_str(), object.get(), 0)) != RC_OK)
+        if ((rc = TOP_GetRealObj(a.get(), ident, real_class, 1)) != RC_OK ||
+            (rc = register_stored(set, real_class, ident.get())) != RC_OK)
             return rc;
     }
     return RC_OK;
@@ -223,20 +235,17 @@ Rc TOP_LoadExistObjects(MethCtx *ctx, uint16_t)
 
 Rc TOP_SelectDueToPrevObj(MethCtx *ctx, uint16_t)
 {
-    if (!mbced::present(ctx, "CLASS"))
+    std::string cls;
+    if (!class_option(ctx, cls))
         return RC_NOT_FOUND;
-    const std::string cls = gen::option_or(ctx, "CLASS", "");
     FrmObject *target = ctx->target;
     MethCtx *from = mbced::opener(ctx);
     FrmObject *previous = from != nullptr ? from->target : nullptr;
     if (!mbced::is_list(target) || !mbced::is_list(previous))
         return RC_FAILED;
     Array *a = frm_array_of(target);
-    short field = -1;
-    if (a->row_count > 0)
-        (void)ArrayFindValue(a, 0, "ZZ_SEL_MARK", &field); // field < 0: the list has no marks
-    if (a->row_count > 0 && field < 0)
-        return RC_FAILED;
+    if (a->row_count > 0 && !vaultutil::has(ArrayGetMDsc(a), "ZZ_SEL_MARK"))
+        return RC_FAILED; // the list has no marks
     std::vector<std::vector<std::string>> shown;
     for (int32_t r = 0; r < frm_array_of(previous)->row_count; ++r) {
         MDscOwner values;
@@ -344,12 +353,10 @@ Rc TOP_CreateLogicalObjects(MethCtx *ctx, uint16_t)
             logical.push_back(std::move(row));
         }
     }
-    Array *a = nullptr;
-    if (mbced::array_of(logical, nullptr, &a) != RC_OK)
+    ArrayOwner a;
+    if (mbced::array_of(logical, nullptr, &a.a) != RC_OK ||
+        mbced::cld_add(ctx, a.a, mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName)) != RC_OK)
         return RC_FAILED;
-    if (mbced::cld_add(ctx, a, mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName)) != RC_OK) {
-        ArrayFree(a, 1);
-        return RC_FAILED;
-    }
+    a.release(); // the client data holds it now
     return RC_OK;
 }

@@ -158,8 +158,7 @@ Rc MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, Set 
     std::vector<std::string> links;
     if (MBC_GetRuleLinkClass(parent_class.c_str(), link_type, links) != RC_OK)
         return RC_FAILED;
-    short skip_failures = 0;
-    (void)MBC_GetCurrentSetUpValue("TOP_RULEVALID", &skip_failures);
+    const short skip_failures = mbc_current_setting("TOP_RULEVALID");
     rc = RC_OK;
     for (const std::string &link : links) {
         const double qty = mbc::class_has(link.c_str(), "QUANTITY") ? mbc::dbl(rule, "QUANTITY", 0) : 0;
@@ -244,8 +243,7 @@ Rc MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change_ro
     });
     std::string rule_obj_class;
     rc = MBC_CurrentRuleInit(rule_class.c_str(), 4, rules.front().get(), rule_obj_class);
-    short commit_mode = -1;
-    (void)MBC_GetCurrentSetUpValue("TOP_COMMIT", &commit_mode);
+    const short commit_mode = mbc_current_setting("TOP_COMMIT");
     for (mbc::Row &rule : rules) {
         if (rc != RC_OK)
             break;

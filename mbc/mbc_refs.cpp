@@ -56,6 +56,26 @@ Rc invalid()
     return mbc::delete_row(ref_class, id.d, end_mode);
 }
 
+// Deletes each designator of the key under the parent, then hands its row to
+// `after` (a step that goes on from the deleted row); the first failure ends it.
+template <typename After>
+[[nodiscard]] Rc delete_designators(const char *ref_class, const MDscEl *parent_ref, const MDscEl *key, short end_mode,
+                                    After after)
+{
+    mbc::Rows rows;
+    Rc rc = select_designators(ref_class, parent_ref, key, rows);
+    if (rc != RC_OK)
+        return rc;
+    for (const mbc::Row &r : rows) {
+        rc = delete_designator(ref_class, r.get(), end_mode);
+        if (rc == RC_OK)
+            rc = after(r.get());
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
 } // namespace
 
 Rc TOP_GetReferencingClassByType(const char *cls, short link_type, std::string &out)
@@ -151,59 +171,40 @@ Rc TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, con
                               const MDscEl *key, short end_mode)
 {
     const bool qty = mbc::class_has(link_class, "QUANTITY");
-    mbc::Rows rows;
-    Rc rc = select_designators(ref_class, parent_ref, key, rows);
-    if (rc != RC_OK)
-        return rc;
-    for (const mbc::Row &r : rows) {
-        rc = delete_designator(ref_class, r.get(), end_mode);
-        if (rc != RC_OK)
-            return rc;
+    return delete_designators(ref_class, parent_ref, key, end_mode, [&](MDscEl *row) -> Rc {
         if (!qty)
-            continue;
+            return RC_OK;
+        // One designator fewer: the link's quantity goes down by one.
         MDscOwner link_ident;
         mbc::Rows links;
-        if (co::ident_of(link_class, r.get(), link_ident) != RC_OK)
+        if (co::ident_of(link_class, row, link_ident) != RC_OK)
             return RC_FAILED;
-        rc = mbc::select_rows(link_class, link_ident.d, links, 2);
+        const Rc rc = mbc::select_rows(link_class, link_ident.d, links, 2);
         if (rc == RC_NOT_FOUND)
-            continue;
+            return RC_OK;
         if (rc != RC_OK)
             return rc;
         const double q = mbc::dbl(links.front().get(), "QUANTITY", 0);
-        if (q > 1) {
-            MDscOwner values;
-            if (mbc::attrs_of(link_class, {"QUANTITY"}, nullptr, values) != RC_OK)
-                return RC_FAILED;
-            if (mbc::set_dbl(values.d, "QUANTITY", q - 1) != RC_OK)
-                return RC_FAILED;
-            rc = mbc::update_row(link_class, link_ident.d, values.d, end_mode, 0);
-            if (rc != RC_OK)
-                return rc;
-        }
-    }
-    return RC_OK;
+        if (q <= 1)
+            return RC_OK;
+        MDscOwner values;
+        if (mbc::attrs_of(link_class, {"QUANTITY"}, nullptr, values) != RC_OK ||
+            mbc::set_dbl(values.d, "QUANTITY", q - 1) != RC_OK)
+            return RC_FAILED;
+        return mbc::update_row(link_class, link_ident.d, values.d, end_mode, 0);
+    });
 }
 
 Rc TOP_PerformReplaceRefAction(const char *ref_class, const char *, const MDscEl *parent_ref, const MDscEl *old_key,
                                const MDscEl *new_key, short end_mode)
 {
-    mbc::Rows rows;
-    Rc rc = select_designators(ref_class, parent_ref, old_key, rows);
-    if (rc != RC_OK)
-        return rc;
-    for (const mbc::Row &r : rows) {
-        rc = delete_designator(ref_class, r.get(), end_mode);
-        if (rc != RC_OK)
-            return rc;
+    return delete_designators(ref_class, parent_ref, old_key, end_mode, [&](MDscEl *row) -> Rc {
+        // The designator again under the new key, with an identity of its own.
         MDscOwner moved;
-        if (mbc::copy_without_id(r.get(), moved) != RC_OK || MDscCopyValues(moved.d, new_key, 0) != RC_OK)
+        if (mbc::copy_without_id(row, moved) != RC_OK || MDscCopyValues(moved.d, new_key, 0) != RC_OK)
             return RC_FAILED;
-        rc = mbc::insert_row(ref_class, moved.d, end_mode);
-        if (rc != RC_OK)
-            return rc;
-    }
-    return RC_OK;
+        return mbc::insert_row(ref_class, moved.d, end_mode);
+    });
 }
 
 Rc TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, short *valid)

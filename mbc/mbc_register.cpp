@@ -8,13 +8,13 @@
 namespace {
 
 const MethTable kMbcMethods[] = {
-    {"MBC_Perform", reinterpret_cast<void *>(&METH_MBC_Perform)},
-    {"WkFl_TOP", reinterpret_cast<void *>(&METH_WkFl_TOP)},
+    {"MBC_Perform", meth_address(&METH_MBC_Perform)},
+    {"WkFl_TOP", meth_address(&METH_WkFl_TOP)},
 };
 
 } // namespace
 
 Rc MBC_RegisterMethods()
 {
-    return METH_RegisterTable(kMbcMethods, sizeof kMbcMethods / sizeof kMbcMethods[0], METH_TABLE_A);
+    return meth_register_rows(kMbcMethods);
 }

@@ -295,13 +295,10 @@ Rc TOP_DeleteRuleAffectedObjects(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         logical.push_back(std::move(l));
     }
-    Array *a = nullptr;
-    if (mbced::array_of(logical, layout.d, &a) != RC_OK)
+    ArrayOwner a;
+    if (mbced::array_of(logical, layout.d, &a.a) != RC_OK || mbced::cld_add(ctx, a.a, name) != RC_OK)
         return RC_FAILED;
-    if (mbced::cld_add(ctx, a, name) != RC_OK) {
-        ArrayFree(a, 1);
-        return RC_FAILED;
-    }
+    a.release(); // the client data holds it now
     return RC_OK;
 }
 

@@ -23,6 +23,7 @@
 #include "meta/methods/meth_options.h"
 #include "mbc/mbc_editor.h"
 #include "mbc/mbc_realobj.h"
+#include "vault/vault_util.h"
 
 namespace {
 
@@ -44,10 +45,13 @@ std::vector<std::string> words(const std::string &text)
     return a != nullptr ? RC_OK : RC_FAILED;
 }
 
-// Stored rules of the class with the identifier values.
-[[nodiscard]] Rc stored(const char *cls, const MDscEl *ident, int32_t &count)
+// Stored rules of the class with the identifier of row r of the frame object.
+[[nodiscard]] Rc stored_at(FrmObject *fo, const char *cls, int32_t r, int32_t &count)
 {
-    return test_object(cls, 0, ident, 1, &count, 2);
+    MDscOwner values, ident;
+    if (mbced::class_values(fo, cls, r, values) != RC_OK || mbced::ident_from(cls, values.d, ident) != RC_OK)
+        return RC_FAILED;
+    return test_object(cls, 0, ident.d, 1, &count, 2);
 }
 
 // The class's attributes the frame object shows (by attribute name).
@@ -116,12 +120,8 @@ Rc TOP_CheckRulesExistance(MethCtx *ctx, uint16_t)
     const std::string cls = gen::option_or(ctx, "RULES_CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
     if (mbced::is_panel(fo)) {
-        MDscOwner values, ident;
-        if (mbced::class_values(fo, cls.c_str(), 0, values) != RC_OK ||
-            mbced::ident_from(cls.c_str(), values.d, ident) != RC_OK)
-            return RC_FAILED;
         int32_t count = 0;
-        const Rc rc = stored(cls.c_str(), ident.d, count);
+        const Rc rc = stored_at(fo, cls.c_str(), 0, count);
         if (rc != RC_OK)
             return rc;
         return count == 0 ? RC_NOT_FOUND : RC_OK;
@@ -134,12 +134,8 @@ Rc TOP_CheckRulesExistance(MethCtx *ctx, uint16_t)
     if (rows_of_list(fo, rows) != RC_OK)
         return RC_FAILED;
     for (int32_t r = 0; r < rows; ++r) {
-        MDscOwner values, ident;
-        if (mbced::class_values(fo, cls.c_str(), r, values) != RC_OK ||
-            mbced::ident_from(cls.c_str(), values.d, ident) != RC_OK)
-            return RC_FAILED;
         int32_t count = 0;
-        const Rc rc = stored(cls.c_str(), ident.d, count);
+        const Rc rc = stored_at(fo, cls.c_str(), r, count);
         if (rc != RC_OK)
             return rc;
         if (one && count > 0)
@@ -268,11 +264,8 @@ Rc TOP_ChangeRuleOrder(MethCtx *ctx, uint16_t)
     Array *a = mbced::is_list(fo) ? frm_array_of(fo) : nullptr;
     if (a == nullptr)
         return RC_FAILED;
-    short field = -1;
-    if (a->row_count > 0)
-        (void)ArrayFindValue(a, 0, "RULE_ORDER_NO", &field); // field < 0: no such column
-    if (a->row_count > 0 && field < 0)
-        return RC_FAILED;
+    if (a->row_count > 0 && !vaultutil::has(ArrayGetMDsc(a), "RULE_ORDER_NO"))
+        return RC_FAILED; // no such column
     int32_t marked = -1;
     for (int32_t r = 0; r < a->row_count && marked < 0; ++r)
         if (FRM_GetRowMark(fo, r, 1) == 1)

@@ -102,6 +102,12 @@ Rc MBC_GetCurrentSetUpValue(const char *name, short *value)
     return RC_NOT_FOUND;
 }
 
+short mbc_current_setting(const char *name)
+{
+    short value = -1;
+    return MBC_GetCurrentSetUpValue(name, &value) == RC_OK ? value : -1;
+}
+
 Rc MBC_GetSetupParameter(const char *cls, const char *name, short *value)
 {
     int16_t v = 0;

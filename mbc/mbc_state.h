@@ -35,6 +35,8 @@ Rc MBC_SetMBCRuleStatus(MDscEl *rule_row, short status);
 
 // 1 with the chosen value, 5 with -1 when no setting of that name was chosen.
 Rc MBC_GetCurrentSetUpValue(const char *name, short *value);
+// The chosen value of the setting, -1 when none of that name was chosen.
+[[nodiscard]] short mbc_current_setting(const char *name);
 [[nodiscard]] Rc MBC_GetSetupParameter(const char *cls, const char *name, short *value);
 // 1 allowed, 3 refused, other codes as the check gives them.
 [[nodiscard]] Rc MBC_AuthCheck(const char *cls, short action, const MDscEl *object, short report);

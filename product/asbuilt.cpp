@@ -13,6 +13,7 @@
 #include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_builder.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/result.h"
@@ -37,18 +38,8 @@ namespace {
 
 constexpr const char *kArea = "AS_BUILT";
 
-struct Rows {
-    Array *a = nullptr;
-    Rows() = default;
-    Rows(const Rows &) = delete;
-    Rows &operator=(const Rows &) = delete;
-    ~Rows()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
+// Selected rows, freed at the end of the scope.
+struct Rows : ArrayOwner {
     int32_t count() const { return a ? a->row_count : 0; }
 };
 
@@ -86,6 +77,17 @@ Rc select_rows(const char *cls, const MDscEl *key, const MDscEl *layout, const s
     if (ArraySetCurrent(rows.a, r) != RC_OK || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != RC_OK)
         return RC_FAILED;
     return RC_OK;
+}
+
+// The first row of cls matching key, with the layout's columns, as a new
+// descriptor. 1, 5 none, else 3.
+[[nodiscard]] Rc first_row(const char *cls, const MDscEl *key, const MDscEl *layout, MDscOwner &row)
+{
+    Rows rows;
+    const Rc rc = select_rows(cls, key, layout, "", rows);
+    if (rc != RC_OK)
+        return rc;
+    return row_at(rows, 0, row);
 }
 
 // A descriptor of the class's attributes (with identity when asked), empty.
@@ -267,18 +269,34 @@ Rc built_id_key(MDscEl **out, const ObjectId &id)
     return RC_OK;
 }
 
+Rc built_add_parent_ref(MDscEl **d, const ObjectId &parent)
+{
+    return MDscAddEl(d, 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &parent.ZZ_ID) == RC_OK &&
+                   MDscAddEl(d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &parent.DB_ZZ_ID) == RC_OK
+               ? RC_OK
+               : RC_FAILED;
+}
+
+Rc built_key_without_revision(const MDscEl *key, MDscOwner &out)
+{
+    out.reset();
+    if (MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != RC_OK ||
+        MDscCopyValues(out.d, key, 0) != RC_OK)
+        return RC_FAILED;
+    const char *rev[] = {"CHILD_REVISION"};
+    DescrBuilder(out.d).remove(rev, 1); // a key without one stays as it is
+    return RC_OK;
+}
+
 Rc built_read_node(const char *cls, const ObjectId &id, MDscEl **out)
 {
     MDscOwner key, row;
     if (built_id_key(&key.d, id) != RC_OK || class_row(cls, 1, row) != RC_OK)
         return RC_FAILED;
-    Rows rows;
-    const Rc rc = select_rows(cls, key.d, row.d, "", rows);
+    MDscOwner node;
+    const Rc rc = first_row(cls, key.d, row.d, node);
     if (rc != RC_OK)
         return rc;
-    MDscOwner node;
-    if (row_at(rows, 0, node) != RC_OK)
-        return RC_FAILED;
     *out = node.release();
     return RC_OK;
 }
@@ -395,13 +413,10 @@ Rc BUILT_CheckStatus(const MDscEl *values, const char *cls, short mode)
     for (const char *name : {"STATUS", "SERIALIZED", "GENERIC"})
         if (MDscAddEl(&layout.d, 1, name, KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK)
             return RC_FAILED;
-    Rows rows;
-    const Rc rc = select_rows("ITEM", key.d, layout.d, "", rows);
+    MDscOwner row;
+    const Rc rc = first_row("ITEM", key.d, layout.d, row);
     if (rc != RC_OK)
         return rc;
-    MDscOwner row;
-    if (row_at(rows, 0, row) != RC_OK)
-        return RC_FAILED;
     const char *flag = mode == 0 ? "STATUS" : mode == 1 ? "SERIALIZED" : "GENERIC";
     const double v = built_number(row.d, flag);
     return (mode == 0 ? v == 0 : v == 1) ? RC_OK : RC_FAILED;
@@ -709,15 +724,11 @@ Rc Delete_as_built_tree(const ObjectId &id, const char *cls)
     std::set<std::pair<int32_t, int16_t>> seen{{id.ZZ_ID, id.DB_ZZ_ID}};
     std::vector<ObjectId> level{id};
     MDscOwner layout;
-    const int32_t zero = 0;
-    const int16_t zero_db = 0;
-    if (MDscAddEl(&layout.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &zero) != RC_OK ||
-        MDscAddEl(&layout.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &zero_db) != RC_OK)
+    if (built_id_key(&layout.d, ObjectId{0, 0}) != RC_OK)
         return RC_FAILED;
     for (std::size_t i = 0; i < level.size(); ++i) {
         MDscOwner key;
-        if (MDscAddEl(&key.d, 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &level[i].ZZ_ID) != RC_OK ||
-            MDscAddEl(&key.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &level[i].DB_ZZ_ID) != RC_OK)
+        if (built_add_parent_ref(&key.d, level[i]) != RC_OK)
             return RC_FAILED;
         Rows rows;
         const Rc rc = select_rows(cls, key.d, layout.d, "", rows);
@@ -755,14 +766,11 @@ Rc BUILT_DeleteMask(const MDscEl *key, const char *cls)
     MDscOwner layout;
     if (MDscAddEl(&layout.d, 1, "MASK_ID", KDT_STR_TYPE, 15, 0, "") != RC_OK)
         return RC_FAILED;
-    Rows rows;
-    Rc rc = select_rows(cls, key, layout.d, "", rows);
+    MDscOwner row;
+    Rc rc = first_row(cls, key, layout.d, row);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
-        return RC_FAILED;
-    MDscOwner row;
-    if (row_at(rows, 0, row) != RC_OK)
         return RC_FAILED;
     MDscOwner cond;
     if (text_key({{"MASK_ID", built_text(row.d, "MASK_ID")}}, cond) != RC_OK)
@@ -775,10 +783,7 @@ Rc BUILT_CheckSerExist(const MDscEl *key, const char *cls, short root_mode)
 {
     TraceScope trace("BUILT_CheckSerExist");
     MDscOwner layout;
-    const int32_t zero = 0;
-    const int16_t zero_db = 0;
-    if (MDscAddEl(&layout.d, 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &zero) != RC_OK ||
-        MDscAddEl(&layout.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &zero_db) != RC_OK)
+    if (built_add_parent_ref(&layout.d, ObjectId{0, 0}) != RC_OK)
         return RC_FAILED;
     Rows rows;
     const Rc rc = select_rows(cls, key, layout.d, "", rows);

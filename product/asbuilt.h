@@ -22,6 +22,7 @@
 #include "db/fsql_ddl.h"
 
 struct MDscEl;
+struct MDscOwner;
 
 // The most unit nodes one structure link may make.
 inline constexpr int32_t BUILT_MAX_UNITS = 10000;
@@ -75,6 +76,12 @@ ObjectId built_id_of(const MDscEl *row);
 bool built_id_empty(const ObjectId &id);
 // A ZZ_ID / DB_ZZ_ID key descriptor. 1 or 3.
 [[nodiscard]] Rc built_id_key(MDscEl **out, const ObjectId &id);
+// Adds REF_TO_LINK and DB_REF_TO_LINK (the node a row hangs from) to *d with
+// the identity of parent; {0, 0} stands for the root. 1 or 3.
+[[nodiscard]] Rc built_add_parent_ref(MDscEl **d, const ObjectId &parent);
+// A copy of the key with its values, without CHILD_REVISION (a unit of every
+// revision of the child). 1 or 3.
+[[nodiscard]] Rc built_key_without_revision(const MDscEl *key, MDscOwner &out);
 // The id of the row the class's first identifier, filled from row, names. 1 or 3.
 [[nodiscard]] Rc built_id_by_ident(const char *cls, const MDscEl *row, ObjectId &id);
 // Writes the values that differ from the stored node. 1, 5 no node, or the

@@ -2,6 +2,7 @@
 #include "product/asbuilt_meth_util.h"
 
 #include "core/mdsc.h"
+#include "core/mess.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "gui/frame.h"
@@ -13,6 +14,16 @@ Rc built_option(const MethCtx *ctx, const char *name, std::string &value)
     const Rc rc = gen::option(ctx, name, 2, value);
     str_rtrim(value);
     return rc;
+}
+
+Rc built_missing(const char *method, const char *name)
+{
+    return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, name);
+}
+
+Rc built_required(const MethCtx *ctx, const char *method, const char *name, std::string &value)
+{
+    return built_option(ctx, name, value) == RC_OK && !value.empty() ? RC_OK : built_missing(method, name);
 }
 
 std::string built_object_class(const FrmObject *object, const MethCtx *ctx)

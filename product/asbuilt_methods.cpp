@@ -45,11 +45,6 @@ namespace {
 
 constexpr const char *kParentEntity = "AS_BUILT_PRNT";
 
-[[nodiscard]] Rc missing(const char *method, const char *name)
-{
-    return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, name);
-}
-
 // The AS_BUILT_PRNT entity: of the frame that opened the calling frame with
 // up, else of the method's client data. Null when absent.
 Entity *parent_entity(const MethCtx *ctx, bool up)
@@ -114,7 +109,7 @@ Rc BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t)
     TraceScope trace("BUILT_CheckSerExist");
     std::string cls, up, del;
     if (built_option(ctx, "CLASS", cls) != RC_OK || cls.empty())
-        return missing("CheckSerExist", "CLASS");
+        return built_missing("CheckSerExist", "CLASS");
     const bool with_up = built_option(ctx, "UP", up) == RC_OK;
     const bool delete_serial = built_option(ctx, "DELETE_SERIAL", del) == RC_OK;
     Entity *entity = parent_entity(ctx, with_up);
@@ -124,11 +119,8 @@ Rc BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t)
     if (entity_without(entity, "ITEM_NAME", panel) != RC_OK || key_from_panel(cls.c_str(), panel.d, key) != RC_OK)
         return RC_FAILED;
     MDscOwner norev;
-    if (MDscCreateMDsc(&norev.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != RC_OK ||
-        MDscCopyValues(norev.d, key.d, 0) != RC_OK)
+    if (built_key_without_revision(key.d, norev) != RC_OK)
         return RC_FAILED;
-    const char *rev[] = {"CHILD_REVISION"};
-    DescrBuilder(norev.d).remove(rev, 1);
     if (delete_serial) {
         MDscOwner layout;
         if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != RC_OK)
@@ -157,7 +149,7 @@ Rc BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
                                {"ALT_GLOB", &glob},
                                {"LOCAL_BASE", &local}}) {
         if (rc == RC_OK && (built_option(ctx, name, *value) != RC_OK || value->empty()))
-            rc = missing(method, name);
+            rc = built_missing(method, name);
     }
     if (rc == RC_OK && (built_option(ctx, "TYPE_SUFFIX", suffix) != RC_OK || suffix.empty())) {
         rc = RC_NOT_FOUND;
@@ -208,7 +200,7 @@ Rc BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     if (date == 0 || date == KDT_EMPTY_DATE)
         date = DATE_Current();
     if (MDscCount(panel) < 3)
-        return missing(method, kParentEntity);
+        return built_missing(method, kParentEntity);
     const std::string item = tree_value_text(panel[1]);
     char *active_c = DVRS_REV_GetActiveRev("ITEM", item.c_str(), date, 1);
     if (active_c == nullptr)
@@ -368,9 +360,10 @@ Rc BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
         MDscOwner layout;
         if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
             return trans_end(RC_FAILED);
-        Array *rows = nullptr;
-        rc = ETRN_SelectFromClass(cls.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 25, 0, nullptr, 0,
+        ArrayOwner found;
+        rc = ETRN_SelectFromClass(cls.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &found.a, nullptr, 0, 25, 0, nullptr, 0,
                                   nullptr, TRANS_END_NO_ROLLBACK);
+        Array *rows = found.a;
         if (rc == RC_OK) {
             // Under ROOT the unit's root row is the one deleted, wherever
             // the database lists it.
@@ -391,10 +384,6 @@ Rc BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
                         break;
                 }
             }
-        }
-        if (rows) {
-            ArrayMDscToBase(rows);
-            ArrayFree(rows, 1);
         }
     }
     if (rc != RC_OK) {
@@ -439,9 +428,10 @@ Rc BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
     MDscOwner layout;
     if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != RC_OK)
         return RC_FAILED;
-    Array *rows = nullptr;
-    Rc rc = ETRN_SelectFromClass(cls, key.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 25, 0, nullptr, 0, nullptr,
+    ArrayOwner found;
+    Rc rc = ETRN_SelectFromClass(cls, key.d, layout.d, OPEN_FLEXIBLE, &found.a, nullptr, 0, 25, 0, nullptr, 0, nullptr,
                                  TRANS_END_NO_ROLLBACK);
+    Array *rows = found.a;
     if (rc == RC_OK) {
         // The tree's tag is on its root; another row of the unit is taken
         // only when none is a root.
@@ -462,10 +452,6 @@ Rc BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
     } else if (rc == RC_NOT_FOUND) {
         rc = RC_FAILED;
     }
-    if (rows) {
-        ArrayMDscToBase(rows);
-        ArrayFree(rows, 1);
-    }
     return rc;
 }
 
@@ -475,12 +461,13 @@ Rc BUILT_SetTag(MethCtx *ctx, uint16_t)
     const char *method = "BuiltSetTag";
     std::string title_obj, cls, field, browser;
     const bool with_title_obj = built_option(ctx, "LVL_TITLE_OBJ", title_obj) == RC_OK && !title_obj.empty();
-    if (built_option(ctx, "CLASS", cls) != RC_OK || cls.empty())
-        return missing(method, "CLASS");
-    if (built_option(ctx, "TRGT_FLD", field) != RC_OK || field.empty())
-        return missing(method, "TRGT_FLD");
-    if (built_option(ctx, "BROWSER", browser) != RC_OK || browser.empty())
-        return missing(method, "BROWSER");
+    Rc rc = built_required(ctx, method, "CLASS", cls);
+    if (rc == RC_OK)
+        rc = built_required(ctx, method, "TRGT_FLD", field);
+    if (rc == RC_OK)
+        rc = built_required(ctx, method, "BROWSER", browser);
+    if (rc != RC_OK)
+        return rc;
     FrmObject *panel = with_title_obj ? FRM_GetObjByID(title_obj.c_str(), ctx->frame) : ctx->target;
     if (panel != nullptr)
         FRM_GetFldByID(str_uppered(field).c_str(), panel);
@@ -504,18 +491,17 @@ Rc BUILT_SetTag(MethCtx *ctx, uint16_t)
 }
 
 const MethTable asbuilt_method_table[] = {
-    {"CheckSer", reinterpret_cast<void *>(&BUILT_CheckSer)},
-    {"CheckSerExist", reinterpret_cast<void *>(&BUILT_CheckSerExistMethod)},
-    {"FillAsBuiltTbl", reinterpret_cast<void *>(&BUILT_FillAsBuiltTbl)},
-    {"BuiltSnglUpd", reinterpret_cast<void *>(&BUILT_SnglUpd)},
-    {"DelAsBuiltObj", reinterpret_cast<void *>(&BUILT_DelAsBuiltObj)},
-    {"BuiltSetTag", reinterpret_cast<void *>(&BUILT_SetTag)},
-    {"BuiltOption", reinterpret_cast<void *>(&BUILT_Option)},
-    {"BuiltChangeTag", reinterpret_cast<void *>(&BUILT_ChangeTag)},
+    {"CheckSer", meth_address(&BUILT_CheckSer)},
+    {"CheckSerExist", meth_address(&BUILT_CheckSerExistMethod)},
+    {"FillAsBuiltTbl", meth_address(&BUILT_FillAsBuiltTbl)},
+    {"BuiltSnglUpd", meth_address(&BUILT_SnglUpd)},
+    {"DelAsBuiltObj", meth_address(&BUILT_DelAsBuiltObj)},
+    {"BuiltSetTag", meth_address(&BUILT_SetTag)},
+    {"BuiltOption", meth_address(&BUILT_Option)},
+    {"BuiltChangeTag", meth_address(&BUILT_ChangeTag)},
 };
-const short asbuilt_method_count = static_cast<short>(sizeof asbuilt_method_table / sizeof asbuilt_method_table[0]);
 
 Rc BUILT_RegisterMethods()
 {
-    return METH_RegisterTable(asbuilt_method_table, asbuilt_method_count, METH_TABLE_A);
+    return meth_register_rows(asbuilt_method_table);
 }

@@ -38,6 +38,4 @@
 // data, else the method's): its root row's. 1; 3 no row; 5 no entity.
 [[nodiscard]] Rc BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls);
 
-extern const MethTable asbuilt_method_table[];
-extern const short asbuilt_method_count;
 [[nodiscard]] Rc BUILT_RegisterMethods();

@@ -31,12 +31,10 @@ Rc BUILT_KeepPanel(MethCtx *ctx, uint16_t)
 }
 
 const MethTable asbuilt_panel_method_table[] = {
-    {"BuiltKeepPanel", reinterpret_cast<void *>(&BUILT_KeepPanel)},
+    {"BuiltKeepPanel", meth_address(&BUILT_KeepPanel)},
 };
-const short asbuilt_panel_method_count =
-    static_cast<short>(sizeof asbuilt_panel_method_table / sizeof asbuilt_panel_method_table[0]);
 
 Rc BUILT_RegisterPanelMethods()
 {
-    return METH_RegisterTable(asbuilt_panel_method_table, asbuilt_panel_method_count, METH_TABLE_A);
+    return meth_register_rows(asbuilt_panel_method_table);
 }

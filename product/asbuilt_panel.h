@@ -21,6 +21,4 @@ struct MethCtx;
 
 [[nodiscard]] Rc BUILT_KeepPanel(MethCtx *ctx, uint16_t group);
 
-extern const MethTable asbuilt_panel_method_table[];
-extern const short asbuilt_panel_method_count;
 [[nodiscard]] Rc BUILT_RegisterPanelMethods();

@@ -88,14 +88,12 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
     if (MDscCreateMDsc(&k.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != RC_OK ||
         MDscCopyValues(k.d, key, 0) != RC_OK)
         return RC_FAILED;
-    const int32_t zero = 0;
-    const int16_t zero_db = 0;
-    if (MDscAddEl(&k.d, 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &zero) != RC_OK ||
-        MDscAddEl(&k.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &zero_db) != RC_OK)
+    if (built_add_parent_ref(&k.d, ObjectId{0, 0}) != RC_OK)
         return RC_FAILED;
-    Array *rows = nullptr;
-    Rc rc = ETRN_SelectFromClass(cls, k.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 1, 1, 0, nullptr, 0, nullptr,
+    ArrayOwner found;
+    Rc rc = ETRN_SelectFromClass(cls, k.d, layout.d, OPEN_FLEXIBLE, &found.a, nullptr, 1, 1, 0, nullptr, 0, nullptr,
                                  TRANS_END_NO_ROLLBACK);
+    Array *rows = found.a;
     if (rc == RC_OK) {
         void *block = nullptr;
         rc = MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) == RC_OK &&
@@ -104,10 +102,6 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
             : RC_FAILED;
         if (rc == RC_OK)
             id = built_id_of(row.d);
-    }
-    if (rows) {
-        ArrayMDscToBase(rows);
-        ArrayFree(rows, 1);
     }
     return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
 }
@@ -164,11 +158,8 @@ Rc BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, MethC
     for (MDscEl *e = key.d; e && e->name; ++e)
         if (copy_named(key.d, stored.d, e->name) != RC_OK || copy_named(key.d, new_values, e->name) != RC_OK)
             return RC_FAILED;
-    if (MDscCreateMDsc(&key_norev.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != RC_OK ||
-        MDscCopyValues(key_norev.d, key.d, 0) != RC_OK)
+    if (built_key_without_revision(key.d, key_norev) != RC_OK)
         return RC_FAILED;
-    const char *rev[] = {"CHILD_REVISION"};
-    DescrBuilder(key_norev.d).remove(rev, 1);
 
     bool same = true;
     for (MDscEl *e = key.d; e && e->name; ++e)

@@ -261,11 +261,6 @@ std::string active_revision(const std::string &item, int32_t date)
     return replace_item(ctx, node, chosen[0], chosen[1]);
 }
 
-[[nodiscard]] Rc missing(const char *method, const char *name)
-{
-    return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, name);
-}
-
 [[nodiscard]] Rc alternate(MethCtx *ctx)
 {
     const char *method = "BuiltAlternate";
@@ -274,12 +269,10 @@ std::string active_revision(const std::string &item, int32_t date)
     if (rc != RC_OK)
         return rc;
     std::string glob, local, base, suffix;
-    if (built_option(ctx, "ALT_GLOB", glob) != RC_OK || glob.empty())
-        return missing(method, "ALT_GLOB");
-    if (built_option(ctx, "LOCAL_BASE", local) != RC_OK || local.empty())
-        return missing(method, "LOCAL_BASE");
-    if (built_option(ctx, "BASE", base) != RC_OK || base.empty())
-        return missing(method, "BASE");
+    if ((rc = built_required(ctx, method, "ALT_GLOB", glob)) != RC_OK ||
+        (rc = built_required(ctx, method, "LOCAL_BASE", local)) != RC_OK ||
+        (rc = built_required(ctx, method, "BASE", base)) != RC_OK)
+        return rc;
     if (built_option(ctx, "TYPE_SUFFIX", suffix) != RC_OK || suffix.empty())
         return RC_NOT_FOUND;
     suffix = str_uppered(suffix);
@@ -391,13 +384,8 @@ Rc BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
     if (text_element(key, "CHILD_ITEM", tree_value_text(current.d[0])) != RC_OK ||
         text_element(key, "CHILD_REVISION", tree_value_text(current.d[1])) != RC_OK)
         return RC_FAILED;
-    if (root_only) {
-        const int32_t zero = 0;
-        const int16_t dbzero = 0;
-        if (MDscAddEl(key.out(), 1, "REF_TO_LINK", KDT_LONG_TYPE, 4, 0, &zero) != RC_OK ||
-            MDscAddEl(key.out(), 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &dbzero) != RC_OK)
-            return RC_FAILED;
-    }
+    if (root_only && built_add_parent_ref(key.out(), ObjectId{0, 0}) != RC_OK)
+        return RC_FAILED;
     MDscOwner layout;
     if (MDscAddEl(layout.out(), 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "") != RC_OK)
         return RC_FAILED;
@@ -426,14 +414,12 @@ Rc BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
 }
 
 const MethTable asbuilt_replace_method_table[] = {
-    {"BuiltDeviation", reinterpret_cast<void *>(&BUILT_Deviation)},
-    {"BuiltAlternate", reinterpret_cast<void *>(&BUILT_Alternate)},
-    {"SelectFreeSer", reinterpret_cast<void *>(&BUILT_SelectFreeSer)},
+    {"BuiltDeviation", meth_address(&BUILT_Deviation)},
+    {"BuiltAlternate", meth_address(&BUILT_Alternate)},
+    {"SelectFreeSer", meth_address(&BUILT_SelectFreeSer)},
 };
-const short asbuilt_replace_method_count =
-    static_cast<short>(sizeof asbuilt_replace_method_table / sizeof asbuilt_replace_method_table[0]);
 
 Rc BUILT_RegisterReplaceMethods()
 {
-    return METH_RegisterTable(asbuilt_replace_method_table, asbuilt_replace_method_count, METH_TABLE_A);
+    return meth_register_rows(asbuilt_replace_method_table);
 }

@@ -43,6 +43,4 @@ BuiltChooser &built_chooser();
 [[nodiscard]] Rc BUILT_Alternate(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc BUILT_SelectFreeSer(MethCtx *ctx, uint16_t group);
 
-extern const MethTable asbuilt_replace_method_table[];
-extern const short asbuilt_replace_method_count;
 [[nodiscard]] Rc BUILT_RegisterReplaceMethods();

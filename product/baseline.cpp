@@ -665,19 +665,18 @@ Rc BASE_CheckStatus(MethCtx *ctx, uint16_t)
 }
 
 const MethTable baseline_method_table[] = {
-    {"BASESaveBsln", reinterpret_cast<void *>(&BASE_SaveBaseline)},
-    {"BASEAddPrepare", reinterpret_cast<void *>(&BASE_AddPrepare)},
-    {"InitDateCurrent", reinterpret_cast<void *>(&BASE_InitDateCurrent)},
-    {"BASEInitMeth", reinterpret_cast<void *>(&BASE_InitMeth)},
-    {"BASEInitTitle", reinterpret_cast<void *>(&BASE_InitTitle)},
-    {"BASE_LnkInitTit", reinterpret_cast<void *>(&BASE_LnkInitTitle)},
-    {"BASE_NoBsIniTit", reinterpret_cast<void *>(&BASE_NoBaseInitTitle)},
-    {"BASE_UpdMaintScr", reinterpret_cast<void *>(&BASE_UpdMaintScr)},
-    {"BLCheckStatus", reinterpret_cast<void *>(&BASE_CheckStatus)},
+    {"BASESaveBsln", meth_address(&BASE_SaveBaseline)},
+    {"BASEAddPrepare", meth_address(&BASE_AddPrepare)},
+    {"InitDateCurrent", meth_address(&BASE_InitDateCurrent)},
+    {"BASEInitMeth", meth_address(&BASE_InitMeth)},
+    {"BASEInitTitle", meth_address(&BASE_InitTitle)},
+    {"BASE_LnkInitTit", meth_address(&BASE_LnkInitTitle)},
+    {"BASE_NoBsIniTit", meth_address(&BASE_NoBaseInitTitle)},
+    {"BASE_UpdMaintScr", meth_address(&BASE_UpdMaintScr)},
+    {"BLCheckStatus", meth_address(&BASE_CheckStatus)},
 };
-const short baseline_method_count = static_cast<short>(sizeof baseline_method_table / sizeof baseline_method_table[0]);
 
 Rc BASE_RegisterMethods()
 {
-    return METH_RegisterTable(baseline_method_table, baseline_method_count, METH_TABLE_A);
+    return meth_register_rows(baseline_method_table);
 }

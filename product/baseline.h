@@ -60,6 +60,4 @@ bool BASE_InEffect(int32_t eff_from, int32_t eff_thru, int32_t date);
 // value adding neither text nor separator.
 std::string BASE_JoinTitleValues(const std::string *values, int count);
 
-extern const MethTable baseline_method_table[];
-extern const short baseline_method_count;
 [[nodiscard]] Rc BASE_RegisterMethods();

@@ -370,17 +370,15 @@ std::string class_of(const MethCtx *ctx)
         const char *name = added.c_str();
         DescrBuilder(work.d).remove(&name, 1);
     }
-    Array *found = nullptr;
-    const Rc rc = ETRN_SelectFromClass(cls.c_str(), key.d, work.d, OPEN_FLEXIBLE, &found, nullptr, 1, 25, 0, nullptr, 0,
-                                       nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc != RC_OK || found == nullptr || found->row_count == 0) {
-        ArrayFree(found, 1);
-        return RC_FAILED;
+    {
+        ArrayOwner found;
+        const Rc rc = ETRN_SelectFromClass(cls.c_str(), key.d, work.d, OPEN_FLEXIBLE, &found.a, nullptr, 1, 25, 0,
+                                           nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
+        if (rc != RC_OK || found.a == nullptr || found.a->row_count == 0)
+            return RC_FAILED;
+        array_bind_row(found.a, 0);
+        frm_show_values(panel, ArrayGetMDsc(found.a), 0, nullptr, 1);
     }
-    array_bind_row(found, 0);
-    frm_show_values(panel, ArrayGetMDsc(found), 0, nullptr, 1);
-    ArrayMDscToBase(found);
-    ArrayFree(found, 1);
     if (!added.empty()) {
         short at = -1;
         const void *value = MDscFindValue(parent->descr, added.c_str(), &at);

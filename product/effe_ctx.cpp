@@ -22,6 +22,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_params.h"
+#include "product/tree_query.h"
 #include "product/tree_util.h"
 
 namespace effe {
@@ -42,14 +43,7 @@ void levels(const MethCtx *ctx, const MethCtx *level[3])
 
 Rc opt_in(const char *text, Set *cld, const char *name, std::string &value)
 {
-    value.clear();
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const Rc rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
-    if (rc == RC_OK)
-        value = tree_value_text(el);
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc;
+    return tree_param_text(text, cld, name, 2, value);
 }
 
 Rc opt(const MethCtx *ctx, const char *name, std::string &value)

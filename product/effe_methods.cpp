@@ -87,13 +87,12 @@ Rc METH_DATEEFFC_CheckSep(MethCtx *ctx, uint16_t)
 }
 
 const MethTable effe_method_table[] = {
-    {"DateEffNullever", reinterpret_cast<void *>(&METH_DATEEFFC_NullToForever)},
-    {"CheckSep", reinterpret_cast<void *>(&METH_DATEEFFC_CheckSep)},
+    {"DateEffNullever", meth_address(&METH_DATEEFFC_NullToForever)},
+    {"CheckSep", meth_address(&METH_DATEEFFC_CheckSep)},
 };
-const short effe_method_count = static_cast<short>(sizeof effe_method_table / sizeof effe_method_table[0]);
 
 Rc EFFE_RegisterMethods()
 {
-    const Rc rc = METH_RegisterTable(effe_method_table, effe_method_count, METH_TABLE_A);
+    const Rc rc = meth_register_rows(effe_method_table);
     return rc == RC_OK ? EFFE_RegisterCondMethods() : rc;
 }

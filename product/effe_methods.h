@@ -31,7 +31,5 @@
 // shown again; the result is still 1. 3 when the panel has no such field.
 [[nodiscard]] Rc METH_DATEEFFC_CheckSep(MethCtx *ctx, uint16_t group);
 
-// The rows of the two methods, for METH_RegisterTable (table A).
-extern const MethTable effe_method_table[];
-extern const short effe_method_count;
+// Registers the two methods and the effectivity condition methods (table A).
 [[nodiscard]] Rc EFFE_RegisterMethods();

@@ -38,10 +38,8 @@ const MethTable effe_cond_method_table[] = {
     {"ChkFindNumber", meth_address(&METH_ChkFindNumber)},
     {"CheckPositive", meth_address(&METH_Chk_Positive)},
 };
-const short effe_cond_method_count =
-    static_cast<short>(sizeof effe_cond_method_table / sizeof effe_cond_method_table[0]);
 
 Rc EFFE_RegisterCondMethods()
 {
-    return METH_RegisterTable(effe_cond_method_table, effe_cond_method_count, METH_TABLE_A);
+    return meth_register_rows(effe_cond_method_table);
 }

@@ -4,6 +4,4 @@
 
 #include "meta/methods/meth_table.h"
 
-extern const MethTable effe_cond_method_table[];
-extern const short effe_cond_method_count;
 [[nodiscard]] Rc EFFE_RegisterCondMethods();

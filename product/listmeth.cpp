@@ -164,12 +164,11 @@ Rc LIFE_SaveLink(MethCtx *ctx, uint16_t)
 }
 
 const MethTable listmeth_method_table[] = {
-    {"SetSelectCurr", reinterpret_cast<void *>(&METH_SetSelectedAsCurr)},
-    {"LifeSaveLink", reinterpret_cast<void *>(&LIFE_SaveLink)},
+    {"SetSelectCurr", meth_address(&METH_SetSelectedAsCurr)},
+    {"LifeSaveLink", meth_address(&LIFE_SaveLink)},
 };
-const short listmeth_method_count = static_cast<short>(sizeof listmeth_method_table / sizeof listmeth_method_table[0]);
 
 Rc LIFE_RegisterMethods()
 {
-    return METH_RegisterTable(listmeth_method_table, listmeth_method_count, METH_TABLE_A);
+    return meth_register_rows(listmeth_method_table);
 }

@@ -24,6 +24,4 @@ struct MethCtx;
 [[nodiscard]] Rc METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc LIFE_SaveLink(MethCtx *ctx, uint16_t group);
 
-extern const MethTable listmeth_method_table[];
-extern const short listmeth_method_count;
 [[nodiscard]] Rc LIFE_RegisterMethods();

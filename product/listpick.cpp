@@ -143,12 +143,11 @@ Rc METH_GetAttr(MethCtx *ctx, uint16_t)
 }
 
 const MethTable listpick_method_table[] = {
-    {"AddUDTp", reinterpret_cast<void *>(&METH_AddUdtpToList)},
-    {"GetClsAttr", reinterpret_cast<void *>(&METH_GetAttr)},
+    {"AddUDTp", meth_address(&METH_AddUdtpToList)},
+    {"GetClsAttr", meth_address(&METH_GetAttr)},
 };
-const short listpick_method_count = static_cast<short>(sizeof listpick_method_table / sizeof listpick_method_table[0]);
 
 Rc LIST_RegisterPickMethods()
 {
-    return METH_RegisterTable(listpick_method_table, listpick_method_count, METH_TABLE_A);
+    return meth_register_rows(listpick_method_table);
 }

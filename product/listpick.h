@@ -36,6 +36,4 @@ ListPickDialogs &listpick_dialogs();
 [[nodiscard]] Rc METH_AddUdtpToList(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc METH_GetAttr(MethCtx *ctx, uint16_t group);
 
-extern const MethTable listpick_method_table[];
-extern const short listpick_method_count;
 [[nodiscard]] Rc LIST_RegisterPickMethods();

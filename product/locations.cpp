@@ -358,17 +358,15 @@ Rc LOCR_BrwInitTitl(MethCtx *ctx, uint16_t)
 }
 
 const MethTable locations_method_table[] = {
-    {"TREELocInitAdd", reinterpret_cast<void *>(&TREE_LocInitAdd)},
-    {"LOCRLocInitAdd", reinterpret_cast<void *>(&LOCR_LocInitAdd)},
-    {"LOCRLocInitDel", reinterpret_cast<void *>(&LOCR_LocInitDel)},
-    {"LOCRWhereLoc", reinterpret_cast<void *>(&LOCR_WhereLoc)},
-    {"LOCRBrwWhereLoc", reinterpret_cast<void *>(&LOCR_BrwWhereLoc)},
-    {"LOCRBrwInitTitl", reinterpret_cast<void *>(&LOCR_BrwInitTitl)},
+    {"TREELocInitAdd", meth_address(&TREE_LocInitAdd)},
+    {"LOCRLocInitAdd", meth_address(&LOCR_LocInitAdd)},
+    {"LOCRLocInitDel", meth_address(&LOCR_LocInitDel)},
+    {"LOCRWhereLoc", meth_address(&LOCR_WhereLoc)},
+    {"LOCRBrwWhereLoc", meth_address(&LOCR_BrwWhereLoc)},
+    {"LOCRBrwInitTitl", meth_address(&LOCR_BrwInitTitl)},
 };
-const short locations_method_count =
-    static_cast<short>(sizeof locations_method_table / sizeof locations_method_table[0]);
 
 Rc LOCR_RegisterMethods()
 {
-    return METH_RegisterTable(locations_method_table, locations_method_count, METH_TABLE_A);
+    return meth_register_rows(locations_method_table);
 }

@@ -39,6 +39,4 @@ struct MethCtx;
 [[nodiscard]] Rc LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc LOCR_BrwInitTitl(MethCtx *ctx, uint16_t group);
 
-extern const MethTable locations_method_table[];
-extern const short locations_method_count;
 [[nodiscard]] Rc LOCR_RegisterMethods();

@@ -201,13 +201,12 @@ Rc NOTE_AddCond(MethCtx *ctx, uint16_t)
 }
 
 const MethTable obsolete_method_table[] = {
-    {"ObsoleteItem", reinterpret_cast<void *>(&METH_ObsoleteItem)},
-    {"CheckValidation", reinterpret_cast<void *>(&METH_CheckValidation)},
-    {"NTAddCond", reinterpret_cast<void *>(&NOTE_AddCond)},
+    {"ObsoleteItem", meth_address(&METH_ObsoleteItem)},
+    {"CheckValidation", meth_address(&METH_CheckValidation)},
+    {"NTAddCond", meth_address(&NOTE_AddCond)},
 };
-const short obsolete_method_count = static_cast<short>(sizeof obsolete_method_table / sizeof obsolete_method_table[0]);
 
 Rc OBSL_RegisterMethods()
 {
-    return METH_RegisterTable(obsolete_method_table, obsolete_method_count, METH_TABLE_A);
+    return meth_register_rows(obsolete_method_table);
 }

@@ -41,6 +41,4 @@ ObslLauncher &obsl_launcher();
 [[nodiscard]] Rc METH_CheckValidation(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc NOTE_AddCond(MethCtx *ctx, uint16_t group);
 
-extern const MethTable obsolete_method_table[];
-extern const short obsolete_method_count;
 [[nodiscard]] Rc OBSL_RegisterMethods();

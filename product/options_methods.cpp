@@ -122,27 +122,23 @@ std::string text_of(const MDscEl *values, const std::string &name)
     MDscOwner layout;
     if (MDscAddEl(layout.out(), 1, "PARENT_TAG", KDT_STR_TYPE, 16, 0, "") != RC_OK)
         return RC_FAILED;
-    Array *preset = nullptr;
-    if (ArrayCreateAdv(&preset, layout.d, 0, 0, nullptr, static_cast<int32_t>(choices.size()) + 1, 0) != RC_OK)
+    ArrayOwner preset;
+    if (ArrayCreateAdv(&preset.a, layout.d, 0, 0, nullptr, static_cast<int32_t>(choices.size()) + 1, 0) != RC_OK)
         return RC_FAILED;
     for (const std::string &c : choices) {
         MDscOwner row;
-        DescrBuilder(row.out()).add("PARENT_TAG", KDT_STR_TYPE, 16, 0, c.c_str());
-        (void)ArrayAddRow(preset, row.d, 0);
+        if (MDscAddEl(row.out(), 1, "PARENT_TAG", KDT_STR_TYPE, 16, 0, c.c_str()) != RC_OK ||
+            ArrayAddRow(preset.a, row.d, 0) != RC_OK)
+            return RC_FAILED;
     }
     short result = 3;
-    Array *picked = DCOM_Uif_SlctFromList(nullptr, nullptr, 1, preset, layout.d, nullptr, nullptr, nullptr, 0, nullptr,
-                                          title.c_str(), nullptr, nullptr, 0, &result);
-    ArrayFree(preset, 1);
-    if (!picked || picked->row_count == 0) {
-        if (picked)
-            ArrayFree(picked, 1);
+    ArrayOwner picked(DCOM_Uif_SlctFromList(nullptr, nullptr, 1, preset.a, layout.d, nullptr, nullptr, nullptr, 0,
+                                            nullptr, title.c_str(), nullptr, nullptr, 0, &result));
+    if (!picked.a || picked.a->row_count == 0)
         return RC_NOT_FOUND;
-    }
     short idx = -1;
-    const void *v = ArrayFindValue(picked, 0, "PARENT_TAG", &idx);
+    const void *v = ArrayFindValue(picked.a, 0, "PARENT_TAG", &idx);
     chosen = v ? str_rtrimmed(static_cast<const char *>(v)) : "";
-    ArrayFree(picked, 1);
     return chosen.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
@@ -244,10 +240,11 @@ Rc OPTN_BrowserPath(FrmObject *browser, optn::Path &path)
 {
     path.clear();
     auto hook = frm_kit().brow_parent_list;
-    Array *list = nullptr;
+    ArrayOwner held;
     if (!hook || !browser)
         return RC_FAILED;
-    Rc rc = hook(browser, &list);
+    Rc rc = hook(browser, &held.a);
+    Array *list = held.a;
     if (rc != RC_OK || !list)
         return rc == RC_OK ? RC_FAILED : rc;
     for (int32_t r = 0; r < list->row_count; ++r) {
@@ -262,8 +259,6 @@ Rc OPTN_BrowserPath(FrmObject *browser, optn::Path &path)
         MDscFree(row, 1);
         path.push_back(std::move(node));
     }
-    ArrayMDscToBase(list);
-    ArrayFree(list, 1);
     return path.empty() ? RC_FAILED : rc;
 }
 
@@ -623,17 +618,16 @@ Rc OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
 }
 
 const MethTable options_method_table[] = {
-    {"GetOption", reinterpret_cast<void *>(&OPTN_GetOption)},
-    {"SetSubTag", reinterpret_cast<void *>(&OPTN_SetSubTag)},
-    {"ChangeTag", reinterpret_cast<void *>(&OPTN_ChangeTag)},
-    {"OPTNDelTag", reinterpret_cast<void *>(&OPTN_DelTag)},
-    {"OPTNDelete", reinterpret_cast<void *>(&OPTN_Delete)},
-    {"OPTNAdd", reinterpret_cast<void *>(&OPTN_Add)},
-    {"OPTNChkGen", reinterpret_cast<void *>(&OPTN_CheckGeneric)},
+    {"GetOption", meth_address(&OPTN_GetOption)},
+    {"SetSubTag", meth_address(&OPTN_SetSubTag)},
+    {"ChangeTag", meth_address(&OPTN_ChangeTag)},
+    {"OPTNDelTag", meth_address(&OPTN_DelTag)},
+    {"OPTNDelete", meth_address(&OPTN_Delete)},
+    {"OPTNAdd", meth_address(&OPTN_Add)},
+    {"OPTNChkGen", meth_address(&OPTN_CheckGeneric)},
 };
-const short options_method_count = static_cast<short>(sizeof options_method_table / sizeof options_method_table[0]);
 
 Rc OPTN_RegisterMethods()
 {
-    return METH_RegisterTable(options_method_table, options_method_count, METH_TABLE_A);
+    return meth_register_rows(options_method_table);
 }

@@ -56,6 +56,4 @@ std::string OPTN_ButtonLabel(const std::string &key, const std::string &descript
 [[nodiscard]] Rc OPTN_Add(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc OPTN_CheckGeneric(MethCtx *ctx, uint16_t group);
 
-extern const MethTable options_method_table[];
-extern const short options_method_count;
 [[nodiscard]] Rc OPTN_RegisterMethods();

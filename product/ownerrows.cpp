@@ -22,6 +22,7 @@
 #include "gui/frm_table.h"
 #include "db/from_meta.h"
 #include "meta/methods/meth_ctx.h"
+#include "product/table_rows.h"
 #include "product/tree_util.h"
 
 Rc LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
@@ -57,53 +58,24 @@ Rc LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
     MDscOwner layout;
     if (MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, row_class.c_str()) != RC_OK)
         return RC_FAILED;
-    Array *found = nullptr;
-    const Rc rc = ETRN_SelectFromClass(row_class.c_str(), ref_own.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 25, 0,
-                                       nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
-    struct Hold {
-        Array *a;
-        ~Hold()
-        {
-            if (a) {
-                ArrayMDscToBase(a);
-                ArrayFree(a, 1);
-            }
-        }
-    } hold{found};
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return rc;
     // The rows in ORDER_ID order where the class keeps one.
-    std::vector<std::pair<std::string, int32_t>> order;
-    for (int32_t r = 0; found != nullptr && r < found->row_count; ++r) {
+    return table_show_selected(list, row_class.c_str(), ref_own.d, &layout.d, [](Array *found, int32_t r) {
         short idx = -1;
         const void *v = ArrayFindValue(found, r, "ORDER_ID", &idx);
-        std::string key;
-        if (v != nullptr && idx >= 0) {
-            MDscEl el = ArrayGetMDsc(found)[idx];
-            el.value = const_cast<void *>(v);
-            const std::string text = tree_value_text(el);
-            key = std::string(12 - std::min<std::size_t>(12, text.size()), '0') + text;
-        }
-        order.emplace_back(key, r);
-    }
-    std::stable_sort(order.begin(), order.end());
-    if (FRM_Tbl_DeleteAll(list, 0) != RC_OK)
-        return RC_FAILED;
-    for (const auto &[key, r] : order) {
-        if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != RC_OK || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != RC_OK)
-            return RC_FAILED;
-    }
-    frm_table_refresh_shown(list);
-    return RC_OK;
+        if (v == nullptr || idx < 0)
+            return std::string();
+        MDscEl el = ArrayGetMDsc(found)[idx];
+        el.value = const_cast<void *>(v);
+        const std::string text = tree_value_text(el);
+        return std::string(12 - std::min<std::size_t>(12, text.size()), '0') + text;
+    });
 }
 
 const MethTable ownerrows_method_table[] = {
-    {"OwnerRowsLoad", reinterpret_cast<void *>(&LIST_OwnerRowsLoad)},
+    {"OwnerRowsLoad", meth_address(&LIST_OwnerRowsLoad)},
 };
-const short ownerrows_method_count =
-    static_cast<short>(sizeof ownerrows_method_table / sizeof ownerrows_method_table[0]);
 
 Rc LIST_RegisterOwnerRowsMethods()
 {
-    return METH_RegisterTable(ownerrows_method_table, ownerrows_method_count, METH_TABLE_A);
+    return meth_register_rows(ownerrows_method_table);
 }

@@ -24,6 +24,4 @@ struct MethCtx;
 
 [[nodiscard]] Rc LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t group);
 
-extern const MethTable ownerrows_method_table[];
-extern const short ownerrows_method_count;
 [[nodiscard]] Rc LIST_RegisterOwnerRowsMethods();

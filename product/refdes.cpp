@@ -643,13 +643,12 @@ Rc RD_FindRD(MethCtx *ctx, uint16_t)
 }
 
 const MethTable refdes_method_table[] = {
-    {"RDInitYesNo", reinterpret_cast<void *>(&RD_InitYesNo)}, {"RDLoadLbox", reinterpret_cast<void *>(&RD_LoadLbox)},
-    {"RDAddRange", reinterpret_cast<void *>(&RD_AddRange)},   {"RDSaveDb", reinterpret_cast<void *>(&RD_SaveDb)},
-    {"RDFindRD", reinterpret_cast<void *>(&RD_FindRD)},
+    {"RDInitYesNo", meth_address(&RD_InitYesNo)}, {"RDLoadLbox", meth_address(&RD_LoadLbox)},
+    {"RDAddRange", meth_address(&RD_AddRange)},   {"RDSaveDb", meth_address(&RD_SaveDb)},
+    {"RDFindRD", meth_address(&RD_FindRD)},
 };
-const short refdes_method_count = static_cast<short>(sizeof refdes_method_table / sizeof refdes_method_table[0]);
 
 Rc RD_RegisterMethods()
 {
-    return METH_RegisterTable(refdes_method_table, refdes_method_count, METH_TABLE_A);
+    return meth_register_rows(refdes_method_table);
 }

@@ -57,6 +57,4 @@ struct MethCtx;
 [[nodiscard]] Rc RD_SaveDb(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc RD_FindRD(MethCtx *ctx, uint16_t group);
 
-extern const MethTable refdes_method_table[];
-extern const short refdes_method_count;
 [[nodiscard]] Rc RD_RegisterMethods();

@@ -103,13 +103,11 @@ Rc RD_FindLoad(MethCtx *ctx, uint16_t)
 }
 
 const MethTable refdes_frames_method_table[] = {
-    {"RDLoadFrm", reinterpret_cast<void *>(&RD_LoadFrm)},
-    {"RDFindLoad", reinterpret_cast<void *>(&RD_FindLoad)},
+    {"RDLoadFrm", meth_address(&RD_LoadFrm)},
+    {"RDFindLoad", meth_address(&RD_FindLoad)},
 };
-const short refdes_frames_method_count =
-    static_cast<short>(sizeof refdes_frames_method_table / sizeof refdes_frames_method_table[0]);
 
 Rc RD_RegisterFrameMethods()
 {
-    return METH_RegisterTable(refdes_frames_method_table, refdes_frames_method_count, METH_TABLE_A);
+    return meth_register_rows(refdes_frames_method_table);
 }

@@ -24,6 +24,4 @@ struct MethCtx;
 [[nodiscard]] Rc RD_LoadFrm(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc RD_FindLoad(MethCtx *ctx, uint16_t group);
 
-extern const MethTable refdes_frames_method_table[];
-extern const short refdes_frames_method_count;
 [[nodiscard]] Rc RD_RegisterFrameMethods();

@@ -93,15 +93,13 @@ char *DVRS_REV_GetActiveRev(const char *cls, const char *key, int32_t date, shor
     if (systime)
         text += " ORDER BY ZZ_SYSTIME DESC";
 
-    Array *rows = nullptr;
-    const Rc rc = ArraySelect(text.c_str(), values.data(), OPEN_FLEXIBLE, &rows, 1, 1, 0, nullptr, 0);
+    ArrayOwner rows;
+    const Rc rc = ArraySelect(text.c_str(), values.data(), OPEN_FLEXIBLE, &rows.a, 1, 1, 0, nullptr, 0);
     char *result = nullptr;
-    if (rc == RC_OK && rows != nullptr && rows->row_count > 0) {
-        const void *rev = ArrayGetValue(rows, 0, 0);
+    if (rc == RC_OK && rows.a != nullptr && rows.a->row_count > 0) {
+        const void *rev = ArrayGetValue(rows.a, 0, 0);
         if (rev != nullptr)
             result = strdup(str_rtrimmed(static_cast<const char *>(rev)).c_str());
     }
-    if (rows != nullptr)
-        ArrayFree(rows, 1);
     return result;
 }

@@ -132,16 +132,16 @@ Rc ident_of(const std::string &cls, const MDscEl *source, MDscOwner &ident)
 short EFFE_CheckSerialized(const char *end_item)
 {
     TraceScope trace("EFFE_CheckSerialized");
-    Array *rows = nullptr;
+    ArrayOwner held;
     const Rc rc =
-        bound_select("SELECT SERIALIZED FROM ITEM WHERE ITEM_KEY = &1", {{"ITEM", "ITEM_KEY", end_item}}, &rows);
+        bound_select("SELECT SERIALIZED FROM ITEM WHERE ITEM_KEY = &1", {{"ITEM", "ITEM_KEY", end_item}}, &held.a);
+    Array *rows = held.a;
     short result = rc == RC_OK ? 3 : rc == RC_NOT_FOUND ? 5 : 3;
     if (rc == RC_OK && rows && rows->row_count > 0) {
         MDscEl el = ArrayGetMDsc(rows)[0];
         el.value = ArrayGetValue(rows, 0, 0);
         result = tree_value_short(el) == 1 ? 1 : 3;
     }
-    free_rows(rows);
     return result;
 }
 
@@ -271,19 +271,16 @@ Rc EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
         MDscOwner key;
         if (link_pattern(list, row, panel, link_class, ident.d, end_item, key) != RC_OK)
             return RC_FAILED;
-        Array *ranges = nullptr;
-        Rc rc = ETRN_SelectFromClassSimple(cls.c_str(), key.d, range.d, OPEN_FLEXIBLE, &ranges, nullptr, 0, 8, 0,
+        ArrayOwner held;
+        Rc rc = ETRN_SelectFromClassSimple(cls.c_str(), key.d, range.d, OPEN_FLEXIBLE, &held.a, nullptr, 0, 8, 0,
                                            nullptr, 8, nullptr, 1, TRANS_END_NO_ROLLBACK);
-        if (rc != RC_OK && rc != RC_NOT_FOUND) {
-            free_rows(ranges);
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return RC_FAILED;
-        }
+        Array *ranges = held.a;
         // An own copy: the row changes, and insertions may move the rows.
         MDscEl *before = nullptr;
-        if (ArrayCopyFromRow(frm_array_of(list), row, &before, 0, 1) != RC_OK) {
-            free_rows(ranges);
+        if (ArrayCopyFromRow(frm_array_of(list), row, &before, 0, 1) != RC_OK)
             return RC_FAILED;
-        }
         MDscOwner before_owner(before);
         int32_t inserted = 0;
         bool first = true;
@@ -307,7 +304,6 @@ Rc EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
             ++inserted;
             write_range(list, row + inserted, one.d);
         }
-        free_rows(ranges);
         row += inserted + 1;
     }
     frm_give_row_ids(list, 0, frm_array_of(list)->row_count - 1);

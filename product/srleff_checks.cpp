@@ -178,13 +178,12 @@ Rc EFFE_SaveRngAll(MethCtx *ctx, uint16_t)
             const std::string v = value_text(record.d, name);
             DescrBuilder(key_d.out()).add(name, KDT_STR_TYPE, 38, 0, v.c_str());
         }
-        Array *links = nullptr;
-        Rc rc = ETRN_SelectFromClassSimple(link_class.c_str(), key_d.d, link_cols.d, OPEN_FLEXIBLE, &links, nullptr, 1,
-                                           4, 0, nullptr, 4, nullptr, 1, TRANS_END_NO_ROLLBACK);
-        if (rc != RC_OK || !links || links->row_count < 1) {
-            free_rows(links);
+        ArrayOwner held;
+        Rc rc = ETRN_SelectFromClassSimple(link_class.c_str(), key_d.d, link_cols.d, OPEN_FLEXIBLE, &held.a, nullptr,
+                                           1, 4, 0, nullptr, 4, nullptr, 1, TRANS_END_NO_ROLLBACK);
+        Array *links = held.a;
+        if (rc != RC_OK || !links || links->row_count < 1)
             return rc == RC_OK || rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
-        }
         // The link's key into the record (the row's values are borrowed
         // from the Array, which goes after the copy).
         MDscOwner link;
@@ -194,8 +193,6 @@ Rc EFFE_SaveRngAll(MethCtx *ctx, uint16_t)
             if (rc == RC_OK && MDscSetValueType(record.d, name, KDT_STR_TYPE, 0, v.c_str()) != RC_OK)
                 rc = RC_FAILED;
         }
-        link.reset();
-        free_rows(links);
         if (rc != RC_OK)
             return RC_FAILED;
         rc = ETRN_InsertObj(cls.c_str(), record.d, 0, TRANS_END_CALLER, 0, 1, 1);

@@ -121,23 +121,13 @@ Rc bound_select(const std::string &sql, const std::vector<Bind> &binds, Array **
     return ArraySelect(sql.c_str(), markers.data(), OPEN_FLEXIBLE, rows, 0, 16, 0, nullptr, 0);
 }
 
-void free_rows(Array *&rows)
-{
-    if (rows) {
-        ArrayMDscToBase(rows);
-        ArrayFree(rows, 1);
-    }
-    rows = nullptr;
-}
-
 Rc fill_list(FrmObject *list, const std::string &sql, const std::vector<Bind> &binds)
 {
-    Array *found = nullptr;
-    const Rc rc = bound_select(sql, binds, &found);
-    if (rc != RC_OK && rc != RC_NOT_FOUND) {
-        free_rows(found);
+    ArrayOwner held;
+    const Rc rc = bound_select(sql, binds, &held.a);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
-    }
+    Array *found = held.a;
     Rc result = FRM_Fro_ClearAll(list, 0) == RC_OK ? RC_OK : RC_FAILED;
     for (int32_t r = 0; found && r < found->row_count && result == RC_OK; ++r) {
         MDscOwner row;
@@ -146,7 +136,6 @@ Rc fill_list(FrmObject *list, const std::string &sql, const std::vector<Bind> &b
         else
             result = FRM_Fro_AddEl(list, row.d, 0, 0, 0);
     }
-    free_rows(found);
     Array *a = frm_array_of(list);
     if (a && a->row_count > 0)
         frm_give_row_ids(list, 0, a->row_count - 1);

@@ -44,9 +44,8 @@ void default_end(MDscEl *record, const char *name, const char *text);
 bool covers(const MDscEl *range, const std::string &serial);
 // Every field of the range whose name the list row has takes its value.
 void write_range(FrmObject *list, int32_t row, const MDscEl *range);
-// The select with bound values into a new Array (*rows, freed by free_rows). 1, 5, 3.
+// The select with bound values into a new Array (*rows, the caller's). 1, 5, 3.
 [[nodiscard]] Rc bound_select(const std::string &sql, const std::vector<Bind> &binds, Array **rows);
-void free_rows(Array *&rows);
 // The select into the list's Array, rows renumbered. 1 (also for no rows) or 3.
 [[nodiscard]] Rc fill_list(FrmObject *list, const std::string &sql, const std::vector<Bind> &binds);
 // The key of the link of a list row: the link identifier's elements from the

@@ -121,18 +121,24 @@ Rc tree_option(const MethCtx *ctx, const char *name, std::string &value)
     return rc;
 }
 
+Rc tree_param_text(const char *text, Set *cld, const char *name, short mode, std::string &value)
+{
+    value.clear();
+    MethOptHandle handle = nullptr;
+    MDscEl el{};
+    const Rc rc = DCOM_Gen_GetParameter(name, text, cld, mode, &handle, &el);
+    if (rc == RC_OK)
+        value = tree_value_text(el);
+    DCOM_Gen_ParamHandlFree(&handle);
+    return rc;
+}
+
 Rc tree_param(Set *cld, const char *name, std::string &value)
 {
     value.clear();
     if (!cld)
         return RC_NOT_FOUND;
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const Rc rc = DCOM_Gen_GetParameter(name, nullptr, cld, 1, &handle, &el);
-    if (rc == RC_OK)
-        value = tree_value_text(el);
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc;
+    return tree_param_text(nullptr, cld, name, 1, value);
 }
 
 Rc tree_add_cond(Set *cld, std::string &value, const MDscEl **bound)

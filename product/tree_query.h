@@ -41,6 +41,9 @@ struct TreeQuery {
 [[nodiscard]] Rc tree_option(const MethCtx *ctx, const char *name, std::string &value);
 // An element of the PARAM entity of a client-data Set. 1, 5, 3.
 [[nodiscard]] Rc tree_param(Set *cld, const char *name, std::string &value);
+// The named value of the options text or of the client data (mode as
+// DCOM_Gen_GetParameter takes it) as text; emptied first.
+[[nodiscard]] Rc tree_param_text(const char *text, Set *cld, const char *name, short mode, std::string &value);
 // ADD_COND of the PARAM entity of a client-data Set and, when it is the text a
 // method sealed with values, those values (else *bound is null). 1, 5, 3.
 [[nodiscard]] Rc tree_add_cond(Set *cld, std::string &value, const MDscEl **bound);

@@ -527,26 +527,18 @@ Rc DCHK_DocValidity(const char *doc_key, const char *revision, const char *descr
     const std::string key = cbom::rtrim(doc_key ? doc_key : "");
     const std::string rev = cbom::rtrim(revision ? revision : "");
     MDscEl *object = key_dsc("DOC_KEY", key, rev);
-    Array *result = nullptr;
-    Rc rc = OBJECT_CheckIntegrity(object, "DOC", 0x008, 8, result);
+    ArrayOwner held;
+    Rc rc = OBJECT_CheckIntegrity(object, "DOC", 0x008, 8, held.a);
     MDscFree(object, 1);
-    auto free_result = [&] {
-        if (result) {
-            ArrayMDscToBase(result);
-            ArrayFree(result, 1);
-        }
-    };
-    if (rc != RC_OK || !result || result->row_count == 0) {
-        free_result();
+    Array *result = held.a;
+    if (rc != RC_OK || !result || result->row_count == 0)
         return rc;
-    }
     const std::string path = report_folder() + "Doc-" + file_safe(key) + "-Validity.log";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     FILE *f = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (!f) {
         if (fd >= 0)
             ::close(fd);
-        free_result();
         return RC_FAILED;
     }
     if (report_name)
@@ -573,6 +565,5 @@ Rc DCHK_DocValidity(const char *doc_key, const char *revision, const char *descr
     }
     const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     const bool closed = std::fclose(f) == 0;
-    free_result();
     return written && closed ? RC_OK : RC_FAILED;
 }

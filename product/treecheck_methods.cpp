@@ -68,16 +68,7 @@ Rc IntgChk_ListCheck(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     Array *result = nullptr;
     rc = OBJECT_CheckIntegrity(object.d, cls.c_str(), 0, 0, result);
-    struct Hold {
-        Array *a;
-        ~Hold()
-        {
-            if (a) {
-                ArrayMDscToBase(a);
-                ArrayFree(a, 1);
-            }
-        }
-    } hold{result};
+    ArrayOwner hold(result);
     if (rc != RC_OK)
         return rc;
     if (FRM_Tbl_DeleteAll(target, 0) != RC_OK)
@@ -115,13 +106,11 @@ Rc DCHK_ValidityMethod(MethCtx *ctx, uint16_t)
 }
 
 const MethTable treecheck_method_table[] = {
-    {"IntegrityCheck", reinterpret_cast<void *>(&IntgChk_ListCheck)},
-    {"DocValidityRep", reinterpret_cast<void *>(&DCHK_ValidityMethod)},
+    {"IntegrityCheck", meth_address(&IntgChk_ListCheck)},
+    {"DocValidityRep", meth_address(&DCHK_ValidityMethod)},
 };
-const short treecheck_method_count =
-    static_cast<short>(sizeof treecheck_method_table / sizeof treecheck_method_table[0]);
 
 Rc IntgChk_RegisterMethods()
 {
-    return METH_RegisterTable(treecheck_method_table, treecheck_method_count, METH_TABLE_A);
+    return meth_register_rows(treecheck_method_table);
 }

@@ -23,6 +23,4 @@ struct MethCtx;
 [[nodiscard]] Rc IntgChk_ListCheck(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc DCHK_ValidityMethod(MethCtx *ctx, uint16_t group);
 
-extern const MethTable treecheck_method_table[];
-extern const short treecheck_method_count;
 [[nodiscard]] Rc IntgChk_RegisterMethods();

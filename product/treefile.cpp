@@ -69,17 +69,6 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-struct ArrayHolder {
-    Array *a = nullptr;
-    ~ArrayHolder()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
 // Keys whose sons one batched statement reads, on a database server (where
 // every statement is a round trip; the embedded engine reads a key at a time
 // as fast): the keys as rows of a VALUES list, numbered, each joined
@@ -550,7 +539,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 // kept from earlier in this build, else read ahead in batches together with
 // what the walk will need next, else (batching off) from the SELECT for this
 // key alone; kept while the budget lasts.
-[[nodiscard]] Rc level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayHolder &own,
+[[nodiscard]] Rc level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayOwner &own,
                             std::vector<AheadKey> siblings, int depth_left)
 {
     auto hit = w.cache.find(key);
@@ -582,7 +571,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         return RC_FAILED;
     *rows = own.a;
     if (keep_sons(w, key, *rows, sons_bytes(key, *rows)))
-        own.a = nullptr;
+        own.release(); // the walk's cache frees it from now on
     return rc;
 }
 
@@ -611,7 +600,7 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
 [[nodiscard]] Rc one_level_sons(Walk &w, Array *parent, short level, const std::string &key)
 {
     TraceScope trace("one_level_sons");
-    ArrayHolder own;
+    ArrayOwner own;
     Array *rows_array = nullptr;
     Rc rc;
     if (parent) {

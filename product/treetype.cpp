@@ -672,18 +672,17 @@ Rc TREE_CheckChangePriv(MethCtx *, uint16_t)
 }
 
 const MethTable treetype_method_table[] = {
-    {"CreateTreeType", reinterpret_cast<void *>(&TREE_CreateTreeType)},
-    {"DeleteTreeType", reinterpret_cast<void *>(&TREE_DeleteTreeType)},
-    {"NewTreeType", reinterpret_cast<void *>(&TREE_NewTreeType)},
-    {"RemTreeType", reinterpret_cast<void *>(&TREE_RemTreeType)},
-    {"GetLinkClassBySuffix", reinterpret_cast<void *>(&TREE_GetLinkClassBySuffix)},
-    {"GetTreeType", reinterpret_cast<void *>(&TREE_GetTreeType)},
-    {"GetDefTreeType", reinterpret_cast<void *>(&TREE_GetDefTreeType)},
-    {"CheckChangePriv", reinterpret_cast<void *>(&TREE_CheckChangePriv)},
+    {"CreateTreeType", meth_address(&TREE_CreateTreeType)},
+    {"DeleteTreeType", meth_address(&TREE_DeleteTreeType)},
+    {"NewTreeType", meth_address(&TREE_NewTreeType)},
+    {"RemTreeType", meth_address(&TREE_RemTreeType)},
+    {"GetLinkClassBySuffix", meth_address(&TREE_GetLinkClassBySuffix)},
+    {"GetTreeType", meth_address(&TREE_GetTreeType)},
+    {"GetDefTreeType", meth_address(&TREE_GetDefTreeType)},
+    {"CheckChangePriv", meth_address(&TREE_CheckChangePriv)},
 };
-const short treetype_method_count = static_cast<short>(sizeof treetype_method_table / sizeof treetype_method_table[0]);
 
 Rc TREE_RegisterMethods()
 {
-    return METH_RegisterTable(treetype_method_table, treetype_method_count, METH_TABLE_A);
+    return meth_register_rows(treetype_method_table);
 }

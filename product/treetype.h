@@ -42,6 +42,4 @@ bool tree_valid_suffix(const std::string &suffix);
 [[nodiscard]] Rc TREE_GetDefTreeType(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc TREE_CheckChangePriv(MethCtx *ctx, uint16_t group);
 
-extern const MethTable treetype_method_table[];
-extern const short treetype_method_count;
 [[nodiscard]] Rc TREE_RegisterMethods();

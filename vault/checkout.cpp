@@ -119,22 +119,6 @@ std::string key_text(const MDscEl *ident)
     return db_retrieve(cls, 1, ident, record.d, nullptr, OPEN_FLEXIBLE, end_mode);
 }
 
-// Whether row i of the list is to be processed.
-bool selected(Array *a, int32_t i)
-{
-    short field = -1;
-    const void *mark = ArrayFindValue(a, i, "ZZ_SEL_MARK", &field);
-    if (field < 0 || !mark || *static_cast<const int16_t *>(mark) != 1)
-        return false;
-    const void *upd = ArrayFindValue(a, i, "ZZ_UPDATE_ROW", &field);
-    if (field >= 0 && upd) {
-        const int16_t u = *static_cast<const int16_t *>(upd);
-        if (u == 3)
-            return false;
-    }
-    return true;
-}
-
 [[nodiscard]] Rc revisioned(const char *cls)
 {
     short has = 0;
@@ -257,7 +241,7 @@ enum class Direction { Out, In };
     const int32_t count = a->row_count;
     Rc rc = RC_OK;
     for (int32_t i = 0; i < count && rc == RC_OK; ++i) {
-        if (!selected(a, i))
+        if (!co::row_selected(a, i))
             continue;
         MDscOwner row;
         if (co::row_copy(a, i, row) != RC_OK)

@@ -60,12 +60,10 @@ Rc array_like(const MDscEl *layout, Array **out, int32_t rows)
     MDscOwner copy;
     if (MDscCreateMDsc(copy.out(), 0, 0, nullptr, layout) != RC_OK)
         return RC_FAILED;
-    if (ArrayCreateAdv(out, copy.d, 0, 1, nullptr, rows, 0) != RC_OK) {
-        if (*out)
-            ArrayFree(*out, 1);
-        *out = nullptr;
+    ArrayOwner made;
+    if (ArrayCreateAdv(&made.a, copy.d, 0, 1, nullptr, rows, 0) != RC_OK)
         return RC_FAILED;
-    }
+    *out = made.release();
     return RC_OK;
 }
 
@@ -91,6 +89,16 @@ bool holds_ident(const char *cls, const MDscEl *object)
         if (!has(object, key.d[i].name))
             return false;
     return true;
+}
+
+bool row_selected(Array *a, int32_t i)
+{
+    short field = -1;
+    const void *mark = ArrayFindValue(a, i, "ZZ_SEL_MARK", &field);
+    if (field < 0 || !mark || *static_cast<const int16_t *>(mark) != 1)
+        return false;
+    const void *upd = ArrayFindValue(a, i, "ZZ_UPDATE_ROW", &field);
+    return !(field >= 0 && upd && *static_cast<const int16_t *>(upd) == 3);
 }
 
 bool has_revision_ident(const char *cls)
@@ -129,15 +137,13 @@ Rc select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array 
     }
     if (MDscCreateMDsc(where.out(), 0, 1, nullptr, key) != RC_OK || MDscCopyValues(where.d, key, 0) != RC_OK)
         return RC_FAILED;
-    Rc rc =
-        ETRN_SelectFromClass(cls, where.d, select, OPEN_FLEXIBLE, out, nullptr, 0, 25, 0, nullptr, 0, nullptr, flags);
-    if (rc == RC_OK && (!*out || (*out)->row_count == 0))
+    ArrayOwner found;
+    Rc rc = ETRN_SelectFromClass(cls, where.d, select, OPEN_FLEXIBLE, &found.a, nullptr, 0, 25, 0, nullptr, 0, nullptr,
+                                 flags);
+    if (rc == RC_OK && (!found.a || found.a->row_count == 0))
         rc = RC_NOT_FOUND;
-    if (rc != RC_OK && *out) {
-        ArrayMDscToBase(*out);
-        ArrayFree(*out, 1);
-        *out = nullptr;
-    }
+    if (rc == RC_OK)
+        *out = found.release();
     return rc;
 }
 

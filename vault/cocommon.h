@@ -64,6 +64,9 @@ Rc ident_of(const char *cls, const MDscEl *object, MDscOwner &key);
 bool holds_ident(const char *cls, const MDscEl *object);
 // Whether the main identifier of cls holds REVISION.
 bool has_revision_ident(const char *cls);
+// Whether row i of a list's Array is to be processed: marked (ZZ_SEL_MARK
+// 1) and not removed from the list (ZZ_UPDATE_ROW 3).
+bool row_selected(Array *a, int32_t i);
 // Whether the session may ask the user (attended, not the workflow user).
 bool session_may_ask();
 // A record of every attribute of cls (with the identity pair), empty.

@@ -90,6 +90,11 @@ Rc close_calling_frame(MethCtx *ctx, uint16_t group)
     return METH_Frm_Close(&c, group);
 }
 
+void close_calling_frame_after(MethCtx *ctx, uint16_t group)
+{
+    (void)close_calling_frame(ctx, group); // the method's result stands either way
+}
+
 Entity *entity_of(FrmObject *o)
 {
     return o && o->internal && o->internal->kind == OBJ_ENTITY ? static_cast<Entity *>(o->internal) : nullptr;

@@ -50,6 +50,9 @@ WorkflowStep workflow_step(const MethCtx *ctx);
 
 // Closes the calling frame as FrameClose with the reply 1 does.
 Rc close_calling_frame(MethCtx *ctx, uint16_t group);
+// The same once the method's own result is settled: a frame that does not
+// close stays open and the result stands.
+void close_calling_frame_after(MethCtx *ctx, uint16_t group);
 
 Entity *entity_of(FrmObject *o);
 

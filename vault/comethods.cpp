@@ -474,20 +474,18 @@ Rc METH_Chk_CopyDsets(MethCtx *, uint16_t)
 }
 
 const MethTable comethods_method_table[] = {
-    {"CheckOutObj", reinterpret_cast<void *>(&METH_CheckOut)},
-    {"CheckInObj", reinterpret_cast<void *>(&METH_CheckIn)},
-    {"CheckDsetExist", reinterpret_cast<void *>(&METH_Chk_CheckDsetExist)},
-    {"CopyDsets", reinterpret_cast<void *>(&METH_Chk_CopyDsets)},
+    {"CheckOutObj", meth_address(&METH_CheckOut)},
+    {"CheckInObj", meth_address(&METH_CheckIn)},
+    {"CheckDsetExist", meth_address(&METH_Chk_CheckDsetExist)},
+    {"CopyDsets", meth_address(&METH_Chk_CopyDsets)},
 };
-const short comethods_method_count =
-    static_cast<short>(sizeof comethods_method_table / sizeof comethods_method_table[0]);
 
 Rc CO_RegisterMethods()
 {
-    Rc rc = METH_RegisterTable(comethods_method_table, comethods_method_count, METH_TABLE_A);
+    Rc rc = meth_register_rows(comethods_method_table);
     if (rc == RC_OK)
-        rc = METH_RegisterTable(coundo_method_table, coundo_method_count, METH_TABLE_A);
+        rc = CO_RegisterUndoMethods();
     if (rc == RC_OK)
-        rc = METH_RegisterTable(cplinks_method_table, cplinks_method_count, METH_TABLE_A);
+        rc = CO_RegisterCopyLinksMethods();
     return rc;
 }

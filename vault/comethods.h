@@ -39,8 +39,6 @@ struct MethCtx;
 [[nodiscard]] Rc METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc METH_Chk_CopyDsets(MethCtx *ctx, uint16_t group);
 
-extern const MethTable comethods_method_table[];
-extern const short comethods_method_count;
 
 // Registers the check-out, check-in, undo and copy-links panel methods.
 [[nodiscard]] Rc CO_RegisterMethods();

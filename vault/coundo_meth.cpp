@@ -184,13 +184,17 @@ Rc METH_UndoExecute(MethCtx *ctx, uint16_t group)
         rc = rb == RC_OK ? RC_FAILED : rb;
     }
     if (rc == RC_OK || rc == RC_REFUSED)
-        (void)cometh::close_calling_frame(ctx, group);
+        cometh::close_calling_frame_after(ctx, group);
     return rc;
 }
 
 const MethTable coundo_method_table[] = {
-    {"FindUndoObj", reinterpret_cast<void *>(&METH_UndoCheckOut)},
-    {"VerifyUndoAuth", reinterpret_cast<void *>(&METH_VerifyUndoAuth)},
-    {"UndoExecute", reinterpret_cast<void *>(&METH_UndoExecute)},
+    {"FindUndoObj", meth_address(&METH_UndoCheckOut)},
+    {"VerifyUndoAuth", meth_address(&METH_VerifyUndoAuth)},
+    {"UndoExecute", meth_address(&METH_UndoExecute)},
 };
-const short coundo_method_count = static_cast<short>(sizeof coundo_method_table / sizeof coundo_method_table[0]);
+
+Rc CO_RegisterUndoMethods()
+{
+    return meth_register_rows(coundo_method_table);
+}

@@ -33,5 +33,5 @@ struct MethCtx;
 [[nodiscard]] Rc METH_VerifyUndoAuth(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc METH_UndoExecute(MethCtx *ctx, uint16_t group);
 
-extern const MethTable coundo_method_table[];
-extern const short coundo_method_count;
+// Registers the undo frame's methods (table A).
+[[nodiscard]] Rc CO_RegisterUndoMethods();

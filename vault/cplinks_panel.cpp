@@ -171,7 +171,7 @@ Rc METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
         if (rc != RC_OK)
             return rc;
     }
-    (void)cometh::close_calling_frame(ctx, group);
+    cometh::close_calling_frame_after(ctx, group);
     return RC_OK;
 }
 
@@ -226,12 +226,16 @@ Rc METH_CondCloseFrm(MethCtx *ctx, uint16_t group)
 }
 
 const MethTable cplinks_method_table[] = {
-    {"CPLS_InitPanel", reinterpret_cast<void *>(&CPY_LNKS_InitPanel)},
-    {"CldPrepareCopy", reinterpret_cast<void *>(&METH_CldPrepareToCopy)},
-    {"OptionsToCLD", reinterpret_cast<void *>(&METH_OptionsToCLD)},
-    {"RemoveElFromCLD", reinterpret_cast<void *>(&METH_RemoveElFromCLD)},
-    {"FillCopyObj", reinterpret_cast<void *>(&METH_FillCopyLinksObj)},
-    {"CopyLinkWhichSrc", reinterpret_cast<void *>(&METH_CopyLinkWhichSrc)},
-    {"CondCloseFrm", reinterpret_cast<void *>(&METH_CondCloseFrm)},
+    {"CPLS_InitPanel", meth_address(&CPY_LNKS_InitPanel)},
+    {"CldPrepareCopy", meth_address(&METH_CldPrepareToCopy)},
+    {"OptionsToCLD", meth_address(&METH_OptionsToCLD)},
+    {"RemoveElFromCLD", meth_address(&METH_RemoveElFromCLD)},
+    {"FillCopyObj", meth_address(&METH_FillCopyLinksObj)},
+    {"CopyLinkWhichSrc", meth_address(&METH_CopyLinkWhichSrc)},
+    {"CondCloseFrm", meth_address(&METH_CondCloseFrm)},
 };
-const short cplinks_method_count = static_cast<short>(sizeof cplinks_method_table / sizeof cplinks_method_table[0]);
+
+Rc CO_RegisterCopyLinksMethods()
+{
+    return meth_register_rows(cplinks_method_table);
+}

@@ -41,5 +41,5 @@ struct MethCtx;
 [[nodiscard]] Rc METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc METH_CondCloseFrm(MethCtx *ctx, uint16_t group);
 
-extern const MethTable cplinks_method_table[];
-extern const short cplinks_method_count;
+// Registers the copy-links panel methods (table A).
+[[nodiscard]] Rc CO_RegisterCopyLinksMethods();

@@ -53,17 +53,6 @@ constexpr const char *kDeleted = "DELETED_FILES";
 constexpr short kFlags = OPEN_FLEXIBLE;
 constexpr short kMode = 2; // the mode value the methods hand to the file layer
 
-struct ArrayHold {
-    Array *a = nullptr;
-    ~ArrayHold()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
 Entity *entity_of(FrmObject *o)
 {
     return o && o->internal && o->internal->kind == OBJ_ENTITY ? static_cast<Entity *>(o->internal) : nullptr;
@@ -120,7 +109,7 @@ Entity *entity_of(FrmObject *o)
 }
 
 // Replaces the client data's DELETED_FILES by the moved rows (none: removed).
-void store_deleted(MethCtx *ctx, ArrayHold &deleted)
+void store_deleted(MethCtx *ctx, ArrayOwner &deleted)
 {
     if (!ctx->cld)
         return;
@@ -129,7 +118,7 @@ void store_deleted(MethCtx *ctx, ArrayHold &deleted)
     if (deleted.a && deleted.a->row_count > 0) {
         ObjSetName(deleted.a, kDeleted);
         if (SetAddEl(ctx->cld, deleted.a, 1) == RC_OK)
-            deleted.a = nullptr;
+            deleted.release(); // the client data frees it from now on
     }
 }
 
@@ -156,20 +145,34 @@ void store_deleted(MethCtx *ctx, ArrayHold &deleted)
     return RC_OK;
 }
 
-// Asks before a copy replaces an existing file; *replace is set on yes.
-[[nodiscard]] Rc ask_existing(MDscEl *target, const std::string &name, const std::string &area, short *replace)
+// The selected dataset of the list (its values), with the row of its file
+// (source, by identifier) and an empty-but-for-values row for the copy
+// (target).
+[[nodiscard]] Rc copy_rows(MethCtx *ctx, FrmObject *list, const char *cls, MDscOwner &values, MDscOwner &source,
+                           MDscOwner &target)
+{
+    const Rc rc = selected_dataset(ctx, list, values);
+    if (rc != RC_OK)
+        return rc;
+    return filled(cls, true, values.d, source) == RC_OK && filled(cls, false, values.d, target) == RC_OK ? RC_OK
+                                                                                                         : RC_FAILED;
+}
+
+// Copies the dataset file of source to target; where target's file exists
+// already the user is asked first (named by name and area) and a yes
+// replaces it.
+[[nodiscard]] Rc copy_asking(MDscEl *target, MDscEl *source, const std::string &name, const std::string &area)
 {
     short exists = 0;
     Rc rc = ECOM_MDscFileExistCheck(target, &exists, kFlags, 0);
     if (rc != RC_OK)
         return rc;
-    if (!exists)
-        return RC_OK;
-    const Rc answer = display_question("Q-1044-FILE-EXIST", "DATASET", 2, name.c_str(), area.c_str());
-    if (answer != RC_OK)
-        return answer == RC_DB_ERROR ? RC_FAILED : answer;
-    *replace = 1;
-    return RC_OK;
+    if (exists) {
+        const Rc answer = display_question("Q-1044-FILE-EXIST", "DATASET", 2, name.c_str(), area.c_str());
+        if (answer != RC_OK)
+            return answer == RC_DB_ERROR ? RC_FAILED : answer;
+    }
+    return ECOM_MDscCopyFile(target, source, exists ? 1 : 0, kMode, 0);
 }
 
 } // namespace
@@ -369,7 +372,7 @@ Rc METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t)
 Rc METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_FileMoveToPreRel");
-    ArrayHold deleted;
+    ArrayOwner deleted;
     Entity *panel = entity_of(ctx->target);
     if (!panel) {
         store_deleted(ctx, deleted);
@@ -453,7 +456,7 @@ Rc METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_DSET_FileMoveFromPreRel");
     char link_class[33] = {}, trg[33] = {}, src[33] = {};
-    ArrayHold deleted;
+    ArrayOwner deleted;
     Rc rc = DCOM_Link_GetParam(ctx, link_class, trg, src);
     std::string src_cls = str_rtrimmed(src);
     if (rc == RC_OK)
@@ -552,21 +555,15 @@ Rc METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_DSET_FileCopyToWork");
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";
     MDscOwner values, source, target;
-    Rc rc = selected_dataset(ctx, ctx->target, values);
+    Rc rc = copy_rows(ctx, ctx->target, cls, values, source, target);
     if (rc != RC_OK)
         return rc;
-    if (filled(cls, true, values.d, source) != RC_OK || filled(cls, false, values.d, target) != RC_OK)
-        return RC_FAILED;
     std::string area;
     if ((rc = working_area(cls, area)) != RC_OK)
         return rc;
     if (MDscSetValue(target.d, "AREA_KEY", 0, area.c_str()) != RC_OK)
         return RC_FAILED;
-    short replace = 0;
-    rc = ask_existing(target.d, text(values.d, "DSET_NAME"), area, &replace);
-    if (rc != RC_OK)
-        return rc;
-    return ECOM_MDscCopyFile(target.d, source.d, replace, kMode, 0);
+    return copy_asking(target.d, source.d, text(values.d, "DSET_NAME"), area);
 }
 
 Rc METH_DSET_FileCopy(MethCtx *ctx, uint16_t)
@@ -578,21 +575,15 @@ Rc METH_DSET_FileCopy(MethCtx *ctx, uint16_t)
     if (!opener || !panel || !panel->descr)
         return RC_FAILED;
     MDscOwner values, source, target;
-    Rc rc = selected_dataset(opener, opener->target, values);
+    const Rc rc = copy_rows(opener, opener->target, cls, values, source, target);
     if (rc != RC_OK)
         return rc;
-    if (filled(cls, true, values.d, source) != RC_OK || filled(cls, false, values.d, target) != RC_OK)
-        return RC_FAILED;
     if (MDscCopyValues(target.d, panel->descr, 0) != RC_OK)
         return RC_FAILED;
     const std::string name = text(panel->descr, "DSET_NAME");
     if (DSET_CheckEnteredName(name) != RC_OK)
         return RC_FAILED;
-    short replace = 0;
-    rc = ask_existing(target.d, name, text(panel->descr, "AREA_NAME"), &replace);
-    if (rc != RC_OK)
-        return rc;
-    return ECOM_MDscCopyFile(target.d, source.d, replace, kMode, 0);
+    return copy_asking(target.d, source.d, name, text(panel->descr, "AREA_NAME"));
 }
 
 Rc METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t)
@@ -621,27 +612,22 @@ Rc METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t)
         return rc;
     if (filled(cls, false, values.d, source) != RC_OK || MDscSetValue(source.d, "AREA_KEY", 0, area.c_str()) != RC_OK)
         return RC_FAILED;
-    short replace = 0;
-    rc = ask_existing(target.d, text(values.d, "DSET_NAME"), text(values.d, "AREA_KEY"), &replace);
-    if (rc != RC_OK)
-        return rc;
-    return ECOM_MDscCopyFile(target.d, source.d, replace, kMode, 0);
+    return copy_asking(target.d, source.d, text(values.d, "DSET_NAME"), text(values.d, "AREA_KEY"));
 }
 
 const MethTable dsetmeth_method_table[] = {
-    {"GetCurrNetnode", reinterpret_cast<void *>(&METH_DSET_GetCurrNetnode)},
-    {"RefreshDsetDtls", reinterpret_cast<void *>(&METH_DSET_RefreshDatasetDetails)},
-    {"SetFileName", reinterpret_cast<void *>(&METH_DSET_SetFileName)},
-    {"DsetValidate", reinterpret_cast<void *>(&METH_DSET_FileEntryValidate)},
-    {"DsetFileToPre", reinterpret_cast<void *>(&METH_DSET_FileMoveToPreRel)},
-    {"DsetFileFromPre", reinterpret_cast<void *>(&METH_DSET_FileMoveFromPreRel)},
-    {"CopyFileWork", reinterpret_cast<void *>(&METH_DSET_FileCopyToWork)},
-    {"CopyFile", reinterpret_cast<void *>(&METH_DSET_FileCopy)},
-    {"CopyFileControl", reinterpret_cast<void *>(&METH_DSET_FileCopyToControlled)},
+    {"GetCurrNetnode", meth_address(&METH_DSET_GetCurrNetnode)},
+    {"RefreshDsetDtls", meth_address(&METH_DSET_RefreshDatasetDetails)},
+    {"SetFileName", meth_address(&METH_DSET_SetFileName)},
+    {"DsetValidate", meth_address(&METH_DSET_FileEntryValidate)},
+    {"DsetFileToPre", meth_address(&METH_DSET_FileMoveToPreRel)},
+    {"DsetFileFromPre", meth_address(&METH_DSET_FileMoveFromPreRel)},
+    {"CopyFileWork", meth_address(&METH_DSET_FileCopyToWork)},
+    {"CopyFile", meth_address(&METH_DSET_FileCopy)},
+    {"CopyFileControl", meth_address(&METH_DSET_FileCopyToControlled)},
 };
-const short dsetmeth_method_count = static_cast<short>(sizeof dsetmeth_method_table / sizeof dsetmeth_method_table[0]);
 
 Rc DSET_RegisterMethods()
 {
-    return METH_RegisterTable(dsetmeth_method_table, dsetmeth_method_count, METH_TABLE_A);
+    return meth_register_rows(dsetmeth_method_table);
 }

@@ -66,6 +66,4 @@ std::string dset_default_name_source();
 [[nodiscard]] Rc METH_DSET_FileCopy(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t group);
 
-extern const MethTable dsetmeth_method_table[];
-extern const short dsetmeth_method_count;
 [[nodiscard]] Rc DSET_RegisterMethods();

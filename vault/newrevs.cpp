@@ -149,12 +149,10 @@ Rc LinkGetAdditionalToKey(const char *link_class, const MDscEl *first, const cha
     if (META_GetCount(link_class, cond.d, &n, 0, 0) != RC_OK)
         return RC_FAILED;
     if (n == 0) {
-        if (out && *out) {
-            ArrayMDscToBase(*out);
-            ArrayFree(*out, 1);
-        }
-        if (out)
+        if (out) {
+            ArrayOwner dropped(*out); // rows the caller held before go
             *out = nullptr;
+        }
         return RC_OK;
     }
     if (!extra.d)

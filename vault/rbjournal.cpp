@@ -194,7 +194,7 @@ Rc FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from)
 {
     TraceScope trace("FRB_JournalNote");
     if (g_recovery_due && g_fd < 0)
-        (void)FRB_RecoverJournals(2);
+        frb_settle_journals(2);
     std::vector<std::string> values = {co::text(dset, "DSET_KEY"), co::text(dset, "REVISION"),
                                        co::text(dset, "AREA_KEY"), co::text(dset, "DSET_NAME")};
     if (from != nullptr && kind == 'P') {
@@ -317,6 +317,11 @@ void FRB_JournalEnd()
     g_unsynced = false;
     ::unlink(g_path.c_str());
     g_path.clear();
+}
+
+void frb_settle_journals(short flags)
+{
+    (void)FRB_RecoverJournals(flags); // a journal not settled stays for the next try
 }
 
 Rc FRB_RecoverJournals(short flags)

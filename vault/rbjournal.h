@@ -67,5 +67,9 @@ bool FRB_JournalsWaiting();
 // Settles the journals of dead processes of this host. flags: the database
 // reads' open mode. 1, or the first failure (the journal is then kept).
 Rc FRB_RecoverJournals(short flags);
+// The same where the caller goes on whatever comes of it: a journal that
+// cannot be settled yet stays, and the recovery runs again before the next
+// vault set opens or file operation is noted.
+void frb_settle_journals(short flags);
 // The journal folder (the work folder); tests point it elsewhere.
 void FRB_JournalFolder(const char *folder);

@@ -44,14 +44,21 @@ Entity *entity_member(Set *set, const char *name)
 
 [[nodiscard]] Rc add_array(Set *set, const char *name, const MDscEl *layout)
 {
-    Array *a = nullptr;
-    if (ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 0, 0) != RC_OK) {
-        if (a)
-            ArrayFree(a, 1);
+    ArrayOwner made;
+    if (ArrayCreateAdv(&made.a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
-    }
-    ObjSetName(a, name);
-    return SetAddEl(set, a, 1) == RC_OK ? RC_OK : RC_FAILED;
+    ObjSetName(made.a, name);
+    if (SetAddEl(set, made.a, 1) != RC_OK)
+        return RC_FAILED;
+    made.release(); // the set holds its contents; its record is gone
+    return RC_OK;
+}
+
+// Takes back the row just added, after a failure the caller reports (the
+// row is there, so nothing is left to act on).
+void drop_last_row(Array *a)
+{
+    (void)ArrayDeleteN(a, a->row_count - 1);
 }
 
 [[nodiscard]] Rc mode_descr(MDscEl **d, short mode)
@@ -130,9 +137,9 @@ Rc FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, short m
         return RC_FAILED;
     if (ArrayAddRow(added_old, const_cast<MDscEl *>(source), 0) != RC_OK || ArrayAddRow(modes, m.d, 0) != RC_OK) {
         // Keep the three in step.
-        (void)ArrayDeleteN(added_new, added_new->row_count - 1);
+        drop_last_row(added_new);
         if (added_old->row_count > added_new->row_count)
-            (void)ArrayDeleteN(added_old, added_old->row_count - 1);
+            drop_last_row(added_old);
         return RC_FAILED;
     }
     return RC_OK;

@@ -38,17 +38,6 @@ namespace {
 constexpr const char *kStor = "STORTREE";
 constexpr const char *kStorArea = "Storage";
 
-struct ArrayHold {
-    Array *a = nullptr;
-    ~ArrayHold()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
 std::string panel_text(FrmObject *panel, const char *field)
 {
     const void *v = panel ? FRM_Pnl_GetValueByID(field, panel) : nullptr;
@@ -83,7 +72,7 @@ std::string row_text(Array *a, int32_t row, const char *name)
             return RC_FAILED;
     if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, kStor) != RC_OK)
         return RC_FAILED;
-    ArrayHold rows;
+    ArrayOwner rows;
     const Rc rc = ETRN_SelectFromClass(kStor, cond.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 1, 4, 0, nullptr, 4,
                                        nullptr, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
@@ -331,19 +320,18 @@ Rc LOCR_InitTitle(MethCtx *ctx, uint16_t)
 }
 
 const MethTable storage_method_table[] = {
-    {"StorNextLev", reinterpret_cast<void *>(&METH_StorageNextLevel)},
-    {"StorPrevLev", reinterpret_cast<void *>(&METH_StoragePreviousLevel)},
-    {"InitStLocBox", reinterpret_cast<void *>(&METH_StorageLocation)},
-    {"CheckID", reinterpret_cast<void *>(&METH_Check_Id)},
-    {"InitStDsetId", reinterpret_cast<void *>(&METH_StorageFillDsetId)},
-    {"LOCRFullName", reinterpret_cast<void *>(&LOCR_FullName)},
-    {"LOCRRefrLocID", reinterpret_cast<void *>(&LOCR_RefrLocID)},
-    {"LOCRSetItem", reinterpret_cast<void *>(&LOCR_SetItem)},
-    {"LOCRInitTitle", reinterpret_cast<void *>(&LOCR_InitTitle)},
+    {"StorNextLev", meth_address(&METH_StorageNextLevel)},
+    {"StorPrevLev", meth_address(&METH_StoragePreviousLevel)},
+    {"InitStLocBox", meth_address(&METH_StorageLocation)},
+    {"CheckID", meth_address(&METH_Check_Id)},
+    {"InitStDsetId", meth_address(&METH_StorageFillDsetId)},
+    {"LOCRFullName", meth_address(&LOCR_FullName)},
+    {"LOCRRefrLocID", meth_address(&LOCR_RefrLocID)},
+    {"LOCRSetItem", meth_address(&LOCR_SetItem)},
+    {"LOCRInitTitle", meth_address(&LOCR_InitTitle)},
 };
-const short storage_method_count = static_cast<short>(sizeof storage_method_table / sizeof storage_method_table[0]);
 
 Rc STOR_RegisterMethods()
 {
-    return METH_RegisterTable(storage_method_table, storage_method_count, METH_TABLE_A);
+    return meth_register_rows(storage_method_table);
 }

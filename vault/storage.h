@@ -57,6 +57,4 @@ inline constexpr const char *STOR_CHILD_COND = "PARENT_ID = &CLD.PARAM.STOR_PARE
 [[nodiscard]] Rc LOCR_SetItem(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc LOCR_InitTitle(MethCtx *ctx, uint16_t group);
 
-extern const MethTable storage_method_table[];
-extern const short storage_method_count;
 [[nodiscard]] Rc STOR_RegisterMethods();

@@ -1,7 +1,6 @@
 // vault/storage_children.cpp - one level of the storage tree into a list.
 #include "vault/storage_children.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "meta/methods/meth_ctx.h"
+#include "product/table_rows.h"
 
 Rc METH_StorageChildren(MethCtx *ctx, uint16_t)
 {
@@ -40,43 +40,18 @@ Rc METH_StorageChildren(MethCtx *ctx, uint16_t)
     if (MDscAddEl(where.out(), 1, "PARENT_ID", KDT_STR_TYPE, 11, 0, parent.empty() ? " " : parent.c_str()) != RC_OK ||
         MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, "STORTREE") != RC_OK)
         return RC_FAILED;
-    Array *found = nullptr;
-    const Rc rc = ETRN_SelectFromClass("STORTREE", where.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 25, 0, nullptr,
-                                       0, nullptr, TRANS_END_NO_ROLLBACK);
-    struct Hold {
-        Array *a;
-        ~Hold()
-        {
-            if (a) {
-                ArrayMDscToBase(a);
-                ArrayFree(a, 1);
-            }
-        }
-    } hold{found};
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return rc;
-    std::vector<std::pair<std::string, int32_t>> order;
-    for (int32_t r = 0; found != nullptr && r < found->row_count; ++r) {
+    return table_show_selected(list, "STORTREE", where.d, &layout.d, [](Array *found, int32_t r) {
         short idx = -1;
         const void *v = ArrayFindValue(found, r, "STORAGE_ID", &idx);
-        order.emplace_back(v ? str_rtrimmed(static_cast<const char *>(v)) : "", r);
-    }
-    std::sort(order.begin(), order.end());
-    frm_remove_all_rows(list, 0);
-    for (const auto &[id, r] : order)
-        if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != RC_OK || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != RC_OK)
-            return RC_FAILED;
-    frm_table_refresh_shown(list);
-    return RC_OK;
+        return v ? str_rtrimmed(static_cast<const char *>(v)) : std::string();
+    });
 }
 
 const MethTable storage_children_method_table[] = {
-    {"StorChildLoad", reinterpret_cast<void *>(&METH_StorageChildren)},
+    {"StorChildLoad", meth_address(&METH_StorageChildren)},
 };
-const short storage_children_method_count =
-    static_cast<short>(sizeof storage_children_method_table / sizeof storage_children_method_table[0]);
 
 Rc STOR_RegisterChildMethods()
 {
-    return METH_RegisterTable(storage_children_method_table, storage_children_method_count, METH_TABLE_A);
+    return meth_register_rows(storage_children_method_table);
 }

@@ -20,6 +20,4 @@ struct MethCtx;
 
 [[nodiscard]] Rc METH_StorageChildren(MethCtx *ctx, uint16_t group);
 
-extern const MethTable storage_children_method_table[];
-extern const short storage_children_method_count;
 [[nodiscard]] Rc STOR_RegisterChildMethods();

@@ -72,16 +72,6 @@ bool in_list(Array *list, const MDscEl *row)
     return OBJECT_ListRowMap(cls, obj.d, row.d, 1);
 }
 
-bool selected(Array *a, int32_t i)
-{
-    short field = -1;
-    const void *mark = ArrayFindValue(a, i, "ZZ_SEL_MARK", &field);
-    if (field < 0 || !mark || *static_cast<const int16_t *>(mark) != 1)
-        return false;
-    const void *upd = ArrayFindValue(a, i, "ZZ_UPDATE_ROW", &field);
-    return !(field >= 0 && upd && *static_cast<const int16_t *>(upd) == 3);
-}
-
 // The first two identifier values of the object, for messages.
 void ident_texts(const char *cls, const MDscEl *object, std::string &v1, std::string &v2)
 {
@@ -187,7 +177,7 @@ Rc OBJECT_UndoList(const char *cls_in, DataObj *source, int *mode, short *ask, s
     const int32_t count = is_array ? rows->row_count : 1;
     rc = RC_OK;
     for (int32_t i = 0; i < count && rc == RC_OK; ++i) {
-        if (is_array && use_marks && !selected(rows, i))
+        if (is_array && use_marks && !co::row_selected(rows, i))
             continue;
         MDscOwner copy;
         const MDscEl *object = layout;

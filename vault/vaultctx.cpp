@@ -63,26 +63,23 @@ Rc VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, const
     if (!replaced || !link_rows || !target_objects || !link_class || !basic_alias)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_GetProcessesTargets");
     *replaced = nullptr;
-    Array *list = ArrayCopy(target_objects, 2);
+    ArrayOwner copy(ArrayCopy(target_objects, 2));
+    Array *list = copy.a;
     if (!list)
         return RC_FAILED;
-    auto give_up = [&](Rc rc) {
-        ArrayFree(list, 1);
-        return rc;
-    };
 
     LinkDescr *ld = nullptr;
     short count = 0;
     if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != RC_OK)
-        return give_up(RC_FAILED);
+        return RC_FAILED;
     std::unique_ptr<LinkDescr[]> ld_owner(ld);
     char cls[33] = {};
     if (DQUR_GetClassByBasicAlias(link_class, ld, count, basic_alias, cls) != RC_OK)
-        return give_up(RC_FAILED);
+        return RC_FAILED;
     MDscOwner keys;
     void *block = nullptr;
     if (MDscCreateIdentObj(keys.out(), 0, 1, &block, cls, 0) != RC_OK || !keys.d || !keys.d[0].name)
-        return give_up(RC_FAILED);
+        return RC_FAILED;
     // The main key: the first key attribute, the second when the first is REVISION.
     std::string main_key = keys.d[0].name;
     if (main_key == "REVISION" && keys.d[1].name)
@@ -94,7 +91,7 @@ Rc VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, const
     for (int32_t i = 0; i < n; ++i) {
         MDscOwner row;
         if (ArrayCopyFromRow(list, i, row.out(), 0, 0) != RC_OK)
-            return give_up(i > 0 ? RC_OK : RC_FAILED);
+            return i > 0 ? RC_OK : RC_FAILED;
         short status = -1;
         (void)VAULT_IsProcessedObject(set, cls, row.d, &status);
         mark[static_cast<std::size_t>(i)] = status;
@@ -103,11 +100,8 @@ Rc VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, const
         const short st = vaultutil::short_of(row.d, "STATUS", -1);
         if ((mode == 1 && st != kReleased) || (mode == 0 && st != kInWork)) {
             mark[static_cast<std::size_t>(i)] = mode == 1 && st == kUnderChange ? 0 : 1;
-            if (!is_eo && VAULT_SET_Registration(set, cls, row.d, 1) != RC_OK) {
-                // A failure after rows were read ends the split without replacements.
-                ArrayFree(list, 1);
-                return RC_OK;
-            }
+            if (!is_eo && VAULT_SET_Registration(set, cls, row.d, 1) != RC_OK)
+                return RC_OK; // a failure after rows were read ends the split without replacements
         }
     }
     if (mode == 1) {
@@ -129,15 +123,10 @@ Rc VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, const
     Rc rc = delete_rows(link_rows, drop_link);
     if (rc == RC_OK)
         rc = delete_rows(list, drop_list);
-    if (rc != RC_OK) {
-        ArrayFree(list, 1);
+    if (rc != RC_OK)
         return rc;
-    }
-    if (list->row_count == 0) {
-        ArrayFree(list, 1);
-        return RC_OK;
-    }
-    *replaced = list;
+    if (list->row_count > 0)
+        *replaced = copy.release();
     return RC_OK;
 }
 

@@ -191,7 +191,7 @@ Rc VAULT_InitProcess(const char *set_name, short n, const short *kinds, const sh
     // cannot be finished yet (its server still away) waits for the next
     // run; this one goes on and fails on that server if it needs it.
     if (FRB_JournalsWaiting())
-        (void)FRB_RecoverJournals(OPEN_FLEXIBLE);
+        frb_settle_journals(OPEN_FLEXIBLE);
     *out = SetCreate(set_name);
     if (!*out)
         return RC_FAILED;
@@ -238,17 +238,15 @@ Rc VAULT_InitProcess(const char *set_name, short n, const short *kinds, const sh
             if (SetAddEl(*out, e, 1) != RC_OK)
                 return RC_FAILED;
         } else {
-            Array *a = nullptr;
-            const Rc arc = ArrayCreateAdv(&a, row, 0, 1, nullptr, 0, 0);
+            ArrayOwner made;
+            const Rc arc = ArrayCreateAdv(&made.a, row, 0, 1, nullptr, 0, 0);
             MDscFree(row, 1);
-            if (arc != RC_OK) {
-                if (a)
-                    ArrayFree(a, 1);
+            if (arc != RC_OK)
                 return RC_FAILED;
-            }
-            ObjSetName(a, member_names[i]);
-            if (SetAddEl(*out, a, 1) != RC_OK)
+            ObjSetName(made.a, member_names[i]);
+            if (SetAddEl(*out, made.a, 1) != RC_OK)
                 return RC_FAILED;
+            made.release(); // the set holds its contents; its record is gone
         }
     }
     return RC_OK;

@@ -65,6 +65,11 @@ protected:
         rule("C", {"2", 20, 3, 0, 2, {{"OBJ-Y", 1, 0}}, parents});
         FRB_JournalFolder(work_.c_str());
     }
+    void TearDown() override
+    {
+        FRB_JournalFolder(nullptr); // the work folder goes with the test
+        MbcDb::TearDown();
+    }
     // Revisions B and what they hold go; A is released again with its links.
     void put_back()
     {

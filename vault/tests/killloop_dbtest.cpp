@@ -44,7 +44,14 @@ std::string content_of(int i)
     return "drawing " + std::to_string(i) + std::string(4000 + 97 * i, 'x');
 }
 
-class KillLoop : public CheckOutDb {};
+class KillLoop : public CheckOutDb {
+protected:
+    void TearDown() override
+    {
+        FRB_JournalFolder(nullptr); // the work folder goes with the test
+        CheckOutDb::TearDown();
+    }
+};
 
 TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
 {

@@ -39,6 +39,7 @@ protected:
     void TearDown() override
     {
         proxy_.reset();
+        FRB_JournalFolder(nullptr); // the work folder goes with the test
         CheckOutDb::TearDown();
     }
     [[nodiscard]] Rc both(bool out, const std::string &rev)
