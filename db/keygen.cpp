@@ -25,8 +25,11 @@
 #include "db/from_meta.h"
 #include "db/keygen_cache.h"
 #include "db/objget.h"
+#include "db/objins_run.h"
 #include "db/session.h"
 #include "db/setup.h"
+#include "db/store_util.h"
+#include "platform/esql/esql.h"
 #include "core/mdsc_builder.h"
 
 namespace {
@@ -67,7 +70,8 @@ void copy_text(char *out, size_t size, const std::string &text)
 [[nodiscard]] Rc text_params(MDscEl **dsc, const std::vector<std::string> &values)
 {
     for (size_t i = 0; i < values.size(); ++i) {
-        std::string name = "P" + std::to_string(i + 1);
+        std::string name = "P";
+        name += std::to_string(i + 1);
         short len = static_cast<short>(values[i].size() > 0 ? values[i].size() : 1);
         Rc rc = MDscAddEl(dsc, 1, name.c_str(), KDT_STR_TYPE, len, 0, values[i].c_str());
         if (rc != RC_OK)
@@ -166,7 +170,7 @@ void fill_row(const MDscEl *r, MaskRow *row)
     short types[] = {KDT_STR_TYPE};
     short lengths[] = {width};
     MDscOwner in_dsc, layout;
-    Rc rc = text_params(&in_dsc.d, params);
+    Rc rc = params.empty() ? RC_OK : text_params(&in_dsc.d, params);
     if (rc == RC_OK)
         rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
     if (rc != RC_OK)
@@ -302,6 +306,37 @@ void discard_messages()
     return record_exists(cls.c_str(), 1, key_name.c_str(), padded.data());
 }
 
+// Whether a new key of a mask the transaction holds is known to be free
+// without asking the table: inside a run of inserts the highest key the
+// table holds is read once and kept (the run's own rows raise it), and a
+// key above it is in no row. Other sessions draw from the mask only after
+// this transaction ends. A key at or below the highest, or one this cannot
+// tell, is asked of the table (key_exists). cls and key_name without
+// trailing blanks. 1 free; 2 not known; else the select's failure.
+[[nodiscard]] Rc key_free_above_stored(const std::string &cls, const std::string &key_name, const MaskRow &m,
+                                       const std::string &key)
+{
+    if (!store::insert_run_open() || !keycache::held(rtrim(m.MASK_ID)) || !esql_valid_identifier(cls) ||
+        !esql_valid_identifier(key_name))
+        return RC_REFUSED;
+    const std::string cls_key = store::class_key(cls.c_str());
+    std::string column = key_name;
+    for (char &c : column)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string highest;
+    if (!store::key_floor_find(cls_key, column, &highest)) {
+        const uint64_t read_at = esql_removal_count();
+        std::vector<std::string> values;
+        const short width = static_cast<short>(std::max<int>(m.KEY_LENGTH, MASK_TEXT_LEN + 1));
+        Rc rc = select_texts("SELECT MAX(" + key_name + ") FROM " + cls, {}, width, &values);
+        if (rc != RC_OK)
+            return rc;
+        highest = values.empty() ? std::string() : values.front();
+        store::key_floor_keep(cls_key, column, highest, read_at);
+    }
+    return store::key_above(rtrim(key.c_str()), highest) ? RC_OK : RC_REFUSED;
+}
+
 // The mask's next key: identifying keys pass over existing ones (cls and
 // key_name without trailing blanks).
 [[nodiscard]] Rc next_key(const std::string &cls, const std::string &key_name, const MaskRow &m,
@@ -324,7 +359,14 @@ void discard_messages()
                           buf.data(), major) != RC_OK)
             return RC_FAILED;
         current = buf.data();
-        Rc rc = key_exists(cls, key_name, current);
+        Rc rc = key_free_above_stored(cls, key_name, m, current);
+        if (rc == RC_OK) {
+            *out = current;
+            return RC_OK;
+        }
+        if (rc != RC_REFUSED)
+            return rc;
+        rc = key_exists(cls, key_name, current);
         if (rc == RC_NOT_FOUND) {
             *out = current;
             return RC_OK;

@@ -2,6 +2,9 @@
 #include "db/objins_run.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -56,6 +59,29 @@ struct LinkMemo {
     }
 } g_links;
 
+// The highest values of key columns, by class key and column.
+struct KeyFloors {
+    uint64_t removals = 0;
+    std::map<std::pair<std::string, std::string>, std::string> highest;
+
+    void clear() { highest.clear(); }
+    void check()
+    {
+        if (removals != esql_removal_count()) {
+            clear();
+            removals = esql_removal_count();
+        }
+    }
+} g_floors;
+
+std::string upper_trimmed(const char *s)
+{
+    std::string t = store::trimmed(s);
+    for (char &c : t)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+}
+
 MDscEl *copy_of(const MDscEl *d)
 {
     MDscEl *c = nullptr;
@@ -75,13 +101,17 @@ StoreInsertRun::StoreInsertRun()
     if (g_runs++ == 0) {
         g_links.clear();
         g_links.removals = esql_removal_count();
+        g_floors.clear();
+        g_floors.removals = esql_removal_count();
     }
 }
 
 StoreInsertRun::~StoreInsertRun()
 {
-    if (--g_runs == 0)
+    if (--g_runs == 0) {
         g_links.clear();
+        g_floors.clear();
+    }
 }
 
 StoreRunKeep::StoreRunKeep() : removals_(esql_removal_count()), undo_(esql_undo_serial()) {}
@@ -93,6 +123,8 @@ StoreRunKeep::~StoreRunKeep()
     const uint64_t now = esql_removal_count();
     if (g_links.removals == removals_)
         g_links.removals = now;
+    if (g_floors.removals == removals_)
+        g_floors.removals = now;
     store::refs_known_across(removals_, now);
 }
 
@@ -223,6 +255,67 @@ void link_memo_none_below(const char *link_cls, const char *upper_column, const 
         g_links.below.try_emplace(link_memo_key(table, upper));
         MDscFree(upper, 1);
     }
+}
+
+bool key_floor_find(const std::string &cls_key, const std::string &column, std::string *highest)
+{
+    if (g_runs == 0)
+        return false;
+    g_floors.check();
+    const auto it = g_floors.highest.find({cls_key, column});
+    if (it == g_floors.highest.end())
+        return false;
+    *highest = it->second;
+    return true;
+}
+
+void key_floor_keep(const std::string &cls_key, const std::string &column, const std::string &highest,
+                    uint64_t read_at)
+{
+    if (g_runs == 0 || read_at != esql_removal_count())
+        return;
+    g_floors.check();
+    std::string h = highest;
+    h.erase(h.find_last_not_of(' ') + 1);
+    g_floors.highest[{cls_key, column}] = std::move(h);
+}
+
+void key_floor_stored(const std::string &cls_key, const MDscEl *record)
+{
+    if (g_runs == 0 || g_floors.highest.empty() || !record)
+        return;
+    g_floors.check();
+    for (auto it = g_floors.highest.lower_bound({cls_key, std::string()});
+         it != g_floors.highest.end() && it->first.first == cls_key; ++it) {
+        const MDscEl *el = nullptr;
+        for (short i = 0; record[i].name && !el; ++i)
+            if (upper_trimmed(record[i].name) == it->first.second)
+                el = &record[i];
+        if (!el || el->type != KDT_STR_TYPE) {
+            // A value of the column the floor cannot follow: it is no longer known.
+            g_floors.highest.erase(it);
+            return;
+        }
+        if (!el->value)
+            continue;
+        std::string v(static_cast<const char *>(el->value),
+                      strnlen(static_cast<const char *>(el->value), static_cast<size_t>(std::max<short>(el->length, 0))));
+        v.erase(v.find_last_not_of(' ') + 1);
+        if (v.compare(it->second) > 0)
+            it->second = std::move(v);
+    }
+}
+
+bool key_above(const std::string &key, const std::string &highest)
+{
+    if (key.empty())
+        return false;
+    for (const char c : key)
+        if (static_cast<unsigned char>(c) <= ' ')
+            return false;
+    // Compared as unsigned bytes (as the engines sort); a longer key that
+    // starts with the highest value sorts after it.
+    return key.compare(highest) > 0;
 }
 
 } // namespace store

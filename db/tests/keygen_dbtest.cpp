@@ -18,6 +18,9 @@
 #include "db/fsql_cursor.h"
 #include "db/keygen.h"
 #include "db/objget.h"
+#include "db/objins_run.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
 #include "db/session.h"
 #include "db/tests/session_fixture.h"
 #include "platform/esql/esql.h"
@@ -134,6 +137,31 @@ TEST_F(KeygenTest, ExistingKeysArePassedOverUpToTwenty)
     commit_all();
     EXPECT_EQ(draw(), "rc3");
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1020-MASK-DUPIDENT"});
+}
+
+// Inside a run of inserts a key above the highest one stored goes without a
+// look-up: stored keys, keys the run's inserts write and keys changed by a
+// statement that may move rows are all still passed over.
+TEST_F(KeygenTest, ARunOfInsertsPassesOverEveryStoredKey)
+{
+    add_mask("DEF", 1, "A??", "0..9");
+    for (const char *k : {"A00", "A01", "A03"})
+        add_item(k);
+    commit_all();
+    StoreInsertRun run;
+    EXPECT_EQ(draw_open(), "A02");
+    EXPECT_EQ(draw_open(), "A04");
+    // A row the run's object store writes raises what is known stored.
+    MDscEl *row = nullptr;
+    ASSERT_EQ(MDscAddEl(&row, 1, "ITEM_KEY", KDT_STR_TYPE, 8, 0, "A05"), RC_OK);
+    store::key_floor_stored("KG_ITEM", row);
+    MDscFree(row, 1);
+    add_item("A05");
+    EXPECT_EQ(draw_open(), "A06");
+    // A row changed to a higher key: the highest is read again.
+    exec("UPDATE KG_ITEM SET ITEM_KEY = 'A07' WHERE ITEM_KEY = 'A00'");
+    EXPECT_EQ(draw_open(), "A08");
+    EXPECT_TRUE(codes().empty());
 }
 
 TEST_F(KeygenTest, UsedUpMaskFallsOverToItsFollowOn)
