@@ -306,35 +306,44 @@ void discard_messages()
     return record_exists(cls.c_str(), 1, key_name.c_str(), padded.data());
 }
 
-// Whether a new key of a mask the transaction holds is known to be free
-// without asking the table: inside a run of inserts the highest key the
-// table holds is read once and kept (the run's own rows raise it), and a
-// key above it is in no row. Other sessions draw from the mask only after
-// this transaction ends. A key at or below the highest, or one this cannot
-// tell, is asked of the table (key_exists). cls and key_name without
-// trailing blanks. 1 free; 2 not known; else the select's failure.
-[[nodiscard]] Rc key_free_above_stored(const std::string &cls, const std::string &key_name, const MaskRow &m,
-                                       const std::string &key)
+// Whether a new key of a mask the transaction holds is stored, as
+// key_exists tells, asked so that the keys after it need no look-up: inside
+// a run of inserts the first stored key at or above it is read (a key the
+// same is stored) and the range up to that one is kept as free of rows (the
+// run's own rows narrow it); a later key inside it is known to be free. Other
+// sessions draw from the mask only after this transaction ends. Without a
+// run, a held mask or plain names it is key_exists. cls and key_name without
+// trailing blanks.
+[[nodiscard]] Rc key_stored(const std::string &cls, const std::string &key_name, const MaskRow &m,
+                            const std::string &key)
 {
     if (!store::insert_run_open() || !keycache::held(rtrim(m.MASK_ID)) || !esql_valid_identifier(cls) ||
         !esql_valid_identifier(key_name))
-        return RC_REFUSED;
+        return key_exists(cls, key_name, key);
     const std::string cls_key = store::class_key(cls.c_str());
     std::string column = key_name;
     for (char &c : column)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::string highest;
-    if (!store::key_floor_find(cls_key, column, &highest)) {
-        const uint64_t read_at = esql_removal_count();
-        std::vector<std::string> values;
-        const short width = static_cast<short>(std::max<int>(m.KEY_LENGTH, MASK_TEXT_LEN + 1));
-        Rc rc = select_texts("SELECT MAX(" + key_name + ") FROM " + cls, {}, width, &values);
-        if (rc != RC_OK)
-            return rc;
-        highest = values.empty() ? std::string() : values.front();
-        store::key_floor_keep(cls_key, column, highest, read_at);
-    }
-    return store::key_above(rtrim(key.c_str()), highest) ? RC_OK : RC_REFUSED;
+    const std::string trimmed = rtrim(key.c_str());
+    if (store::key_gap_holds(cls_key, column, trimmed))
+        return RC_NOT_FOUND;
+    if (trimmed.empty() || trimmed.find_first_of(" \t") != std::string::npos)
+        return key_exists(cls, key_name, key);
+    const uint64_t read_at = esql_removal_count();
+    std::vector<std::string> next;
+    const short width = static_cast<short>(std::max<int>(m.KEY_LENGTH, MASK_TEXT_LEN + 1));
+    Rc rc = select_texts("SELECT MIN(" + key_name + ") FROM " + cls + " WHERE " + key_name + " >= ?", {trimmed},
+                         width, &next);
+    if (rc != RC_OK)
+        return rc;
+    store::KeyGap gap;
+    gap.low = trimmed;
+    gap.high = next.empty() ? std::string() : next.front();
+    gap.high_ends = !gap.high.empty();
+    const bool stored = gap.high_ends && gap.high == trimmed;
+    if (!stored)
+        store::key_gap_keep(cls_key, column, std::move(gap), read_at);
+    return stored ? RC_OK : RC_NOT_FOUND;
 }
 
 // The mask's next key: identifying keys pass over existing ones (cls and
@@ -359,14 +368,7 @@ void discard_messages()
                           buf.data(), major) != RC_OK)
             return RC_FAILED;
         current = buf.data();
-        Rc rc = key_free_above_stored(cls, key_name, m, current);
-        if (rc == RC_OK) {
-            *out = current;
-            return RC_OK;
-        }
-        if (rc != RC_REFUSED)
-            return rc;
-        rc = key_exists(cls, key_name, current);
+        Rc rc = key_stored(cls, key_name, m, current);
         if (rc == RC_NOT_FOUND) {
             *out = current;
             return RC_OK;

@@ -59,12 +59,12 @@ struct LinkMemo {
     }
 } g_links;
 
-// The highest values of key columns, by class key and column.
-struct KeyFloors {
+// The ranges of key columns known free of rows, by class key and column.
+struct KeyGaps {
     uint64_t removals = 0;
-    std::map<std::pair<std::string, std::string>, std::string> highest;
+    std::map<std::pair<std::string, std::string>, store::KeyGap> ranges;
 
-    void clear() { highest.clear(); }
+    void clear() { ranges.clear(); }
     void check()
     {
         if (removals != esql_removal_count()) {
@@ -72,7 +72,7 @@ struct KeyFloors {
             removals = esql_removal_count();
         }
     }
-} g_floors;
+} g_gaps;
 
 std::string upper_trimmed(const char *s)
 {
@@ -101,8 +101,8 @@ StoreInsertRun::StoreInsertRun()
     if (g_runs++ == 0) {
         g_links.clear();
         g_links.removals = esql_removal_count();
-        g_floors.clear();
-        g_floors.removals = esql_removal_count();
+        g_gaps.clear();
+        g_gaps.removals = esql_removal_count();
     }
 }
 
@@ -110,7 +110,7 @@ StoreInsertRun::~StoreInsertRun()
 {
     if (--g_runs == 0) {
         g_links.clear();
-        g_floors.clear();
+        g_gaps.clear();
     }
 }
 
@@ -123,8 +123,8 @@ StoreRunKeep::~StoreRunKeep()
     const uint64_t now = esql_removal_count();
     if (g_links.removals == removals_)
         g_links.removals = now;
-    if (g_floors.removals == removals_)
-        g_floors.removals = now;
+    if (g_gaps.removals == removals_)
+        g_gaps.removals = now;
     store::refs_known_across(removals_, now);
 }
 
@@ -257,43 +257,50 @@ void link_memo_none_below(const char *link_cls, const char *upper_column, const 
     }
 }
 
-bool key_floor_find(const std::string &cls_key, const std::string &column, std::string *highest)
+bool key_gap_holds(const std::string &cls_key, const std::string &column, const std::string &value)
 {
-    if (g_runs == 0)
+    if (g_runs == 0 || value.empty())
         return false;
-    g_floors.check();
-    const auto it = g_floors.highest.find({cls_key, column});
-    if (it == g_floors.highest.end())
+    for (const char c : value)
+        if (static_cast<unsigned char>(c) <= ' ')
+            return false;
+    g_gaps.check();
+    const auto it = g_gaps.ranges.find({cls_key, column});
+    if (it == g_gaps.ranges.end())
         return false;
-    *highest = it->second;
-    return true;
+    // Compared as unsigned bytes (as the engines sort), a value that starts
+    // with another sorting after it.
+    const KeyGap &gap = it->second;
+    const int from = value.compare(gap.low);
+    if (from < 0 || (from == 0 && !gap.low_included))
+        return false;
+    return !gap.high_ends || value.compare(gap.high) < 0;
 }
 
-void key_floor_keep(const std::string &cls_key, const std::string &column, const std::string &highest,
-                    uint64_t read_at)
+void key_gap_keep(const std::string &cls_key, const std::string &column, KeyGap gap, uint64_t read_at)
 {
     if (g_runs == 0 || read_at != esql_removal_count())
         return;
-    g_floors.check();
-    std::string h = highest;
-    h.erase(h.find_last_not_of(' ') + 1);
-    g_floors.highest[{cls_key, column}] = std::move(h);
+    g_gaps.check();
+    gap.low.erase(gap.low.find_last_not_of(' ') + 1);
+    gap.high.erase(gap.high.find_last_not_of(' ') + 1);
+    g_gaps.ranges[{cls_key, column}] = std::move(gap);
 }
 
-void key_floor_stored(const std::string &cls_key, const MDscEl *record)
+void key_gap_stored(const std::string &cls_key, const MDscEl *record)
 {
-    if (g_runs == 0 || g_floors.highest.empty() || !record)
+    if (g_runs == 0 || g_gaps.ranges.empty() || !record)
         return;
-    g_floors.check();
-    for (auto it = g_floors.highest.lower_bound({cls_key, std::string()});
-         it != g_floors.highest.end() && it->first.first == cls_key; ++it) {
+    g_gaps.check();
+    for (auto it = g_gaps.ranges.lower_bound({cls_key, std::string()});
+         it != g_gaps.ranges.end() && it->first.first == cls_key; ++it) {
         const MDscEl *el = nullptr;
         for (short i = 0; record[i].name && !el; ++i)
             if (upper_trimmed(record[i].name) == it->first.second)
                 el = &record[i];
         if (!el || el->type != KDT_STR_TYPE) {
-            // A value of the column the floor cannot follow: it is no longer known.
-            g_floors.highest.erase(it);
+            // A value of the column the range cannot follow: it is no longer known.
+            g_gaps.ranges.erase(it);
             return;
         }
         if (!el->value)
@@ -301,21 +308,12 @@ void key_floor_stored(const std::string &cls_key, const MDscEl *record)
         std::string v(static_cast<const char *>(el->value),
                       strnlen(static_cast<const char *>(el->value), static_cast<size_t>(std::max<short>(el->length, 0))));
         v.erase(v.find_last_not_of(' ') + 1);
-        if (v.compare(it->second) > 0)
-            it->second = std::move(v);
+        KeyGap &gap = it->second;
+        if (v.compare(gap.low) >= 0 && (!gap.high_ends || v.compare(gap.high) < 0)) {
+            gap.low = std::move(v);
+            gap.low_included = false;
+        }
     }
-}
-
-bool key_above(const std::string &key, const std::string &highest)
-{
-    if (key.empty())
-        return false;
-    for (const char c : key)
-        if (static_cast<unsigned char>(c) <= ' ')
-            return false;
-    // Compared as unsigned bytes (as the engines sort); a longer key that
-    // starts with the highest value sorts after it.
-    return key.compare(highest) > 0;
 }
 
 } // namespace store
