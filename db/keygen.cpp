@@ -4,6 +4,7 @@
 // with an input SQLDA, updates through FSQL_exec_immediately with markers.
 #include "db/keygen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -327,7 +328,10 @@ void discard_messages()
     const std::string trimmed = rtrim(key.c_str());
     if (store::key_gap_holds(cls_key, column, trimmed))
         return RC_NOT_FOUND;
-    if (trimmed.empty() || trimmed.find_first_of(" \t") != std::string::npos)
+    // Keys holding a blank or a control byte are asked as they always were:
+    // how those sort against padded values is no part of what is kept.
+    if (trimmed.empty() ||
+        std::any_of(trimmed.begin(), trimmed.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
         return key_exists(cls, key_name, key);
     const uint64_t read_at = esql_removal_count();
     std::vector<std::string> next;
