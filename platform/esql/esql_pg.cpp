@@ -245,7 +245,6 @@ public:
         if (conn_)
             PQfinish(conn_);
     }
-    const std::shared_ptr<PgEngineLink> &link() const { return link_; }
     const char *name() const override { return "pg"; }
 
     // Sends the `commands` commands that `send` queues, with what the
