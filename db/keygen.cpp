@@ -4,6 +4,7 @@
 // with an input SQLDA, updates through FSQL_exec_immediately with markers.
 #include "db/keygen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +26,11 @@
 #include "db/from_meta.h"
 #include "db/keygen_cache.h"
 #include "db/objget.h"
+#include "db/objins_run.h"
 #include "db/session.h"
 #include "db/setup.h"
+#include "db/store_util.h"
+#include "platform/esql/esql.h"
 #include "core/mdsc_builder.h"
 
 namespace {
@@ -67,7 +71,8 @@ void copy_text(char *out, size_t size, const std::string &text)
 [[nodiscard]] Rc text_params(MDscEl **dsc, const std::vector<std::string> &values)
 {
     for (size_t i = 0; i < values.size(); ++i) {
-        std::string name = "P" + std::to_string(i + 1);
+        std::string name = "P";
+        name += std::to_string(i + 1);
         short len = static_cast<short>(values[i].size() > 0 ? values[i].size() : 1);
         Rc rc = MDscAddEl(dsc, 1, name.c_str(), KDT_STR_TYPE, len, 0, values[i].c_str());
         if (rc != RC_OK)
@@ -166,7 +171,7 @@ void fill_row(const MDscEl *r, MaskRow *row)
     short types[] = {KDT_STR_TYPE};
     short lengths[] = {width};
     MDscOwner in_dsc, layout;
-    Rc rc = text_params(&in_dsc.d, params);
+    Rc rc = params.empty() ? RC_OK : text_params(&in_dsc.d, params);
     if (rc == RC_OK)
         rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
     if (rc != RC_OK)
@@ -302,6 +307,49 @@ void discard_messages()
     return record_exists(cls.c_str(), 1, key_name.c_str(), padded.data());
 }
 
+// Whether a new key of a mask the transaction holds is stored, as
+// key_exists tells, asked so that the keys after it need no look-up: inside
+// a run of inserts the first stored key at or above it is read (a key the
+// same is stored) and the range up to that one is kept as free of rows (the
+// run's own rows narrow it); a later key inside it is known to be free. Other
+// sessions draw from the mask only after this transaction ends. Without a
+// run, a held mask or plain names it is key_exists. cls and key_name without
+// trailing blanks.
+[[nodiscard]] Rc key_stored(const std::string &cls, const std::string &key_name, const MaskRow &m,
+                            const std::string &key)
+{
+    if (!store::insert_run_open() || !keycache::held(rtrim(m.MASK_ID)) || !esql_valid_identifier(cls) ||
+        !esql_valid_identifier(key_name))
+        return key_exists(cls, key_name, key);
+    const std::string cls_key = store::class_key(cls.c_str());
+    std::string column = key_name;
+    for (char &c : column)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string trimmed = rtrim(key.c_str());
+    if (store::key_gap_holds(cls_key, column, trimmed))
+        return RC_NOT_FOUND;
+    // Keys holding a blank or a control byte are asked as they always were:
+    // how those sort against padded values is no part of what is kept.
+    if (trimmed.empty() ||
+        std::any_of(trimmed.begin(), trimmed.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+        return key_exists(cls, key_name, key);
+    const uint64_t read_at = esql_removal_count();
+    std::vector<std::string> next;
+    const short width = static_cast<short>(std::max<int>(m.KEY_LENGTH, MASK_TEXT_LEN + 1));
+    Rc rc = select_texts("SELECT MIN(" + key_name + ") FROM " + cls + " WHERE " + key_name + " >= ?", {trimmed},
+                         width, &next);
+    if (rc != RC_OK)
+        return rc;
+    store::KeyGap gap;
+    gap.low = trimmed;
+    gap.high = next.empty() ? std::string() : next.front();
+    gap.high_ends = !gap.high.empty();
+    const bool stored = gap.high_ends && gap.high == trimmed;
+    if (!stored)
+        store::key_gap_keep(cls_key, column, std::move(gap), read_at);
+    return stored ? RC_OK : RC_NOT_FOUND;
+}
+
 // The mask's next key: identifying keys pass over existing ones (cls and
 // key_name without trailing blanks).
 [[nodiscard]] Rc next_key(const std::string &cls, const std::string &key_name, const MaskRow &m,
@@ -324,7 +372,7 @@ void discard_messages()
                           buf.data(), major) != RC_OK)
             return RC_FAILED;
         current = buf.data();
-        Rc rc = key_exists(cls, key_name, current);
+        Rc rc = key_stored(cls, key_name, m, current);
         if (rc == RC_NOT_FOUND) {
             *out = current;
             return RC_OK;

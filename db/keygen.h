@@ -11,7 +11,9 @@
 // from one mask serialise on it. The row is locked and read at the
 // transaction's first key of the mask; later keys come from the copy kept
 // for the transaction and CURRENT_KEY is written once (keygen_cache.h). Keys that already exist in the class's
-// table are passed over (at most 20 in a row). A used-up mask falls over to
+// table are passed over (at most 20 in a row); inside a run of inserts
+// (objins_run.h) the look-up of a held mask's key also reads how far the
+// keys above it are free, and a later key in that range needs none. A used-up mask falls over to
 // its follow-on mask (REF_MASK_ID). A key given back restores the previous
 // CURRENT_KEY only while nobody has taken a later key. Non-identifying keys
 // (revision codes) never change CURRENT_KEY.

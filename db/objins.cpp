@@ -64,6 +64,8 @@ std::string class_title(const ClassCtlgRec *row)
                             short log_switch)
 {
     display_notification("N-0004-COMM-ADD", store::kNoteArea);
+    // Whatever comes of it, the row may be in the table from here on.
+    store::key_gap_stored(cls, record);
     Rc rc = store::run_statement(SQL_KIND_INSERT, cls, record, nullptr);
     if (rc == RC_DUPLICATE && report_duplicates)
         return report_duplicate(row, record);

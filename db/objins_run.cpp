@@ -2,6 +2,9 @@
 #include "db/objins_run.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -56,6 +59,29 @@ struct LinkMemo {
     }
 } g_links;
 
+// The ranges of key columns known free of rows, by class key and column.
+struct KeyGaps {
+    uint64_t removals = 0;
+    std::map<std::pair<std::string, std::string>, store::KeyGap> ranges;
+
+    void clear() { ranges.clear(); }
+    void check()
+    {
+        if (removals != esql_removal_count()) {
+            clear();
+            removals = esql_removal_count();
+        }
+    }
+} g_gaps;
+
+std::string upper_trimmed(const char *s)
+{
+    std::string t = store::trimmed(s);
+    for (char &c : t)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+}
+
 MDscEl *copy_of(const MDscEl *d)
 {
     MDscEl *c = nullptr;
@@ -75,13 +101,17 @@ StoreInsertRun::StoreInsertRun()
     if (g_runs++ == 0) {
         g_links.clear();
         g_links.removals = esql_removal_count();
+        g_gaps.clear();
+        g_gaps.removals = esql_removal_count();
     }
 }
 
 StoreInsertRun::~StoreInsertRun()
 {
-    if (--g_runs == 0)
+    if (--g_runs == 0) {
         g_links.clear();
+        g_gaps.clear();
+    }
 }
 
 StoreRunKeep::StoreRunKeep() : removals_(esql_removal_count()), undo_(esql_undo_serial()) {}
@@ -93,6 +123,8 @@ StoreRunKeep::~StoreRunKeep()
     const uint64_t now = esql_removal_count();
     if (g_links.removals == removals_)
         g_links.removals = now;
+    if (g_gaps.removals == removals_)
+        g_gaps.removals = now;
     store::refs_known_across(removals_, now);
 }
 
@@ -222,6 +254,65 @@ void link_memo_none_below(const char *link_cls, const char *upper_column, const 
         }
         g_links.below.try_emplace(link_memo_key(table, upper));
         MDscFree(upper, 1);
+    }
+}
+
+bool key_gap_holds(const std::string &cls_key, const std::string &column, const std::string &value)
+{
+    if (g_runs == 0 || value.empty())
+        return false;
+    for (const char c : value)
+        if (static_cast<unsigned char>(c) <= ' ')
+            return false;
+    g_gaps.check();
+    const auto it = g_gaps.ranges.find({cls_key, column});
+    if (it == g_gaps.ranges.end())
+        return false;
+    // Compared as unsigned bytes (as the engines sort), a value that starts
+    // with another sorting after it.
+    const KeyGap &gap = it->second;
+    const int from = value.compare(gap.low);
+    if (from < 0 || (from == 0 && !gap.low_included))
+        return false;
+    return !gap.high_ends || value.compare(gap.high) < 0;
+}
+
+void key_gap_keep(const std::string &cls_key, const std::string &column, KeyGap gap, uint64_t read_at)
+{
+    if (g_runs == 0 || read_at != esql_removal_count())
+        return;
+    g_gaps.check();
+    gap.low.erase(gap.low.find_last_not_of(' ') + 1);
+    gap.high.erase(gap.high.find_last_not_of(' ') + 1);
+    g_gaps.ranges[{cls_key, column}] = std::move(gap);
+}
+
+void key_gap_stored(const std::string &cls_key, const MDscEl *record)
+{
+    if (g_runs == 0 || g_gaps.ranges.empty() || !record)
+        return;
+    g_gaps.check();
+    for (auto it = g_gaps.ranges.lower_bound({cls_key, std::string()});
+         it != g_gaps.ranges.end() && it->first.first == cls_key; ++it) {
+        const MDscEl *el = nullptr;
+        for (short i = 0; record[i].name && !el; ++i)
+            if (upper_trimmed(record[i].name) == it->first.second)
+                el = &record[i];
+        if (!el || el->type != KDT_STR_TYPE) {
+            // A value of the column the range cannot follow: it is no longer known.
+            g_gaps.ranges.erase(it);
+            return;
+        }
+        if (!el->value)
+            continue;
+        std::string v(static_cast<const char *>(el->value),
+                      strnlen(static_cast<const char *>(el->value), static_cast<size_t>(std::max<short>(el->length, 0))));
+        v.erase(v.find_last_not_of(' ') + 1);
+        KeyGap &gap = it->second;
+        if (v.compare(gap.low) >= 0 && (!gap.high_ends || v.compare(gap.high) < 0)) {
+            gap.low = std::move(v);
+            gap.low_included = false;
+        }
     }
 }
 

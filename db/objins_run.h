@@ -10,11 +10,16 @@
 //     searched from, the lower ends of the stored links below it, and adds
 //     each link the run inserts to what it keeps, so the search below a
 //     copied subtree reads every link once, not once per path.
-// Both are forgotten as soon as the connection runs anything that may change
+//   - a range of a key column's values that a class's table holds no row of,
+//     once a caller has read it (key_gap_keep), narrowed by every row of the
+//     class the run's inserts write, so a key inside it is known to be free
+//     without a select.
+// They are forgotten as soon as the connection runs anything that may change
 // or remove rows or end the transaction (esql_removal_count moves), and the
 // link knowledge also when a link is stored without the loop test or an
 // insert of a link class fails. A run opens the scope only where every row
-// it writes to a link table goes through ETRN_InsertObj.
+// it writes to a link table, or to a table whose key range it keeps, goes
+// through ETRN_InsertObj.
 #pragma once
 
 #include <cstdint>
@@ -75,5 +80,26 @@ void link_memo_forget();
 // nothing is learnt. Values whose links below are known already keep them.
 void link_memo_none_below(const char *link_cls, const char *upper_column, const std::vector<std::string> &values,
                           uint64_t read_at);
+
+// A range of values of a key column that the class's table is known to hold
+// no row of: from `low` (included or not) up to `high` (excluded; none: no
+// end). The run's inserts of the class narrow it to the values above theirs.
+struct KeyGap {
+    std::string low;
+    bool low_included = true;
+    std::string high;
+    bool high_ends = false; // whether `high` ends the range
+};
+// Whether the value (trailing blanks cut) of the column (upper case) of the
+// class (cls_key: store::class_key) lies in the range kept for it, compared
+// as the engines sort fixed text (by bytes, trailing blanks ignored); a
+// value holding a blank or a control byte never does.
+[[nodiscard]] bool key_gap_holds(const std::string &cls_key, const std::string &column, const std::string &value);
+// Keeps the range a caller read; read_at is esql_removal_count as its
+// select began: when it has moved since, nothing is kept.
+void key_gap_keep(const std::string &cls_key, const std::string &column, KeyGap gap, uint64_t read_at);
+// A row of the class goes in (or may have gone in): a kept range of its
+// class keeps only the values above the row's.
+void key_gap_stored(const std::string &cls_key, const MDscEl *record);
 
 } // namespace store

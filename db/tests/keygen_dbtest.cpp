@@ -18,6 +18,9 @@
 #include "db/fsql_cursor.h"
 #include "db/keygen.h"
 #include "db/objget.h"
+#include "db/objins_run.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
 #include "db/session.h"
 #include "db/tests/session_fixture.h"
 #include "platform/esql/esql.h"
@@ -134,6 +137,33 @@ TEST_F(KeygenTest, ExistingKeysArePassedOverUpToTwenty)
     commit_all();
     EXPECT_EQ(draw(), "rc3");
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1020-MASK-DUPIDENT"});
+}
+
+// Inside a run of inserts the look-up of a key also learns how far the keys
+// above it are free: stored keys (also of other masks' ranges), keys the
+// run's inserts write and keys changed by a statement that may move rows
+// are all still passed over.
+TEST_F(KeygenTest, ARunOfInsertsPassesOverEveryStoredKey)
+{
+    add_mask("DEF", 1, "A??", "0..9");
+    for (const char *k : {"A00", "A01", "A03", "Z00"})
+        add_item(k);
+    commit_all();
+    StoreInsertRun run;
+    EXPECT_EQ(draw_open(), "A02");
+    EXPECT_EQ(draw_open(), "A04");
+    // A row the run's object store writes narrows what is known free.
+    MDscEl *row = nullptr;
+    ASSERT_EQ(MDscAddEl(&row, 1, "ITEM_KEY", KDT_STR_TYPE, 8, 0, "A05"), RC_OK);
+    store::key_gap_stored("KG_ITEM", row);
+    MDscFree(row, 1);
+    add_item("A05");
+    EXPECT_EQ(draw_open(), "A06");
+    // A row changed to a key ahead: what was known is read again.
+    exec("UPDATE KG_ITEM SET ITEM_KEY = 'A08' WHERE ITEM_KEY = 'A00'");
+    EXPECT_EQ(draw_open(), "A07");
+    EXPECT_EQ(draw_open(), "A09");
+    EXPECT_TRUE(codes().empty());
 }
 
 TEST_F(KeygenTest, UsedUpMaskFallsOverToItsFollowOn)

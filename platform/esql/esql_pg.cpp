@@ -181,10 +181,18 @@ PGconn *open_connection(const std::string &database, const std::string &server, 
 
 class PgEngine;
 
+// What a prepared statement knows of its engine: the engine while it lives.
+// The engine clears it as it goes, so a statement its caller frees after
+// the connection (or runs then) finds no engine instead of a freed one.
+struct PgEngineLink {
+    PgEngine *engine = nullptr;
+};
+
 class PgPrepared : public EsqlPrepared {
 public:
-    PgPrepared(PgEngine *engine, PgKeptStatement k, std::string text, uint64_t generation, bool prepare_again)
-        : engine_(engine), name_(std::move(k.name)), tr_(std::move(k.tr)), text_(std::move(text)),
+    PgPrepared(std::shared_ptr<PgEngineLink> engine, PgKeptStatement k, std::string text, uint64_t generation,
+               bool prepare_again)
+        : link_(std::move(engine)), name_(std::move(k.name)), tr_(std::move(k.tr)), text_(std::move(text)),
           generation_(generation), transaction_(k.transaction), prepare_again_(prepare_again)
     {
         is_select = k.is_select;
@@ -217,7 +225,7 @@ private:
     int32_t run(const EsqlSqlda *in, Result *result);
     int32_t send(const EsqlSqlda *in, Result *result, bool prepare_first);
     int32_t row_to(const PGresult *r, int row, EsqlSqlda *out);
-    PgEngine *engine_;
+    std::shared_ptr<PgEngineLink> link_;
     std::string name_;
     EsqlTranslation tr_;
     std::string text_;    // the text it was prepared from
@@ -230,9 +238,10 @@ private:
 
 class PgEngine : public EsqlEngine {
 public:
-    explicit PgEngine(PGconn *conn) : conn_(conn) {}
+    explicit PgEngine(PGconn *conn) : conn_(conn), link_(std::make_shared<PgEngineLink>(PgEngineLink{this})) {}
     ~PgEngine() override
     {
+        link_->engine = nullptr; // statements still held are prepared nowhere now
         if (conn_)
             PQfinish(conn_);
     }
@@ -415,7 +424,7 @@ public:
             forget(k->name);
             return nullptr;
         }
-        return std::make_unique<PgPrepared>(this, std::move(*k), text, generation_, !locked);
+        return std::make_unique<PgPrepared>(link_, std::move(*k), text, generation_, !locked);
     }
 
     // The open transaction (0: none).
@@ -547,6 +556,17 @@ public:
         return 0;
     }
 
+    // A statement that is an action of this engine; run after the engine
+    // is gone, it reports the connection closed.
+    std::unique_ptr<EsqlPrepared> action(std::function<int32_t(PgEngine &)> act) const
+    {
+        return std::make_unique<EsqlAction>([link = link_, act = std::move(act)] {
+            if (!link->engine)
+                return esql_set_error(-908, "connection lost: the statement's connection is closed");
+            return act(*link->engine);
+        });
+    }
+
     int32_t prepare(const std::string &text, std::unique_ptr<EsqlPrepared> *out) override
     {
         return prepare_text(text, out, true);
@@ -583,7 +603,7 @@ public:
         case EsqlTranslation::Isolation: {
             std::string level = tr.level == "REPEATABLE READ" ? "REPEATABLE READ" : "READ COMMITTED";
             std::string sql = "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL " + level;
-            *out = std::make_unique<EsqlAction>([this, sql] { return setting("isolation", sql); });
+            *out = action([sql](PgEngine &e) { return e.setting("isolation", sql); });
             esql_set_status(0);
             return 0;
         }
@@ -592,13 +612,13 @@ public:
                 : tr.wait_seconds == 0              ? "1ms"
                                                     : std::to_string(tr.wait_seconds) + "s";
             std::string sql = "SET lock_timeout = '" + value + "'";
-            *out = std::make_unique<EsqlAction>([this, sql] { return setting("lock_timeout", sql); });
+            *out = action([sql](PgEngine &e) { return e.setting("lock_timeout", sql); });
             esql_set_status(0);
             return 0;
         }
         case EsqlTranslation::ModifySerial: {
             std::string table = tr.table, column = tr.column;
-            *out = std::make_unique<EsqlAction>([this, table, column] { return modify_serial(table, column); });
+            *out = action([table, column](PgEngine &e) { return e.modify_serial(table, column); });
             esql_set_status(0);
             return 0;
         }
@@ -632,7 +652,7 @@ public:
             k.columns.push_back(col);
             k.types.push_back(PQftype(d, i));
         }
-        *out = std::make_unique<PgPrepared>(this, std::move(k), text, generation_, false);
+        *out = std::make_unique<PgPrepared>(link_, std::move(k), text, generation_, false);
         esql_set_status(0);
         return 0;
     }
@@ -1315,6 +1335,7 @@ public:
 
 private:
     PGconn *conn_;
+    std::shared_ptr<PgEngineLink> link_;
     bool want_transaction_ = false;
     bool in_transaction_ = false;
     bool dirty_ = false; // the open transaction has run a statement that may change something
@@ -1339,7 +1360,9 @@ private:
 
 PgPrepared::~PgPrepared()
 {
-    engine_->give_back(text_, generation_, release());
+    // Without its engine the statement went with the connection's session.
+    if (PgEngine *engine = link_->engine)
+        engine->give_back(text_, generation_, release());
 }
 
 // A statement kept from another transaction is prepared again with its
@@ -1348,26 +1371,29 @@ PgPrepared::~PgPrepared()
 // reads now.
 int32_t PgPrepared::run(const EsqlSqlda *in, Result *result)
 {
+    PgEngine *const engine = link_->engine;
+    if (!engine)
+        return esql_set_error(-908, "connection lost: the statement's connection is closed");
     const bool fresh_now = prepare_again_;
     int32_t rc = send(in, result, fresh_now);
-    if (!fresh_now && rc != 0 && rc != -908 && engine_->plan_went_stale()) {
+    if (!fresh_now && rc != 0 && rc != -908 && engine->plan_went_stale()) {
         PgKeptStatement fresh;
-        if (int32_t st = engine_->prepare_fresh(text_, &fresh)) {
+        if (int32_t st = engine->prepare_fresh(text_, &fresh)) {
             generation_ = 0; // not to be kept
             return st;
         }
-        engine_->forget(name_);
+        engine->forget(name_);
         name_ = std::move(fresh.name);
         tr_ = std::move(fresh.tr);
         columns = std::move(fresh.columns);
         types = std::move(fresh.types);
         is_select = fresh.is_select;
-        generation_ = engine_->generation();
+        generation_ = engine->generation();
         transaction_ = fresh.transaction;
         rc = send(in, result, false);
     }
     if (PgEngine::changes_schema(tr_))
-        engine_->schema_changes();
+        engine->schema_changes();
     return rc;
 }
 
@@ -1375,6 +1401,7 @@ int32_t PgPrepared::run(const EsqlSqlda *in, Result *result)
 // name, in the same round trip.
 int32_t PgPrepared::send(const EsqlSqlda *in, Result *result, bool prepare_first)
 {
+    PgEngine *const engine = link_->engine; // run() saw it alive
     const int given = in ? in->sqld : 0;
     if (given != tr_.params)
         return esql_set_error(-254, "too many or too few host variables");
@@ -1404,10 +1431,10 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result, bool prepare_first
         values[static_cast<size_t>(i)] = t.c_str();
     }
     std::vector<Result> results;
-    PGconn *conn = engine_->conn();
+    PGconn *conn = engine->conn();
     const bool read_only = tr_.verb == EsqlTranslation::Select && !tr_.locks;
     if (!prepare_first) {
-        int32_t rc = engine_->run(
+        int32_t rc = engine->run(
             [&] { return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1; },
             1, read_only, &results);
         if (rc)
@@ -1416,22 +1443,22 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result, bool prepare_first
         return 0;
     }
     if (!name_.empty())
-        engine_->forget(name_);
+        engine->forget(name_);
     name_.clear();
-    const std::string fresh = engine_->statement_name();
-    int32_t rc = engine_->run(
+    const std::string fresh = engine->statement_name();
+    int32_t rc = engine->run(
         [&] {
             return PQsendPrepare(conn, fresh.c_str(), tr_.text.c_str(), 0, nullptr) == 1 &&
                 PQsendQueryPrepared(conn, fresh.c_str(), given, values.data(), nullptr, nullptr, 0) == 1;
         },
         2, read_only, &results);
     // The prepare holds whatever came of the run after it.
-    if (rc == 0 || engine_->last_failed_command() > 0)
+    if (rc == 0 || engine->last_failed_command() > 0)
         name_ = fresh;
     if (rc)
         return rc;
     prepare_again_ = false;
-    transaction_ = engine_->transaction();
+    transaction_ = engine->transaction();
     *result = std::move(results.at(1));
     return 0;
 }

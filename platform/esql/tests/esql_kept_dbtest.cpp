@@ -4,9 +4,11 @@
 // of kept statements inside a transaction.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/esql/esql.h"
+#include "platform/esql/esql_engine.h"
 #include "platform/esql/tests/esql_test_util.h"
 #include "testsupport/other_session.h"
 #include "testsupport/scratch_db.h"
@@ -206,6 +208,50 @@ TEST_F(EsqlKept, AFailedKeptStatementLeavesTheTransactionUsable)
     out.out(ESQL_INT, 4);
     ASSERT_EQ(esql_execute_text("SELECT SUM(k * 10 + v) FROM k2", nullptr, out.area()), 0);
     EXPECT_EQ(out.int_at(0), 11 + 22 + 33 + 46);
+}
+
+// A statement held past its connection (the connection closed first) is
+// freed and run without touching the engine that is gone: a run reports the
+// connection lost, rows read before stay readable.
+TEST_F(EsqlKept, AStatementOutlivingItsConnectionReportsItLost)
+{
+    if (!db().is_pg())
+        GTEST_SKIP() << "an embedded database's statements live in its file's connection";
+    ASSERT_EQ(esql_execute_immediate("CREATE TABLE k3 (k INTEGER, v CHAR(10))"), 0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO k3 VALUES (1, 'one')"), 0);
+    const EsqlTarget target = esql_target(db().name());
+    int32_t status = 0;
+    std::unique_ptr<EsqlEngine> engine = esql_pg_connect(target.database, target.server, *esql_login(), &status);
+    ASSERT_TRUE(engine) << status << " " << esql_ca()->sqlerrm;
+    std::unique_ptr<EsqlPrepared> read, write, setting, kept;
+    ASSERT_EQ(engine->prepare("SELECT v FROM k3", &read), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(engine->prepare("UPDATE k3 SET v = 'two'", &write), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(engine->prepare("SET ISOLATION TO COMMITTED READ", &setting), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(engine->prepare("DELETE FROM k3 WHERE k = 9", &kept), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(kept->execute(nullptr, nullptr), 100);
+    kept.reset(); // kept by the engine for the next prepare of its text
+    ASSERT_EQ(engine->prepare("DELETE FROM k3 WHERE k = 9", &kept), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(read->open(nullptr), 0) << esql_ca()->sqlerrm;
+    engine.reset();
+
+    TestArea out;
+    out.out(ESQL_CHAR, 11);
+    ASSERT_EQ(read->fetch(out.area()), 0);
+    EXPECT_EQ(out.text_at(0).substr(0, 3), "one");
+    for (EsqlPrepared *p : {write.get(), setting.get(), kept.get()})
+        EXPECT_EQ(p->execute(nullptr, nullptr), -908);
+    EXPECT_EQ(read->open(nullptr), -908);
+    EXPECT_EQ(read->fetch(out.area()), 100); // the failed open dropped the rows
+    read.reset();
+    write.reset();
+    setting.reset();
+    kept.reset();
+    // The scratch connection never saw the other session's statements.
+    TestArea in, one;
+    in.integer(1);
+    one.out(ESQL_CHAR, 11);
+    ASSERT_EQ(esql_execute_text("SELECT v FROM k3 WHERE k = ?", in.area(), one.area()), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(one.text_at(0).substr(0, 3), "one");
 }
 
 } // namespace
