@@ -15,18 +15,17 @@
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
+#include "core/noncopyable.h"
 
 namespace {
 
 using cad::debug;
 
 // A descriptor and a catalogue query released on every path.
-struct Work {
+struct Work : NonCopyable {
     ApiDescrHandle d = nullptr;
     ApiQueryHandle attrs = nullptr;
     Work() { PRL_DescrInit(&d); }
-    Work(const Work &) = delete;
-    Work &operator=(const Work &) = delete;
     ~Work()
     {
         PRL_QueryClose(&attrs);

@@ -29,6 +29,7 @@
 #include "cadbridge/cad_defaults.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
+#include "core/noncopyable.h"
 
 namespace {
 
@@ -70,11 +71,9 @@ std::string move_message(const std::string &source, const std::string &target)
 
 // A work-area file set aside while a vault file is fetched to its place; put
 // back under its own name when it goes, whatever lies there then.
-class SetAside {
+class SetAside : NonCopyable {
 public:
     SetAside() = default;
-    SetAside(const SetAside &) = delete;
-    SetAside &operator=(const SetAside &) = delete;
     ~SetAside() { put_back(); } // a failure is shown there
 
     // 1, or 3 shown.
