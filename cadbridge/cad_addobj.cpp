@@ -150,13 +150,7 @@ CADBRIDGE_EXPORT Status CAD_AddNewObj(const char *class_name, CadAttrPair *pairs
         if (rc != 1)
             return rc;
     }
-    PRL_MsgClearIntBuffer();
-    const int rc = PRL_InsertObj(class_name, w.d, mode);
-    PRL_DescrFree(&w.d);
-    w.d = nullptr;
-    if (rc != 1)
-        CAD_MsgDisplay();
-    return rc;
+    return cad::insert_shown(class_name, w.d, mode);
 }
 
 // A call outside a sequence (an index other than 1 with none open, an index

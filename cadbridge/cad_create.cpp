@@ -68,17 +68,6 @@ int exchange(Descr &d, const char *attr, char *argument)
     return put(d, attr, argument);
 }
 
-int insert(const char *class_name, Descr &d, short mode)
-{
-    PRL_MsgClearIntBuffer();
-    const int rc = PRL_InsertObj(class_name, d.h, mode);
-    PRL_DescrFree(&d.h);
-    d.h = nullptr;
-    if (rc != 1)
-        CAD_MsgDisplay();
-    return rc;
-}
-
 // A class whose objects are made from the defaults, the attribute list and
 // the name (and, for documents, the format).
 struct NamedClass {
@@ -110,7 +99,7 @@ int add_named(const NamedClass &cls, const char *op, char *key, char *revision, 
     if (rc == 1)
         rc = exchange(d, "APP_FORMAT_TYPE", format);
     if (rc == 1)
-        rc = insert(cls.class_name, d, mode);
+        rc = cad::insert_shown(cls.class_name, d.h, mode);
     debug("%s Exit: return code (%d)\n", op, rc);
     return rc;
 }
@@ -156,7 +145,7 @@ int add_dset(const char *op, char *key, char *revision, char *name, char *area_k
     if (rc == 1)
         rc = put(d, "PROJECT_ID", project);
     if (rc == 1)
-        rc = insert("DATASET", d, mode);
+        rc = cad::insert_shown("DATASET", d.h, mode);
     debug("%s Exit: return code (%d)\n", op, rc);
     return rc;
 }

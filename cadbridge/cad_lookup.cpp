@@ -39,6 +39,17 @@ int first_row_attr(const char *class_name, const Values &values, const char *nam
     return rc == 1 ? read_attr(q.first(), name, out, 257) : rc;
 }
 
+int insert_shown(const char *class_name, ApiDescrHandle &d, short mode)
+{
+    PRL_MsgClearIntBuffer();
+    const int rc = PRL_InsertObj(class_name, d, mode);
+    PRL_DescrFree(&d);
+    d = nullptr;
+    if (rc != 1)
+        CAD_MsgDisplay();
+    return rc;
+}
+
 int add_values(OwnedDescr &d, const Values &values)
 {
     for (const auto &[name, value] : values)

@@ -30,6 +30,11 @@ struct OwnedDescr : NonCopyable {
 // Adds the values to the descriptor in their order: 1, or the first failure.
 int add_values(OwnedDescr &d, const Values &values);
 
+// Inserts the object the descriptor describes (PRL_InsertObj), the API
+// messages cleared first and a failure shown, and frees the descriptor; the
+// API library's result.
+int insert_shown(const char *class_name, ApiDescrHandle &d, short mode);
+
 // An attribute (at most 256 characters) of the first row of a class whose
 // attributes equal the values: 1, or the query's or the read's result.
 int first_row_attr(const char *class_name, const Values &values, const char *name, std::string &out);
