@@ -15,18 +15,17 @@
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
+#include "core/noncopyable.h"
 
 namespace {
 
 using cad::debug;
 
 // A descriptor and a catalogue query released on every path.
-struct Work {
+struct Work : NonCopyable {
     ApiDescrHandle d = nullptr;
     ApiQueryHandle attrs = nullptr;
     Work() { PRL_DescrInit(&d); }
-    Work(const Work &) = delete;
-    Work &operator=(const Work &) = delete;
     ~Work()
     {
         PRL_QueryClose(&attrs);
@@ -151,13 +150,7 @@ CADBRIDGE_EXPORT Status CAD_AddNewObj(const char *class_name, CadAttrPair *pairs
         if (rc != 1)
             return rc;
     }
-    PRL_MsgClearIntBuffer();
-    const int rc = PRL_InsertObj(class_name, w.d, mode);
-    PRL_DescrFree(&w.d);
-    w.d = nullptr;
-    if (rc != 1)
-        CAD_MsgDisplay();
-    return rc;
+    return cad::insert_shown(class_name, w.d, mode);
 }
 
 // A call outside a sequence (an index other than 1 with none open, an index

@@ -14,18 +14,7 @@ namespace {
 
 using cad::debug;
 
-// Releases the descriptor on every path.
-struct Descr {
-    ApiDescrHandle h = nullptr;
-    Descr() = default;
-    Descr(const Descr &) = delete;
-    Descr &operator=(const Descr &) = delete;
-    ~Descr()
-    {
-        if (h != nullptr)
-            PRL_DescrFree(&h);
-    }
-};
+using Descr = cad::OwnedDescr;
 
 // A descriptor attribute's value (empty when absent).
 std::string value_of(ApiDescrHandle d, const char *name)
@@ -79,18 +68,21 @@ int exchange(Descr &d, const char *attr, char *argument)
     return put(d, attr, argument);
 }
 
-int insert(const char *class_name, Descr &d, short mode)
-{
-    PRL_MsgClearIntBuffer();
-    const int rc = PRL_InsertObj(class_name, d.h, mode);
-    PRL_DescrFree(&d.h);
-    d.h = nullptr;
-    if (rc != 1)
-        CAD_MsgDisplay();
-    return rc;
-}
+// A class whose objects are made from the defaults, the attribute list and
+// the name (and, for documents, the format).
+struct NamedClass {
+    const char *class_name;
+    Status (*defaults)(ApiDescrHandle *descr, int32_t *count, char *key, char *revision);
+    bool add_missing; // the attribute list may add attributes
+    const char *name_attr;
+};
 
-int add_doc(const char *op, char *key, char *revision, char *name, char *format, AttrNode *attrs, short mode)
+const NamedClass kDocClass = {"DOC", CAD_GetDefaultDoc, false, "DOC_NAME"};
+const NamedClass kItemClass = {"ITEM", CAD_GetDefaultItem, true, "ITEM_NAME"};
+
+// format: nullptr for an item.
+int add_named(const NamedClass &cls, const char *op, char *key, char *revision, char *name, char *format,
+              AttrNode *attrs, short mode)
 {
     debug("%s Enter: key (%s), revision (%s)\n", op, cad::cstr(key), cad::cstr(revision));
     if (key == nullptr || revision == nullptr)
@@ -99,15 +91,15 @@ int add_doc(const char *op, char *key, char *revision, char *name, char *format,
     to_upper(revision);
     Descr d;
     int32_t count = 0;
-    int rc = CAD_GetDefaultDoc(&d.h, &count, key, revision);
+    int rc = cls.defaults(&d.h, &count, key, revision);
     if (rc == 1)
-        rc = apply_list(d, attrs, false);
+        rc = apply_list(d, attrs, cls.add_missing);
     if (rc == 1)
-        rc = exchange(d, "DOC_NAME", name);
+        rc = exchange(d, cls.name_attr, name);
     if (rc == 1)
         rc = exchange(d, "APP_FORMAT_TYPE", format);
     if (rc == 1)
-        rc = insert("DOC", d, mode);
+        rc = cad::insert_shown(cls.class_name, d.h, mode);
     debug("%s Exit: return code (%d)\n", op, rc);
     return rc;
 }
@@ -153,7 +145,7 @@ int add_dset(const char *op, char *key, char *revision, char *name, char *area_k
     if (rc == 1)
         rc = put(d, "PROJECT_ID", project);
     if (rc == 1)
-        rc = insert("DATASET", d, mode);
+        rc = cad::insert_shown("DATASET", d.h, mode);
     debug("%s Exit: return code (%d)\n", op, rc);
     return rc;
 }
@@ -162,13 +154,13 @@ int add_dset(const char *op, char *key, char *revision, char *name, char *area_k
 
 CADBRIDGE_EXPORT Status CAD_AddDefaultDoc(char *key, char *revision, char *name, char *app_format_type, short mode)
 {
-    return add_doc("CAD_AddDefaultDoc", key, revision, name, app_format_type, nullptr, mode);
+    return add_named(kDocClass, "CAD_AddDefaultDoc", key, revision, name, app_format_type, nullptr, mode);
 }
 
 CADBRIDGE_EXPORT Status CAD_AddNewDoc(char *key, char *revision, char *name, char *app_format_type, AttrNode *attrs,
                                       short mode)
 {
-    return add_doc("CAD_AddNewDoc", key, revision, name, app_format_type, attrs, mode);
+    return add_named(kDocClass, "CAD_AddNewDoc", key, revision, name, app_format_type, attrs, mode);
 }
 
 CADBRIDGE_EXPORT Status CAD_AddNewDset(char *key, char *revision, char *name, char *area_key,
@@ -193,22 +185,7 @@ CADBRIDGE_EXPORT Status CAD_AddDefaultDSet(char *key, char *revision, char *name
 
 CADBRIDGE_EXPORT Status CAD_AddNewItem(char *key, char *revision, char *name, AttrNode *attrs, short mode)
 {
-    debug("CAD_AddNewItem Enter: key (%s), revision (%s)\n", cad::cstr(key), cad::cstr(revision));
-    if (key == nullptr || revision == nullptr)
-        return 3;
-    to_upper(key);
-    to_upper(revision);
-    Descr d;
-    int32_t count = 0;
-    int rc = CAD_GetDefaultItem(&d.h, &count, key, revision);
-    if (rc == 1)
-        rc = apply_list(d, attrs, true);
-    if (rc == 1)
-        rc = exchange(d, "ITEM_NAME", name);
-    if (rc == 1)
-        rc = insert("ITEM", d, mode);
-    debug("CAD_AddNewItem Exit: return code (%d)\n", rc);
-    return rc;
+    return add_named(kItemClass, "CAD_AddNewItem", key, revision, name, nullptr, attrs, mode);
 }
 
 CADBRIDGE_EXPORT Status CAD_AddDefaultItem(char *key, char *revision, char *name, short mode)

@@ -2,6 +2,7 @@
 // catalogue while it creates many objects.
 #pragma once
 
+#include "core/noncopyable.h"
 #include <string>
 
 namespace cad {
@@ -12,12 +13,10 @@ namespace cad {
 // first_revision_of answers from what it read. An operation that creates
 // many objects in one call holds one for the call; the catalogue does not
 // change under it, since the bridge runs on one thread and changes no class.
-class DefaultsMemo {
+class DefaultsMemo : NonCopyable {
 public:
     DefaultsMemo();
     ~DefaultsMemo();
-    DefaultsMemo(const DefaultsMemo &) = delete;
-    DefaultsMemo &operator=(const DefaultsMemo &) = delete;
 
 private:
     bool outermost_;

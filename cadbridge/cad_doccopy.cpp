@@ -29,6 +29,7 @@
 #include "cadbridge/cad_defaults.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
+#include "core/noncopyable.h"
 
 namespace {
 
@@ -70,11 +71,9 @@ std::string move_message(const std::string &source, const std::string &target)
 
 // A work-area file set aside while a vault file is fetched to its place; put
 // back under its own name when it goes, whatever lies there then.
-class SetAside {
+class SetAside : NonCopyable {
 public:
     SetAside() = default;
-    SetAside(const SetAside &) = delete;
-    SetAside &operator=(const SetAside &) = delete;
     ~SetAside() { put_back(); } // a failure is shown there
 
     // 1, or 3 shown.
@@ -172,6 +171,21 @@ void set_attr(ApiDescrHandle copy, const char *name, const std::string &value)
         debug("Unable to set (%s) of the copy\n", name);
 }
 
+// A copy of a row, reset, under a new key and revision: 1, or the result of
+// the call that failed.
+int keyed_copy(ApiDescrHandle row, const char *key_attr, const char *key, const std::string &revision,
+               cad::OwnedDescr &copy)
+{
+    int rc = cad::copy_row(row, &copy.h);
+    if (rc == 1)
+        rc = PRL_DescrReset(copy.h);
+    if (rc == 1)
+        rc = PRL_DescrSetAttr(copy.h, key_attr, key);
+    if (rc == 1)
+        rc = PRL_DescrSetAttr(copy.h, "REVISION", revision.c_str());
+    return rc;
+}
+
 const char *const kDocExit = "CAD_CopyItemDocDs_ByDocKey Exit : return code (%d)\n";
 const char *const kDsetTrace = "CAD_Copy_Link_DSETS_By_DSETKey";
 
@@ -247,34 +261,24 @@ Status CAD_CopyItemDocDs_ByDocKey(const char *doc_key, const char *doc_revision,
         rc = cad::read_attr(source.first(), "STATUS", status, 128);
     if (rc == 1)
         rc = cad::read_attr(source.first(), "DOC_NAME", source_name);
-    ApiDescrHandle copy = nullptr;
+    cad::OwnedDescr copy;
     if (rc == 1)
-        rc = cad::copy_row(source.first(), &copy);
-    if (rc == 1)
-        rc = PRL_DescrReset(copy);
-    if (rc == 1) {
-        rc = PRL_DescrSetAttr(copy, "DOC_KEY", key);
-        if (rc == 1)
-            rc = PRL_DescrSetAttr(copy, "REVISION", revision.c_str());
-    }
-    if (rc != 1) {
-        if (copy != nullptr)
-            PRL_DescrFree(&copy);
+        rc = keyed_copy(source.first(), "DOC_KEY", key, revision, copy);
+    if (rc != 1)
         return descr_failed(rc);
-    }
-    set_attr(copy, "PREV_REVISION", "");
-    set_attr(copy, "CREATE_DATE", GetSysDate());
-    set_attr(copy, "STATUS", "0");
-    set_attr(copy, "EO_ID", "");
+    set_attr(copy.h, "PREV_REVISION", "");
+    set_attr(copy.h, "CREATE_DATE", GetSysDate());
+    set_attr(copy.h, "STATUS", "0");
+    set_attr(copy.h, "EO_ID", "");
     // The copy keeps the source's APP_FORMAT_TYPE: its datasets are named
     // by this type too.
     const DocFormatType type = format_type_of(doc_key, doc_revision);
     if (type.known) {
-        set_attr(copy, "DOC_NAME", se_type(type.name) ? cad::copy_name(source_name, item_key) : item_key);
-        set_attr(copy, "DATE_APPROVAL", "");
+        set_attr(copy.h, "DOC_NAME", se_type(type.name) ? cad::copy_name(source_name, item_key) : item_key);
+        set_attr(copy.h, "DATE_APPROVAL", "");
     }
-    rc = PRL_InsertObj("DOC", copy, mode);
-    PRL_DescrFree(&copy);
+    rc = PRL_InsertObj("DOC", copy.h, mode);
+    PRL_DescrFree(&copy.h);
     if (rc != 1) {
         debug("CAD_CopyItemDocDs_ByDocKey Error : Insertion of target document failed.\n");
         return leave(rc);
@@ -430,29 +434,20 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
         }
         source_row = second_read.first();
     }
-    ApiDescrHandle copy = nullptr;
-    rc = cad::copy_row(source_row, &copy);
-    if (rc == 1)
-        rc = PRL_DescrReset(copy);
-    if (rc == 1) {
-        rc = PRL_DescrSetAttr(copy, "DSET_KEY", new_key);
-        if (rc == 1)
-            rc = PRL_DescrSetAttr(copy, "REVISION", new_revision.c_str());
-    }
+    cad::OwnedDescr copy;
+    rc = keyed_copy(source_row, "DSET_KEY", new_key, new_revision, copy);
     if (rc != 1) {
         debug("%s Error : Desciptor copy failed.\n", kDsetTrace);
-        if (copy != nullptr)
-            PRL_DescrFree(&copy);
         return rc;
     }
-    set_attr(copy, "DSET_NAME", new_name);
-    set_attr(copy, "ORIG_AREA_KEY", "");
-    set_attr(copy, "AREA_KEY", area_key);
+    set_attr(copy.h, "DSET_NAME", new_name);
+    set_attr(copy.h, "ORIG_AREA_KEY", "");
+    set_attr(copy.h, "AREA_KEY", area_key);
     const DocFormatType type = new_doc_type != nullptr ? *new_doc_type : format_type_of(new_doc_key, new_doc_revision);
     if (type.known && se_type(type.name))
-        set_attr(copy, "DESCRIPTION", new_name);
-    rc = PRL_InsertObj("DATASET", copy, mode);
-    PRL_DescrFree(&copy);
+        set_attr(copy.h, "DESCRIPTION", new_name);
+    rc = PRL_InsertObj("DATASET", copy.h, mode);
+    PRL_DescrFree(&copy.h);
     if (rc != 1) {
         debug("%s Error : Insertion of target dataset failed.\n", kDsetTrace);
         return rc;

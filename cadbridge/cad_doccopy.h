@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cadbridge/cadbridge.h"
+#include "core/noncopyable.h"
 
 namespace cad {
 
@@ -28,12 +29,10 @@ struct DocFormatType {
 // that the document copies put into an area are renamed into place with
 // their write-back started and made durable together by sync, which the
 // holder calls before its commit; without one each copy is synced itself.
-class BatchedFileSync {
+class BatchedFileSync : NonCopyable {
 public:
     BatchedFileSync();
     ~BatchedFileSync();
-    BatchedFileSync(const BatchedFileSync &) = delete;
-    BatchedFileSync &operator=(const BatchedFileSync &) = delete;
     // true when every file copied so far is durable.
     bool sync();
 

@@ -13,18 +13,17 @@
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
 #include "cadbridge/cad_reflists.h"
+#include "core/noncopyable.h"
 
 using cad::debug;
 
 namespace {
 
 // The "dset_key" of datasets of a file name (and format when given).
-struct DsetQuery {
+struct DsetQuery : NonCopyable {
     CadField fields[2] = {{"dset_key", nullptr}, {nullptr, nullptr}};
     ApiQueryHandle q = nullptr;
     DsetQuery() = default;
-    DsetQuery(const DsetQuery &) = delete;
-    DsetQuery &operator=(const DsetQuery &) = delete;
     ~DsetQuery()
     {
         CAD_FreeFieldsValues(fields);

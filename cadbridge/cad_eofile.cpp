@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cadbridge/cad_lookup.h"
+#include "core/noncopyable.h"
 
 using cad::debug;
 
@@ -57,11 +58,9 @@ Status work_area(std::string &key, std::string &path)
 }
 
 // The dataset's file mode, set back when the scope ends.
-class ModeKept {
+class ModeKept : NonCopyable {
 public:
     ModeKept(ApiDescrHandle dataset, int mode) : dataset_(dataset), mode_(mode) {}
-    ModeKept(const ModeKept &) = delete;
-    ModeKept &operator=(const ModeKept &) = delete;
     // Nothing is left to report to once the scope ends: the API library
     // keeps its own message of a failure.
     ~ModeKept() { PRL_FileSetMode(dataset_, mode_); }
@@ -69,18 +68,6 @@ public:
 private:
     ApiDescrHandle dataset_;
     int mode_;
-};
-
-struct Descr {
-    ApiDescrHandle d = nullptr;
-    Descr() = default;
-    Descr(const Descr &) = delete;
-    Descr &operator=(const Descr &) = delete;
-    ~Descr()
-    {
-        if (d != nullptr)
-            PRL_DescrFree(&d);
-    }
 };
 
 // A local file removed when the scope ends.
@@ -105,20 +92,20 @@ Status replace_file(const char *saved, const char *key, const char *revision)
     if (key == nullptr || revision == nullptr || std::strlen(key) >= cad::kField ||
         std::strlen(revision) >= cad::kField)
         return 3;
-    Descr dataset;
-    int rc = PRL_DescrAddAttr(&dataset.d, "DSET_KEY", key);
+    cad::OwnedDescr dataset;
+    int rc = PRL_DescrAddAttr(&dataset.h, "DSET_KEY", key);
     if (rc == 1)
-        rc = PRL_DescrAddAttr(&dataset.d, "REVISION", revision);
+        rc = PRL_DescrAddAttr(&dataset.h, "REVISION", revision);
     if (rc != 1)
         return rc;
     int mode = 0;
-    if (PRL_FileGetMode(dataset.d, &mode) != 1) {
+    if (PRL_FileGetMode(dataset.h, &mode) != 1) {
         debug("CAD_UpdateEOFile Error: the mode of (%s %s) cannot be read\n", key, revision);
         return 3;
     }
-    ModeKept kept(dataset.d, mode);
+    ModeKept kept(dataset.h, mode);
     if ((mode & 0x80) == 0) {
-        if (PRL_FileSetMode(dataset.d, mode | 0x80) != 1)
+        if (PRL_FileSetMode(dataset.h, mode | 0x80) != 1)
             return 3;
     } else {
         debug("CAD_UpdateEOFile Info: the file has write access already\n");
@@ -144,24 +131,24 @@ Status replace_file(const char *saved, const char *key, const char *revision)
         aside.path = tmpl;
     }
     PRL_MsgClearIntBuffer();
-    if ((rc = PRL_FileGetLocal(aside.path.c_str(), dataset.d, 1)) != 1) {
+    if ((rc = PRL_FileGetLocal(aside.path.c_str(), dataset.h, 1)) != 1) {
         CAD_MsgDisplay();
         return rc;
     }
-    if ((rc = PRL_FileRemove(dataset.d)) != 1) {
+    if ((rc = PRL_FileRemove(dataset.h)) != 1) {
         CAD_MsgDisplay();
         return rc;
     }
-    Descr source;
-    rc = PRL_DescrCopy(&source.d, row.first());
+    cad::OwnedDescr source;
+    rc = PRL_DescrCopy(&source.h, row.first());
     if (rc == 1)
-        rc = PRL_DescrSetAttr(source.d, "AREA_KEY", area_key.c_str());
+        rc = PRL_DescrSetAttr(source.h, "AREA_KEY", area_key.c_str());
     PRL_MsgClearIntBuffer();
     if (rc == 1)
-        rc = PRL_FileCopy(dataset.d, source.d, 0);
+        rc = PRL_FileCopy(dataset.h, source.h, 0);
     if (rc != 1) {
         CAD_MsgDisplay();
-        if (PRL_FilePutFromLocal(aside.path.c_str(), dataset.d, 1) != 1) {
+        if (PRL_FilePutFromLocal(aside.path.c_str(), dataset.h, 1) != 1) {
             debug("CAD_UpdateEOFile Error: the earlier file of (%s %s) is kept as (%s)\n", key, revision,
                   aside.path.c_str());
             aside.path.clear();

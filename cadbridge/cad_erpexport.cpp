@@ -11,15 +11,14 @@
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
+#include "core/noncopyable.h"
 
 namespace {
 
 // Descriptors released on every path.
-struct Descrs {
+struct Descrs : NonCopyable {
     ApiDescrHandle options = nullptr, attrs = nullptr;
     Descrs() = default;
-    Descrs(const Descrs &) = delete;
-    Descrs &operator=(const Descrs &) = delete;
     ~Descrs()
     {
         if (options != nullptr)

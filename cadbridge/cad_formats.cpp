@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cadbridge/cad_internal.h"
+#include "core/noncopyable.h"
 
 using cad::debug;
 
@@ -29,7 +30,7 @@ std::string &filling_vendor()
     return v;
 }
 
-struct InitFile {
+struct InitFile : NonCopyable {
     FILE *f;
     explicit InitFile(const char *vendor) : f(cad::open_init_file(vendor)) {}
     ~InitFile()
@@ -37,8 +38,6 @@ struct InitFile {
         if (f != nullptr)
             std::fclose(f);
     }
-    InitFile(const InitFile &) = delete;
-    InitFile &operator=(const InitFile &) = delete;
 };
 
 bool is_doc_header(std::string_view line)

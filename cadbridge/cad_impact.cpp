@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cadbridge/cad_internal.h"
+#include "core/noncopyable.h"
 
 namespace {
 
@@ -32,11 +33,9 @@ std::string report_line(const char *key, const char *rev, const char *name, cons
 }
 
 // The message file's append switch, on for the report and off at its end.
-class AppendLines {
+class AppendLines : NonCopyable {
 public:
     AppendLines() { cad::state().msg_append = 1; }
-    AppendLines(const AppendLines &) = delete;
-    AppendLines &operator=(const AppendLines &) = delete;
     ~AppendLines() { cad::state().msg_append = 0; }
 };
 

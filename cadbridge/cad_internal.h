@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cadbridge/cadbridge.h"
+#include "core/noncopyable.h"
 
 #define CADBRIDGE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -58,11 +59,9 @@ State &state();
 void debug(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // The "Enter" and "Exit" lines of an export.
-class Scope {
+class Scope : NonCopyable {
 public:
     explicit Scope(const char *name) : name_(name) { debug("Enter %s\n", name_); }
-    Scope(const Scope &) = delete;
-    Scope &operator=(const Scope &) = delete;
     int exit(int rc) const
     {
         debug("Exit %s (%d)\n", name_, rc);
@@ -202,12 +201,10 @@ Status doc_areas(CadDocRecord *doc, std::unordered_map<std::string, std::string>
 // Files written unsynced and made durable together: each file's write-back
 // starts when it is added (it stays open until the batch is synced or goes),
 // and sync waits for every file added and every folder named.
-class FileBatch {
+class FileBatch : NonCopyable {
 public:
     FileBatch() = default;
     ~FileBatch();
-    FileBatch(const FileBatch &) = delete;
-    FileBatch &operator=(const FileBatch &) = delete;
     // false when the file cannot be opened.
     bool add(const std::string &path);
     void add_folder(const std::string &folder);

@@ -2,18 +2,17 @@
 // the newest records of an interface file.
 #pragma once
 
+#include "core/noncopyable.h"
 #include <string>
 
 namespace cad {
 
-struct Credentials {
+struct Credentials : NonCopyable {
     std::string user;
     std::string password; // the stored form; wiped by the destructor
     std::string project;
     bool has_user = false, has_password = false, has_project = false;
     Credentials() = default;
-    Credentials(const Credentials &) = delete;
-    Credentials &operator=(const Credentials &) = delete;
     ~Credentials();
 };
 

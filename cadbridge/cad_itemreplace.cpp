@@ -8,6 +8,7 @@
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_itemdocs.h"
 #include "cadbridge/cad_lookup.h"
+#include "core/noncopyable.h"
 
 using cad::debug;
 
@@ -22,15 +23,13 @@ bool recognised_type(const std::string &type)
 
 // With the message switch off nothing is shown during the call, the
 // messages of the steps included; the display switch is set back after.
-class QuietScope {
+class QuietScope : NonCopyable {
 public:
     explicit QuietScope(short show) : saved_(cad::state().display)
     {
         if (show == 0)
             cad::state().display = 0;
     }
-    QuietScope(const QuietScope &) = delete;
-    QuietScope &operator=(const QuietScope &) = delete;
     ~QuietScope() { cad::state().display = saved_; }
 
 private:

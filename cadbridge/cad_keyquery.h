@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cadbridge/cad_lookup.h"
+#include "core/noncopyable.h"
 
 namespace cad {
 
@@ -18,11 +19,9 @@ enum class QueryStep { Select, Table, Alias, Conditions, Control, Query };
 // A debug line for each step (nullptr: none), in QueryStep order.
 using StepLines = std::array<const char *, 6>;
 
-class KeyQuery {
+class KeyQuery : NonCopyable {
 public:
     KeyQuery() = default;
-    KeyQuery(const KeyQuery &) = delete;
-    KeyQuery &operator=(const KeyQuery &) = delete;
     ~KeyQuery();
     // Builds and runs the query of the class for the values (attribute equal
     // to value, each after "AND " but the first). 1 rows, 5 none; otherwise

@@ -18,6 +18,7 @@
 
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
+#include "core/noncopyable.h"
 
 namespace {
 
@@ -66,11 +67,9 @@ std::string copy_message(const std::string &source, const std::string &target)
 }
 
 // A work-area file set aside while the vault version takes its place.
-class Backup {
+class Backup : NonCopyable {
 public:
     Backup() = default;
-    Backup(const Backup &) = delete;
-    Backup &operator=(const Backup &) = delete;
     ~Backup() { restore(); }
 
     // Moves the work-area file aside; 1, or 3 with the message shown.

@@ -51,32 +51,28 @@ std::string lock_time()
 
 int insert_lock(const char *key, const char *revision, const std::string &user, short commit)
 {
-    ApiDescrHandle d = nullptr;
-    int rc = 1;
-    for (auto [name, value] : {std::pair{"DSET_KEY", std::string(key)}, std::pair{"REVISION", std::string(revision)},
-                               std::pair{"LOCKED_BY", user}, std::pair{"LOCKED_DATE", std::string(GetSysDate())},
-                               std::pair{"LOCKED_TIME", lock_time()}})
-        if (rc == 1)
-            rc = PRL_DescrAddAttr(&d, name, value.c_str());
+    cad::OwnedDescr d;
+    int rc = cad::add_values(d,
+                             {{"DSET_KEY", key},
+                              {"REVISION", revision},
+                              {"LOCKED_BY", user},
+                              {"LOCKED_DATE", GetSysDate()},
+                              {"LOCKED_TIME", lock_time()}});
     cad::clear_api_messages();
     if (rc == 1)
-        rc = PRL_InsertObj("DATASET_LOCK", d, commit);
-    if (d != nullptr)
-        PRL_DescrFree(&d);
+        rc = PRL_InsertObj("DATASET_LOCK", d.h, commit);
     return rc;
 }
 
 int delete_lock(const char *key, const char *revision, short commit)
 {
-    ApiDescrHandle d = nullptr;
-    int rc = PRL_DescrAddAttr(&d, "DSET_KEY", key);
+    cad::OwnedDescr d;
+    int rc = PRL_DescrAddAttr(&d.h, "DSET_KEY", key);
     if (rc == 1)
-        rc = PRL_DescrAddAttr(&d, "REVISION", revision);
+        rc = PRL_DescrAddAttr(&d.h, "REVISION", revision);
     cad::clear_api_messages();
     if (rc == 1)
-        rc = PRL_DeleteObj("DATASET_LOCK", d, commit);
-    if (d != nullptr)
-        PRL_DescrFree(&d);
+        rc = PRL_DeleteObj("DATASET_LOCK", d.h, commit);
     return rc;
 }
 
@@ -89,14 +85,11 @@ CADBRIDGE_EXPORT Status CAD_GetLockUser(const char *key, const char *revision, c
     *user = '\0';
     if (key == nullptr || *key == '\0')
         return 1;
-    cad::ObjectQuery q;
-    const int rc = q.run("dataset_lock", {{"dset_key", key}, {"revision", cad::cstr(revision)}});
+    std::string holder;
+    const int rc = cad::first_row_attr("dataset_lock", {{"dset_key", key}, {"revision", cad::cstr(revision)}},
+                                       "locked_by", holder);
     if (rc != 1)
         return rc;
-    std::string holder;
-    const int read = cad::read_attr(q.first(), "locked_by", holder, 257);
-    if (read != 1)
-        return read;
     cad::copy_when_fits(holder, user, 257);
     return 1;
 }

@@ -18,27 +18,44 @@ int ObjectQuery::run(const char *class_name, const Values &values)
 
 int objects_of_values(const char *class_name, const Values &values, ApiQueryHandle *query, ApiDescrHandle *first)
 {
-    ApiDescrHandle d = nullptr;
-    int rc = PRL_DescrAddAttr(&d, "QUERY_CLASS", class_name);
-    for (const auto &[name, value] : values)
-        if (rc == 1)
-            rc = PRL_DescrAddAttr(&d, name, value.c_str());
+    OwnedDescr d;
+    int rc = PRL_DescrAddAttr(&d.h, "QUERY_CLASS", class_name);
     if (rc == 1)
-        rc = PRL_get_objects(d, query, first);
-    if (d != nullptr)
-        PRL_DescrFree(&d);
-    return rc;
+        rc = add_values(d, values);
+    return rc == 1 ? PRL_get_objects(d.h, query, first) : rc;
 }
 
 int AreaQuery::run(const char *area_key)
 {
-    ApiDescrHandle d = nullptr;
-    int rc = PRL_DescrAddAttr(&d, "AREA_KEY", area_key);
-    if (rc == 1)
-        rc = PRL_get_area(d, &query_, &row_);
-    if (d != nullptr)
-        PRL_DescrFree(&d);
+    OwnedDescr d;
+    const int rc = PRL_DescrAddAttr(&d.h, "AREA_KEY", area_key);
+    return rc == 1 ? PRL_get_area(d.h, &query_, &row_) : rc;
+}
+
+int first_row_attr(const char *class_name, const Values &values, const char *name, std::string &out)
+{
+    ObjectQuery q;
+    const int rc = q.run(class_name, values);
+    return rc == 1 ? read_attr(q.first(), name, out, 257) : rc;
+}
+
+int insert_shown(const char *class_name, ApiDescrHandle &d, short mode)
+{
+    PRL_MsgClearIntBuffer();
+    const int rc = PRL_InsertObj(class_name, d, mode);
+    PRL_DescrFree(&d);
+    d = nullptr;
+    if (rc != 1)
+        CAD_MsgDisplay();
     return rc;
+}
+
+int add_values(OwnedDescr &d, const Values &values)
+{
+    for (const auto &[name, value] : values)
+        if (const int rc = PRL_DescrAddAttr(&d.h, name, value.c_str()); rc != 1)
+            return rc;
+    return 1;
 }
 
 int32_t ObjectQuery::count() const
@@ -195,16 +212,9 @@ namespace cad {
 int object_of_values(int (*call)(const char *, ApiDescrHandle, short), const char *class_name, const Values &values,
                      short mode)
 {
-    ApiDescrHandle d = nullptr;
-    int rc = 1;
-    for (const auto &[name, value] : values)
-        if (rc == 1)
-            rc = PRL_DescrAddAttr(&d, name, value.c_str());
-    if (rc == 1)
-        rc = call(class_name, d, mode);
-    if (d != nullptr)
-        PRL_DescrFree(&d);
-    return rc;
+    OwnedDescr d;
+    const int rc = add_values(d, values);
+    return rc == 1 ? call(class_name, d.h, mode) : rc;
 }
 
 } // namespace cad
@@ -214,16 +224,10 @@ namespace cad {
 int ItemSons::run(const char *item_key, const char *revision)
 {
     PRL_QueryClose(&query_);
-    ApiDescrHandle d = nullptr;
+    OwnedDescr d;
     ApiDescrHandle first = nullptr;
-    int rc = PRL_DescrAddAttr(&d, "ITEM_KEY", cstr(item_key));
-    if (rc == 1)
-        rc = PRL_DescrAddAttr(&d, "REVISION", cstr(revision));
-    if (rc == 1)
-        rc = PRL_get_item_sons(d, &query_, &first);
-    if (d != nullptr)
-        PRL_DescrFree(&d);
-    return rc;
+    const int rc = add_values(d, {{"ITEM_KEY", cstr(item_key)}, {"REVISION", cstr(revision)}});
+    return rc == 1 ? PRL_get_item_sons(d.h, &query_, &first) : rc;
 }
 
 int32_t ItemSons::count() const

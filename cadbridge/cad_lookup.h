@@ -10,17 +10,39 @@
 #include <vector>
 
 #include "cadbridge/cad_internal.h"
+#include "core/noncopyable.h"
 
 namespace cad {
 
 using Values = std::vector<std::pair<const char *, std::string>>;
 
+// A descriptor of the bridge's own, freed when it goes.
+struct OwnedDescr : NonCopyable {
+    ApiDescrHandle h = nullptr;
+    OwnedDescr() = default;
+    ~OwnedDescr()
+    {
+        if (h != nullptr)
+            PRL_DescrFree(&h);
+    }
+};
+
+// Adds the values to the descriptor in their order: 1, or the first failure.
+int add_values(OwnedDescr &d, const Values &values);
+
+// Inserts the object the descriptor describes (PRL_InsertObj), the API
+// messages cleared first and a failure shown, and frees the descriptor; the
+// API library's result.
+int insert_shown(const char *class_name, ApiDescrHandle &d, short mode);
+
+// An attribute (at most 256 characters) of the first row of a class whose
+// attributes equal the values: 1, or the query's or the read's result.
+int first_row_attr(const char *class_name, const Values &values, const char *name, std::string &out);
+
 // The rows of a class whose attributes equal the values; closed when it goes.
-class ObjectQuery {
+class ObjectQuery : NonCopyable {
 public:
     ObjectQuery() = default;
-    ObjectQuery(const ObjectQuery &) = delete;
-    ObjectQuery &operator=(const ObjectQuery &) = delete;
     ~ObjectQuery() { PRL_QueryClose(&query_); }
     // 1 rows, 5 none, else the API library's failure.
     int run(const char *class_name, const Values &values);
@@ -35,11 +57,9 @@ private:
 };
 
 // The row of an area by its key (PRL_get_area); closed when it goes.
-class AreaQuery {
+class AreaQuery : NonCopyable {
 public:
     AreaQuery() = default;
-    AreaQuery(const AreaQuery &) = delete;
-    AreaQuery &operator=(const AreaQuery &) = delete;
     ~AreaQuery() { PRL_QueryClose(&query_); }
     // 1 found, else the API library's result.
     int run(const char *area_key);
@@ -109,11 +129,9 @@ namespace cad {
 bool catalogue_default(ApiDescrHandle row, std::string &value, int &rc);
 // The structure children of an item revision (PRL_get_item_sons: one row per
 // child with its item attributes); closed when it goes.
-class ItemSons {
+class ItemSons : NonCopyable {
 public:
     ItemSons() = default;
-    ItemSons(const ItemSons &) = delete;
-    ItemSons &operator=(const ItemSons &) = delete;
     ~ItemSons() { PRL_QueryClose(&query_); }
     // 1 children, 5 none, else the API library's failure.
     int run(const char *item_key, const char *revision);

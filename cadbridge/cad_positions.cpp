@@ -60,16 +60,14 @@ CADBRIDGE_EXPORT Status CAD_GetItemsLinkFindNo(const char *parent_key, const cha
     if (find_no == nullptr)
         return 3;
     *find_no = 0;
-    cad::ObjectQuery q;
-    const int rc = q.run("ITEM_PS_DEF", {{"PARENT_ITEM", text(parent_key)},
-                                         {"PARENT_REVISION", text(parent_revision)},
-                                         {"CHILD_ITEM", text(child_key)}});
+    std::string value;
+    const int rc = cad::first_row_attr("ITEM_PS_DEF",
+                                       {{"PARENT_ITEM", text(parent_key)},
+                                        {"PARENT_REVISION", text(parent_revision)},
+                                        {"CHILD_ITEM", text(child_key)}},
+                                       "FIND_NO", value);
     if (rc != 1)
         return rc;
-    std::string value;
-    const int read = cad::read_attr(q.first(), "FIND_NO", value, 257);
-    if (read != 1)
-        return read;
     *find_no = find_number(value);
     return 1;
 }
@@ -111,18 +109,15 @@ CADBRIDGE_EXPORT Status CAD_GetFindNoGener(const char *parent_key, const char *p
     if (find_no == nullptr)
         return 3;
     *find_no = '\0';
-    ApiDescrHandle d = nullptr;
-    int rc = PRL_DescrAddAttr(&d, "PARENT_ITEM", cad::cstr(parent_key));
-    if (rc == 1)
-        rc = PRL_DescrAddAttr(&d, "PARENT_REVISION", cad::cstr(parent_revision));
-    if (rc == 1)
-        rc = PRL_DescrAddAttr(&d, "CHILD_ITEM", cad::cstr(child_key));
+    cad::OwnedDescr d;
+    int rc = cad::add_values(d,
+                             {{"PARENT_ITEM", cad::cstr(parent_key)},
+                              {"PARENT_REVISION", cad::cstr(parent_revision)},
+                              {"CHILD_ITEM", cad::cstr(child_key)}});
     PRL_MsgClearIntBuffer();
     int32_t needed = 0;
     if (rc == 1)
-        rc = PRL_FindNoGener("ITEM_PS_DEF", "FIND_NO", d, find_no, 257, &needed);
-    if (d != nullptr)
-        PRL_DescrFree(&d);
+        rc = PRL_FindNoGener("ITEM_PS_DEF", "FIND_NO", d.h, find_no, 257, &needed);
     if (rc != 1) {
         CAD_MsgDisplay();
         debug("CAD_GetFindNoGener Error : Unable to generate find number.\n");

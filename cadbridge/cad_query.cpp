@@ -13,21 +13,20 @@
 #include <vector>
 
 #include "cadbridge/cad_internal.h"
+#include "core/noncopyable.h"
 
 namespace cad {
 
 namespace {
 
 // What one query builds, freed together.
-struct Built {
+struct Built : NonCopyable {
     QBLSelectSet *first = nullptr, *second = nullptr;
     ApiDescrHandle fields = nullptr, sort = nullptr;
     QBLCondArr *first_conditions = nullptr, *second_conditions = nullptr;
     QBLControlSet *control = nullptr;
     QBLJoinSet *join = nullptr;
     Built() = default;
-    Built(const Built &) = delete;
-    Built &operator=(const Built &) = delete;
     ~Built()
     {
         PRL_FreeQBLJoinSet(&join);

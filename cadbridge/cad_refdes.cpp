@@ -26,6 +26,7 @@
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
+#include "core/noncopyable.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ Status designators_of(const RefDesEntry *entries, int32_t count, Use use, std::v
 }
 
 // The link's descriptor and its designator set, both released when it goes.
-class DesignatorSet {
+class DesignatorSet : NonCopyable {
 public:
     DesignatorSet(const char *parent_key, const char *parent_revision, const char *child_key, const char *find_no)
     {
@@ -128,8 +129,6 @@ public:
             if (rc_ == 1)
                 rc_ = PRL_DescrAddAttr(&link_, name, cad::cstr(value));
     }
-    DesignatorSet(const DesignatorSet &) = delete;
-    DesignatorSet &operator=(const DesignatorSet &) = delete;
     ~DesignatorSet()
     {
         PRL_QueryClose(&set_);

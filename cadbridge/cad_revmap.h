@@ -1,6 +1,7 @@
 // cadbridge/cad_revmap.h - what one long operation keeps of the revision map
 // file while it looks up and adds many entries.
 #pragma once
+#include "core/noncopyable.h"
 
 namespace cad {
 
@@ -8,12 +9,10 @@ namespace cad {
 // revision map file answer from the entries read once, as long as the file
 // stays as it was read or as the bridge's own appends left it; a structure
 // save holds one for the call.
-class MapFileMemo {
+class MapFileMemo : NonCopyable {
 public:
     MapFileMemo();
     ~MapFileMemo();
-    MapFileMemo(const MapFileMemo &) = delete;
-    MapFileMemo &operator=(const MapFileMemo &) = delete;
 
 private:
     bool outermost_;

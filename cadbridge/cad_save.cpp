@@ -14,6 +14,7 @@
 #include "cadbridge/cad_defaults.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_revmap.h"
+#include "core/noncopyable.h"
 #include "cadbridge/cad_save.h"
 
 namespace {
@@ -21,14 +22,12 @@ namespace {
 using cad::debug;
 
 // The format sets and the parsed report of one save, released when it goes.
-struct SaveWork {
+struct SaveWork : NonCopyable {
     CadFormatList types{0, nullptr};
     CadDsetFormats formats{nullptr, {0, nullptr}, {0, nullptr}};
     ParsedStructRep parsed{};
     bool types_allocated = false, formats_allocated = false, parsed_allocated = false;
     SaveWork() = default;
-    SaveWork(const SaveWork &) = delete;
-    SaveWork &operator=(const SaveWork &) = delete;
     ~SaveWork()
     {
         cad::free_relation_records(parsed);

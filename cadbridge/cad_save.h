@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cadbridge/cadbridge.h"
+#include "core/noncopyable.h"
 
 namespace cad {
 
@@ -30,11 +31,9 @@ std::string format_text(const char *format, ...) __attribute__((format(printf, 1
 
 // The debug log on for a listing that the user is referred to, back to the
 // previous setting when it goes.
-class DebugListing {
+class DebugListing : NonCopyable {
 public:
     DebugListing() { SwitchDebugAllwaysOn(1); }
-    DebugListing(const DebugListing &) = delete;
-    DebugListing &operator=(const DebugListing &) = delete;
     ~DebugListing() { SwitchDebugAllwaysOn(0); }
 };
 

@@ -3,16 +3,15 @@
 // back to the value read when the scope ends, on every path.
 #pragma once
 
+#include "core/noncopyable.h"
 #include <string>
 
 namespace cad {
 
-class SessionSetting {
+class SessionSetting : NonCopyable {
 public:
     // Reads the value of name for the class (a buffer of size bytes).
     SessionSetting(const char *name, const char *read_class, const char *set_class, short size);
-    SessionSetting(const SessionSetting &) = delete;
-    SessionSetting &operator=(const SessionSetting &) = delete;
     ~SessionSetting() { restore(); } // a failure is logged there
     // The read's result (1 read).
     int read() const { return read_; }

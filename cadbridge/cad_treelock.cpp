@@ -22,6 +22,7 @@
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_structrep.h"
+#include "core/noncopyable.h"
 
 namespace {
 
@@ -92,23 +93,19 @@ std::string formatted(const char *format, ...)
 }
 
 // The debug log is on for the whole call (the listings must reach it).
-class DebugAlwaysOn {
+class DebugAlwaysOn : NonCopyable {
 public:
     DebugAlwaysOn() { SwitchDebugAllwaysOn(1); }
-    DebugAlwaysOn(const DebugAlwaysOn &) = delete;
-    DebugAlwaysOn &operator=(const DebugAlwaysOn &) = delete;
     ~DebugAlwaysOn() { SwitchDebugAllwaysOn(0); }
 };
 
 // The working state of one call, released when it goes.
-struct TreeWork {
+struct TreeWork : NonCopyable {
     CadDsetFormats formats{nullptr, {0, nullptr}, {0, nullptr}};
     bool formats_allocated = false;
     ParsedStructRep parsed{};
     bool parsed_allocated = false;
     TreeWork() = default;
-    TreeWork(const TreeWork &) = delete;
-    TreeWork &operator=(const TreeWork &) = delete;
     ~TreeWork()
     {
         if (parsed_allocated)

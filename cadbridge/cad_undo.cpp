@@ -100,28 +100,27 @@ Status undo_doc(const char *key, const char *revision, short mode)
     }
     if (mode != 0 && mode != 1)
         return 3; // no undo of that scope
-    if (mode == 0) {
-        cad::SessionSetting undo_mode("UNDO_MODE", "*", "*", 3);
-        rc = undo_mode.set("2", true);
-        if (rc == 1) {
+    // The undo once its mode is set (ready 1), a failure shown before the
+    // mode is set back.
+    auto undo = [&](int ready) {
+        int result = ready;
+        if (result == 1) {
             debug("CAD_UndoCheckOut_ByDocKey Info: calling PRL_UndoCheckOut...\n");
             PRL_MsgClearIntBuffer();
-            rc = PRL_UndoCheckOut(q.select(), q.result(), 1);
+            result = PRL_UndoCheckOut(q.select(), q.result(), 1);
         }
-        if (rc != 1)
+        if (result != 1)
             CAD_MsgDisplay();
+        return result;
+    };
+    if (mode == 0) {
+        cad::SessionSetting undo_mode("UNDO_MODE", "*", "*", 3);
+        rc = undo(undo_mode.set("2", true));
         if (undo_mode.restore() != 1)
             CAD_MsgDisplay();
     } else {
         SimpleUndo simple;
-        rc = 3;
-        if (simple.ok()) {
-            debug("CAD_UndoCheckOut_ByDocKey Info: calling PRL_UndoCheckOut...\n");
-            PRL_MsgClearIntBuffer();
-            rc = PRL_UndoCheckOut(q.select(), q.result(), 1);
-        }
-        if (rc != 1)
-            CAD_MsgDisplay();
+        rc = undo(simple.ok() ? 1 : 3);
         if (simple.restore() != 1)
             CAD_MsgDisplay();
     }

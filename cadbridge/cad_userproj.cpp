@@ -12,6 +12,7 @@
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
+#include "core/noncopyable.h"
 
 namespace {
 
@@ -20,11 +21,9 @@ using cad::debug;
 constexpr std::size_t kMaxUserName = 32; // USERS.USER_NAME
 
 // Debug output on for the call, the caller's switch put back after it.
-class DebugOn {
+class DebugOn : NonCopyable {
 public:
     DebugOn() : saved_(cad::state().debug) { cad::state().debug = 1; }
-    DebugOn(const DebugOn &) = delete;
-    DebugOn &operator=(const DebugOn &) = delete;
     ~DebugOn() { cad::state().debug = saved_; }
 
 private:
@@ -32,11 +31,9 @@ private:
 };
 
 // The connection and log-in this call made itself, undone when it goes.
-class OwnSession {
+class OwnSession : NonCopyable {
 public:
     OwnSession() = default;
-    OwnSession(const OwnSession &) = delete;
-    OwnSession &operator=(const OwnSession &) = delete;
     ~OwnSession()
     {
         if (logged_in)

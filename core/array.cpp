@@ -578,27 +578,25 @@ Rc ArraySizeChange(Array *a, int32_t n)
     }
     // An own buffer holds at least one row: shrinking an empty Array to 0
     // rows must not turn it into a kind that can no longer grow.
-    Array *fresh = nullptr;
-    if (ArrayCreateAdv(&fresh, a->descr, 0, 0, nullptr, n < 1 ? 1 : n, a->doubly) != RC_OK) {
-        ArrayFree(fresh, 1);
+    ArrayOwner fresh;
+    if (ArrayCreateAdv(&fresh.a, a->descr, 0, 0, nullptr, n < 1 ? 1 : n, a->doubly) != RC_OK)
         return RC_FAILED;
-    }
-    std::memcpy(fresh->name, a->name, sizeof a->name);
+    std::memcpy(fresh.a->name, a->name, sizeof a->name);
     int32_t copied = 0;
     for (ArrayRow r = a->first; r && copied < n; r = next_of(a, r), ++copied) {
         bind(a, r);
-        const Rc rc = ArrayAddRow(fresh, a->descr, 1);
+        const Rc rc = ArrayAddRow(fresh.a, a->descr, 1);
         ArrayMDscToBase(a);
-        if (rc != RC_OK) {
-            ArrayFree(fresh, 1);
+        if (rc != RC_OK)
             return RC_FAILED;
-        }
     }
     clear_contents(a);
+    // The fresh Array's contents move into a; only its head is freed.
+    Array *moved = fresh.release();
     const DataObj head = *a;
-    *a = *fresh;
+    *a = *moved;
     static_cast<DataObj &>(*a) = head;
-    std::free(fresh);
+    std::free(moved);
     return RC_OK;
 }
 

@@ -76,29 +76,40 @@ int32_t rebuild_rows(const Array *a, int32_t wanted_rows, int32_t wanted_capacit
     }
 }
 
+// The temporary Array a rebuild of a fills: `rows` rows of the layout, which
+// is freed here. Refused when a is of kind 1 and its buffer cannot hold them.
+Rc rebuild_target(const Array *a, MDsc layout, int32_t rows, ArrayOwner &fresh)
+{
+    const Rc rc = ArrayCreateAdv(&fresh.a, layout, 0, 0, nullptr, rows, a->doubly);
+    MDscFree(layout, 1);
+    if (rc != RC_OK)
+        return RC_FAILED;
+    if (ArrayInternalType(a) == 1 && a->size_asked < DynBufferSize(fresh.a->row_size, rows))
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    return RC_OK;
+}
+
 // Moves the contents of the rebuilt temporary Array into a (whose header and
-// current position survive), then frees the temporary record.
-Rc take_over(Array *a, Array *fresh, int32_t current, const short *sort_keys, short sort_count)
+// current position survive); the temporary record is freed on every path.
+Rc take_over(Array *a, ArrayOwner &fresh, int32_t current, const short *sort_keys, short sort_count)
 {
     if (ArrayInternalType(a) == 1) {
         char *buffer = a->buffer;
         const int32_t bytes = a->size_asked;
         const short doubly = a->doubly;
         Array *self = a;
-        if (ArrayCreateAdv(&self, fresh->descr, 0, 0, buffer, bytes, doubly) != RC_OK) {
-            ArrayFree(fresh, 1);
+        if (ArrayCreateAdv(&self, fresh.a->descr, 0, 0, buffer, bytes, doubly) != RC_OK)
             return RC_FAILED;
-        }
-        const Rc rc = walk_rows(fresh, [&] { return ArrayAddRow(a, fresh->descr, 1); });
-        ArrayFree(fresh, 1);
-        if (rc != RC_OK)
+        Array *rows = fresh.a;
+        if (walk_rows(rows, [&] { return ArrayAddRow(a, rows->descr, 1); }) != RC_OK)
             return RC_FAILED;
     } else {
         clear_contents(a);
+        Array *moved = fresh.release(); // its contents move into a; only its head is freed
         const DataObj head = *a;
-        *a = *fresh;
+        *a = *moved;
         static_cast<DataObj &>(*a) = head;
-        std::free(fresh);
+        std::free(moved);
     }
     if (sort_count > 0)
         (void)ArraySortKeys(a, sort_keys, sort_count);
@@ -281,20 +292,17 @@ Array *ArrayCopy(Array *a, short kind)
         rows = kind == 4 ? ArrayTotalCapacity(a) : a->row_count;
     else if (k == 3)
         rows = ARRAY_FILE_ROWS;
-    Array *copy = nullptr;
-    if (ArrayCreateAdv(&copy, a->descr, 0, 0, nullptr, rows, a->doubly) != RC_OK) {
-        ArrayFree(copy, 1);
+    ArrayOwner owner;
+    if (ArrayCreateAdv(&owner.a, a->descr, 0, 0, nullptr, rows, a->doubly) != RC_OK)
         return nullptr;
-    }
+    Array *copy = owner.a;
     std::memcpy(copy->name, a->name, sizeof copy->name);
-    if (walk_rows(a, [&] { return ArrayAddRow(copy, a->descr, 1); }) != RC_OK) {
-        ArrayFree(copy, 1);
+    if (walk_rows(a, [&] { return ArrayAddRow(copy, a->descr, 1); }) != RC_OK)
         return nullptr;
-    }
     if (short n = sort_key_count(a))
         (void)ArraySortKeys(copy, a->sort_keys, n);
     restore_current(copy, copy->row_count > 0 ? 0 : -1);
-    return copy;
+    return owner.release();
 }
 
 Rc ArrayCopyToExisted(Array *target, Array *source, short by_order)
@@ -372,27 +380,17 @@ Rc ArrayAddEl(Array *a, const char *name, short type, short length, const void *
         return RC_FAILED;
     }
     const int32_t rows = rebuild_rows(a, a->row_count, ArrayTotalCapacity(a));
-    Array *fresh = nullptr;
-    const Rc rc = ArrayCreateAdv(&fresh, layout, 0, 0, nullptr, rows, a->doubly);
-    MDscFree(layout, 1);
-    if (rc != RC_OK) {
-        ArrayFree(fresh, 1);
+    ArrayOwner fresh;
+    if (rebuild_target(a, layout, rows, fresh) != RC_OK)
         return RC_FAILED;
-    }
-    if (ArrayInternalType(a) == 1 && a->size_asked < DynBufferSize(fresh->row_size, rows)) {
-        ArrayFree(fresh, 1);
-        return mess_report("S-0200-COMM-NOMEMORY", kArea);
-    }
-    const short added = static_cast<short>(MDscCount(fresh->descr) - 1);
+    const short added = static_cast<short>(MDscCount(fresh.a->descr) - 1);
     const Rc filled = walk_rows(a, [&] {
-        if (ArrayAddRow(fresh, a->descr, 1) != RC_OK)
+        if (ArrayAddRow(fresh.a, a->descr, 1) != RC_OK)
             return RC_FAILED;
-        return value ? ArraySetValueN(fresh, ARRAY_CURRENT_ROW, added, value) : RC_OK;
+        return value ? ArraySetValueN(fresh.a, ARRAY_CURRENT_ROW, added, value) : RC_OK;
     });
-    if (filled != RC_OK) {
-        ArrayFree(fresh, 1);
+    if (filled != RC_OK)
         return RC_FAILED;
-    }
     std::vector<short> keys(a->sort_keys, a->sort_keys + sort_key_count(a));
     return take_over(a, fresh, has_current(a) ? a->cur_index : -1, keys.data(), static_cast<short>(keys.size()));
 }
@@ -423,17 +421,11 @@ Rc ArrayMerge(Array *a, Array *other)
         layout[i].flags |= precision[i];
     const int32_t rows =
         rebuild_rows(a, std::max(a->row_count, other->row_count), std::max(ArrayTotalCapacity(a), other->row_count));
-    Array *fresh = nullptr;
-    Rc rc = ArrayCreateAdv(&fresh, layout, 0, 0, nullptr, rows, a->doubly);
-    MDscFree(layout, 1);
-    if (rc != RC_OK) {
-        ArrayFree(fresh, 1);
+    ArrayOwner owner;
+    if (rebuild_target(a, layout, rows, owner) != RC_OK)
         return RC_FAILED;
-    }
-    if (ArrayInternalType(a) == 1 && a->size_asked < DynBufferSize(fresh->row_size, rows)) {
-        ArrayFree(fresh, 1);
-        return mess_report("S-0200-COMM-NOMEMORY", kArea);
-    }
+    Array *fresh = owner.a;
+    Rc rc = RC_OK;
     const int32_t saved_a = has_current(a) ? a->cur_index : -1;
     const int32_t saved_o = has_current(other) ? other->cur_index : -1;
     const int32_t n = std::max(a->row_count, other->row_count);
@@ -459,11 +451,9 @@ Rc ArrayMerge(Array *a, Array *other)
     }
     restore_current(other, saved_o);
     restore_current(a, saved_a);
-    if (rc != RC_OK) {
-        ArrayFree(fresh, 1);
+    if (rc != RC_OK)
         return RC_FAILED;
-    }
-    return take_over(a, fresh, saved_a, nullptr, 0);
+    return take_over(a, owner, saved_a, nullptr, 0);
 }
 
 Rc ArrayRenameElements(Array *a, MDsc names)
@@ -577,21 +567,19 @@ Rc ArraysDiff(Array *a, Array *other, Array **result, MDsc *ident)
         }
         key = own_ident;
     }
-    Array *diff = nullptr;
-    Rc rc = ArrayCreateAdv(&diff, a->descr, 0, 0, nullptr, 0, 0);
+    ArrayOwner diff;
+    Rc rc = ArrayCreateAdv(&diff.a, a->descr, 0, 0, nullptr, 0, 0);
     if (rc == RC_OK)
         rc = walk_rows(a, [&] {
             if (MDscCopyValues(key, a->descr, 0) != RC_OK)
                 return RC_FAILED;
-            return ArraySearch(other, key) == RC_OK ? RC_OK : ArrayAddRow(diff, a->descr, 1);
+            return ArraySearch(other, key) == RC_OK ? RC_OK : ArrayAddRow(diff.a, a->descr, 1);
         });
     MDscFree(own_ident, 1);
-    if (rc != RC_OK) {
-        ArrayFree(diff, 1);
+    if (rc != RC_OK)
         return RC_FAILED;
-    }
-    std::memcpy(diff->name, a->name, sizeof diff->name);
-    *result = diff;
+    std::memcpy(diff.a->name, a->name, sizeof diff.a->name);
+    *result = diff.release();
     return RC_OK;
 }
 

@@ -190,16 +190,38 @@ void CALC_FreeSet()
     calc_reset_display_switch();
 }
 
+namespace {
+
+// The opening of EXIST and ALL: the arguments in groups of `group`, at least
+// one group, and the one or two arrays they name.
+[[nodiscard]] Rc grouped_arrays(short slot, short group, const char *name, bool exist_rule, short &n, Array *&first,
+                                Array *&second)
+{
+    n = CALC_ArgCount(slot);
+    if (n == 0 || n % group != 0) {
+        record_text(std::string("Invalid number of parameters in the function \"") + name + "\"");
+        return RC_FAILED;
+    }
+    return find_arrays(slot, n, exist_rule, &first, &second);
+}
+
+// The result of a walk over the rows: the flag, unless the walk failed.
+[[nodiscard]] Rc set_flag(short slot, Rc walk, bool flag)
+{
+    if (walk == RC_FAILED)
+        return RC_FAILED;
+    int16_t result = flag ? 1 : 0;
+    return CALC_set_value(slot, &result, KDT_SHORT_TYPE);
+}
+
+} // namespace
+
 Rc CALC_Exist(short slot)
 {
     TraceScope trace("CALC_Exist", TRACE_LEVEL_LIB);
-    const short n = CALC_ArgCount(slot);
-    if (n == 0 || n % 2 != 0) {
-        record_text("Invalid number of parameters in the function \"Exist\"");
-        return RC_FAILED;
-    }
+    short n;
     Array *first, *second;
-    if (find_arrays(slot, n, true, &first, &second) != RC_OK)
+    if (grouped_arrays(slot, 2, "Exist", true, n, first, second) != RC_OK)
         return RC_FAILED;
     bool found = false;
     Rc rc = visit_rows(first, second, [&]() -> Rc {
@@ -213,22 +235,15 @@ Rc CALC_Exist(short slot)
         found = true;
         return RC_DB_ERROR;
     });
-    if (rc == RC_FAILED)
-        return RC_FAILED;
-    int16_t result = found ? 1 : 0;
-    return CALC_set_value(slot, &result, KDT_SHORT_TYPE);
+    return set_flag(slot, rc, found);
 }
 
 Rc CALC_All(short slot)
 {
     TraceScope trace("CALC_All", TRACE_LEVEL_LIB);
-    const short n = CALC_ArgCount(slot);
-    if (n == 0 || n % 3 != 0) {
-        record_text("Invalid number of parameters in the function \"All\"");
-        return RC_FAILED;
-    }
+    short n;
     Array *first, *second;
-    if (find_arrays(slot, n, false, &first, &second) != RC_OK)
+    if (grouped_arrays(slot, 3, "All", false, n, first, second) != RC_OK)
         return RC_FAILED;
     bool all = true;
     Rc rc = visit_rows(first, second, [&]() -> Rc {
@@ -262,10 +277,7 @@ Rc CALC_All(short slot)
         }
         return RC_OK;
     });
-    if (rc == RC_FAILED)
-        return RC_FAILED;
-    int16_t result = all ? 1 : 0;
-    return CALC_set_value(slot, &result, KDT_SHORT_TYPE);
+    return set_flag(slot, rc, all);
 }
 
 Rc CALC_Empty(short slot)

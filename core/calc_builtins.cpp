@@ -40,6 +40,17 @@ void record_text(const std::string &text)
     CALC_RecordError(text.c_str());
 }
 
+// A value other than a string converted with 4 decimals into at most 63
+// characters; the empty text for one that does not convert (or is absent).
+std::string converted_text(short type, const void *value)
+{
+    char text[64] = {};
+    short status = 0;
+    if (!value || FBAS_Conv_Value(value, type, 0, 4, text, KDT_STR_TYPE, sizeof text, &status) != RC_OK)
+        return std::string();
+    return text;
+}
+
 // The argument as a text: texts as they are, other values converted with
 // 4 decimals into at most 63 characters; a value that does not convert
 // contributes the empty text.
@@ -53,23 +64,47 @@ std::string arg_text(short type, const void *value)
         short n = get_short_unaligned(value);
         return std::string(varchar_text(value), static_cast<size_t>(n > 0 ? n : 0));
     }
-    char text[64] = {};
-    short status = 0;
-    if (FBAS_Conv_Value(value, type, 0, 4, text, KDT_STR_TYPE, sizeof text, &status) != RC_OK)
-        return std::string();
-    return text;
+    return converted_text(type, value);
 }
 
-bool arg(short slot, short k, short *type, void **value)
+// One argument of the call: its type and where its value is (none: an
+// element without value).
+struct Arg {
+    short type = 0;
+    void *value = nullptr;
+};
+
+bool arg(short slot, short k, Arg &a)
 {
-    return CALC_GetArg(slot, k, type, value) == RC_OK;
+    return CALC_GetArg(slot, k, &a.type, &a.value) == RC_OK;
 }
 
 std::string arg_text_of(short slot, short k)
 {
-    short type;
-    void *value;
-    return arg(slot, k, &type, &value) ? arg_text(type, value) : std::string();
+    Arg a;
+    return arg(slot, k, a) ? arg_text(a.type, a.value) : std::string();
+}
+
+// The number of arguments in n; false, with the error recorded, when the call
+// has fewer than `least`.
+bool count_args(short slot, short least, const std::string &name, short &n)
+{
+    n = CALC_ArgCount(slot);
+    if (n >= least)
+        return true;
+    record_text("Invalid number of parameters in the function \"" + name + "\"");
+    return false;
+}
+
+// ERR and QUESTION: a condition (argument 1), a message code and its
+// arguments. false when there are fewer than two or the condition is unread.
+bool message_call(short slot, const char *name, short &n, bool &condition)
+{
+    Arg a;
+    if (!count_args(slot, 2, name, n) || !arg(slot, 0, a))
+        return false;
+    condition = CALC_ToBoolean(a.value, a.type);
+    return true;
 }
 
 // The message code (argument 2) and the message arguments after it, at most
@@ -97,9 +132,13 @@ Rc set_short(short slot, int v)
     return CALC_set_value(slot, &s, KDT_SHORT_TYPE);
 }
 
-[[nodiscard]] Rc set_string(short slot, const std::string &text)
+// The text as the result of the function `name`.
+[[nodiscard]] Rc set_string(short slot, const std::string &text, const char *name)
 {
-    return CALC_set_value(slot, text.c_str(), KDT_STR_TYPE);
+    if (CALC_set_value(slot, text.c_str(), KDT_STR_TYPE) == RC_OK)
+        return RC_OK;
+    record_text(std::string("There is not enough memory in the function \"") + name + "\"");
+    return RC_FAILED;
 }
 
 // ---- the routines -------------------------------------------------------------
@@ -107,14 +146,13 @@ Rc set_short(short slot, int v)
 [[nodiscard]] Rc CALC_Ternary(short slot)
 {
     TraceScope trace("CALC_Ternary", TRACE_LEVEL_LIB);
-    short type;
-    void *value;
-    if (!arg(slot, 0, &type, &value))
+    Arg a;
+    if (!arg(slot, 0, a))
         return RC_FAILED;
-    short pick = CALC_ToBoolean(value, type) ? 1 : 2;
-    if (!arg(slot, pick, &type, &value))
+    short pick = CALC_ToBoolean(a.value, a.type) ? 1 : 2;
+    if (!arg(slot, pick, a))
         return RC_FAILED;
-    return CALC_set_value(slot, value, type);
+    return CALC_set_value(slot, a.value, a.type);
 }
 
 [[nodiscard]] Rc CALC_IfDefined(short slot)
@@ -132,85 +170,59 @@ Rc set_short(short slot, int v)
 [[nodiscard]] Rc CALC_Concat(short slot)
 {
     TraceScope trace("CALC_Concat", TRACE_LEVEL_LIB);
-    const short n = CALC_ArgCount(slot);
-    if (n < 1) {
-        record_text("Invalid number of parameters in the function \"concat\"");
+    short n;
+    if (!count_args(slot, 1, "concat", n))
         return RC_FAILED;
-    }
     std::string text;
     for (short k = 0; k < n; ++k) {
-        short type;
-        void *value;
-        if (!arg(slot, k, &type, &value))
+        Arg a;
+        if (!arg(slot, k, a))
             return RC_FAILED;
-        if (type == KDT_STR_TYPE) {
-            if (value)
-                text += static_cast<const char *>(value);
-        } else {
-            char converted[64] = {};
-            short status = 0;
-            if (value && FBAS_Conv_Value(value, type, 0, 4, converted, KDT_STR_TYPE, sizeof converted, &status) == RC_OK)
-                text += converted;
-        }
+        if (a.type != KDT_STR_TYPE)
+            text += converted_text(a.type, a.value);
+        else if (a.value)
+            text += static_cast<const char *>(a.value);
     }
-    if (set_string(slot, text) != RC_OK) {
-        record_text("There is not enough memory in the function \"concat\"");
-        return RC_FAILED;
-    }
-    return RC_OK;
+    return set_string(slot, text, "concat");
 }
 
 [[nodiscard]] Rc CALC_Trunc(short slot)
 {
     TraceScope trace("CALC_Trunc", TRACE_LEVEL_LIB);
-    short type;
-    void *value;
-    if (!arg(slot, 0, &type, &value))
+    Arg a;
+    if (!arg(slot, 0, a))
         return RC_FAILED;
     std::string text;
-    if (type == KDT_STR_TYPE) {
-        text = value ? static_cast<const char *>(value) : "";
+    if (a.type == KDT_STR_TYPE) {
+        text = a.value ? static_cast<const char *>(a.value) : "";
         str_rtrim(text);
     } else {
-        char converted[64] = {};
-        short status = 0;
-        if (value && FBAS_Conv_Value(value, type, 0, 4, converted, KDT_STR_TYPE, sizeof converted, &status) == RC_OK)
-            text = converted;
+        text = converted_text(a.type, a.value);
     }
-    if (set_string(slot, text) != RC_OK) {
-        record_text("There is not enough memory in the function \"trunc\"");
-        return RC_FAILED;
-    }
-    return RC_OK;
+    return set_string(slot, text, "trunc");
 }
 
 [[nodiscard]] Rc extreme(short slot, int wanted, const char *name)
 {
-    const short n = CALC_ArgCount(slot);
-    if (n < 1) {
-        record_text(std::string("Invalid number of parameters in the function \"") + name + "\"");
+    short n;
+    if (!count_args(slot, 1, name, n))
         return RC_FAILED;
-    }
-    short kept_type;
-    void *kept;
-    if (!arg(slot, 0, &kept_type, &kept))
+    Arg kept;
+    if (!arg(slot, 0, kept))
         return RC_FAILED;
     for (short k = 1; k < n; ++k) {
-        short type;
-        void *value;
-        if (!arg(slot, k, &type, &value))
+        Arg a;
+        if (!arg(slot, k, a))
             return RC_FAILED;
-        short c = FieldCompareDiffType(value, type, kept, kept_type);
+        short c = FieldCompareDiffType(a.value, a.type, kept.value, kept.type);
         if (c == -32767) {
             record_text("Not compatible data types");
             return RC_FAILED;
         }
-        if ((wanted > 0 && c > 0) || (wanted < 0 && c < 0)) {
-            kept = value;
-            kept_type = type;
-        }
+        if ((wanted > 0 && c > 0) || (wanted < 0 && c < 0))
+            kept = a;
     }
-    return CALC_set_value(slot, kept, kept_type);
+    return CALC_set_value(slot, kept.value, kept.type);
 }
 
 [[nodiscard]] Rc CALC_Max(short slot)
@@ -228,16 +240,11 @@ Rc set_short(short slot, int v)
 [[nodiscard]] Rc CALC_Err(short slot)
 {
     TraceScope trace("CALC_Err", TRACE_LEVEL_LIB);
-    const short n = CALC_ArgCount(slot);
-    if (n < 2) {
-        record_text("Invalid number of parameters in the function \"ERR\"");
+    short n;
+    bool condition;
+    if (!message_call(slot, "ERR", n, condition))
         return RC_FAILED;
-    }
-    short type;
-    void *value;
-    if (!arg(slot, 0, &type, &value))
-        return RC_FAILED;
-    if (CALC_ToBoolean(value, type))
+    if (condition)
         return set_short(slot, 1);
     if (g_display_switch == 1) {
         // At most five message arguments: arguments 3 to 7.
@@ -251,10 +258,11 @@ Rc set_short(short slot, int v)
 {
     TraceScope trace("CALC_Udtp", TRACE_LEVEL_LIB);
     const std::string type_name = arg_text_of(slot, 0);
-    short type;
-    void *value;
-    if (!arg(slot, 1, &type, &value))
+    Arg a;
+    if (!arg(slot, 1, a))
         return RC_FAILED;
+    const short type = a.type;
+    const void *value = a.value;
     int16_t id = 0;
     if (value && type == KDT_SHORT_TYPE) {
         std::memcpy(&id, value, sizeof id);
@@ -274,16 +282,11 @@ Rc set_short(short slot, int v)
 [[nodiscard]] Rc CALC_Question(short slot)
 {
     TraceScope trace("CALC_Question", TRACE_LEVEL_LIB);
-    const short n = CALC_ArgCount(slot);
-    if (n < 2) {
-        record_text("Invalid number of parameters in the function \"QUESTION\"");
+    short n;
+    bool condition;
+    if (!message_call(slot, "QUESTION", n, condition))
         return RC_FAILED;
-    }
-    short type;
-    void *value;
-    if (!arg(slot, 0, &type, &value))
-        return RC_FAILED;
-    if (!CALC_ToBoolean(value, type) || g_display_switch != 1)
+    if (!condition || g_display_switch != 1)
         return set_short(slot, 1);
     const MessageArgs m = message_args(slot, n, 4);
     Rc answer = display_question(m.code.c_str(), "Authorization", m.count, m.at(0), m.at(1), m.at(2), m.at(3));
@@ -293,25 +296,23 @@ Rc set_short(short slot, int v)
 [[nodiscard]] Rc CALC_CheckNull(short slot)
 {
     TraceScope trace("CALC_CheckNull", TRACE_LEVEL_LIB);
-    short type;
-    void *value;
-    if (!arg(slot, 0, &type, &value))
+    Arg a;
+    if (!arg(slot, 0, a))
         return RC_FAILED;
-    return set_short(slot, IfEmpty(type, value) ? 1 : 0);
+    return set_short(slot, IfEmpty(a.type, a.value) ? 1 : 0);
 }
 
 [[nodiscard]] Rc CALC_Length(short slot)
 {
     TraceScope trace("CALC_Length", TRACE_LEVEL_LIB);
-    short type;
-    void *value;
-    if (!arg(slot, 0, &type, &value))
+    Arg a;
+    if (!arg(slot, 0, a))
         return RC_FAILED;
-    if (type != KDT_STR_TYPE && type != KDT_SQL_TYPE)
+    if (a.type != KDT_STR_TYPE && a.type != KDT_SQL_TYPE)
         return mess_report("E-0031-AUTH-NOAUTH-FUNC", "", 2, "CALC_Length", "KDT_STR_TYPE");
-    if (IfEmpty(type, value))
+    if (IfEmpty(a.type, a.value))
         return set_short(slot, 0);
-    const char *text = static_cast<const char *>(value);
+    const char *text = static_cast<const char *>(a.value);
     int last = static_cast<int>(std::strlen(text)) - 1;
     while (last > 0 && text[last] == ' ')
         --last;
@@ -338,9 +339,8 @@ Rc set_short(short slot, int v)
     TraceScope trace("CALC_StrCompare", TRACE_LEVEL_LIB);
     const std::string text = arg_text_of(slot, 0);
     std::string part = arg_text_of(slot, 1);
-    short type;
-    void *direction;
-    if (!arg(slot, 2, &type, &direction))
+    Arg direction;
+    if (!arg(slot, 2, direction))
         return RC_FAILED;
     if (part == "URL_AREA_NAME")
         part = "\\\\";
@@ -348,7 +348,7 @@ Rc set_short(short slot, int v)
         return set_short(slot, -1);
     // Any value of argument 3 (0 included) searches forwards; only a
     // referenced element without value searches backwards.
-    if (direction) {
+    if (direction.value) {
         size_t p = text.find(part);
         return set_short(slot, p == std::string::npos ? -1 : static_cast<int>(p));
     }

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -604,20 +605,28 @@ std::string empty_marker_text(short type)
     return RC_FAILED;
 }
 
-// A date.
-[[nodiscard]] Rc from_date(const void *src, void *trg, short tt, int cap)
+// What a date and a time stamp (v) convert to alike: SQL text is the number,
+// other text the external form, a Long the number. Empty for other targets.
+std::optional<Rc> from_day_number(int32_t v, void (*to_external)(int32_t, char *), void *trg, short tt, int cap)
 {
-    const bool target_text = type_is_text(tt);
-    int32_t v = unaligned_load<int32_t>(src);
     if (tt == KDT_SQL_TYPE)
         return write_text(trg, tt, cap, format("%d", v), false);
-    if (target_text) {
+    if (type_is_text(tt)) {
         char buf[64];
-        DATE_ToExternal(v, buf);
+        to_external(v, buf);
         return write_text(trg, tt, cap, buf, false);
     }
     if (tt == KDT_LONG_TYPE)
         return store_int(trg, cap, v);
+    return std::nullopt;
+}
+
+// A date.
+[[nodiscard]] Rc from_date(const void *src, void *trg, short tt, int cap)
+{
+    int32_t v = unaligned_load<int32_t>(src);
+    if (std::optional<Rc> rc = from_day_number(v, DATE_ToExternal, trg, tt, cap))
+        return *rc;
     if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE)
         return store_exact<int32_t>(trg, cap, tt == KDT_DATE_TYPE ? v : TSTAMP_FromDateTime(v, 0));
     return RC_FAILED;
@@ -645,17 +654,9 @@ std::string empty_marker_text(short type)
 // A time stamp.
 [[nodiscard]] Rc from_time_stamp(const void *src, void *trg, short tt, int cap)
 {
-    const bool target_text = type_is_text(tt);
     int32_t v = unaligned_load<int32_t>(src);
-    if (tt == KDT_SQL_TYPE)
-        return write_text(trg, tt, cap, format("%d", v), false);
-    if (target_text) {
-        char buf[64];
-        TSTAMP_ToExternal(v, buf);
-        return write_text(trg, tt, cap, buf, false);
-    }
-    if (tt == KDT_LONG_TYPE)
-        return store_int(trg, cap, v);
+    if (std::optional<Rc> rc = from_day_number(v, TSTAMP_ToExternal, trg, tt, cap))
+        return *rc;
     if (tt == KDT_DATE_TYPE)
         return store_exact<int32_t>(trg, cap, DATE_FromTimeStamp(v));
     if (tt == KDT_TIME_TYPE) {
@@ -739,18 +740,14 @@ Rc FBAS_Conv_CharToLong(const char *text, short length, int32_t *value)
 {
     TraceScope trace("FBAS_Conv_CharToLong", 99);
     std::string_view view;
-    if (!bounded_view(text, length, 80, view))
-        return RC_FAILED;
-    return char_to_long(view, value);
+    return bounded_view(text, length, 80, view) ? char_to_long(view, value) : RC_FAILED;
 }
 
 Rc FBAS_Conv_CharToDouble(const char *text, short length, double *value)
 {
     TraceScope trace("FBAS_Conv_CharToDouble", 99);
     std::string_view view;
-    if (!bounded_view(text, length, 80, view))
-        return RC_FAILED;
-    return char_to_double(view, value);
+    return bounded_view(text, length, 80, view) ? char_to_double(view, value) : RC_FAILED;
 }
 
 Rc FBAS_Conv_HexaToLong(const char *text, short length, int32_t *value)

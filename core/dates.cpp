@@ -122,6 +122,22 @@ struct tm local_now()
     return RC_OK;
 }
 
+// A token's number into value when the text holds the token; false when it
+// does not convert or lies outside least to most.
+bool token_in_range(const char *text, const char *templ, const char *token, long least, long most, long &value)
+{
+    long v = 0;
+    const Rc rc = token_number(text, templ, token, &v);
+    if (rc == RC_FAILED)
+        return false;
+    if (rc != RC_OK)
+        return true;
+    if (v < least || v > most)
+        return false;
+    value = v;
+    return true;
+}
+
 void put_number(char *out, const char *templ, const char *token, long value, int width)
 {
     char buf[32];
@@ -184,6 +200,16 @@ bool has_alnum(const std::string &s)
         if (DATE_IsSep(c) != RC_OK)
             return true;
     return false;
+}
+
+// A time's or a time stamp's text, cut, into buf laid out as the template
+// is; false when it holds no letter or digit or does not fit the template.
+template <size_t N>
+bool laid_out_input(const char *text, const std::string &templ, const char *const (&tokens)[N],
+                    char (&buf)[kTemplateMax + 8])
+{
+    const std::string s = cut_input(text);
+    return has_alnum(s) && to_template_layout(s, templ, tokens, buf);
 }
 
 } // namespace
@@ -367,24 +393,11 @@ Rc DATE_ToInternal_int(const char *text, int32_t *date, const char *templ)
             if (month == 0)
                 return RC_FAILED;
         }
-    } else {
-        rc = token_number(text, templ, "MM", &v);
-        if (rc == RC_FAILED)
-            return RC_FAILED;
-        if (rc == RC_OK) {
-            if (v < 1 || v > 12)
-                return RC_FAILED;
-            month = v;
-        }
-    }
-    rc = token_number(text, templ, "DD", &v);
-    if (rc == RC_FAILED)
+    } else if (!token_in_range(text, templ, "MM", 1, 12, month)) {
         return RC_FAILED;
-    if (rc == RC_OK) {
-        if (v < 1 || v > month_length(year, static_cast<int>(month)))
-            return RC_FAILED;
-        day = v;
     }
+    if (!token_in_range(text, templ, "DD", 1, month_length(year, static_cast<int>(month)), day))
+        return RC_FAILED;
     *date = static_cast<int32_t>(year * 10000 + month * 100 + day);
     return RC_OK;
 }
@@ -427,12 +440,9 @@ void DATE_ToExternal_int(int32_t date, char *text, const char *templ)
 Rc TIME_ToInternal(const char *text, int16_t *time)
 {
     TraceScope trace("TIME_ToInternal", 50);
-    std::string s = cut_input(text);
-    if (!has_alnum(s))
-        return RC_FAILED;
-    std::string templ = time_template();
+    const std::string templ = time_template();
     char buf[kTemplateMax + 8];
-    if (!to_template_layout(s, templ, kTimeTokens, buf))
+    if (!laid_out_input(text, templ, kTimeTokens, buf))
         return RC_FAILED;
     return TIME_ToInternal_int(buf, time, templ.c_str());
 }
@@ -440,23 +450,9 @@ Rc TIME_ToInternal(const char *text, int16_t *time)
 Rc TIME_ToInternal_int(const char *text, int16_t *time, const char *templ)
 {
     struct tm now = local_now();
-    long hour = now.tm_hour, minute = now.tm_min, v = 0;
-    Rc rc = token_number(text, templ, "HH", &v);
-    if (rc == RC_FAILED)
+    long hour = now.tm_hour, minute = now.tm_min;
+    if (!token_in_range(text, templ, "HH", 0, 23, hour) || !token_in_range(text, templ, "NN", 0, 59, minute))
         return RC_FAILED;
-    if (rc == RC_OK) {
-        if (v < 0 || v > 23)
-            return RC_FAILED;
-        hour = v;
-    }
-    rc = token_number(text, templ, "NN", &v);
-    if (rc == RC_FAILED)
-        return RC_FAILED;
-    if (rc == RC_OK) {
-        if (v < 0 || v > 59)
-            return RC_FAILED;
-        minute = v;
-    }
     *time = static_cast<int16_t>(hour * 100 + minute);
     return RC_OK;
 }
@@ -473,12 +469,9 @@ void TIME_ToExternal(int16_t time, char *text)
 Rc TSTAMP_ToInternal(const char *text, int32_t *stamp)
 {
     TraceScope trace("TSTAMP_ToInternal", 50);
-    std::string s = cut_input(text);
-    if (!has_alnum(s))
-        return RC_FAILED;
-    std::string templ = stamp_template();
+    const std::string templ = stamp_template();
     char buf[kTemplateMax + 8];
-    if (!to_template_layout(s, templ, kStampTokens, buf))
+    if (!laid_out_input(text, templ, kStampTokens, buf))
         return RC_FAILED;
     int32_t date = 0;
     int16_t time = 0;

@@ -12,16 +12,15 @@
 // the outermost batch ends or a sync() has made them durable.
 #pragma once
 
+#include "core/noncopyable.h"
 #include "core/result.h"
 
 #include <string>
 
-class FilesSyncBatch {
+class FilesSyncBatch : NonCopyable {
 public:
     FilesSyncBatch();
     ~FilesSyncBatch();
-    FilesSyncBatch(const FilesSyncBatch &) = delete;
-    FilesSyncBatch &operator=(const FilesSyncBatch &) = delete;
     // Syncs the file system of every noted path once: 1, or 3 after
     // "E-3056-COMM-ERR_RETURNED" for the path whose sync failed.
     [[nodiscard]] Rc sync();

@@ -11,6 +11,7 @@
 //     and removes the source only after the copy has been completed and synced.
 // (3) Source and target are the same file when they share device and inode.
 #include "core/files.h"
+#include "core/noncopyable.h"
 #include "core/result.h"
 
 #include "core/errlog.h"
@@ -35,7 +36,7 @@ namespace {
 constexpr std::size_t kCopyBlock = 10240;
 constexpr std::size_t kAppendBlock = 1024;
 
-struct Fd {
+struct Fd : NonCopyable {
     int fd = -1;
     explicit Fd(int f = -1) : fd(f) {}
     ~Fd() { reset(); }
@@ -45,8 +46,6 @@ struct Fd {
             ::close(fd);
         fd = -1;
     }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
 };
 
 bool same_file(const char *a, const char *b)
@@ -244,34 +243,39 @@ Rc FBAS_MoveFile(const char *target, const char *source, int replace)
     return FBAS_RemoveFile(source);
 }
 
-Rc PRL_copyfile(const char *source, const char *target)
+namespace {
+
+// PRL_copyfile and copyfile: a copy onto itself is done at once; a target the
+// call makes gets `mode`. Which failures the copy-failure message reports
+// itself is the caller's: all of them, or only those of opening a file (the
+// others are reported as the failed call).
+Rc copy_named(const char *call, const char *source, const char *target, mode_t mode, bool copy_message_for_all)
 {
-    TraceScope trace("PRL_copyfile");
     if (!target || !source)
-        return files_report_missing("PRL_copyfile");
+        return files_report_missing(call);
     if (same_file(target, source))
         return RC_OK;
     CopyFailure failure;
-    if (safe_copy(source, target, true, default_file_mode(), kAppendBlock, &failure) != RC_OK) {
-        if (std::strcmp(failure.call, "PRL_fopen") == 0)
-            return report_copy_failure(failure);
-        return files_report_call(failure.call, failure.path, failure.err);
-    }
-    return RC_OK;
+    if (safe_copy(source, target, true, mode, kAppendBlock, &failure) == RC_OK)
+        return RC_OK;
+    if (copy_message_for_all || std::strcmp(failure.call, "PRL_fopen") == 0)
+        return report_copy_failure(failure);
+    return files_report_call(failure.call, failure.path, failure.err);
+}
+
+} // namespace
+
+Rc PRL_copyfile(const char *source, const char *target)
+{
+    TraceScope trace("PRL_copyfile");
+    return copy_named("PRL_copyfile", source, target, default_file_mode(), false);
 }
 
 Rc copyfile(const char *source, const char *target)
 {
     TraceScope trace("copyfile");
-    if (!target || !source)
-        return files_report_missing("copyfile");
-    if (same_file(target, source))
-        return RC_OK;
-    CopyFailure failure;
     // A target made by this call is read-only; an existing one keeps its mode.
-    if (safe_copy(source, target, true, 0444, kAppendBlock, &failure) != RC_OK)
-        return report_copy_failure(failure);
-    return RC_OK;
+    return copy_named("copyfile", source, target, 0444, true);
 }
 
 Rc PRL_addfile(const char *target, const char *source, const char *open_mode)

@@ -13,19 +13,12 @@
 #include "core/private_check.h"
 #include "core/privfile.h"
 #include "core/scramble.h"
+#include "core/secret_text.h"
 #include "core/strutil.h"
 
 namespace {
 
 constexpr const char *kArea = "gatewaypw";
-
-void wipe(std::string &text)
-{
-    volatile char *p = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i)
-        p[i] = 0;
-    text.clear();
-}
 
 // The transform of a padded text of the file's width: mode 1 encodes, 0 decodes.
 bool transform(const std::string &text, int mode, std::string &out)
@@ -73,7 +66,7 @@ Rc gateway_password_read(std::string &plain)
     const ssize_t got = private_file ? read(fd, text.data(), text.size()) : 0;
     close(fd);
     if (!private_file) {
-        wipe(text);
+        secret_wipe(text);
         return mess_report("E-3061-COMM-FILE_NOT_PRIVATE", kArea, 1, path.c_str());
     }
     text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
@@ -82,17 +75,17 @@ Rc gateway_password_read(std::string &plain)
         text.resize(end);
     // The form is exactly the width; a shorter first line lost its blanks.
     if (text.empty() || text.size() > static_cast<std::size_t>(GATEWAY_PASSWORD_WIDTH)) {
-        wipe(text);
+        secret_wipe(text);
         return report_format(path);
     }
     text.resize(GATEWAY_PASSWORD_WIDTH, ' ');
     std::string decoded;
     const bool ok = transform(text, 0, decoded);
-    wipe(text);
+    secret_wipe(text);
     if (!ok)
         return RC_FAILED; // the installation key, reported
     plain = str_rtrimmed(decoded.c_str());
-    wipe(decoded);
+    secret_wipe(decoded);
     if (plain.empty())
         return report_format(path);
     return RC_OK;
@@ -109,18 +102,18 @@ Rc gateway_password_write(const char *plain)
     padded.resize(GATEWAY_PASSWORD_WIDTH, ' ');
     std::string form;
     const bool ok = transform(padded, 1, form);
-    wipe(padded);
+    secret_wipe(padded);
     if (!ok)
         return RC_FAILED;
     const std::string path = gateway_password_path();
     std::string temp;
     FILE *out = private_output_open(path, temp);
     if (out == nullptr) {
-        wipe(form);
+        secret_wipe(form);
         return mess_report("E-3064-COMM-GATEWAY_PASSWORD", kArea, 2, path.c_str(), std::strerror(errno));
     }
     const bool written = std::fputs(form.c_str(), out) >= 0 && std::fputc('\n', out) != EOF;
-    wipe(form);
+    secret_wipe(form);
     if (!written) {
         const int saved = errno;
         private_discard(out, temp);

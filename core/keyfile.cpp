@@ -6,6 +6,7 @@
 
 #include "core/mess.h"
 #include "core/private_check.h"
+#include "core/secret_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,24 +24,6 @@ constexpr const char *kArea = "keyfile";
 // The key file is checked for its kind and its mode; which user owns it is
 // the installation's choice.
 constexpr PrivateCheck kKeyFileChecks = PrivateCheck::Kind | PrivateCheck::Mode;
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-void wipe(void *p, size_t n)
-{
-    volatile unsigned char *v = static_cast<volatile unsigned char *>(p);
-    while (n-- > 0)
-        *v++ = 0;
-}
 
 Rc report_not_private(const std::string &path)
 {
@@ -92,15 +75,15 @@ Rc keyfile_read(std::string &key)
         (got == 2 * KEYFILE_KEY_BYTES || text[2 * KEYFILE_KEY_BYTES] == '\n' || text[2 * KEYFILE_KEY_BYTES] == '\r');
     std::string bytes(KEYFILE_KEY_BYTES, '\0');
     for (int i = 0; ok && i < KEYFILE_KEY_BYTES; ++i) {
-        int hi = hex_value(text[2 * i]), lo = hex_value(text[2 * i + 1]);
+        int hi = secret_hex_value(text[2 * i]), lo = secret_hex_value(text[2 * i + 1]);
         if (hi < 0 || lo < 0)
             ok = false;
         else
             bytes[static_cast<size_t>(i)] = static_cast<char>(hi * 16 + lo);
     }
-    wipe(text, sizeof text);
+    secret_wipe(text, sizeof text);
     if (!ok) {
-        wipe(bytes.data(), bytes.size());
+        secret_wipe(bytes.data(), bytes.size());
         return mess_report("E-3062-COMM-KEY_FILE_FORMAT", kArea, 1, path.c_str());
     }
     key = std::move(bytes);
@@ -132,8 +115,8 @@ Rc keyfile_create()
     ok = ok && fchmod(fd, 0600) == 0 && write(fd, text, sizeof text) == static_cast<ssize_t>(sizeof text) &&
         fsync(fd) == 0;
     int saved = errno;
-    wipe(key, sizeof key);
-    wipe(text, sizeof text);
+    secret_wipe(key, sizeof key);
+    secret_wipe(text, sizeof text);
     if (close(fd) != 0 && ok) {
         ok = false;
         saved = errno;

@@ -200,24 +200,34 @@ short MDscFindAttrSimple(const MDscEl *dsc, const char *name)
     return -1;
 }
 
-Rc LTB_disconnect()
+namespace {
+
+// Forgets the catalogue read by LTB_connect; it cannot fail.
+void forget_catalogue()
 {
     TraceScope trace("LTB_disconnect", TRACE_LEVEL_LIB);
     for (auto &e : g_catalogue)
         MDscFree(e->columns, 1);
     g_catalogue.clear();
+}
+
+} // namespace
+
+Rc LTB_disconnect()
+{
+    forget_catalogue();
     return RC_OK;
 }
 
 void ltb_disconnect_at_end()
 {
-    (void)LTB_disconnect();
+    forget_catalogue();
 }
 
 Rc LTB_connect(const char *directory)
 {
     TraceScope trace("LTB_connect", TRACE_LEVEL_LIB);
-    (void)LTB_disconnect();
+    forget_catalogue();
     std::string dir = directory != nullptr ? directory : "";
     std::string list_path = dir + "total.lst";
     g_log_path = dir + "ltb.log";

@@ -45,6 +45,17 @@ bool found_in(const MDscEl *dsc, const char *name)
     return i >= 0;
 }
 
+// The elements of source whose name other holds (holds: true) or lacks.
+Picks picks_by_name(const MDscEl *source, const MDscEl *other, bool holds)
+{
+    const bool other_empty = MDscCount(other) == 0;
+    Picks picks;
+    for (short i = 0; source[i].name; ++i)
+        if ((!other_empty && found_in(other, source[i].name)) == holds)
+            picks.push_back(&source[i]);
+    return picks;
+}
+
 [[nodiscard]] short compare_pair(const MDscEl &l, const MDscEl &r)
 {
     if (l.type == r.type)
@@ -135,11 +146,7 @@ Rc MDscCreateMDscSubtract(MDscEl **dsc, short name_mode, short value_mode, void 
         return RC_OK;
     if (MDscCount(other) == 0)
         return MDscCreateMDsc(dsc, name_mode, value_mode, block, source);
-    Picks picks;
-    for (short i = 0; source[i].name; ++i)
-        if (!found_in(other, source[i].name))
-            picks.push_back(&source[i]);
-    return build(dsc, name_mode, value_mode, block, picks, "MDscCreateMDscSubtract");
+    return build(dsc, name_mode, value_mode, block, picks_by_name(source, other, false), "MDscCreateMDscSubtract");
 }
 
 Rc MDscCreateMDscIntrSect(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
@@ -148,12 +155,7 @@ Rc MDscCreateMDscIntrSect(MDscEl **dsc, short name_mode, short value_mode, void 
     TraceScope trace("MDscCreateMDscIntrSect", 99);
     if (source == nullptr)
         return RC_OK;
-    Picks picks;
-    if (MDscCount(other) > 0)
-        for (short i = 0; source[i].name; ++i)
-            if (found_in(other, source[i].name))
-                picks.push_back(&source[i]);
-    return build(dsc, name_mode, value_mode, block, picks, "MDscCreateMDscIntrSect");
+    return build(dsc, name_mode, value_mode, block, picks_by_name(source, other, true), "MDscCreateMDscIntrSect");
 }
 
 Rc MDscCreateMDscUnion(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *first,

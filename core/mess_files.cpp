@@ -19,6 +19,7 @@
 // A failed write to either file is written to the error log and the process
 // goes on.
 #include "core/errlog.h"
+#include "core/noncopyable.h"
 #include "core/result.h"
 #include "core/fdwrite.h"
 #include "core/from_db.h"
@@ -100,7 +101,7 @@ void log_file_failure(const char *call, const std::string &path, int err)
 }
 
 // RAII for a file descriptor.
-struct Fd {
+struct Fd : NonCopyable {
     int fd = -1;
     explicit Fd(int f) : fd(f) {}
     ~Fd()
@@ -108,8 +109,6 @@ struct Fd {
         if (fd >= 0)
             ::close(fd);
     }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
 };
 
 int open_file(const std::string &path, int flags)

@@ -10,6 +10,7 @@
 // depends on the key and on the bytes before it. The inverse runs the passes
 // in the other order with S^-1.
 #include "core/scramble.h"
+#include "core/secret_text.h"
 #include "core/result.h"
 
 #include "core/ff1.h"
@@ -105,17 +106,6 @@ void unscramble_bytes(const KeySchedule &s, unsigned char *p, size_t n)
     }
 }
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 const std::string &scramble_key()
@@ -163,19 +153,48 @@ char *to_hex(char *buffer, int count)
     return buffer;
 }
 
+namespace {
+
+// What both directions find first: the key schedule and the number of bytes
+// a buffer of `size` holds as two hex digits each. Not ready, with what the
+// call returns, when there is nothing to do: no buffer (itself), no schedule
+// (nullptr) or no room for a byte (the empty text stays empty).
+struct ScrambleJob {
+    bool ready = false;
+    char *early = nullptr;
+    const KeySchedule *schedule = nullptr;
+    size_t bytes = 0;
+};
+
+ScrambleJob scramble_job(char *buffer, int size)
+{
+    ScrambleJob job;
+    job.early = buffer;
+    if (!buffer || size < 1)
+        return job;
+    job.schedule = schedule();
+    if (!job.schedule) {
+        job.early = nullptr;
+        return job;
+    }
+    job.bytes = static_cast<size_t>(size - 1) / 2;
+    if (job.bytes == 0)
+        buffer[0] = '\0';
+    else
+        job.ready = true;
+    return job;
+}
+
+} // namespace
+
 char *pswd_scramble(char *buffer, int size)
 {
     TraceScope trace("pswd_scramble", TRACE_LEVEL_LIB);
-    if (!buffer || size < 1)
-        return buffer;
-    const KeySchedule *s = schedule();
-    if (!s)
-        return nullptr;
-    const size_t n = static_cast<size_t>(size - 1) / 2;
-    if (n == 0) { // nothing to scramble: the empty text stays empty
-        buffer[0] = '\0';
-        return buffer;
-    }
+    const ScrambleJob job = scramble_job(buffer, size);
+    if (!job.ready)
+        return job.early;
+    const KeySchedule *s = job.schedule;
+    const size_t n = job.bytes;
     std::vector<unsigned char> bytes(n, ' ');
     size_t length = strnlen(buffer, static_cast<size_t>(size));
     std::memcpy(bytes.data(), buffer, std::min(length, n));
@@ -187,20 +206,15 @@ char *pswd_scramble(char *buffer, int size)
 char *pswd_unscramble(char *buffer, int size)
 {
     TraceScope trace("pswd_unscramble", TRACE_LEVEL_LIB);
-    if (!buffer || size < 1)
-        return buffer;
-    const KeySchedule *s = schedule();
-    if (!s)
-        return nullptr;
-    const size_t n = static_cast<size_t>(size - 1) / 2;
-    if (n == 0) {
-        buffer[0] = '\0';
-        return buffer;
-    }
+    const ScrambleJob job = scramble_job(buffer, size);
+    if (!job.ready)
+        return job.early;
+    const KeySchedule *s = job.schedule;
+    const size_t n = job.bytes;
     std::vector<unsigned char> bytes(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        int hi = hex_value(buffer[2 * i]);
-        int lo = hi < 0 ? -1 : hex_value(buffer[2 * i + 1]);
+        int hi = secret_hex_value(buffer[2 * i]);
+        int lo = hi < 0 ? -1 : secret_hex_value(buffer[2 * i + 1]);
         if (lo < 0)
             break; // not hexadecimal: the rest stays unusable, as the caller finds out
         bytes[i] = static_cast<unsigned char>(hi * 16 + lo);

@@ -47,43 +47,9 @@ bool blank_only(const char *s)
     return true;
 }
 
-} // namespace
-
-const char *type_display_name(short type)
+// The width in bytes of a value of a numeric type, 0 for the others.
+short number_width(short type)
 {
-    if (type < 0 || type > KDT_DATA_TYPES_NUM)
-        return "";
-    return kdt_type_names[type];
-}
-
-short type_alignment(short type)
-{
-    switch (type) {
-    case KDT_SHORT_TYPE:
-    case KDT_DB_ID_TYPE:
-    case KDT_TIME_TYPE:
-        return 2;
-    case KDT_OBJECT_ID_TYPE:
-    case KDT_LONG_TYPE:
-    case KDT_FLOAT_TYPE:
-    case KDT_DATE_TYPE:
-    case KDT_TIME_STAMP_TYPE:
-    case KDT_TYPES_NO_ALIGN4:
-    case KDT_SUPER_LONG_TYPE:
-        return 4;
-    case KDT_CURRENCY_TYPE:
-    case KDT_ANGLE_TYPE:
-    case KDT_DOUBLE_TYPE:
-        return 8;
-    default:
-        return 1;
-    }
-}
-
-short type_length(short type, short length)
-{
-    if (length > 0)
-        return length;
     switch (type) {
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE:
@@ -104,7 +70,19 @@ short type_length(short type, short length)
     }
 }
 
-void ValueSetEmpty(short type, void *value)
+// What a value of each numeric type is set to; a string or Varchar is
+// always set to the empty text.
+struct NumberFill {
+    int16_t short_value; // KDT_SHORT_TYPE and KDT_TIME_TYPE
+    int16_t db_id;
+    int32_t object_id;
+    int32_t long_value; // KDT_LONG_TYPE and KDT_DATE_TYPE
+    int32_t time_stamp;
+    float float_value;
+    double double_value; // KDT_CURRENCY_TYPE, KDT_ANGLE_TYPE and KDT_DOUBLE_TYPE
+};
+
+void fill_value(short type, void *value, const NumberFill &fill)
 {
     if (value == nullptr)
         return;
@@ -117,67 +95,82 @@ void ValueSetEmpty(short type, void *value)
         break;
     case KDT_SHORT_TYPE:
     case KDT_TIME_TYPE:
-        unaligned_store<int16_t>(value, KDT_EMPTY_SHORT);
+        unaligned_store<int16_t>(value, fill.short_value);
         break;
     case KDT_DB_ID_TYPE:
-        unaligned_store<int16_t>(value, kdt_empty_db_id);
+        unaligned_store<int16_t>(value, fill.db_id);
         break;
     case KDT_OBJECT_ID_TYPE:
-        unaligned_store<int32_t>(value, kdt_empty_object_id);
+        unaligned_store<int32_t>(value, fill.object_id);
         break;
     case KDT_LONG_TYPE:
     case KDT_DATE_TYPE:
+        unaligned_store<int32_t>(value, fill.long_value);
+        break;
     case KDT_TIME_STAMP_TYPE:
-        unaligned_store<int32_t>(value, KDT_EMPTY_LONG);
+        unaligned_store<int32_t>(value, fill.time_stamp);
         break;
     case KDT_FLOAT_TYPE:
-        unaligned_store<float>(value, KDT_EMPTY_FLOAT);
+        unaligned_store<float>(value, fill.float_value);
         break;
     case KDT_CURRENCY_TYPE:
     case KDT_ANGLE_TYPE:
     case KDT_DOUBLE_TYPE:
-        unaligned_store<double>(value, KDT_EMPTY_DOUBLE);
+        unaligned_store<double>(value, fill.double_value);
         break;
     default:
         break;
     }
 }
 
+} // namespace
+
+const char *type_display_name(short type)
+{
+    if (type < 0 || type > KDT_DATA_TYPES_NUM)
+        return "";
+    return kdt_type_names[type];
+}
+
+short type_alignment(short type)
+{
+    if (type == KDT_TYPES_NO_ALIGN4 || type == KDT_SUPER_LONG_TYPE)
+        return 4;
+    const short width = number_width(type);
+    return width > 0 ? width : 1;
+}
+
+short type_length(short type, short length)
+{
+    return length > 0 ? length : number_width(type);
+}
+
+void ValueSetEmpty(short type, void *value)
+{
+    static const NumberFill empty = {
+        .short_value = KDT_EMPTY_SHORT,
+        .db_id = kdt_empty_db_id,
+        .object_id = kdt_empty_object_id,
+        .long_value = KDT_EMPTY_LONG,
+        .time_stamp = KDT_EMPTY_LONG,
+        .float_value = KDT_EMPTY_FLOAT,
+        .double_value = KDT_EMPTY_DOUBLE,
+    };
+    fill_value(type, value, empty);
+}
+
 void ValueSetZero(short type, void *value)
 {
-    if (value == nullptr)
-        return;
-    switch (type) {
-    case KDT_STR_TYPE:
-        *static_cast<char *>(value) = '\0';
-        break;
-    case KDT_VARCHAR_TYPE:
-        varchar_set(value, 3, 0, nullptr);
-        break;
-    case KDT_SHORT_TYPE:
-    case KDT_DB_ID_TYPE:
-    case KDT_TIME_TYPE:
-        unaligned_store<int16_t>(value, 0);
-        break;
-    case KDT_OBJECT_ID_TYPE:
-    case KDT_LONG_TYPE:
-    case KDT_DATE_TYPE:
-        unaligned_store<int32_t>(value, 0);
-        break;
-    case KDT_TIME_STAMP_TYPE:
-        unaligned_store<int32_t>(value, KDT_EMPTY_TIME_STAMP);
-        break;
-    case KDT_FLOAT_TYPE:
-        unaligned_store<float>(value, 0.0f);
-        break;
-    case KDT_CURRENCY_TYPE:
-    case KDT_ANGLE_TYPE:
-    case KDT_DOUBLE_TYPE:
-        unaligned_store<double>(value, 0.0);
-        break;
-    default:
-        break;
-    }
+    static const NumberFill zero = {
+        .short_value = 0,
+        .db_id = 0,
+        .object_id = 0,
+        .long_value = 0,
+        .time_stamp = KDT_EMPTY_TIME_STAMP,
+        .float_value = 0.0f,
+        .double_value = 0.0,
+    };
+    fill_value(type, value, zero);
 }
 
 short IfEmpty(short type, const void *value)

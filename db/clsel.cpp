@@ -8,6 +8,7 @@
 // ExecCloseCursor releases whatever the state holds, on every path; a failed
 // open leaves the caller's handle empty.
 #include "db/clsel.h"
+#include "core/noncopyable.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/privfile.h"
@@ -529,12 +530,10 @@ namespace {
 // without subclasses and without optional sections is kept; the values are
 // bound anew on every open. The entries hold while the table descriptions and
 // the class metadata stay (a new description generation drops them all).
-struct PreparedSelect {
+struct PreparedSelect : NonCopyable {
     MDscEl *layout = nullptr;
     std::string text;
     PreparedSelect() = default;
-    PreparedSelect(const PreparedSelect &) = delete;
-    PreparedSelect &operator=(const PreparedSelect &) = delete;
     ~PreparedSelect() { MDscFree(layout, 1); }
 };
 

@@ -12,6 +12,7 @@
 // comparison of two blocks.
 #pragma once
 
+#include "core/noncopyable.h"
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -36,12 +37,10 @@ private:
 
 // While held, dsc is taken to have exactly the names of `names`, in their
 // order; the holder keeps both as they are until it ends. Held ones nest.
-class KnownNames {
+class KnownNames : NonCopyable {
 public:
     KnownNames(const MDscEl *dsc, const ElementNames &names);
     ~KnownNames();
-    KnownNames(const KnownNames &) = delete;
-    KnownNames &operator=(const KnownNames &) = delete;
 
     // The names held for dsc, else null.
     static const std::string *block_of(const MDscEl *dsc);

@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "core/mess.h"
+#include "core/noncopyable.h"
 #include "core/result.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
@@ -26,7 +27,7 @@ namespace {
 
 // Turns the layer's short and long codes into the engine's integer codes
 // for the life of the guard, and back.
-class IntegerInput {
+class IntegerInput : NonCopyable {
 public:
     explicit IntegerInput(SQLDA *in) : in_(in)
     {
@@ -47,8 +48,6 @@ public:
         for (size_t i = 0; i < codes_.size(); ++i)
             in_->sqlvar[i].sqltype = codes_[i];
     }
-    IntegerInput(const IntegerInput &) = delete;
-    IntegerInput &operator=(const IntegerInput &) = delete;
 
 private:
     SQLDA *in_;

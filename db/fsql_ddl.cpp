@@ -123,14 +123,12 @@ std::string column_type_text(const MDscEl &el)
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE:
     case KDT_TIME_TYPE:
-        std::snprintf(buf, sizeof buf, " DECIMAL(%d,0) NOT NULL", 5);
-        return buf;
+        return " DECIMAL(5,0) NOT NULL";
     case KDT_OBJECT_ID_TYPE:
     case KDT_LONG_TYPE:
     case KDT_DATE_TYPE:
     case KDT_TIME_STAMP_TYPE:
-        std::snprintf(buf, sizeof buf, " DECIMAL(%d) NOT NULL", 10);
-        return buf;
+        return " DECIMAL(10) NOT NULL";
     case KDT_FLOAT_TYPE:
     case KDT_CURRENCY_TYPE:
     case KDT_ANGLE_TYPE:

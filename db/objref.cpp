@@ -18,6 +18,7 @@
 #include "core/kept_text.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/noncopyable.h"
 #include "core/rescache.h"
 #include "core/settings.h"
 #include "core/mess.h"
@@ -330,11 +331,9 @@ bool fits(const KeptRef &k, bool exact, const char *cls, short n, const char *co
 // A descriptor of the named attributes of cls with every value empty, as
 // MDscCreateDBObj_Part and MDscSetEmptyAll make it; given back when the
 // lease ends.
-class RefLease {
+class RefLease : NonCopyable {
 public:
     RefLease() = default;
-    RefLease(const RefLease &) = delete;
-    RefLease &operator=(const RefLease &) = delete;
     ~RefLease()
     {
         if (kept_)

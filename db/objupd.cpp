@@ -47,6 +47,23 @@ bool in_values(const MDscEl *values, const char *name)
     return name && *name && store::has_el(values, name);
 }
 
+// The groups of reference rows (runs of one class, store::group_end) of which
+// some row satisfies keep.
+template <class Keep>
+std::vector<Group> groups_where(const std::vector<ClassRefRec> &rows, Keep keep)
+{
+    std::vector<Group> kept;
+    for (size_t s = 0; s < rows.size(); s = store::group_end(rows, s)) {
+        const size_t e = store::group_end(rows, s);
+        bool any = false;
+        for (size_t i = s; i < e && !any; ++i)
+            any = keep(rows[i]);
+        if (any)
+            kept.push_back({s, e});
+    }
+    return kept;
+}
+
 // The new values restored when EFFE_UpdateConsist replaced them.
 struct ValuesHolder {
     MDscEl *own;
@@ -314,34 +331,20 @@ struct UpdatePlan {
     rc = store::referencing_rows(cls, &plan.referencing);
     if (rc != RC_OK)
         return rc;
-    const auto &referencing = plan.referencing;
-    for (size_t s = 0; s < referencing.size(); s = store::group_end(referencing, s)) {
-        size_t e = store::group_end(referencing, s);
-        bool keep = false;
-        for (size_t i = s; i < e && !keep; ++i)
-            keep = in_values(new_values, referencing[i].ATTR_REFERENCE) &&
-                (referencing[i].ATTR_REF_TYPE != 1 || reference_mode == UPD_REF_REFUSE_ALL);
-        if (keep)
-            plan.kept_in.push_back({s, e});
-    }
+    plan.kept_in = groups_where(plan.referencing, [&](const ClassRefRec &r) {
+        return in_values(new_values, r.ATTR_REFERENCE) &&
+            (r.ATTR_REF_TYPE != 1 || reference_mode == UPD_REF_REFUSE_ALL);
+    });
     // The class's own references that change.
     rc = store::referenced_rows(cls, &plan.outgoing);
     if (rc != RC_OK)
         return rc;
-    const auto &outgoing = plan.outgoing;
-    for (size_t s = 0; s < outgoing.size(); s = store::group_end(outgoing, s)) {
-        size_t e = store::group_end(outgoing, s);
-        bool keep = false;
-        for (size_t i = s; i < e && !keep; ++i) {
-            const ClassRefRec &r = outgoing[i];
-            if (r.ATTR_REF_TYPE == 2 || (r.ATTR_REF_TYPE == 1 && r.ATTR_REFERENCE[0]))
-                continue;
-            std::string db = "DB_" + store::trimmed(r.ATTR_NAME).substr(0, 29);
-            keep = in_values(new_values, r.ATTR_NAME) || (!r.ATTR_REFERENCE[0] && in_values(new_values, db.c_str()));
-        }
-        if (keep)
-            plan.kept_out.push_back({s, e});
-    }
+    plan.kept_out = groups_where(plan.outgoing, [&](const ClassRefRec &r) {
+        if (r.ATTR_REF_TYPE == 2 || (r.ATTR_REF_TYPE == 1 && r.ATTR_REFERENCE[0]))
+            return false;
+        const std::string db = "DB_" + store::trimmed(r.ATTR_NAME).substr(0, 29);
+        return in_values(new_values, r.ATTR_NAME) || (!r.ATTR_REFERENCE[0] && in_values(new_values, db.c_str()));
+    });
     plan.with_counter = counter_of(new_values, &plan.wanted_counter) == RC_OK;
     return RC_OK;
 }

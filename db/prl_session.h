@@ -20,6 +20,7 @@
 // outlives any one call, release through prl_sess_release themselves.
 #pragma once
 
+#include "core/noncopyable.h"
 #include "core/result.h"
 
 #include <functional>
@@ -112,11 +113,9 @@ void prl_sess_release(const std::function<void()> &before_close = {});
 // reverse order when the scope ends, whichever way it ends. A step is
 // registered once it has been taken (or, for what must outlive everything
 // else, such as the message catalogues, first of all).
-class PrlSessionScope {
+class PrlSessionScope : NonCopyable {
 public:
     PrlSessionScope() = default;
-    PrlSessionScope(const PrlSessionScope &) = delete;
-    PrlSessionScope &operator=(const PrlSessionScope &) = delete;
     ~PrlSessionScope()
     {
         while (!undo_.empty()) {

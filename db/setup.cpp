@@ -154,11 +154,24 @@ const MDscEl *find(const char *name, const char *cls)
     return i >= 0 ? &general->values[i] : nullptr;
 }
 
+// Loads the values on first use: RC_OK when there are values to use (a load
+// that failed part of the way keeps what it stored), else the load's failure.
 [[nodiscard]] Rc ensure_loaded()
 {
     if (g_store.present)
         return RC_OK;
-    return STUP_LoadValues();
+    const Rc rc = STUP_LoadValues();
+    return g_store.present ? RC_OK : rc;
+}
+
+// The element of a name, once the values are loaded: RC_OK with it, the
+// load's failure, or RC_NOT_FOUND.
+[[nodiscard]] Rc loaded_element(const char *name, const char *cls, const MDscEl *&el)
+{
+    if (const Rc rc = ensure_loaded(); rc != RC_OK)
+        return rc;
+    el = find(name, cls);
+    return el != nullptr ? RC_OK : RC_NOT_FOUND;
 }
 
 // Runs one try of a setup table; *rows gets the number of rows stored.
@@ -314,19 +327,16 @@ Rc STUP_LoadValues()
 Rc STUP_GetValue(const char *name, void *result, short type, short length, const char *cls)
 {
     TraceScope trace("STUP_GetValue");
-    Rc rc = ensure_loaded();
-    if (rc != RC_OK && !g_store.present)
+    const MDscEl *el = nullptr;
+    if (const Rc rc = loaded_element(name, cls, el); rc != RC_OK)
         return rc;
-    const MDscEl *el = find(name, cls);
-    if (el == nullptr)
-        return RC_NOT_FOUND;
     if (el->value == nullptr) {
         ValueSetEmpty(type, result);
         return RC_OK;
     }
     short status = 0;
-    rc = FBAS_Conv_Value(el->value, el->type, el->length, static_cast<short>(mdsc_precision(*el)), result, type, length,
-                         &status);
+    const Rc rc = FBAS_Conv_Value(el->value, el->type, el->length, static_cast<short>(mdsc_precision(*el)), result,
+                                  type, length, &status);
     if (rc != RC_OK)
         mess_report("E-0107-COMM-IMPOSSIBLE_CONVERSION", "Setup", 1, key_of(name).c_str());
     return rc;
@@ -335,12 +345,9 @@ Rc STUP_GetValue(const char *name, void *result, short type, short length, const
 Rc STUP_GetMDsc(const char *name, MDscEl *element, const char *cls)
 {
     TraceScope trace("STUP_GetMDsc");
-    Rc rc = ensure_loaded();
-    if (rc != RC_OK && !g_store.present)
+    const MDscEl *el = nullptr;
+    if (const Rc rc = loaded_element(name, cls, el); rc != RC_OK)
         return rc;
-    const MDscEl *el = find(name, cls);
-    if (el == nullptr)
-        return RC_NOT_FOUND;
     // The caller gets the value's address and may write through it.
     ++g_generation;
     *element = *el;
@@ -364,8 +371,7 @@ Rc STUP_SetValueMDsc(const MDscEl *dsc, const char *cls)
     TraceScope trace("STUP_SetValueMDsc");
     if (dsc == nullptr || dsc[0].name == nullptr)
         return mess_report("S-0208-COMM-INVPARAM", "setup", 1, "STUP_SetValueMDsc");
-    Rc rc = ensure_loaded();
-    if (rc != RC_OK && !g_store.present)
+    if (const Rc rc = ensure_loaded(); rc != RC_OK)
         return rc;
     return insert(dsc[0], cls);
 }
@@ -374,8 +380,7 @@ Rc STUP_DelValue(const char *name, const char *cls)
 {
     TraceScope trace("STUP_Delete");
     ++g_generation;
-    Rc rc = ensure_loaded();
-    if (rc != RC_OK && !g_store.present)
+    if (const Rc rc = ensure_loaded(); rc != RC_OK)
         return rc;
     std::string n = key_of(name);
     ClassValues *entry = g_store.per_class ? class_entry(class_of(cls)) : &g_store.classes[0];

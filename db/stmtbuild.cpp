@@ -16,6 +16,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/noncopyable.h"
 #include "core/result.h"
 #include "core/trace.h"
 #include "db/from_meta.h"
@@ -147,7 +148,7 @@ Reported statement_too_long()
 // A WHERE text and the input area kept for conditions of one shape (see
 // SqlWhereLease). At most kMaxKeptWheres, emptied when full unless one is
 // lent.
-struct KeptWhere {
+struct KeptWhere : NonCopyable {
     std::string table;
     RowShape shape;
     std::string text;
@@ -155,8 +156,6 @@ struct KeptWhere {
     bool busy = false;
 
     KeptWhere() = default;
-    KeptWhere(const KeptWhere &) = delete;
-    KeptWhere &operator=(const KeptWhere &) = delete;
     ~KeptWhere() { fsql_free_kept_input(&input); }
 
     bool fits(const std::string &tab, const MDscEl *where) const { return table == tab && shape.matches(where); }

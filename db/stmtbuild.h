@@ -21,6 +21,7 @@
 
 #include <string>
 
+#include "core/noncopyable.h"
 #include "core/result.h"
 #include "db/fsql_sqlda.h"
 
@@ -58,12 +59,10 @@ inline constexpr short VLIST_ASSIGN = 2;
 // values as FSQL_CreateSQLDAByMDsc fills an area. The lease holds text and
 // area until it goes; a condition of the same shape built meanwhile gets an
 // area of its own. Results as sql_create's.
-class SqlWhereLease {
+class SqlWhereLease : NonCopyable {
 public:
     SqlWhereLease() = default;
     ~SqlWhereLease();
-    SqlWhereLease(const SqlWhereLease &) = delete;
-    SqlWhereLease &operator=(const SqlWhereLease &) = delete;
 
     const std::string &text() const { return text_ != nullptr ? *text_ : own_text_; }
     SQLDA *sqlda() const { return sqlda_; }

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/noncopyable.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
@@ -26,7 +27,7 @@ namespace store {
 
 namespace {
 
-struct KeptInsert {
+struct KeptInsert : NonCopyable {
     std::string table;
     RowShape shape;
     std::string text;
@@ -36,8 +37,6 @@ struct KeptInsert {
     bool busy = false;
 
     KeptInsert() = default;
-    KeptInsert(const KeptInsert &) = delete;
-    KeptInsert &operator=(const KeptInsert &) = delete;
     ~KeptInsert() { fsql_free_kept_input(&input); }
 };
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/mdsc_owner.h"
+#include "core/noncopyable.h"
 #include "core/result.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_sqlda.h"
@@ -93,13 +94,11 @@ bool identity_of(const MDscEl *dsc, ObjectId *id);
 [[nodiscard]] Rc setup_short(const char *name, short *value, const char *cls = nullptr);
 
 // One storing operation's transaction; see the file comment.
-class StoreTxn {
+class StoreTxn : NonCopyable {
 public:
     explicit StoreTxn(short end_mode);
     // Releases a savepoint an early return left set.
     ~StoreTxn();
-    StoreTxn(const StoreTxn &) = delete;
-    StoreTxn &operator=(const StoreTxn &) = delete;
     // True when the caller had work pending at the start.
     bool nested() const { return nested_; }
     // Ends the transaction for the operation's result and returns the final

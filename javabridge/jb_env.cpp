@@ -330,24 +330,21 @@ jfieldID any_field(JNIEnv *env, jobject object, const char *name, const char *si
 
 } // namespace
 
-bool set_string_field(JNIEnv *env, jobject object, const char *name, const char *text)
+void set_string_field(JNIEnv *env, jobject object, const char *name, const char *text)
 {
     jfieldID f = any_field(env, object, name, "Ljava/lang/String;");
     jstring s = f != nullptr ? java_text(env, text) : nullptr;
     if (s == nullptr)
-        return false;
+        return;
     env->SetObjectField(object, f, s);
     env->DeleteLocalRef(s);
-    return true;
 }
 
-bool set_int_field(JNIEnv *env, jobject object, const char *name, int32_t value)
+void set_int_field(JNIEnv *env, jobject object, const char *name, int32_t value)
 {
     jfieldID f = any_field(env, object, name, "I");
-    if (f == nullptr)
-        return false;
-    env->SetIntField(object, f, value);
-    return true;
+    if (f != nullptr)
+        env->SetIntField(object, f, value);
 }
 
 } // namespace jb

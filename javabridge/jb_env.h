@@ -98,9 +98,10 @@ bool vector_add(JNIEnv *env, jobject vector, const char *text);
 void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &texts, std::size_t count,
                    bool pairs);
 
-// Sets a String field of any object; false when it has no such field.
-bool set_string_field(JNIEnv *env, jobject object, const char *name, const char *text);
-// Sets an int field of any object; false when it has no such field.
-bool set_int_field(JNIEnv *env, jobject object, const char *name, int32_t value);
+// Sets a String field of any object that has it; an object without the field
+// (or a text the JVM refused) is left as it is: the call's code says it all.
+void set_string_field(JNIEnv *env, jobject object, const char *name, const char *text);
+// Sets an int field of any object that has it; one without is left as it is.
+void set_int_field(JNIEnv *env, jobject object, const char *name, int32_t value);
 
 } // namespace jb

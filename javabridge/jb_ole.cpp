@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ZUV_Gateway_Ole.h"
+#include "core/noncopyable.h"
 #include "javabridge/jb_env.h"
 #include "javabridge/jb_ole.h"
 #include "javabridge/jb_settings.h"
@@ -53,7 +54,7 @@ Dispids dispids(int32_t version)
     return {5, 4, 2, 3, 6};
 }
 
-class VeskObj {
+class VeskObj : NonCopyable {
 public:
     VeskObj(int32_t version, std::string name) : version_(version), name_(std::move(name)) {}
     ~VeskObj()
@@ -63,8 +64,6 @@ public:
         if (library_ != nullptr)
             dlclose(library_);
     }
-    VeskObj(const VeskObj &) = delete;
-    VeskObj &operator=(const VeskObj &) = delete;
 
     // createInstance: false (shown) when no backend answers the program id.
     bool create_instance()
@@ -227,10 +226,10 @@ int generic(JNIEnv *env, const std::string &library, const std::string &function
     }
     // A result object without these fields is left as it is: the code says it all.
     if (err)
-        (void)set_string_field(env, result, "ErrMsgBuf", err->c_str());
+        set_string_field(env, result, "ErrMsgBuf", err->c_str());
     if (ret)
-        (void)set_string_field(env, result, "ReturnBuf", ret->c_str());
-    (void)set_int_field(env, result, "ReturnVal", code);
+        set_string_field(env, result, "ReturnBuf", ret->c_str());
+    set_int_field(env, result, "ReturnVal", code);
     return rc;
 }
 

@@ -9,6 +9,7 @@
 
 #include "ZUV_Gateway_Query.h"
 #include "api/vpdmapi.h"
+#include "core/noncopyable.h"
 #include "javabridge/jb_descr.h"
 #include "javabridge/jb_env.h"
 #include "javabridge/jb_handles.h"
@@ -51,14 +52,12 @@ std::string row_text(ApiDescrHandle row, const char *name, short size)
 }
 
 // The sets of one query by data, freed when it goes.
-struct DataQuery {
+struct DataQuery : NonCopyable {
     QBLSelectSet *set = nullptr;
     QBLCondArr *conds = nullptr;
     QBLControlSet *control = nullptr;
 
     DataQuery() = default;
-    DataQuery(const DataQuery &) = delete;
-    DataQuery &operator=(const DataQuery &) = delete;
     ~DataQuery()
     {
         PRL_FreeQBLSelectSet(&set);

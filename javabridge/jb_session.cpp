@@ -10,6 +10,7 @@
 
 #include "ZUV_Gateway_DB.h"
 #include "api/vpdmapi.h"
+#include "core/secret_text.h"
 #include "javabridge/jb_env.h"
 #include "javabridge/jb_session.h"
 #include "javabridge/jb_text.h"
@@ -19,14 +20,6 @@ namespace jb {
 namespace {
 
 constexpr const char *kServiceUser = "WF_DEMON";
-
-void wipe(std::string &s)
-{
-    volatile char *p = s.data();
-    for (std::size_t i = 0; i < s.size(); ++i)
-        p[i] = 0;
-    s.clear();
-}
 
 // The stored password of a user, decoded; the look-up's code.
 int user_password(const std::string &user, std::string &password)
@@ -91,7 +84,7 @@ int login(const std::string &user, const std::string &project)
             (void)PRL_Logout(); // the log-in that follows gives the result
             rc = service ? PRL_LoginGateway(proj.c_str()) : PRL_Login(user.c_str(), password.c_str(), proj.c_str());
         }
-        wipe(password);
+        secret_wipe(password);
     }
     erp_session_settings();
     return rc;
@@ -102,8 +95,8 @@ int date_time(JNIEnv *env, jobject holder)
     char date[21] = {}, time[21] = {};
     const int rc = PRL_Query_DateTime(date, sizeof date, nullptr, time, sizeof time, nullptr);
     if (rc == 1) { // a holder without these fields is left as it is
-        (void)set_string_field(env, holder, "date", date);
-        (void)set_string_field(env, holder, "time", time);
+        set_string_field(env, holder, "date", date);
+        set_string_field(env, holder, "time", time);
     }
     return rc;
 }

@@ -10,17 +10,16 @@
 //   ASSERT_EQ(esql_connect(db.name().c_str()), 0);
 #pragma once
 
+#include "core/noncopyable.h"
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-class ScratchDatabase {
+class ScratchDatabase : NonCopyable {
 public:
     ScratchDatabase();
     ~ScratchDatabase();
-    ScratchDatabase(const ScratchDatabase &) = delete;
-    ScratchDatabase &operator=(const ScratchDatabase &) = delete;
 
     // The connection name for esql_connect / trans_connect.
     const std::string &name() const { return name_; }

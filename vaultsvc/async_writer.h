@@ -13,6 +13,7 @@
 // written yet and joins the thread, so the descriptor may be closed after it.
 #pragma once
 
+#include "core/noncopyable.h"
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -20,12 +21,10 @@
 #include <thread>
 #include <vector>
 
-class AsyncFileWriter {
+class AsyncFileWriter : NonCopyable {
 public:
     explicit AsyncFileWriter(int fd);
     ~AsyncFileWriter();
-    AsyncFileWriter(const AsyncFileWriter &) = delete;
-    AsyncFileWriter &operator=(const AsyncFileWriter &) = delete;
 
     // Appends bytes; false once a write has failed.
     bool put(const unsigned char *data, std::size_t len);

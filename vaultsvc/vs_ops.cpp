@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/noncopyable.h"
 #include "platform/transport/transport.h"
 #include "vaultsvc/async_writer.h"
 #include "vaultsvc/vs_server.h"
@@ -137,7 +138,7 @@ std::string folder_of(const std::string &path)
 
 // A temporary file beside the target (".<name>.vdsrv-XXXXXX", in the
 // target's folder descriptor), registered with the server while it lives.
-class TempFile {
+class TempFile : NonCopyable {
 public:
     TempFile(VsWorkerHooks *hooks, const VsPath &target) : hooks_(hooks), dir_(target.dir.get())
     {
@@ -168,8 +169,6 @@ public:
         }
     }
     ~TempFile() { discard(); }
-    TempFile(const TempFile &) = delete;
-    TempFile &operator=(const TempFile &) = delete;
 
     int fd() const { return fd_; }
     bool ok() const { return fd_ >= 0; }
@@ -266,6 +265,19 @@ bool copy_fd(int in, int out)
     }
 }
 
+// Protects a written temporary file with right and puts it in place of
+// target: 0, 1 target exists (replace false), 3 access, else fail_status.
+int protect_and_commit(const VsSettings &s, TempFile &temp, Right right, const VsPath &target, bool replace,
+                       int fail_status)
+{
+    if (!set_access_fd(s, temp.fd(), right, false, target.path))
+        return VST_NOT_PROTECTED;
+    const int err = temp.commit(target, replace, s.sync_writes);
+    if (err == EEXIST)
+        return VST_OBJECT_EXISTS;
+    return err ? fail_status : VST_OK;
+}
+
 // Copies source into a new file at target with the mode of right. 0, or
 // the status of the failed step: 1 target exists (replace false), 3 access,
 // else fail_status.
@@ -285,12 +297,7 @@ int copy_file(const VsSettings &s, VsWorkerHooks *hooks, const VsPath &source, c
         failed("copy", target, errno);
         return fail_status;
     }
-    if (!set_access_fd(s, temp.fd(), right, false, target.path))
-        return VST_NOT_PROTECTED;
-    int err = temp.commit(target, replace, s.sync_writes);
-    if (err == EEXIST)
-        return VST_OBJECT_EXISTS;
-    return err ? fail_status : VST_OK;
+    return protect_and_commit(s, temp, right, target, replace, fail_status);
 }
 
 // Moves source to target, protecting it with right first. A failed rename
@@ -435,12 +442,7 @@ int receive_file(const VsSettings &s, VsWorkerHooks *hooks, int fd, const VsPath
     }
     if (count != size)
         return VST_TRUNCATED;
-    if (!set_access_fd(s, temp.fd(), RIGHT_READ, false, target.path))
-        return VST_NOT_PROTECTED;
-    int err = temp.commit(target, replace, s.sync_writes);
-    if (err == EEXIST)
-        return VST_OBJECT_EXISTS;
-    return err ? VST_WRITE_ERROR : VST_OK;
+    return protect_and_commit(s, temp, RIGHT_READ, target, replace, VST_WRITE_ERROR);
 }
 
 // Sends the source of operation 12 in blocks.

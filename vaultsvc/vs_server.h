@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/noncopyable.h"
 #include "vaultsvc/vault_proto.h"
 #include "vaultsvc/vs_settings.h"
 
@@ -138,12 +139,10 @@ void VS_LogStatus(int status);
 std::string vs_work_dir();
 void vs_write_banner(int protocol);
 
-class VsServer : private VsWorkerHooks {
+class VsServer : private VsWorkerHooks, NonCopyable {
 public:
     explicit VsServer(VsSettings settings);
     ~VsServer() override;
-    VsServer(const VsServer &) = delete;
-    VsServer &operator=(const VsServer &) = delete;
 
     // Opens the transport and starts the acceptor. 0, or 3 with *error set.
     int start(std::string *error);
