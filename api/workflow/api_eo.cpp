@@ -13,6 +13,7 @@
 #include "api/api_descr.h"
 #include "api/modify/api_modf.h"
 #include "api/query/api_qengine.h"
+#include "api/workflow/api_wf_common.h"
 #include "core/dates.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -30,6 +31,8 @@ using api::bad_param;
 using api::kAreaPirla;
 using api::NamedText;
 using api::text_descr;
+using apiwf::kEoForm;
+using apiwf::kEoRouteTables;
 
 namespace {
 
@@ -82,19 +85,6 @@ MDscEl *table_list(const std::vector<std::pair<const char *, const char *>> &pai
     return text_descr(v);
 }
 
-const std::vector<std::pair<const char *, const char *>> kEoForm = {{"EO_ROUTE", "ROUTE"},
-                                                                    {"EO_ROUTE_LINE", "ROUTE_LINE"},
-                                                                    {"EO_ROUTE_STEP", "ROUTE_STEP"},
-                                                                    {"EO_ROUTE_LABEL", "ROUTE_LABEL"},
-                                                                    {"EO_RT_SYST_STP", "RT_SYS_STP"},
-                                                                    {"EO_RT_TRNS_STP", "RT_TRNS_STP"},
-                                                                    {"EO_RT_USR_STP", "RT_USR_STP"},
-                                                                    {"EO_RT_TOOL_STP", "RT_TOOL_STP"},
-                                                                    {"EO_RT_TOOL_PRM", "RT_TOOL_PRM"},
-                                                                    {"EO_DOC", "ROUTE_STEP_DOC"},
-                                                                    {"EO_RT_STP_DOC", "ROUTE_STEP_DOC"},
-                                                                    {"EO_ITEM", "ROUTE_STP_ITEM"},
-                                                                    {"EO_RT_STP_ITEM", "ROUTE_STP_ITEM"}};
 const std::vector<std::pair<const char *, const char *>> kEoLinks = {
     {"EO_EO", ""}, {"EO_KEYWORD", ""}, {"EO_PS", ""}, {"EO_EXT_CMNT", ""}};
 const std::vector<std::pair<const char *, const char *>> kEoBackLinks = {{"EO_EO", ""}, {"EO_PS", ""}};
@@ -135,7 +125,7 @@ MDscEl *DAPI_MDscCreateFCtablist(bool with_links)
 
 MDscEl *DAPI_MDscCreateFCtablistForCopy()
 {
-    return table_list({kEoForm.begin(), kEoForm.begin() + 9});
+    return table_list({kEoForm.begin(), kEoForm.begin() + kEoRouteTables});
 }
 
 MDscEl *DAPI_MDscCreateFCtablistCopy()

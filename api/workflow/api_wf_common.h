@@ -7,6 +7,7 @@
 // Nothing here ends a transaction; the exports decide that themselves.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -25,6 +26,14 @@ struct MDscEl;
 namespace apiwf {
 
 using Names = std::initializer_list<const char *>;
+
+// A target table by its source table (empty: the same table of the source order).
+using TablePair = std::pair<const char *, const char *>;
+
+// The tables of an order's own copy of a route by their template tables (the
+// first kEoRouteTables rows), then its package tables by the step tables.
+extern const std::vector<TablePair> kEoForm;
+constexpr std::size_t kEoRouteTables = 9;
 
 // True when every name is an element of the descriptor (silent).
 [[nodiscard]] bool S_DescrHasAttrs(const MDscEl *descr, Names names);
