@@ -186,10 +186,8 @@ Rc create_eo(Texts values, const Texts *source, int list_kind, short mode, std::
 
 Rc update_eo(const MDscEl *descr, short mode)
 {
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (descr == nullptr || !valid_mode(mode))
-        return bad_param("PRL_upd_eo");
+    if (const Rc start = modify_start(descr != nullptr, mode, "PRL_upd_eo"); start != RC_OK)
+        return start;
     Owned key;
     Rc rc = DAPI_Modf_GetIdMDsc("EO", descr, &key.d);
     if (rc != RC_OK)
@@ -271,19 +269,15 @@ Rc create_route(Texts values, const Texts *source, short mode, std::string *new_
 
 Rc insert_eo(const MDscEl *descr, short mode)
 {
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (descr == nullptr || !valid_mode(mode))
-        return bad_param("PRL_add_eo");
+    if (const Rc start = modify_start(descr != nullptr, mode, "PRL_add_eo"); start != RC_OK)
+        return start;
     return create_eo(texts_of(descr), nullptr, 0, mode, nullptr);
 }
 
 Rc insert_route(const MDscEl *descr, short mode)
 {
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (descr == nullptr || !valid_mode(mode))
-        return bad_param("PRL_add_flowchart");
+    if (const Rc start = modify_start(descr != nullptr, mode, "PRL_add_flowchart"); start != RC_OK)
+        return start;
     return create_route(texts_of(descr), nullptr, mode, nullptr);
 }
 

@@ -99,6 +99,14 @@ const MDscEl *query_call(const char *export_name, ApiDescrHandle handle, ApiQuer
     return S_CheckApiDescr(export_name, d, names) ? d : nullptr;
 }
 
+const MDscEl *descr_call(const char *export_name, ApiDescrHandle handle, Names names)
+{
+    if (api::need_session() != RC_OK)
+        return nullptr;
+    const MDscEl *d = api::as_mdsc(handle);
+    return S_CheckApiDescr(export_name, d, names) ? d : nullptr;
+}
+
 bool S_CheckApiDescr(const char *export_name, const MDscEl *descr, Names names)
 {
     if (descr == nullptr) {

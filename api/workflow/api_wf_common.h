@@ -41,6 +41,9 @@ constexpr std::size_t kEoRouteTables = 9;
 // a missing attribute: E-0301-COMM ("PIRLA API", the export's name). True
 // when the descriptor passes.
 [[nodiscard]] bool S_CheckApiDescr(const char *export_name, const MDscEl *descr, Names names);
+// The start of a call on a descriptor: a session and a descriptor with the
+// names (S_CheckApiDescr). The descriptor, or null (reported where said).
+[[nodiscard]] const MDscEl *descr_call(const char *export_name, ApiDescrHandle handle, Names names);
 // The start of a call that hands out a query: *out cleared, a session, an
 // out to hand to (S-0208-COMM-INVPARAM otherwise) and a descriptor with the
 // names (S_CheckApiDescr). The descriptor, or null after the report.

@@ -266,10 +266,8 @@ std::string eo_column(const std::string &eo, const char *column)
 
 [[nodiscard]] Rc order_status_call(const char *fn, ApiDescrHandle handle, EoStatus from, EoStatus to)
 {
-    if (api::need_session() != RC_OK)
-        return RC_FAILED;
-    const MDscEl *d = api::as_mdsc(handle);
-    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID"}))
+    const MDscEl *d = apiwf::descr_call(fn, handle, {"EO_ID"});
+    if (d == nullptr)
         return RC_FAILED;
     const std::string eo = attr(d, "EO_ID");
     EoStatus status = wf_eo_status(-1);
@@ -468,10 +466,8 @@ VPDMAPI_EXPORT int PRL_WF_step_fullReject(ApiDescrHandle handle)
 VPDMAPI_EXPORT int PRL_WF_SkipStep(ApiDescrHandle handle)
 {
     const char *fn = "PRL_WF_SkipStep";
-    if (api::need_session() != RC_OK)
-        return rc_number(RC_FAILED);
-    const MDscEl *d = api::as_mdsc(handle);
-    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "ROUTE_ID", "STEP_ID"}))
+    const MDscEl *d = apiwf::descr_call(fn, handle, {"EO_ID", "ROUTE_ID", "STEP_ID"});
+    if (d == nullptr)
         return rc_number(RC_FAILED);
     std::string eo, route, step;
     if (apiwf::check_step_descr(d, eo, route, step, fn) != RC_OK)
