@@ -328,8 +328,8 @@ Rc METH_FillDbClAcrdLB(MethCtx *ctx, uint16_t)
         MDscOwner row;
         if (FRM_MDscCopyClFromRow(row.out(), MDSC_NAMES_EACH, nullptr, list, "", 0, r) != RC_OK)
             return RC_FAILED;
-        (void)MDscSetEmptyAll(ident.d);
-        (void)MDscSetEmptyAll(record.d);
+        MDscSetEmptyAll(ident.d);
+        MDscSetEmptyAll(record.d);
         for (MDscEl *d : {ident.d, record.d}) {
             DescrBuilder(d).copy(given.d, 0).copy(row.d, 0);
             // The order's own id from FLDS wins over a row's field.

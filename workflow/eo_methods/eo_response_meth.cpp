@@ -185,7 +185,7 @@ Rc METH_WRKF_AddObjRspns(MethCtx *ctx, uint16_t)
         }
         if (!holds_all(values.d, ident.d))
             return ident_absent();
-        (void)MDscSetEmptyAll(record.d); // a fresh record for every row
+        MDscSetEmptyAll(record.d); // a fresh record for every row
         DescrBuilder(record.d).copy(values.d, 0).copy(stamp.d, 0);
         rc = wf::insert_record(cls.c_str(), record.d);
         if (rc != RC_OK)
