@@ -138,20 +138,33 @@ MDscEl *DAPI_MDscCreateFCtablistCopy()
 
 namespace api {
 
+namespace {
+
+// Inserts the values as a row of cls (insert_resolve); written: the row as
+// it was stored. RC_FAILED at once when the values make no descriptor.
+Rc insert_written(const char *cls, const Texts &values, Texts &written)
+{
+    Owned d;
+    d.d = text_descr(values);
+    if (d.d == nullptr)
+        return RC_FAILED;
+    MDscEl *copy = nullptr;
+    const Rc rc = insert_resolve(cls, d.d, 2, 1, &copy);
+    written = texts_of(copy);
+    MDscFree(copy, 1);
+    return rc;
+}
+
+} // namespace
+
 // An order with the instance of its route: from the route's map (no
 // source), or from the source order's instance (list_kind 1 with its links,
 // 2 without).
 Rc create_eo(Texts values, const Texts *source, int list_kind, short mode, std::string *new_id)
 {
     eo_init_values(values);
-    Owned d;
-    d.d = text_descr(values);
-    if (d.d == nullptr)
-        return RC_FAILED;
-    MDscEl *copy = nullptr;
-    Rc rc = insert_resolve("EO", d.d, 2, 1, &copy);
-    Texts written = texts_of(copy);
-    MDscFree(copy, 1);
+    Texts written;
+    Rc rc = insert_written("EO", values, written);
     const std::string eo = value_of(written, "EO_ID"), route = value_of(written, "ROUTE_ID");
     if (rc == RC_OK && eo.empty()) {
         mess_report("E-0314-DESC-FLD", "API INSERT", 1, "EO_ID");
@@ -235,14 +248,9 @@ Rc create_route(Texts values, const Texts *source, short mode, std::string *new_
     const char *user = GetCurrentUser();
     set(values, "STATUS", "0");
     set(values, "AUTHOR", user != nullptr ? str_rtrimmed(user) : std::string());
-    Owned d;
-    d.d = text_descr(values);
-    if (d.d == nullptr)
-        return RC_FAILED;
-    MDscEl *copy = nullptr;
-    Rc rc = insert_resolve("ROUTE", d.d, 2, 1, &copy);
-    const std::string route = value_of(texts_of(copy), "ROUTE_ID");
-    MDscFree(copy, 1);
+    Texts written;
+    Rc rc = insert_written("ROUTE", values, written);
+    const std::string route = value_of(written, "ROUTE_ID");
     if (rc == RC_OK && source != nullptr) {
         Owned tables;
         tables.d = DAPI_MDscCreateFCtablistCopy();

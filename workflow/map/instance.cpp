@@ -264,9 +264,9 @@ Rc DCOM_WRKF_CheckRouteAuth(const char *eo, const char *route, const char *proje
 {
     const char *table = wf_tables(eo).user;
     std::vector<wf::Bind> binds;
-    std::string text = std::string("SELECT GROUP_NAME FROM ") + table + " WHERE " +
-        wf::route_where(table, route, eo, binds) + " AND GRP_ACTIVITY_FLAG=&" + std::to_string(binds.size() + 1);
+    std::string text = std::string("SELECT GROUP_NAME FROM ") + table + " WHERE " + wf::route_where(table, route, eo, binds);
     binds.emplace_back(table, "GRP_ACTIVITY_FLAG", int16_t{1});
+    text += " AND GRP_ACTIVITY_FLAG=&" + std::to_string(binds.size());
     ArrayOwner groups;
     const Rc read = wf::select(text, binds, groups);
     const std::string proj = wf::trim(project);
