@@ -6,6 +6,7 @@
 #include "core/result.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 // The hook variables and the display sets are declared for C++ by the core
@@ -31,6 +32,16 @@ inline constexpr const char *kTraceFile = "api.log";
 Reported bad_param(const char *export_name, const char *area = kAreaPirla);
 // Reports S-0200-COMM-NOMEMORY; gives RC_FAILED.
 Reported no_memory(const char *area = kAreaPirla);
+// A new empty structure handed to the caller of export fn: 1, or 3 after
+// S-0208 (no out given) or S-0200 (no memory).
+template <typename T>
+int new_for_caller(T **out, const char *fn)
+{
+    if (out == nullptr)
+        return rc_number(bad_param(fn));
+    *out = new (std::nothrow) T{};
+    return *out == nullptr ? rc_number(no_memory()) : 1;
+}
 // Reports S-0218-COMM-TOO_LONG_STRING naming the attribute (or text) and the
 // most characters it takes ("32 characters"); gives RC_FAILED.
 Reported too_long(const std::string &name, long length, const char *area = kAreaPirla);

@@ -569,27 +569,23 @@ Rc widen(Array **result, const MDscEl *row)
         MDscFree(grown, 1);
         return RC_OK;
     }
-    Array *made = nullptr;
-    if (ArrayCreateAdv(&made, grown, 1, 1, nullptr, 0, 0) != RC_OK) {
-        ArrayFree(made, 1);
+    ArrayOwner made;
+    if (ArrayCreateAdv(&made.a, grown, 1, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
-    }
     ArrayMDscToBase(old);
     const int32_t rows = old->row_count;
     for (int32_t k = 0; k < rows; ++k) {
-        if (ArrayMDscToRow(old, k) != RC_OK || ArrayAddRow(made, old->descr, 1) != RC_OK) {
+        if (ArrayMDscToRow(old, k) != RC_OK || ArrayAddRow(made.a, old->descr, 1) != RC_OK) {
             ArrayMDscToBase(old);
-            ArrayMDscToBase(made);
-            ArrayFree(made, 1);
             return RC_FAILED;
         }
         ArrayMDscToBase(old);
     }
-    ArrayMDscToBase(made);
+    ArrayMDscToBase(made.a);
     api::registry_forget(old->descr);
-    ArrayFree(old, 1);
-    *result = made;
-    return DAPI_QueryHandleRegistr(made, nullptr, 0);
+    const ArrayOwner replaced(old);
+    *result = made.release();
+    return DAPI_QueryHandleRegistr(*result, nullptr, 0);
 }
 
 } // namespace
@@ -601,14 +597,11 @@ VPDMAPI_EXPORT int PRL_QueryAddRow(ApiQueryHandle *handle, ApiDescrHandle descri
     const MDscEl *row = api::as_mdsc(descriptor);
     Array *result = as_array(*handle);
     if (result == nullptr) {
-        if (ArrayCreateAdv(&result, const_cast<MDscEl *>(row), 0, 0, nullptr, 0, 0) != RC_OK) {
-            ArrayFree(result, 1);
+        ArrayOwner made;
+        if (ArrayCreateAdv(&made.a, const_cast<MDscEl *>(row), 0, 0, nullptr, 0, 0) != RC_OK ||
+            DAPI_QueryHandleRegistr(made.a, nullptr, 0) != RC_OK)
             return 3;
-        }
-        if (DAPI_QueryHandleRegistr(result, nullptr, 0) != RC_OK) {
-            ArrayFree(result, 1);
-            return 3;
-        }
+        result = made.release();
     } else {
         if (record_of(result) == nullptr) {
             mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
@@ -650,7 +643,6 @@ VPDMAPI_EXPORT void PRL_QueryClose(ApiQueryHandle *handle)
         mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
         return;
     }
-    ArrayMDscToBase(result);
-    ArrayFree(result, 1);
+    const ArrayOwner closed(result);
     *handle = nullptr;
 }

@@ -110,6 +110,17 @@ void report_failure(const char *func_name, long kind, const std::string &text)
     return committed;
 }
 
+// The loaded library's entry point of that name, or null after
+// E-8002-COMM-DLL_FUNC_FAIL naming the caller and the function it was for.
+template <typename Fn>
+Fn entry_point(const char *symbol, const char *caller, const char *func_name)
+{
+    auto f = reinterpret_cast<Fn>(erp_lib_symbol(g_lib, symbol));
+    if (!f)
+        mess_report("E-8002-COMM-DLL_FUNC_FAIL", caller, 2, func_name ? func_name : "", kLibTitle);
+    return f;
+}
+
 } // namespace
 
 bool DLL_vesk_loaded()
@@ -126,10 +137,10 @@ Rc DLL_initialize_vesk_interface()
         if (!g_lib)
             return mess_report("E-8006-COMM-DLL_LOAD_FAIL", "DLL_initialize_vesk_interface", 2, kLibTitle, why.c_str());
     }
-    auto init = reinterpret_cast<VpdmExpInitFn>(erp_lib_symbol(g_lib, "initialize_vesk_interface"));
+    auto init = entry_point<VpdmExpInitFn>("initialize_vesk_interface", "DLL_initialize_vesk_interface",
+                                           "initialize_vesk_interface");
     if (!init)
-        return mess_report("E-8002-COMM-DLL_FUNC_FAIL", "DLL_initialize_vesk_interface", 2, "initialize_vesk_interface",
-                           kLibTitle);
+        return RC_FAILED;
     Rc rc = rc_from_number(init());
     if (rc == RC_OK)
         rc = check_company();
@@ -142,9 +153,9 @@ Rc DLL_end_vesk_interface()
     if (!g_lib)
         return RC_OK;
     Rc rc = RC_OK;
-    auto end = reinterpret_cast<VpdmExpEndFn>(erp_lib_symbol(g_lib, "end_vesk_interface"));
+    auto end = entry_point<VpdmExpEndFn>("end_vesk_interface", "DLL_end_vesk_interface", "end_vesk_interface");
     if (!end)
-        rc = mess_report("E-8002-COMM-DLL_FUNC_FAIL", "DLL_end_vesk_interface", 2, "end_vesk_interface", kLibTitle);
+        rc = RC_FAILED;
     else
         rc = rc_from_number(end());
     erp_lib_close(g_lib);
@@ -205,10 +216,9 @@ Rc DLL_Execute_MDsc_Func(const char *func_name, const char *lib_name, MDscEl *re
     TraceScope trace("DLL_Execute_MDsc_Func");
     if (!g_lib)
         return RC_OK;
-    auto generic = reinterpret_cast<VpdmExpGenericFn>(erp_lib_symbol(g_lib, "generic_func"));
+    auto generic = entry_point<VpdmExpGenericFn>("generic_func", "DLL_Execute_MDsc_Func", func_name);
     if (!generic)
-        return mess_report("E-8002-COMM-DLL_FUNC_FAIL", "DLL_Execute_MDsc_Func", 2, func_name ? func_name : "",
-                           kLibTitle);
+        return RC_FAILED;
     std::vector<VpdmExpField> fields = fields_of(record);
     VpdmExpRecord rec{static_cast<int>(fields.size()), fields.data()};
     long kind = 0;
@@ -224,10 +234,9 @@ Rc DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *reco
     TraceScope trace("DLL_Execute_Arr_Func");
     if (!g_lib)
         return RC_OK;
-    auto generic = reinterpret_cast<VpdmExpArrayFn>(erp_lib_symbol(g_lib, "arr_generic_func"));
+    auto generic = entry_point<VpdmExpArrayFn>("arr_generic_func", "DLL_Execute_Arr_Func", func_name);
     if (!generic)
-        return mess_report("E-8002-COMM-DLL_FUNC_FAIL", "DLL_Execute_Arr_Func", 2, func_name ? func_name : "",
-                           kLibTitle);
+        return RC_FAILED;
     const int32_t n = records ? records->row_count : 0;
     // Every row bound in turn: its fields are copied out and back.
     std::vector<std::vector<std::string>> values(static_cast<size_t>(n));

@@ -219,6 +219,25 @@ std::string array_text(Array *rows, int32_t r, const char *name)
     return v;
 }
 
+// The stored values of the type, for an update from a new list.
+[[nodiscard]] Rc stored_values(const char *type_name, std::string &type, std::vector<Value> &existing)
+{
+    type = type_name ? type_name : "";
+    return values_of(type, "", existing) == RC_OK ? RC_OK : RC_FAILED;
+}
+
+// The end of an update from a new list: the stored values it did not name
+// (left) are hidden (order -1), blank codes too unless skip_blank_codes, and
+// the type cache is dropped. 1, or 3 after the first failure.
+[[nodiscard]] Rc hide_rest(const std::string &type, const std::vector<Value> &left, Rc rc, bool skip_blank_codes)
+{
+    for (const Value &v : left)
+        if (rc == RC_OK && !(skip_blank_codes && v.code.empty()) && v.order != -1)
+            rc = set_value(type, v.id, -1, v.code, v.descr);
+    UDTP_FreeAll();
+    return rc == RC_OK ? RC_OK : RC_FAILED;
+}
+
 } // namespace
 
 const std::vector<std::string> &erp_lookup_types()
@@ -284,9 +303,9 @@ Rc DCOM_UpdateUDtypeTable(const char *type_name, Array *rows)
 {
     TraceScope trace("DCOM_UpdateUDtypeTable");
     AuthChecksOff off;
-    const std::string type = type_name ? type_name : "";
+    std::string type;
     std::vector<Value> existing;
-    if (values_of(type, "", existing) != RC_OK)
+    if (stored_values(type_name, type, existing) != RC_OK)
         return RC_FAILED;
     int32_t max_id = -1, max_order = 0;
     for (const Value &v : existing) {
@@ -310,20 +329,16 @@ Rc DCOM_UpdateUDtypeTable(const char *type_name, Array *rows)
             rc = insert_value(type, ++max_id, ++max_order, code, descr);
         }
     }
-    for (const Value &v : existing)
-        if (rc == RC_OK && !v.code.empty() && v.order != -1)
-            rc = set_value(type, v.id, -1, v.code, v.descr);
-    UDTP_FreeAll();
-    return rc == RC_OK ? RC_OK : RC_FAILED;
+    return hide_rest(type, existing, rc, true);
 }
 
 Rc DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows)
 {
     TraceScope trace("DCOM_UpdateInternalUDtypeTable");
     AuthChecksOff off;
-    const std::string type = type_name ? type_name : "";
+    std::string type;
     std::vector<Value> existing;
-    if (values_of(type, "", existing) != RC_OK)
+    if (stored_values(type_name, type, existing) != RC_OK)
         return RC_FAILED;
     int32_t max_id = existing.empty() ? -1 : existing.back().id;
     Rc rc = RC_OK;
@@ -351,9 +366,5 @@ Rc DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows)
             rc = set_value(type, it->id, r, it->code, descr);
         existing.erase(it);
     }
-    for (const Value &v : existing)
-        if (rc == RC_OK && v.order != -1)
-            rc = set_value(type, v.id, -1, v.code, v.descr);
-    UDTP_FreeAll();
-    return rc == RC_OK ? RC_OK : RC_FAILED;
+    return hide_rest(type, existing, rc, false);
 }

@@ -586,6 +586,31 @@ private:
     return row[0].value != nullptr ? short_of(row[0].value) : 0;
 }
 
+// The caller's switches with their date template (cut to 20 characters)
+// held for the length of an unload.
+struct HeldSwitches {
+    explicit HeldSwitches(const IntrfSwitches &in) : templ(date_template_of(in)), sw(in)
+    {
+        sw.date_template = in.date_template != nullptr ? templ.c_str() : nullptr;
+    }
+    HeldSwitches(const HeldSwitches &) = delete;
+    HeldSwitches &operator=(const HeldSwitches &) = delete;
+    std::string templ;
+    IntrfSwitches sw;
+};
+
+// The end of an unload: what is buffered is written and the file closed;
+// the first failure (rc's own first) is the result.
+[[nodiscard]] Rc close_unload(IntrfOut &writer, IntrfFile &out, const char *file, Rc rc)
+{
+    const Rc flushed = writer.flush();
+    if (rc == RC_OK)
+        rc = flushed;
+    if (std::fclose(out.release()) != 0 && rc == RC_OK)
+        rc = mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, file);
+    return rc;
+}
+
 } // namespace
 
 IntrfFile TOOL_OpenIntrfFile(const char *path)
@@ -684,9 +709,8 @@ Rc DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *fro
     Rc rc = S_CheckFroEmpty(fro);
     if (rc != RC_OK)
         return rc;
-    const std::string templ = date_template_of(sw_in);
-    IntrfSwitches sw = sw_in;
-    sw.date_template = sw_in.date_template != nullptr ? templ.c_str() : nullptr;
+    const HeldSwitches held(sw_in);
+    const IntrfSwitches &sw = held.sw;
 
     // A tree file holds whole rows only; a cut one is refused before anything is written.
     const bool from_tree = tree_file != nullptr && *tree_file != '\0' && fro->internal->kind == OBJ_ARRAY;
@@ -768,12 +792,7 @@ Rc DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *fro
             }
         }
     }
-    const Rc flushed = writer.flush();
-    if (rc == RC_OK)
-        rc = flushed;
-    if (std::fclose(out.release()) != 0 && rc == RC_OK)
-        rc = mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, file);
-    return rc;
+    return close_unload(writer, out, file, rc);
 }
 
 Rc DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const char *cls, const char *title,
@@ -783,9 +802,8 @@ Rc DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const ch
     Rc rc = S_CheckObjectEmpty(object);
     if (rc != RC_OK)
         return rc;
-    const std::string templ = date_template_of(sw_in);
-    IntrfSwitches sw = sw_in;
-    sw.date_template = sw_in.date_template != nullptr ? templ.c_str() : nullptr;
+    const HeldSwitches held(sw_in);
+    const IntrfSwitches &sw = held.sw;
 
     const MDscEl *own =
         object->kind == OBJ_ENTITY ? static_cast<Entity *>(object)->descr : static_cast<Array *>(object)->descr;
@@ -857,10 +875,5 @@ Rc DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const ch
         for (int32_t r = 0; rc == RC_OK && r < a->row_count; ++r)
             rc = one(view.at(r));
     }
-    const Rc flushed = writer.flush();
-    if (rc == RC_OK)
-        rc = flushed;
-    if (std::fclose(out.release()) != 0 && rc == RC_OK)
-        rc = mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, file);
-    return rc;
+    return close_unload(writer, out, file, rc);
 }

@@ -159,20 +159,8 @@ std::string temp_folder()
     std::string command;
     if (tool_resolve_sections(&none, str_rtrimmed(run.command.c_str()), command) != RC_OK)
         return RC_FAILED;
-    if (settings_get()->deferred_unlock != 0) {
-        char *line = nullptr;
-        Rc rc = ECOM_PrmSubstitution(nullptr, nullptr, nullptr, nullptr, nullptr, command.c_str(), &line,
-                                     METH_SUBST_COMMAND);
-        if (rc == RC_OK && line != nullptr && !str_rtrimmed(line).empty()) {
-            rc = put("^*^CMD_ACT");
-            if (rc == RC_OK)
-                rc = put(line);
-            if (rc == RC_OK)
-                rc = put(kEnd);
-        }
-        std::free(line);
-        return rc;
-    }
+    if (settings_get()->deferred_unlock != 0)
+        return tool_put_command_block(nullptr, command);
     std::vector<std::string> args;
     const Rc rc = meth_substitute_command(&none, command.c_str(), args);
     if (rc != RC_OK || args.empty())

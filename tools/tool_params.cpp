@@ -70,16 +70,16 @@ Rc set_text(MDscEl **dsc, const char *name, const std::string &value)
 
 bool is_mask_key(const char *cls, const char *name)
 {
-    Array *list = nullptr;
-    if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &list) != RC_OK || list == nullptr)
+    ArrayOwner held;
+    if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &held.a) != RC_OK || held.a == nullptr)
         return false;
+    Array *list = held.a;
     bool found = false;
     for (int32_t r = 0; r < list->row_count && !found; ++r) {
         short f = -1;
         const char *k = static_cast<const char *>(ArrayFindValue(list, r, "KEY_NAME", &f));
         found = k != nullptr && str_rtrimmed(k) == name;
     }
-    ArrayFree(list, 1);
     return found;
 }
 
@@ -133,9 +133,10 @@ Rc DCOM_Tools_ReplIntrfAliasByGenID(MDscEl **params, MDscEl **intrf, const char 
 Rc DCOM_FillMDscByMaskID(MDscEl **params, const char *cls)
 {
     TraceScope trace("DCOM_FillMDscByMaskID");
-    Array *list = nullptr;
-    if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &list) != RC_OK || list == nullptr)
+    ArrayOwner held;
+    if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &held.a) != RC_OK || held.a == nullptr)
         return mess_report("S-0254-COMM-NOMASK_AVAIL", "tool", 2, "", cls);
+    Array *list = held.a;
     Rc rc = RC_OK;
     for (int32_t r = 0; r < list->row_count && rc == RC_OK; ++r) {
         short f = -1;
@@ -150,7 +151,6 @@ Rc DCOM_FillMDscByMaskID(MDscEl **params, const char *cls)
         if (rc == RC_OK)
             rc = set_text(params, name.c_str(), key);
     }
-    ArrayFree(list, 1);
     return rc;
 }
 

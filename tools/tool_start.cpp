@@ -129,6 +129,21 @@ Rc tool_resolve_sections(MethCtx *ctx, const std::string &command, std::string &
     }
 }
 
+Rc tool_put_command_block(MethCtx *ctx, const std::string &command)
+{
+    char *line = nullptr;
+    Rc rc = ECOM_PrmSubstitution(ctx, nullptr, nullptr, nullptr, nullptr, command.c_str(), &line, METH_SUBST_COMMAND);
+    if (rc == RC_OK && line != nullptr && !str_rtrimmed(line).empty()) {
+        rc = put("^*^CMD_ACT");
+        if (rc == RC_OK)
+            rc = put(line);
+        if (rc == RC_OK)
+            rc = put(kEnd);
+    }
+    std::free(line);
+    return rc;
+}
+
 Rc S_TOOL_PutCnctDataToTaskRunIntf()
 {
     TraceScope trace("S_TOOL_PutCnctDataToTaskRunIntf");
@@ -336,17 +351,7 @@ Rc S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
         if (rc != RC_OK)
             break;
         if (deferred) {
-            char *line = nullptr;
-            rc = ECOM_PrmSubstitution(&command_ctx, nullptr, nullptr, nullptr, nullptr, resolved.c_str(), &line,
-                                      METH_SUBST_COMMAND);
-            if (rc == RC_OK && line != nullptr && !str_rtrimmed(line).empty()) {
-                rc = put("^*^CMD_ACT");
-                if (rc == RC_OK)
-                    rc = put(line);
-                if (rc == RC_OK)
-                    rc = put(kEnd);
-            }
-            std::free(line);
+            rc = tool_put_command_block(&command_ctx, resolved);
         } else {
             std::vector<std::string> args;
             rc = meth_substitute_command(&command_ctx, resolved.c_str(), args);
@@ -381,15 +386,14 @@ Rc TOOLMethCond(MethCtx *ctx, uint16_t)
     const Rc rc = tool_option(ctx, "MTHD", ToolOpt::Both, method);
     if (rc != RC_OK)
         return RC_FAILED;
-    Array *names = nullptr;
+    ArrayOwner names;
     method = str_rtrimmed(method.c_str()).substr(0, 15);
-    const Rc load = METH_LoadCondNames(&names, method.c_str());
-    if (load != RC_OK || names == nullptr)
+    const Rc load = METH_LoadCondNames(&names.a, method.c_str());
+    if (load != RC_OK || names.a == nullptr)
         return load == RC_OK ? RC_FAILED : load;
-    std::snprintf(names->name, sizeof names->name, "%s", "CNDT");
-    if (SetAddEl(ctx->cld, names, 1) != RC_OK) {
-        ArrayFree(names, 1);
+    std::snprintf(names.a->name, sizeof names.a->name, "%s", "CNDT");
+    if (SetAddEl(ctx->cld, names.a, 1) != RC_OK)
         return RC_FAILED;
-    }
+    names.release(); // the client data holds it now
     return RC_OK;
 }

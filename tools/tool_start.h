@@ -24,6 +24,11 @@ struct FrmObject;
 // parameter that has none goes. RC_OK, RC_FAILED (reported).
 [[nodiscard]] Rc tool_resolve_sections(MethCtx *ctx, const std::string &command, std::string &out);
 
+// Writes the deferred "^*^CMD_ACT" block of a resolved command: its
+// parameters substituted (from ctx, which may be null), then the end mark;
+// a command that substitutes to blank writes nothing. RC_OK or the failure.
+[[nodiscard]] Rc tool_put_command_block(MethCtx *ctx, const std::string &command);
+
 // Writes the "^*^CNCT_DATA" block: the connection text without a database
 // password, the current user, the user's password as the task runner's
 // log-in takes it, the current project. RC_OK or RC_FAILED.

@@ -133,13 +133,19 @@ Rc remove_where(const char *cls, const MDscEl *key)
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
+namespace {
+
+// The Array the holder held, freed; the holder then holds none.
+void drop(ArrayOwner &out)
+{
+    const ArrayOwner gone(out.release());
+}
+
+} // namespace
+
 Rc select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out)
 {
-    if (out.a != nullptr) {
-        ArrayMDscToBase(out.a);
-        ArrayFree(out.a, 1);
-        out.a = nullptr;
-    }
+    drop(out);
     // Text values get room for any width of their column.
     std::vector<std::vector<char>> texts;
     std::vector<int16_t> numbers(binds.size());
@@ -159,11 +165,7 @@ Rc select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &o
     }
     Rc rc = ArraySelect(text.c_str(), binds.empty() ? nullptr : q.data(), 2, &out.a, 0, 25, 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND) {
-        if (out.a != nullptr) {
-            ArrayMDscToBase(out.a);
-            ArrayFree(out.a, 1);
-            out.a = nullptr;
-        }
+        drop(out);
         return rc;
     }
     return out.a != nullptr ? rc : RC_FAILED;
@@ -186,11 +188,7 @@ Rc read_rows(const char *cls, const Fields &key, ArrayOwner &out)
 
 Rc read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out)
 {
-    if (out.a != nullptr) {
-        ArrayMDscToBase(out.a);
-        ArrayFree(out.a, 1);
-        out.a = nullptr;
-    }
+    drop(out);
     MDscOwner where, layout;
     void *block = nullptr;
     Rc rc = MDscCreateMDsc(where.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, key);
@@ -204,11 +202,8 @@ Rc read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out)
                               TRANS_END_NO_ROLLBACK);
     if (rc == RC_OK && (out.a == nullptr || out.a->row_count == 0))
         rc = RC_NOT_FOUND;
-    if (rc != RC_OK && out.a != nullptr) {
-        ArrayMDscToBase(out.a);
-        ArrayFree(out.a, 1);
-        out.a = nullptr;
-    }
+    if (rc != RC_OK)
+        drop(out);
     return rc;
 }
 
@@ -220,6 +215,29 @@ Rc read_first(const char *cls, const Fields &key, MDscOwner &out)
     if (rc != RC_OK)
         return rc;
     return ArrayCopyFromRow(rows.a, 0, out.out(), 0, 1);
+}
+
+std::string route_where(const char *table, const char *route, const char *eo, std::vector<Bind> &binds,
+                        const char *alias)
+{
+    const std::string a = alias != nullptr ? std::string(alias) + "." : std::string();
+    binds.emplace_back(table, "ROUTE_ID", trim(route));
+    std::string w = a + "ROUTE_ID=&" + std::to_string(binds.size());
+    if (wf_is_eo(eo)) {
+        binds.emplace_back(table, "EO_ID", eo_text(eo));
+        w += " AND " + a + "EO_ID=&" + std::to_string(binds.size());
+    }
+    return w;
+}
+
+Rc select_texts(const std::string &text, const std::vector<Bind> &binds, std::vector<std::string> &out)
+{
+    ArrayOwner rows;
+    const Rc rc = select(text, binds, rows);
+    return each_row(rc, rows, [&](int32_t r) {
+        out.push_back(cell(rows.a, r, 0));
+        return RC_OK;
+    });
 }
 
 std::string cell(Array *a, int32_t row, short field)

@@ -76,12 +76,39 @@ Rc select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &o
 // *found: whether the select gives a row. 1, else the failure.
 [[nodiscard]] Rc exists(const std::string &text, const std::vector<Bind> &binds, bool *found);
 
+// The condition on the route (ROUTE_ID, and EO_ID for an order's copy) of
+// a select on table, its values bound after those in binds; alias: the
+// table's name in the select.
+std::string route_where(const char *table, const char *route, const char *eo, std::vector<Bind> &binds,
+                        const char *alias = nullptr);
+
 // Whole rows of cls (every attribute with the identity pair) matching key,
 // in the store's order. 1, 5 none (out then null), else the failure.
 [[nodiscard]] Rc read_rows(const char *cls, const Fields &key, ArrayOwner &out);
 [[nodiscard]] Rc read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out);
 // A copy of the first such row. 1, 5 none, else the failure.
 [[nodiscard]] Rc read_first(const char *cls, const Fields &key, MDscOwner &out);
+
+// each(row) for every row of a read that may find none (read: the read's
+// result, rows: what it read). A read that found nothing is done (1); a
+// failed read, or the first row whose each gives other than 1, ends it with
+// that result.
+template <typename Each>
+[[nodiscard]] Rc each_row(Rc read, const ArrayOwner &rows, Each each)
+{
+    if (read == RC_NOT_FOUND)
+        return RC_OK;
+    if (read != RC_OK)
+        return read;
+    for (int32_t r = 0; r < rows.a->row_count; ++r)
+        if (const Rc rc = each(r); rc != RC_OK)
+            return rc;
+    return RC_OK;
+}
+// The texts of the select's first column appended to out (none is no
+// failure). 1, else the failure.
+[[nodiscard]] Rc select_texts(const std::string &text, const std::vector<Bind> &binds,
+                              std::vector<std::string> &out);
 
 // Cell helpers of an Array: a text trimmed, a whole number (any integer type).
 std::string cell(Array *a, int32_t row, short field);

@@ -109,6 +109,15 @@ Rc session_and(const void *arg, const char *fn)
     return arg == nullptr ? api::bad_param(fn) : RC_OK;
 }
 
+// session_and for a call that hands a result out: the out must be given too.
+Rc session_and_out(const void *arg, const void *out, const char *fn)
+{
+    const Rc rc = session_and(arg, fn);
+    if (rc != RC_OK)
+        return rc;
+    return out == nullptr ? api::bad_param(fn) : RC_OK;
+}
+
 Rc rule_names(ApiDescrHandle h, const char *fn, std::string &change, std::string &rule_id)
 {
     const std::vector<api::NamedText> v = api::texts_of(api::as_mdsc(h));
@@ -238,11 +247,9 @@ VPDMAPI_EXPORT int PRL_TOP_Perform(const char *change_id, short mode)
 VPDMAPI_EXPORT int PRL_TOP_GetRuleObjects(ApiDescrHandle rule, ApiDescrHandle *out)
 {
     const char *fn = "PRL_TOP_GetRuleObjects";
-    Rc rc = session_and(rule, fn);
+    Rc rc = session_and_out(rule, out, fn);
     if (rc != RC_OK)
         return rc_number(rc);
-    if (out == nullptr)
-        return rc_number(api::bad_param(fn));
     std::string change, rule_id;
     if ((rc = rule_names(rule, fn, change, rule_id)) != RC_OK)
         return rc_number(rc);
@@ -259,11 +266,9 @@ VPDMAPI_EXPORT int PRL_TOP_GetRuleObjects(ApiDescrHandle rule, ApiDescrHandle *o
 VPDMAPI_EXPORT int PRL_TOP_GetTopRules(ApiDescrHandle change, ApiQueryHandle *out)
 {
     const char *fn = "PRL_TOP_GetTopRules";
-    Rc rc = session_and(change, fn);
+    Rc rc = session_and_out(change, out, fn);
     if (rc != RC_OK)
         return rc_number(rc);
-    if (out == nullptr)
-        return rc_number(api::bad_param(fn));
     *out = nullptr;
     const std::vector<api::NamedText> v = api::texts_of(api::as_mdsc(change));
     const api::NamedText *id = api::top_find(v, "MBC_ID");
@@ -301,11 +306,9 @@ VPDMAPI_EXPORT int PRL_TOP_GetExistingAffectedRuleObjects(ApiDescrHandle rule, A
                                                           short with_positions)
 {
     const char *fn = "PRL_TOP_GetExistingAffectedRuleObjects";
-    Rc rc = session_and(rule, fn);
+    Rc rc = session_and_out(rule, out, fn);
     if (rc != RC_OK)
         return rc_number(rc);
-    if (out == nullptr)
-        return rc_number(api::bad_param(fn));
     *out = nullptr;
     std::string change, rule_id;
     if ((rc = rule_names(rule, fn, change, rule_id)) != RC_OK)

@@ -553,6 +553,19 @@ Rc store_order(const MDscEl *key, short order)
     return mbc::update_row(kRules, key, values.d, 2, 0);
 }
 
+// The start of a call on a stored rule: a session, the rule's change and
+// id (rule_names), then a valid mode (S-0208 naming fn otherwise).
+[[nodiscard]] Rc rule_call(ApiDescrHandle rule, short mode, const char *fn, std::string &change,
+                           std::string &rule_id)
+{
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
+    const Rc rc = rule_names(rule, fn, change, rule_id);
+    if (rc != RC_OK)
+        return rc;
+    return api::valid_mode(mode) ? RC_OK : api::bad_param(fn);
+}
+
 } // namespace
 
 namespace api {
@@ -678,27 +691,19 @@ VPDMAPI_EXPORT int PRL_TOP_InsertRule(ApiDescrHandle rule, ApiQueryHandle parent
 
 VPDMAPI_EXPORT int PRL_TOP_DeleteRule(ApiDescrHandle rule, short mode)
 {
-    if (api::need_session() != RC_OK)
-        return rc_number(RC_FAILED);
     std::string change, rule_id;
-    Rc rc = rule_names(rule, "PRL_TOP_DeleteRule", change, rule_id);
+    Rc rc = rule_call(rule, mode, "PRL_TOP_DeleteRule", change, rule_id);
     if (rc != RC_OK)
         return rc_number(rc);
-    if (!api::valid_mode(mode))
-        return rc_number(api::bad_param("PRL_TOP_DeleteRule"));
     return rc_number(api::end_call(api::top_delete_rule(change, rule_id), mode));
 }
 
 VPDMAPI_EXPORT int PRL_TOP_UpdateRule(ApiDescrHandle rule, ApiQueryHandle parents, ApiDescrHandle *out, short mode)
 {
-    if (api::need_session() != RC_OK)
-        return rc_number(RC_FAILED);
     std::string change, rule_id;
-    Rc rc = rule_names(rule, "PRL_TOP_UpdateRule", change, rule_id);
+    Rc rc = rule_call(rule, mode, "PRL_TOP_UpdateRule", change, rule_id);
     if (rc != RC_OK)
         return rc_number(rc);
-    if (!api::valid_mode(mode))
-        return rc_number(api::bad_param("PRL_TOP_UpdateRule"));
     MDscOwner keys;
     rc = api::top_rule_keys(change, rule_id, {"RULE_ORDER_NO"}, keys);
     std::vector<api::NamedText> values = api::texts_of(keys.d);

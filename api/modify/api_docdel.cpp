@@ -66,10 +66,8 @@ Rc del_doc_revision(const MDscEl *descr, short ref_mode, short mode)
 
 Rc del_doc_all(const MDscEl *descr, short ref_mode, short mode)
 {
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (descr == nullptr || !valid_mode(mode))
-        return bad_param("DAPI_Modf_DelDocAllRevisions");
+    if (const Rc start = modify_start(descr != nullptr, mode, "DAPI_Modf_DelDocAllRevisions"); start != RC_OK)
+        return start;
     const std::vector<NamedText> given = texts_of(descr);
     if (named(given, "DOC_KEY") == nullptr || named(given, "REVISION") != nullptr)
         return delete_revision(descr, ref_mode, mode, "DAPI_Modf_DelDocAllRevisions");
@@ -90,10 +88,8 @@ Rc del_doc_all(const MDscEl *descr, short ref_mode, short mode)
 
 Rc unlink_doc(const char *link_in, const MDscEl *descr, short mode)
 {
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (link_in == nullptr || descr == nullptr || !valid_mode(mode))
-        return bad_param("DAPI_Modf_UnlinkDoc");
+    if (const Rc start = modify_start(link_in != nullptr && descr != nullptr, mode, "DAPI_Modf_UnlinkDoc"); start != RC_OK)
+        return start;
     const std::string link = str_uppered(str_rtrimmed(link_in));
     if (known_class(link, kAreaPirla) != RC_OK)
         return RC_FAILED;

@@ -194,10 +194,8 @@ Rc resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt,
 {
     if (copy != nullptr)
         *copy = nullptr;
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
-        return bad_param("DAPI_Modf_InsertObj");
+    if (const Rc start = modify_start(cls_in != nullptr && descr != nullptr, mode, "DAPI_Modf_InsertObj"); start != RC_OK)
+        return start;
     std::size_t count = 0;
     for (const MDscEl *e = descr; e->name != nullptr; ++e, ++count)
         if (const std::string_view name = trimmed_view(e->name); name == "ZZ_ID" || name == "DB_ZZ_ID") {

@@ -33,6 +33,9 @@ struct OwnedDescr {
 
 // 0 to 4.
 bool valid_mode(short mode);
+// The start of a modification: a session, then the arguments given and a
+// valid mode (S-0208-COMM-INVPARAM naming fn otherwise). RC_OK or RC_FAILED.
+[[nodiscard]] Rc modify_start(bool given, short mode, const char *fn);
 // Ends the transaction of an API operation: a success (1, and 5 when
 // five_ok) commits under modes 1 and 3, anything else rolls back under
 // modes 0 and 1; modes 2 and 4 leave it alone. Returns rc, or the commit's

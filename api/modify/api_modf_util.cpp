@@ -273,9 +273,10 @@ Rc select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<Na
     MDscEl *layout = nullptr;
     if (MDscCreateDBObj(&layout, 0, 0, nullptr, 1, cls.c_str()) != RC_OK)
         return RC_FAILED;
-    Array *rows = nullptr;
-    Rc rc = ETRN_SelectFromClass(cls.c_str(), where, layout, OPEN_FLEXIBLE, &rows, nullptr, limit, 64, 0, nullptr, 4,
-                                 nullptr, TRANS_END_NO_ROLLBACK);
+    ArrayOwner held;
+    Rc rc = ETRN_SelectFromClass(cls.c_str(), where, layout, OPEN_FLEXIBLE, &held.a, nullptr, limit, 64, 0, nullptr,
+                                 4, nullptr, TRANS_END_NO_ROLLBACK);
+    Array *rows = held.a;
     if (rc == RC_OK && rows != nullptr) {
         for (int32_t r = 0; r < rows->row_count && rc == RC_OK; ++r) {
             MDscEl *row = nullptr;
@@ -289,10 +290,6 @@ Rc select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<Na
                 out->push_back(texts_of(row));
             MDscFree(row, 1);
         }
-    }
-    if (rows != nullptr) {
-        ArrayMDscToBase(rows);
-        ArrayFree(rows, 1);
     }
     MDscFree(layout, 1);
     return rc == RC_NOT_FOUND ? RC_OK : rc;

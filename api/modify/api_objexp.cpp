@@ -104,10 +104,8 @@ Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::strin
 
 Rc insert_checked(const char *cls_in, const MDscEl *descr, short mode, short check_udt)
 {
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
-        return bad_param("PRL_InsertObj");
+    if (const Rc start = modify_start(cls_in != nullptr && descr != nullptr, mode, "PRL_InsertObj"); start != RC_OK)
+        return start;
     const std::string cls = str_upper_trimmed(cls_in);
     if (cls == "EO")
         return insert_eo(descr, mode);

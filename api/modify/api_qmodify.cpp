@@ -222,6 +222,20 @@ Rc link_setup(const QBLSelectSet *first, const QBLSelectSet *second, const char 
     return rc;
 }
 
+// The members and rows of a link export (link_setup) once a session stands.
+struct LinkCall {
+    std::string link;
+    Member m1, m2;
+    std::vector<Texts> rows1, rows2;
+};
+
+Rc start_link_call(QBLSelectSet *first, QBLSelectSet *second, const char *link_class, const char *fn, LinkCall &c)
+{
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
+    return link_setup(first, second, link_class, fn, &c.link, &c.m1, &c.m2, &c.rows1, &c.rows2);
+}
+
 bool product_structure_link(const std::string &link)
 {
     IdentRec *ident = nullptr;
@@ -304,14 +318,11 @@ VPDMAPI_EXPORT int PRL_UpdateObject(QBLSelectSet *set, ApiDescrHandle new_values
 VPDMAPI_EXPORT int PRL_LinkObject(QBLSelectSet *first, QBLSelectSet *second, const char *link_class,
                                   ApiDescrHandle extra)
 {
-    if (api::need_session() != RC_OK)
-        return 3;
-    std::string link;
-    Member m1, m2;
-    std::vector<Texts> rows1, rows2;
-    Rc rc = link_setup(first, second, link_class, "PRL_LinkObject", &link, &m1, &m2, &rows1, &rows2);
+    LinkCall call;
+    Rc rc = start_link_call(first, second, link_class, "PRL_LinkObject", call);
     if (rc != RC_OK)
         return rc_number(rc);
+    auto &[link, m1, m2, rows1, rows2] = call;
     const Texts extras = api::texts_of(api::as_mdsc(extra));
     const bool structure = product_structure_link(link);
     for (const Texts &r1 : rows1) {
@@ -345,14 +356,11 @@ VPDMAPI_EXPORT int PRL_LinkObject(QBLSelectSet *first, QBLSelectSet *second, con
 
 VPDMAPI_EXPORT int PRL_UnlinkObject(QBLSelectSet *first, QBLSelectSet *second, const char *link_class)
 {
-    if (api::need_session() != RC_OK)
-        return 3;
-    std::string link;
-    Member m1, m2;
-    std::vector<Texts> rows1, rows2;
-    Rc rc = link_setup(first, second, link_class, "PRL_UnlinkObject", &link, &m1, &m2, &rows1, &rows2);
+    LinkCall call;
+    Rc rc = start_link_call(first, second, link_class, "PRL_UnlinkObject", call);
     if (rc != RC_OK)
         return rc_number(rc);
+    auto &[link, m1, m2, rows1, rows2] = call;
     // The link key: what the two members give of the main identifier.
     bool partial = false;
     std::vector<std::string> key;

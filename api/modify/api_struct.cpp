@@ -212,11 +212,10 @@ VPDMAPI_EXPORT int LPDM_CheckIntegrity(ApiDescrHandle object, const char *cls, s
     const std::string c = str_uppered(str_rtrimmed(cls));
     const Rc rc = OBJECT_CheckIntegrity(reinterpret_cast<const MDscEl *>(object), c.c_str(), checks, relations, a);
     if (fresh && a != nullptr) {
-        if (rc != RC_OK || DAPI_QueryHandleRegistr(a, "", 0) != RC_OK) {
-            ArrayFree(a, 1);
+        ArrayOwner made(a);
+        if (rc != RC_OK || DAPI_QueryHandleRegistr(a, "", 0) != RC_OK)
             return rc != RC_OK ? static_cast<int>(rc) : static_cast<int>(RC_FAILED);
-        }
-        *result = reinterpret_cast<ApiQueryHandle>(a);
+        *result = reinterpret_cast<ApiQueryHandle>(made.release());
     }
     return rc_number(rc);
 }
@@ -301,11 +300,10 @@ VPDMAPI_EXPORT int PRL_rd_add(ApiDescrHandle link, ApiQueryHandle *set, const ch
         rc = DCOM_RD_addrange(values.d, &a, designation, from, thru);
     }
     if (fresh && a != nullptr) {
-        if (DAPI_QueryHandleRegistr(a, kDesignatorClass, 0) != RC_OK) {
-            ArrayFree(a, 1);
+        ArrayOwner made(a);
+        if (DAPI_QueryHandleRegistr(a, kDesignatorClass, 0) != RC_OK)
             return rc_number(RC_FAILED);
-        }
-        *set = reinterpret_cast<ApiQueryHandle>(a);
+        *set = reinterpret_cast<ApiQueryHandle>(made.release());
     }
     return rc_number(rc);
 }

@@ -91,6 +91,13 @@ bool valid_mode(short mode)
     return mode >= 0 && mode <= 4;
 }
 
+Rc modify_start(bool given, short mode, const char *fn)
+{
+    if (need_session() != RC_OK)
+        return RC_FAILED;
+    return given && valid_mode(mode) ? RC_OK : bad_param(fn);
+}
+
 Rc end_call(Rc rc, short mode, bool five_ok)
 {
     const bool ok = rc == RC_OK || (five_ok && rc == RC_NOT_FOUND);

@@ -141,10 +141,8 @@ Rc DAPI_Modf_GetIdMDsc(const char *cls, const MDscEl *descr, MDscEl **key)
 
 Rc DAPI_Modf_ValidateDBObjUniq(const char *cls_in, const MDscEl *key, short mode)
 {
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (cls_in == nullptr || key == nullptr || !valid_mode(mode))
-        return bad_param("DAPI_Modf_ValidateDBObjUniq");
+    if (const Rc start = modify_start(cls_in != nullptr && key != nullptr, mode, "DAPI_Modf_ValidateDBObjUniq"); start != RC_OK)
+        return start;
     const std::string cls = str_uppered(str_rtrimmed(cls_in));
     long n = 0;
     Rc rc = count_rows(cls, key, &n);
@@ -155,10 +153,8 @@ Rc DAPI_Modf_ValidateDBObjUniq(const char *cls_in, const MDscEl *key, short mode
 
 Rc delete_one(const char *cls_in, const MDscEl *descr, short ref_mode, short mode)
 {
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
-        return bad_param("DAPI_Modf_DelObj");
+    if (const Rc start = modify_start(cls_in != nullptr && descr != nullptr, mode, "DAPI_Modf_DelObj"); start != RC_OK)
+        return start;
     if (ref_mode < 0 || ref_mode > 2)
         ref_mode = 0;
     const std::string cls = str_uppered(str_rtrimmed(cls_in));
@@ -181,10 +177,8 @@ Rc delete_one(const char *cls_in, const MDscEl *descr, short ref_mode, short mod
 
 Rc update_one(const char *cls_in, const MDscEl *descr, short propagate, short mode)
 {
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
-        return bad_param("DAPI_Modf_UpdateObj");
+    if (const Rc start = modify_start(cls_in != nullptr && descr != nullptr, mode, "DAPI_Modf_UpdateObj"); start != RC_OK)
+        return start;
     const std::string cls = str_uppered(str_rtrimmed(cls_in));
     if (known_class(cls, kAreaPirla) != RC_OK)
         return RC_FAILED;

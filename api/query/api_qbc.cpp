@@ -17,6 +17,7 @@
 #include "api/query/api_qengine.h"
 #include "api/api_query.h"
 #include "core/mdsc.h"
+#include "core/mdsc_builder.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/strutil.h"
@@ -349,14 +350,15 @@ Rc all_target_fields(const std::string &target_cls, MDscEl **all)
     ClassStructure *s = nullptr;
     if (get_class_structure(target_cls.c_str(), &s) != RC_OK || s == nullptr)
         return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kAreaQuery, 1, target_cls.c_str());
+    DescrBuilder fields(all);
     for (const char *id : {"ZZ_ID", "DB_ZZ_ID"})
-        (void)MDscAddEl(all, 1, (std::string("TRG.") + id).c_str(), KDT_STR_TYPE, 1, 0, "");
+        fields.add((std::string("TRG.") + id).c_str(), KDT_STR_TYPE, 1, 0, "");
     for (int16_t i = 0; i < s->count; ++i) {
         const std::string a = trimmed(s->attrs[i].ATTR_NAME);
         if (a != "ZZ_ID" && a != "DB_ZZ_ID" && a != "ZZ_COUNTER")
-            (void)MDscAddEl(all, 1, ("TRG." + a).c_str(), KDT_STR_TYPE, 1, 0, "");
+            fields.add(("TRG." + a).c_str(), KDT_STR_TYPE, 1, 0, "");
     }
-    return RC_OK;
+    return fields.result();
 }
 
 // The select list and the result's row.
@@ -420,8 +422,10 @@ Rc select_list(const QueryStructure *qs, bool top, const AliasMap &map, const st
     const MDscEl *fields = qs->select_fields;
     if (top && fields == nullptr) {
         const Rc rc = all_target_fields(target_cls, &all);
-        if (rc != RC_OK)
+        if (rc != RC_OK) {
+            MDscFree(all, 1);
             return rc;
+        }
         fields = all;
     }
     Rc rc = RC_OK;

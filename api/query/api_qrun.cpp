@@ -60,6 +60,26 @@ Rc no_revision(const std::string &cls)
     return mess_report("S-0329-VERS-NO_CLASS_DESCR", kAreaQuery, 1, cls.c_str());
 }
 
+// The value of type T at v (bound values need not be aligned).
+template <typename T>
+T value_at(const void *v)
+{
+    T x;
+    std::memcpy(&x, v, sizeof x);
+    return x;
+}
+
+// The display's line of a value shown as its external text.
+template <typename T, typename ToExternal>
+std::string external_line(const char *type_name, const void *v, ToExternal to_external)
+{
+    char text[48] = "";
+    to_external(value_at<T>(v), text);
+    char line[96] = "";
+    std::snprintf(line, sizeof line, "Type %s.   '%s'\n", type_name, text);
+    return line;
+}
+
 // The value of a bound element as the display describes it.
 std::string describe(const QueryDescrEl &el)
 {
@@ -85,60 +105,31 @@ std::string describe(const QueryDescrEl &el)
         return "Type VARCHAR. (len=" + std::to_string(std::strlen(text)) + ")  " + hex;
     }
     case KDT_SHORT_TYPE:
-    case KDT_DB_ID_TYPE: {
-        int16_t s;
-        std::memcpy(&s, v, sizeof s);
+    case KDT_DB_ID_TYPE:
         std::snprintf(line, sizeof line, type == KDT_SHORT_TYPE ? "Type SHORT.   %ld\n" : "Type DB_ID.   %ld\n",
-                      static_cast<long>(s));
+                      static_cast<long>(value_at<int16_t>(v)));
         break;
-    }
     case KDT_OBJECT_ID_TYPE:
-    case KDT_LONG_TYPE: {
-        int32_t l;
-        std::memcpy(&l, v, sizeof l);
+    case KDT_LONG_TYPE:
         std::snprintf(line, sizeof line, type == KDT_LONG_TYPE ? "Type LONG.   %ld\n" : "Type OBJECT_ID.   %ld\n",
-                      static_cast<long>(l));
+                      static_cast<long>(value_at<int32_t>(v)));
         break;
-    }
-    case KDT_FLOAT_TYPE: {
-        float f;
-        std::memcpy(&f, v, sizeof f);
-        std::snprintf(line, sizeof line, "Type FLOAT.   %f\n", static_cast<double>(f));
+    case KDT_FLOAT_TYPE:
+        std::snprintf(line, sizeof line, "Type FLOAT.   %f\n", static_cast<double>(value_at<float>(v)));
         break;
-    }
     case KDT_CURRENCY_TYPE:
     case KDT_ANGLE_TYPE:
     case KDT_DOUBLE_TYPE: {
-        double d;
-        std::memcpy(&d, v, sizeof d);
         const char *name = type == KDT_CURRENCY_TYPE ? "MONEY" : type == KDT_ANGLE_TYPE ? "ANGLE" : "DOUBLE";
-        std::snprintf(line, sizeof line, "Type %s.   %lf\n", name, d);
+        std::snprintf(line, sizeof line, "Type %s.   %lf\n", name, value_at<double>(v));
         break;
     }
-    case KDT_DATE_TYPE: {
-        int32_t d;
-        std::memcpy(&d, v, sizeof d);
-        char text[32] = "";
-        DATE_ToExternal(d, text);
-        std::snprintf(line, sizeof line, "Type DATE.   '%s'\n", text);
-        break;
-    }
-    case KDT_TIME_TYPE: {
-        int16_t t;
-        std::memcpy(&t, v, sizeof t);
-        char text[32] = "";
-        TIME_ToExternal(t, text);
-        std::snprintf(line, sizeof line, "Type TIME.   '%s'\n", text);
-        break;
-    }
-    case KDT_TIME_STAMP_TYPE: {
-        int32_t t;
-        std::memcpy(&t, v, sizeof t);
-        char text[48] = "";
-        TSTAMP_ToExternal(t, text);
-        std::snprintf(line, sizeof line, "Type TIME_STAMP.   '%s'\n", text);
-        break;
-    }
+    case KDT_DATE_TYPE:
+        return external_line<int32_t>("DATE", v, DATE_ToExternal);
+    case KDT_TIME_TYPE:
+        return external_line<int16_t>("TIME", v, TIME_ToExternal);
+    case KDT_TIME_STAMP_TYPE:
+        return external_line<int32_t>("TIME_STAMP", v, TSTAMP_ToExternal);
     default:
         break;
     }
@@ -251,29 +242,28 @@ Rc run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MDs
     *handle = nullptr;
     std::vector<SelListEl> sel = q.sel;
     sel.push_back(SelListEl{});
-    Array *arr = nullptr;
+    ArrayOwner arr;
     std::vector<short> targets;
     if (layout != nullptr) {
-        if (ArrayCreateAdv(&arr, layout, 1, 1, nullptr, 50, 0) != RC_OK) {
-            if (arr != nullptr)
-                ArrayFree(arr, 1);
+        if (ArrayCreateAdv(&arr.a, layout, 1, 1, nullptr, 50, 0) != RC_OK)
             return RC_FAILED;
-        }
-        for (short i = 0; i < MDscCount(arr->descr); ++i)
+        for (short i = 0; i < MDscCount(arr.a->descr); ++i)
             targets.push_back(i);
     }
-    Rc rc = SelectToArray(q.text.c_str(), sel.data(), q.values, q.classes, OPEN_FLEXIBLE, &arr, nullptr,
+    Rc rc = SelectToArray(q.text.c_str(), sel.data(), q.values, q.classes, OPEN_FLEXIBLE, &arr.a, nullptr,
                           ctl->max_rows > 0 ? ctl->max_rows : 0, kGrowth, 0, nullptr, kFirstRows,
                           layout != nullptr ? targets.data() : nullptr);
     if (ctl->sql_report_flg == 1)
         display_statement(q);
-    if ((rc == RC_OK || (rc == RC_NOT_FOUND && keep_empty)) && arr != nullptr) {
-        if (DAPI_QueryHandleRegistr(arr, cls.c_str(), ctl->resolve_UDtp & 1 ? kQueryResolveTypes : 0) != RC_OK) {
+    if ((rc == RC_OK || (rc == RC_NOT_FOUND && keep_empty)) && arr.a != nullptr) {
+        // From here the caller frees the result through the handle.
+        const Rc registered =
+            DAPI_QueryHandleRegistr(arr.a, cls.c_str(), ctl->resolve_UDtp & 1 ? kQueryResolveTypes : 0);
+        *handle = reinterpret_cast<ApiQueryHandle>(arr.release());
+        if (registered != RC_OK) {
             mess_report("S-0216-COMM-TOO_MANY_RSRC", kAreaPirla);
-            *handle = reinterpret_cast<ApiQueryHandle>(arr);
             return RC_FAILED;
         }
-        *handle = reinterpret_cast<ApiQueryHandle>(arr);
         if (rc == RC_OK && ctl->file_output_flg == 1)
             add_interface_file(ctl->file_name_str, ctl->query_title_str, *handle);
         // The handle stays registered for the caller to free, as above.
@@ -281,8 +271,6 @@ Rc run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MDs
             return RC_FAILED;
         return rc;
     }
-    if (arr != nullptr)
-        ArrayFree(arr, 1);
     return rc;
 }
 

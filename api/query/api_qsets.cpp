@@ -72,24 +72,28 @@ void free_select(QBLSelectSet *set)
     delete set;
 }
 
+// The start of a clone: both sets given, a new empty copy made. 1, 3 reported.
+template <typename T>
+int start_clone(T **set, const T *source, const char *fn, T **copy)
+{
+    if (set == nullptr || source == nullptr)
+        return rc_number(bad_param(fn));
+    return api::new_for_caller(copy, fn);
+}
+
 } // namespace
 
 void api_free_join_description(QBLJoinSet **join);
 
 VPDMAPI_EXPORT int PRL_CreateQBLSelectSet(QBLSelectSet **set)
 {
-    if (set == nullptr)
-        return rc_number(bad_param("PRL_CreateQBLSelectSet"));
-    *set = new (std::nothrow) QBLSelectSet{};
-    return *set == nullptr ? rc_number(no_memory()) : 1;
+    return api::new_for_caller(set, "PRL_CreateQBLSelectSet");
 }
 
 VPDMAPI_EXPORT int PRL_CloneQBLSelectSet(QBLSelectSet **set, const QBLSelectSet *source)
 {
-    if (set == nullptr || source == nullptr)
-        return rc_number(bad_param("PRL_CloneQBLSelectSet"));
     QBLSelectSet *copy = nullptr;
-    Rc rc = rc_from_number(PRL_CreateQBLSelectSet(&copy));
+    Rc rc = rc_from_number(start_clone(set, source, "PRL_CloneQBLSelectSet", &copy));
     if (rc != RC_OK)
         return rc_number(rc);
     rc = copy_mdsc(&copy->fieldsMdscAr, source->fieldsMdscAr);
@@ -176,18 +180,13 @@ VPDMAPI_EXPORT void PRL_FreeQBLControlSet(QBLControlSet **set)
 
 VPDMAPI_EXPORT int PRL_CreateQBLJoinSet(QBLJoinSet **set)
 {
-    if (set == nullptr)
-        return rc_number(bad_param("PRL_CreateQBLJoinSet"));
-    *set = new (std::nothrow) QBLJoinSet{};
-    return *set == nullptr ? rc_number(no_memory()) : 1;
+    return api::new_for_caller(set, "PRL_CreateQBLJoinSet");
 }
 
 VPDMAPI_EXPORT int PRL_CloneQBLJoinSet(QBLJoinSet **set, const QBLJoinSet *source)
 {
-    if (set == nullptr || source == nullptr)
-        return rc_number(bad_param("PRL_CloneQBLJoinSet"));
     QBLJoinSet *copy = nullptr;
-    Rc rc = rc_from_number(PRL_CreateQBLJoinSet(&copy));
+    Rc rc = rc_from_number(start_clone(set, source, "PRL_CloneQBLJoinSet", &copy));
     if (rc != RC_OK)
         return rc_number(rc);
     copy->owns_name = true;

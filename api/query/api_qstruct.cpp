@@ -83,10 +83,7 @@ void free_elements(SelectConditionArray *arr)
 
 VPDMAPI_EXPORT int PRL_CreateQueryStructure(QueryStructure **qs)
 {
-    if (qs == nullptr)
-        return rc_number(bad_param("PRL_CreateQueryStructure"));
-    *qs = new (std::nothrow) QueryStructure{};
-    return *qs == nullptr ? rc_number(no_memory()) : 1;
+    return api::new_for_caller(qs, "PRL_CreateQueryStructure");
 }
 
 VPDMAPI_EXPORT void PRL_FreeQueryStructure(QueryStructure **qs)
@@ -177,10 +174,7 @@ VPDMAPI_EXPORT int PRL_SetQueryStructureSelectConditions(QueryStructure *qs, con
 
 VPDMAPI_EXPORT int PRL_CreateSelectConditionArray(SelectConditionArray **conditions)
 {
-    if (conditions == nullptr)
-        return rc_number(bad_param("PRL_CreateSelectConditionArray"));
-    *conditions = new (std::nothrow) SelectConditionArray{};
-    return *conditions == nullptr ? rc_number(no_memory()) : 1;
+    return api::new_for_caller(conditions, "PRL_CreateSelectConditionArray");
 }
 
 VPDMAPI_EXPORT void PRL_FreeSelectConditionArray(SelectConditionArray **conditions)

@@ -273,6 +273,25 @@ Rc split_class(const char *fn, const MDscEl *keys, std::string *cls, std::vector
     return RC_OK;
 }
 
+// A retrieval whose keys name the class in QUERY_CLASS; auth_asked: the
+// authorisation check is asked for (else it runs unless the user is an
+// administrator).
+Rc by_query_class(const char *fn, ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row,
+                  bool auth_asked)
+{
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
+    if (!arguments_ok(fn, keys, handle, first_row))
+        return RC_FAILED;
+    std::string cls;
+    std::vector<MDscEl> rest;
+    if (split_class(fn, api::as_mdsc(keys), &cls, &rest) != RC_OK)
+        return RC_FAILED;
+    Array *result = nullptr;
+    const Rc rc = retrieve(cls, rest.data(), auth_asked || !is_admin(), &result);
+    return hand_out(rc, result, handle, first_row);
+}
+
 } // namespace
 
 namespace api {
@@ -287,34 +306,12 @@ Rc retrieve_rows(const std::string &cls, const MDscEl *keys, bool auth, const ch
 VPDMAPI_EXPORT int PRL_get_object_auth(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row,
                                        short auth)
 {
-    const char *fn = "PRL_get_object_auth";
-    if (api::need_session() != RC_OK)
-        return 3;
-    if (!arguments_ok(fn, keys, handle, first_row))
-        return 3;
-    std::string cls;
-    std::vector<MDscEl> rest;
-    if (split_class(fn, api::as_mdsc(keys), &cls, &rest) != RC_OK)
-        return 3;
-    Array *result = nullptr;
-    const Rc rc = retrieve(cls, rest.data(), auth == 1 || !is_admin(), &result);
-    return rc_number(hand_out(rc, result, handle, first_row));
+    return rc_number(by_query_class("PRL_get_object_auth", keys, handle, first_row, auth == 1));
 }
 
 VPDMAPI_EXPORT int PRL_get_objects(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
-    const char *fn = "PRL_get_objects";
-    if (api::need_session() != RC_OK)
-        return 3;
-    if (!arguments_ok(fn, keys, handle, first_row))
-        return 3;
-    std::string cls;
-    std::vector<MDscEl> rest;
-    if (split_class(fn, api::as_mdsc(keys), &cls, &rest) != RC_OK)
-        return 3;
-    Array *result = nullptr;
-    const Rc rc = retrieve(cls, rest.data(), true, &result);
-    return rc_number(hand_out(rc, result, handle, first_row));
+    return rc_number(by_query_class("PRL_get_objects", keys, handle, first_row, true));
 }
 
 VPDMAPI_EXPORT int PRL_get_doc(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)

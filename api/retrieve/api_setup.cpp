@@ -218,16 +218,16 @@ std::string where_of(const apisql::Binds &key, std::size_t first_marker)
         return RC_FAILED;
     std::string type_name = type != nullptr ? str_rtrimmed(type) : "";
     long id = 0;
+    if (direction == 1 && !is_integer(value, &id))
+        return RC_OK;
+    if (type_name.empty()) {
+        const Rc rc = setting_field(name, &type_name, nullptr);
+        if (rc != RC_OK)
+            return rc;
+    }
+    if (type_name.empty())
+        return RC_OK;
     if (direction == 1) {
-        if (!is_integer(value, &id))
-            return RC_OK;
-        if (type_name.empty()) {
-            const Rc rc = setting_field(name, &type_name, nullptr);
-            if (rc != RC_OK)
-                return rc;
-        }
-        if (type_name.empty())
-            return RC_OK;
         MDscEl *dsc = nullptr;
         short position = 0;
         const Rc rc = UDTP_GetMDscById(type_name.c_str(), "-1", 0, static_cast<short>(id), &dsc, &position);
@@ -238,13 +238,6 @@ std::string where_of(const apisql::Binds &key, std::size_t first_marker)
         MDscFree(dsc, 1);
         return rc;
     }
-    if (type_name.empty()) {
-        const Rc rc = setting_field(name, &type_name, nullptr);
-        if (rc != RC_OK)
-            return rc;
-    }
-    if (type_name.empty())
-        return RC_OK;
     MDscOwner partial;
     const std::string wanted = str_rtrimmed(value.c_str());
     if (MDscAddEl(&partial.d, 1, "SHORT_DESCR", KDT_STR_TYPE,

@@ -3,6 +3,7 @@
 // add texts and catalogue messages of their own, and choose which message
 // classes the current reporting level collects and shows.
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,34 @@ const MessBufferLevel *current_level()
     if (s->buffer_top == s->buffer_bottom)
         return nullptr;
     return &s->buffer_levels[s->buffer_top];
+}
+
+// Clears the current level without opening the buffer file where closing the
+// level and opening a new one with its classes would leave the file as it is:
+// the file is there, and a level below holds the lines before this one's, or
+// the file is empty already (the new bottom level would empty it). The level
+// keeps its classes and starts again where it started. False: not so, the
+// caller closes and reopens the level.
+bool clear_in_place()
+{
+    ProcSettings *s = settings_get();
+    if (s->buffer_top == s->buffer_bottom)
+        return false;
+    struct stat st {};
+    if (::stat(mess_buffer_path().c_str(), &st) != 0)
+        return false;
+    MessBufferLevel &level = s->buffer_levels[s->buffer_top];
+    const short below = static_cast<short>((s->buffer_top + MESS_BUFFER_LEVELS - 1) % MESS_BUFFER_LEVELS);
+    if (below != s->buffer_bottom) {
+        const MessBufferLevel &outer = s->buffer_levels[below];
+        level.start = outer.start + outer.length;
+    } else if (st.st_size == 0) {
+        level.start = 0;
+    } else {
+        return false;
+    }
+    level.length = 0;
+    return true;
 }
 
 void classes_of(int mode, bool shown, char *out)
@@ -239,7 +268,7 @@ VPDMAPI_EXPORT void PRL_MsgClearIntBuffer(void)
     if (!connected())
         return;
     const MessBufferLevel *level = current_level();
-    if (level == nullptr)
+    if (level == nullptr || clear_in_place())
         return;
     char c[5], s[5];
     classes_of(level->mode, false, c);

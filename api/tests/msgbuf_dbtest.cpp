@@ -2,11 +2,14 @@
 // bytes, reading the collected lines, reporting levels and questions.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "api/api_common.h"
 #include "api/tests/api_fixture.h"
+#include "core/mess.h"
 #include "testsupport/api_numbers.h"
 
 namespace {
@@ -107,6 +110,43 @@ TEST_F(ApiMessages, ReadingCopiesWhatFitsAndKeepsTheLines)
     PRL_MsgGetReportingMode(mode_c, mode_s);
     EXPECT_STREQ(mode_c, "SEWI");
     EXPECT_STREQ(mode_s, "");
+}
+
+// Clearing drops the level's lines and nothing else: the buffer file then
+// holds what it held before the level began, at every depth.
+TEST_F(ApiMessages, ClearingDropsTheLevelsLinesAndKeepsTheLevelsBelow)
+{
+    const auto file_size = [] {
+        struct stat st {};
+        return ::stat(mess_buffer_path().c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1L;
+    };
+    ASSERT_EQ(PRL_MsgPutIntoBuffer("outer"), 1);
+    ASSERT_EQ(PRL_MsgBeginReportingMode("E", "W"), 1);
+    ASSERT_EQ(PRL_MsgPutIntoBuffer("inner"), 1);
+    PRL_MsgClearIntBuffer();
+    EXPECT_TRUE(lines().empty());
+    char mode_c[5] = "?", mode_s[5] = "?";
+    PRL_MsgGetReportingMode(mode_c, mode_s);
+    EXPECT_STREQ(mode_c, "SEI");
+    EXPECT_STREQ(mode_s, "W");
+    ASSERT_EQ(PRL_MsgPutIntoBuffer("again"), 1);
+    EXPECT_EQ(lines(), std::vector<std::string>{"again"});
+    PRL_MsgEndReportingMode();
+    EXPECT_EQ(lines(), std::vector<std::string>{"outer"});
+
+    // The bottom level: a file holding lines of closed levels is emptied,
+    // an empty one stays so, and the level collects afresh each time.
+    for (int round = 0; round < 2; ++round) {
+        PRL_MsgClearIntBuffer();
+        EXPECT_EQ(file_size(), 0) << round;
+        EXPECT_TRUE(lines().empty()) << round;
+        PRL_MsgGetReportingMode(mode_c, mode_s);
+        EXPECT_STREQ(mode_c, "SEWI");
+        EXPECT_STREQ(mode_s, "");
+    }
+    ASSERT_EQ(PRL_MsgPutIntoBuffer("fresh"), 1);
+    EXPECT_EQ(lines(), std::vector<std::string>{"fresh"});
+    EXPECT_EQ(file_size(), 80);
 }
 
 TEST_F(ApiMessages, CallerMessagesAndQuestions)

@@ -59,6 +59,26 @@ MDscEl *dataset_of(ApiDescrHandle h, const char *fn)
     return d;
 }
 
+// dataset_of once a session stands (null without one).
+MDscEl *session_dataset(ApiDescrHandle h, const char *fn)
+{
+    return api::need_session() == RC_OK ? dataset_of(h, fn) : nullptr;
+}
+
+// The area descriptor of an export once a session stands; null without a
+// session, or after S-0208 when it names no AREA_KEY.
+const MDscEl *session_area(ApiDescrHandle h, const char *fn)
+{
+    if (api::need_session() != RC_OK)
+        return nullptr;
+    const MDscEl *a = api::as_mdsc(h);
+    if (a == nullptr || !holds(a, "AREA_KEY")) {
+        api::bad_param(fn);
+        return nullptr;
+    }
+    return a;
+}
+
 // The area type of the dataset's area (0 work, 1 release, 2 pre-release).
 [[nodiscard]] Rc area_kind(MDscEl *dset, short *kind)
 {
@@ -157,9 +177,7 @@ VPDMAPI_EXPORT int PRL_FileAccessCheck(ApiDescrHandle dataset, short mode, short
 
 VPDMAPI_EXPORT int PRL_FileExistCheck(ApiDescrHandle dataset, short *exists)
 {
-    if (api::need_session() != RC_OK)
-        return 3;
-    MDscEl *d = dataset_of(dataset, "PRL_FileExistCheck");
+    MDscEl *d = session_dataset(dataset, "PRL_FileExistCheck");
     if (d == nullptr || exists == nullptr)
         return d == nullptr ? 3 : rc_number(api::bad_param("PRL_FileExistCheck"));
     return rc_number(ECOM_MDscFileExistCheck(d, exists, 0, 0));
@@ -167,9 +185,7 @@ VPDMAPI_EXPORT int PRL_FileExistCheck(ApiDescrHandle dataset, short *exists)
 
 VPDMAPI_EXPORT int PRL_FileGetMode(ApiDescrHandle dataset, int *mode)
 {
-    if (api::need_session() != RC_OK)
-        return 3;
-    MDscEl *d = dataset_of(dataset, "PRL_FileGetMode");
+    MDscEl *d = session_dataset(dataset, "PRL_FileGetMode");
     if (d == nullptr)
         return 3;
     int got = 0;
@@ -181,9 +197,7 @@ VPDMAPI_EXPORT int PRL_FileGetMode(ApiDescrHandle dataset, int *mode)
 
 VPDMAPI_EXPORT int PRL_FileSetMode(ApiDescrHandle dataset, int mode)
 {
-    if (api::need_session() != RC_OK)
-        return 3;
-    MDscEl *d = dataset_of(dataset, "PRL_FileSetMode");
+    MDscEl *d = session_dataset(dataset, "PRL_FileSetMode");
     if (d == nullptr)
         return 3;
     const Rc rc = may_write(d);
@@ -194,9 +208,7 @@ VPDMAPI_EXPORT int PRL_FileSetMode(ApiDescrHandle dataset, int mode)
 
 VPDMAPI_EXPORT int PRL_FileGetLocal(const char *local_path, ApiDescrHandle dataset, short replace)
 {
-    if (api::need_session() != RC_OK)
-        return 3;
-    MDscEl *d = dataset_of(dataset, "PRL_FileGetLocal");
+    MDscEl *d = session_dataset(dataset, "PRL_FileGetLocal");
     if (d == nullptr)
         return 3;
     if (local_path == nullptr || *local_path == '\0')
@@ -206,9 +218,7 @@ VPDMAPI_EXPORT int PRL_FileGetLocal(const char *local_path, ApiDescrHandle datas
 
 VPDMAPI_EXPORT int PRL_FilePutFromLocal(const char *local_path, ApiDescrHandle dataset, short replace)
 {
-    if (api::need_session() != RC_OK)
-        return 3;
-    MDscEl *d = dataset_of(dataset, "PRL_FilePutFromLocal");
+    MDscEl *d = session_dataset(dataset, "PRL_FilePutFromLocal");
     if (d == nullptr)
         return 3;
     if (local_path == nullptr || *local_path == '\0')
@@ -231,9 +241,7 @@ VPDMAPI_EXPORT int PRL_FileMove(ApiDescrHandle target, ApiDescrHandle source, sh
 
 VPDMAPI_EXPORT int PRL_FileRemove(ApiDescrHandle dataset)
 {
-    if (api::need_session() != RC_OK)
-        return 3;
-    MDscEl *d = dataset_of(dataset, "PRL_FileRemove");
+    MDscEl *d = session_dataset(dataset, "PRL_FileRemove");
     if (d == nullptr)
         return 3;
     const Rc rc = may_write(d);
@@ -260,11 +268,9 @@ VPDMAPI_EXPORT int PRL_CreateDir(ApiDescrHandle area, short *existed)
 
 VPDMAPI_EXPORT int PRL_DeleteDir(ApiDescrHandle area)
 {
-    if (api::need_session() != RC_OK)
+    const MDscEl *a = session_area(area, "PRL_DeleteDir");
+    if (a == nullptr)
         return 3;
-    const MDscEl *a = api::as_mdsc(area);
-    if (a == nullptr || !holds(a, "AREA_KEY"))
-        return rc_number(api::bad_param("PRL_DeleteDir"));
     return rc_number(ECOM_MDscDeleteDir(a, 0, 0, 0, 0));
 }
 
@@ -272,9 +278,7 @@ VPDMAPI_EXPORT int PRL_ResolveDSetFileName(ApiDescrHandle dataset, int *generati
                                            char *host_full_path, char *host_area_path, char *dset_name,
                                            char *netnode_key, short *area_type, short *location)
 {
-    if (api::need_session() != RC_OK)
-        return 3;
-    MDscEl *d = dataset_of(dataset, "PRL_ResolveDSetFileName");
+    MDscEl *d = session_dataset(dataset, "PRL_ResolveDSetFileName");
     if (d == nullptr)
         return 3;
     char full[kFullPath] = {}, folder[kAreaPath] = {}, linked_full[kFullPath] = {}, linked_folder[kAreaPath] = {},
@@ -296,11 +300,9 @@ VPDMAPI_EXPORT int PRL_ResolveDSetFileName(ApiDescrHandle dataset, int *generati
 VPDMAPI_EXPORT int PRL_ResolveAreaDetails(ApiDescrHandle area, char *area_path, char *host_path, char *netnode_key,
                                           short *area_type, short *location)
 {
-    if (api::need_session() != RC_OK)
+    const MDscEl *a = session_area(area, "PRL_ResolveAreaDetails");
+    if (a == nullptr)
         return 3;
-    const MDscEl *a = api::as_mdsc(area);
-    if (a == nullptr || !holds(a, "AREA_KEY"))
-        return rc_number(api::bad_param("PRL_ResolveAreaDetails"));
     char folder[kAreaPath] = {}, linked[kAreaPath] = {}, host[kAreaPath] = {};
     int link = 0;
     const Rc rc = ECOM_ResolveAreaDetails(a, folder, linked, host, area_type, nullptr, &link, 0, 0);

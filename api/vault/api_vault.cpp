@@ -72,8 +72,7 @@ void drop_manual_list()
 {
     ManualList &m = manual();
     if (manual_list() != nullptr && !m.caller_owns) {
-        ArrayMDscToBase(m.list);
-        ArrayFree(m.list, 1);
+        const ArrayOwner dropped(m.list);
     }
     m.list = nullptr;
     m.caller_owns = false;
@@ -158,21 +157,10 @@ bool has_mechanism(const std::string &cls)
     return ArrayCreateAdv(out, d.d, 0, 1, nullptr, 0, 0);
 }
 
-struct ListHold {
-    Array *a = nullptr;
-    ~ListHold()
-    {
-        if (a != nullptr) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
 // The undo list of the marked rows and the objects that cannot be undone.
 // 1 with rows left in the undo list, 3 without (*removed when the links
 // took them), or the engine's failure.
-[[nodiscard]] Rc build_undo_lists(const std::string &cls, Array *a, ListHold &undo, ListHold &dont, bool *removed)
+[[nodiscard]] Rc build_undo_lists(const std::string &cls, Array *a, ArrayOwner &undo, ArrayOwner &dont, bool *removed)
 {
     *removed = false;
     int16_t stored = UNDO_SIMPLE_INT;
@@ -244,7 +232,7 @@ Rc checkio(QBLSelectSet *sel, ApiQueryHandle result, short end_flags, Mode mode,
         rc = OBJECT_CheckOut(set.s, cls.c_str(), a, nullptr, &not_filled, major, 0, TRANS_END_NO_ROLLBACK);
         break;
     case Mode::Undo: {
-        ListHold undo, dont;
+        ArrayOwner undo, dont;
         bool removed = false;
         rc = build_undo_lists(cls, a, undo, dont, &removed);
         if (rc == RC_OK)
@@ -291,6 +279,19 @@ void end_transaction_after_failure()
 
 } // namespace api
 
+namespace {
+
+// checkio for the exports that hand the posted set out: the set's out must be given.
+Rc checkio_posted(QBLSelectSet *sel, ApiQueryHandle result, short end_flags, Mode mode, VaultSet **set,
+                  const char *fn, short major)
+{
+    if (set == nullptr)
+        return api::bad_param(fn);
+    return checkio(sel, result, end_flags, mode, set, fn, major);
+}
+
+} // namespace
+
 VPDMAPI_EXPORT int PRL_CheckIn(QBLSelectSet *sel, ApiQueryHandle result, short end_flags)
 {
     return rc_number(checkio(sel, result, end_flags, Mode::CheckIn, nullptr, "PRL_CheckIn", 0));
@@ -298,9 +299,7 @@ VPDMAPI_EXPORT int PRL_CheckIn(QBLSelectSet *sel, ApiQueryHandle result, short e
 
 VPDMAPI_EXPORT int PRL_CheckInWPost(QBLSelectSet *sel, ApiQueryHandle result, VaultSet **set, short end_flags)
 {
-    if (set == nullptr)
-        return rc_number(api::bad_param("PRL_CheckInWPost"));
-    return rc_number(checkio(sel, result, end_flags, Mode::CheckIn, set, "PRL_CheckInWPost", 0));
+    return rc_number(checkio_posted(sel, result, end_flags, Mode::CheckIn, set, "PRL_CheckInWPost", 0));
 }
 
 VPDMAPI_EXPORT int PRL_CheckOut(QBLSelectSet *sel, ApiQueryHandle result, short end_flags)
@@ -315,16 +314,12 @@ VPDMAPI_EXPORT int PRL_CheckOutMajor(QBLSelectSet *sel, ApiQueryHandle result, s
 
 VPDMAPI_EXPORT int PRL_CheckOutWPost(QBLSelectSet *sel, ApiQueryHandle result, VaultSet **set, short end_flags)
 {
-    if (set == nullptr)
-        return rc_number(api::bad_param("PRL_CheckOutWPost"));
-    return rc_number(checkio(sel, result, end_flags, Mode::CheckOut, set, "PRL_CheckOutWPost", 0));
+    return rc_number(checkio_posted(sel, result, end_flags, Mode::CheckOut, set, "PRL_CheckOutWPost", 0));
 }
 
 VPDMAPI_EXPORT int PRL_CheckOutWPostMajor(QBLSelectSet *sel, ApiQueryHandle result, VaultSet **set, short end_flags)
 {
-    if (set == nullptr)
-        return rc_number(api::bad_param("PRL_CheckOutWPostMajor"));
-    return rc_number(checkio(sel, result, end_flags, Mode::CheckOut, set, "PRL_CheckOutWPostMajor", 1));
+    return rc_number(checkio_posted(sel, result, end_flags, Mode::CheckOut, set, "PRL_CheckOutWPostMajor", 1));
 }
 
 VPDMAPI_EXPORT int PRL_UndoCheckOut(QBLSelectSet *sel, ApiQueryHandle result, short end_flags)
@@ -353,7 +348,7 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutPre(QBLSelectSet *sel, ApiQueryHandle result,
         ArrayMDscToBase(a);
     if (mark_all(a, cls) != RC_OK)
         return 3;
-    ListHold undo, dont;
+    ArrayOwner undo, dont;
     bool removed = false;
     Rc rc = build_undo_lists(cls, a, undo, dont, &removed);
     if (rc == RC_FAILED && removed)
@@ -393,7 +388,7 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutExec(QBLSelectSet * /*unused*/, ApiQueryHandl
         return rc_number(api::bad_param("PRL_UndoCheckOutExec"));
     if (a == nullptr || a->row_count == 0)
         return 3;
-    ListHold dont;
+    ArrayOwner dont;
     if (make_undo_list(&dont.a) != RC_OK)
         return 3;
     if (a->cur_index >= 0)
@@ -441,19 +436,15 @@ VPDMAPI_EXPORT int PRL_GetVaultFiles_Post(ApiQueryHandle *out, VaultSet *set)
     Array *source = static_cast<Array *>(member);
     if (source->cur_index >= 0)
         ArrayMDscToBase(source);
-    Array *copy = ArrayCopy(source, 0);
-    if (copy == nullptr)
+    ArrayOwner copy(ArrayCopy(source, 0));
+    if (copy.a == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", "API"), 3;
-    if (copy->row_count == 0) {
-        ArrayFree(copy, 1);
+    if (copy.a->row_count == 0)
         return 5;
-    }
-    const Rc rc = DAPI_QueryHandleRegistr(copy, "DATASET", 0);
-    if (rc != RC_OK) {
-        ArrayFree(copy, 1);
+    const Rc rc = DAPI_QueryHandleRegistr(copy.a, "DATASET", 0);
+    if (rc != RC_OK)
         return rc_number(rc);
-    }
-    *out = reinterpret_cast<ApiQueryHandle>(copy);
+    *out = reinterpret_cast<ApiQueryHandle>(copy.release());
     return 1;
 }
 

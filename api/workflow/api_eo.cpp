@@ -13,6 +13,7 @@
 #include "api/api_descr.h"
 #include "api/modify/api_modf.h"
 #include "api/query/api_qengine.h"
+#include "api/workflow/api_wf_common.h"
 #include "core/dates.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -30,6 +31,8 @@ using api::bad_param;
 using api::kAreaPirla;
 using api::NamedText;
 using api::text_descr;
+using apiwf::kEoForm;
+using apiwf::kEoRouteTables;
 
 namespace {
 
@@ -82,19 +85,6 @@ MDscEl *table_list(const std::vector<std::pair<const char *, const char *>> &pai
     return text_descr(v);
 }
 
-const std::vector<std::pair<const char *, const char *>> kEoForm = {{"EO_ROUTE", "ROUTE"},
-                                                                    {"EO_ROUTE_LINE", "ROUTE_LINE"},
-                                                                    {"EO_ROUTE_STEP", "ROUTE_STEP"},
-                                                                    {"EO_ROUTE_LABEL", "ROUTE_LABEL"},
-                                                                    {"EO_RT_SYST_STP", "RT_SYS_STP"},
-                                                                    {"EO_RT_TRNS_STP", "RT_TRNS_STP"},
-                                                                    {"EO_RT_USR_STP", "RT_USR_STP"},
-                                                                    {"EO_RT_TOOL_STP", "RT_TOOL_STP"},
-                                                                    {"EO_RT_TOOL_PRM", "RT_TOOL_PRM"},
-                                                                    {"EO_DOC", "ROUTE_STEP_DOC"},
-                                                                    {"EO_RT_STP_DOC", "ROUTE_STEP_DOC"},
-                                                                    {"EO_ITEM", "ROUTE_STP_ITEM"},
-                                                                    {"EO_RT_STP_ITEM", "ROUTE_STP_ITEM"}};
 const std::vector<std::pair<const char *, const char *>> kEoLinks = {
     {"EO_EO", ""}, {"EO_KEYWORD", ""}, {"EO_PS", ""}, {"EO_EXT_CMNT", ""}};
 const std::vector<std::pair<const char *, const char *>> kEoBackLinks = {{"EO_EO", ""}, {"EO_PS", ""}};
@@ -135,7 +125,7 @@ MDscEl *DAPI_MDscCreateFCtablist(bool with_links)
 
 MDscEl *DAPI_MDscCreateFCtablistForCopy()
 {
-    return table_list({kEoForm.begin(), kEoForm.begin() + 9});
+    return table_list({kEoForm.begin(), kEoForm.begin() + kEoRouteTables});
 }
 
 MDscEl *DAPI_MDscCreateFCtablistCopy()
@@ -148,20 +138,33 @@ MDscEl *DAPI_MDscCreateFCtablistCopy()
 
 namespace api {
 
+namespace {
+
+// Inserts the values as a row of cls (insert_resolve); written: the row as
+// it was stored. RC_FAILED at once when the values make no descriptor.
+Rc insert_written(const char *cls, const Texts &values, Texts &written)
+{
+    Owned d;
+    d.d = text_descr(values);
+    if (d.d == nullptr)
+        return RC_FAILED;
+    MDscEl *copy = nullptr;
+    const Rc rc = insert_resolve(cls, d.d, 2, 1, &copy);
+    written = texts_of(copy);
+    MDscFree(copy, 1);
+    return rc;
+}
+
+} // namespace
+
 // An order with the instance of its route: from the route's map (no
 // source), or from the source order's instance (list_kind 1 with its links,
 // 2 without).
 Rc create_eo(Texts values, const Texts *source, int list_kind, short mode, std::string *new_id)
 {
     eo_init_values(values);
-    Owned d;
-    d.d = text_descr(values);
-    if (d.d == nullptr)
-        return RC_FAILED;
-    MDscEl *copy = nullptr;
-    Rc rc = insert_resolve("EO", d.d, 2, 1, &copy);
-    Texts written = texts_of(copy);
-    MDscFree(copy, 1);
+    Texts written;
+    Rc rc = insert_written("EO", values, written);
     const std::string eo = value_of(written, "EO_ID"), route = value_of(written, "ROUTE_ID");
     if (rc == RC_OK && eo.empty()) {
         mess_report("E-0314-DESC-FLD", "API INSERT", 1, "EO_ID");
@@ -196,10 +199,8 @@ Rc create_eo(Texts values, const Texts *source, int list_kind, short mode, std::
 
 Rc update_eo(const MDscEl *descr, short mode)
 {
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (descr == nullptr || !valid_mode(mode))
-        return bad_param("PRL_upd_eo");
+    if (const Rc start = modify_start(descr != nullptr, mode, "PRL_upd_eo"); start != RC_OK)
+        return start;
     Owned key;
     Rc rc = DAPI_Modf_GetIdMDsc("EO", descr, &key.d);
     if (rc != RC_OK)
@@ -247,14 +248,9 @@ Rc create_route(Texts values, const Texts *source, short mode, std::string *new_
     const char *user = GetCurrentUser();
     set(values, "STATUS", "0");
     set(values, "AUTHOR", user != nullptr ? str_rtrimmed(user) : std::string());
-    Owned d;
-    d.d = text_descr(values);
-    if (d.d == nullptr)
-        return RC_FAILED;
-    MDscEl *copy = nullptr;
-    Rc rc = insert_resolve("ROUTE", d.d, 2, 1, &copy);
-    const std::string route = value_of(texts_of(copy), "ROUTE_ID");
-    MDscFree(copy, 1);
+    Texts written;
+    Rc rc = insert_written("ROUTE", values, written);
+    const std::string route = value_of(written, "ROUTE_ID");
     if (rc == RC_OK && source != nullptr) {
         Owned tables;
         tables.d = DAPI_MDscCreateFCtablistCopy();
@@ -281,19 +277,15 @@ Rc create_route(Texts values, const Texts *source, short mode, std::string *new_
 
 Rc insert_eo(const MDscEl *descr, short mode)
 {
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (descr == nullptr || !valid_mode(mode))
-        return bad_param("PRL_add_eo");
+    if (const Rc start = modify_start(descr != nullptr, mode, "PRL_add_eo"); start != RC_OK)
+        return start;
     return create_eo(texts_of(descr), nullptr, 0, mode, nullptr);
 }
 
 Rc insert_route(const MDscEl *descr, short mode)
 {
-    if (need_session() != RC_OK)
-        return RC_FAILED;
-    if (descr == nullptr || !valid_mode(mode))
-        return bad_param("PRL_add_flowchart");
+    if (const Rc start = modify_start(descr != nullptr, mode, "PRL_add_flowchart"); start != RC_OK)
+        return start;
     return create_route(texts_of(descr), nullptr, mode, nullptr);
 }
 

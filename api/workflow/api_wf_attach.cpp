@@ -261,10 +261,8 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
 // The step-level detach removes the member's row of the named step only.
 [[nodiscard]] Rc unl_eo_step(const char *export_name, const char *step_table, const char *key, ApiDescrHandle handle)
 {
-    if (api::need_session() != RC_OK)
-        return RC_FAILED;
-    const MDscEl *d = api::as_mdsc(handle);
-    if (!apiwf::S_CheckApiDescr(export_name, d, {"EO_ID", "ROUTE_ID", "STEP_ID", key, "REVISION"}))
+    const MDscEl *d = apiwf::descr_call(export_name, handle, {"EO_ID", "ROUTE_ID", "STEP_ID", key, "REVISION"});
+    if (d == nullptr)
         return RC_FAILED;
     const Texts row{{"EO_ID", attr(d, "EO_ID")},
                     {"ROUTE_ID", attr(d, "ROUTE_ID")},
@@ -282,10 +280,8 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
 
 [[nodiscard]] Rc copy_datasets(const char *export_name, ApiDescrHandle handle, int direction, bool must_be_held)
 {
-    if (api::need_session() != RC_OK)
-        return RC_FAILED;
-    const MDscEl *d = api::as_mdsc(handle);
-    if (!apiwf::S_CheckApiDescr(export_name, d, {"DOC_KEY", "REVISION"}))
+    const MDscEl *d = apiwf::descr_call(export_name, handle, {"DOC_KEY", "REVISION"});
+    if (d == nullptr)
         return RC_FAILED;
     const std::string holder = S_GetHoldingEO(d, "DOC");
     if (holder.empty()) {
@@ -357,10 +353,8 @@ VPDMAPI_EXPORT int PRL_unl_eo_step_item(ApiDescrHandle descr)
 VPDMAPI_EXPORT int PRL_lnk_eo_comment(ApiDescrHandle handle)
 {
     const char *fn = "PRL_lnk_eo_comment";
-    if (api::need_session() != RC_OK)
-        return rc_number(RC_FAILED);
-    const MDscEl *d = api::as_mdsc(handle);
-    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "ROUTE_ID", "DSET_KEY", "REVISION"}))
+    const MDscEl *d = apiwf::descr_call(fn, handle, {"EO_ID", "ROUTE_ID", "DSET_KEY", "REVISION"});
+    if (d == nullptr)
         return rc_number(RC_FAILED);
     Texts values = columns_of("EO_EXT_CMNT", apiwf::values_of(d));
     MDscOwner now;
@@ -397,10 +391,8 @@ VPDMAPI_EXPORT int PRL_lnk_eo_comment(ApiDescrHandle handle)
 VPDMAPI_EXPORT int PRL_unl_eo_comment(ApiDescrHandle handle)
 {
     const char *fn = "PRL_unl_eo_comment";
-    if (api::need_session() != RC_OK)
-        return rc_number(RC_FAILED);
-    const MDscEl *d = api::as_mdsc(handle);
-    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "DSET_KEY", "REVISION"}))
+    const MDscEl *d = apiwf::descr_call(fn, handle, {"EO_ID", "DSET_KEY", "REVISION"});
+    if (d == nullptr)
         return rc_number(RC_FAILED);
     const Texts dset{{"DSET_KEY", attr(d, "DSET_KEY")}, {"REVISION", attr(d, "REVISION")}};
     Texts cmnt = dset;

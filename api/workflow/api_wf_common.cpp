@@ -24,6 +24,20 @@
 
 namespace apiwf {
 
+const std::vector<TablePair> kEoForm = {{"EO_ROUTE", "ROUTE"},
+                                        {"EO_ROUTE_LINE", "ROUTE_LINE"},
+                                        {"EO_ROUTE_STEP", "ROUTE_STEP"},
+                                        {"EO_ROUTE_LABEL", "ROUTE_LABEL"},
+                                        {"EO_RT_SYST_STP", "RT_SYS_STP"},
+                                        {"EO_RT_TRNS_STP", "RT_TRNS_STP"},
+                                        {"EO_RT_USR_STP", "RT_USR_STP"},
+                                        {"EO_RT_TOOL_STP", "RT_TOOL_STP"},
+                                        {"EO_RT_TOOL_PRM", "RT_TOOL_PRM"},
+                                        {"EO_DOC", "ROUTE_STEP_DOC"},
+                                        {"EO_RT_STP_DOC", "ROUTE_STEP_DOC"},
+                                        {"EO_ITEM", "ROUTE_STP_ITEM"},
+                                        {"EO_RT_STP_ITEM", "ROUTE_STP_ITEM"}};
+
 namespace {
 
 // Orders whose area goes after the next commit.
@@ -82,6 +96,14 @@ const MDscEl *query_call(const char *export_name, ApiDescrHandle handle, ApiQuer
         api::bad_param(export_name);
         return nullptr;
     }
+    return S_CheckApiDescr(export_name, d, names) ? d : nullptr;
+}
+
+const MDscEl *descr_call(const char *export_name, ApiDescrHandle handle, Names names)
+{
+    if (api::need_session() != RC_OK)
+        return nullptr;
+    const MDscEl *d = api::as_mdsc(handle);
     return S_CheckApiDescr(export_name, d, names) ? d : nullptr;
 }
 

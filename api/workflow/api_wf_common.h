@@ -7,6 +7,7 @@
 // Nothing here ends a transaction; the exports decide that themselves.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -26,12 +27,23 @@ namespace apiwf {
 
 using Names = std::initializer_list<const char *>;
 
+// A target table by its source table (empty: the same table of the source order).
+using TablePair = std::pair<const char *, const char *>;
+
+// The tables of an order's own copy of a route by their template tables (the
+// first kEoRouteTables rows), then its package tables by the step tables.
+extern const std::vector<TablePair> kEoForm;
+constexpr std::size_t kEoRouteTables = 9;
+
 // True when every name is an element of the descriptor (silent).
 [[nodiscard]] bool S_DescrHasAttrs(const MDscEl *descr, Names names);
 // A null descriptor: S-0208-COMM-INVPARAM ("PIRLA API", the export's name);
 // a missing attribute: E-0301-COMM ("PIRLA API", the export's name). True
 // when the descriptor passes.
 [[nodiscard]] bool S_CheckApiDescr(const char *export_name, const MDscEl *descr, Names names);
+// The start of a call on a descriptor: a session and a descriptor with the
+// names (S_CheckApiDescr). The descriptor, or null (reported where said).
+[[nodiscard]] const MDscEl *descr_call(const char *export_name, ApiDescrHandle handle, Names names);
 // The start of a call that hands out a query: *out cleared, a session, an
 // out to hand to (S-0208-COMM-INVPARAM otherwise) and a descriptor with the
 // names (S_CheckApiDescr). The descriptor, or null after the report.

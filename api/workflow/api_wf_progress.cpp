@@ -49,17 +49,6 @@ constexpr const char *kRejectRoute = "REJECT";
 constexpr const char *kRejectStep = "USER";
 constexpr const char *kAreaWfApi = "VPDM Workflow API";
 
-// The tables of an order's own copy of a route, by their template tables.
-const std::vector<std::pair<const char *, const char *>> kEoForm = {{"EO_ROUTE", "ROUTE"},
-                                                                    {"EO_ROUTE_LINE", "ROUTE_LINE"},
-                                                                    {"EO_ROUTE_STEP", "ROUTE_STEP"},
-                                                                    {"EO_ROUTE_LABEL", "ROUTE_LABEL"},
-                                                                    {"EO_RT_SYST_STP", "RT_SYS_STP"},
-                                                                    {"EO_RT_TRNS_STP", "RT_TRNS_STP"},
-                                                                    {"EO_RT_USR_STP", "RT_USR_STP"},
-                                                                    {"EO_RT_TOOL_STP", "RT_TOOL_STP"},
-                                                                    {"EO_RT_TOOL_PRM", "RT_TOOL_PRM"}};
-
 // A descriptor of the step's key (typed as the packets have it).
 [[nodiscard]] Rc step_key(const std::string &eo, const std::string &route, const std::string &step, MDscOwner &out)
 {
@@ -229,8 +218,8 @@ std::string eo_column(const std::string &eo, const char *column)
     if (rc != RC_OK)
         return rc;
     std::vector<NamedText> pairs;
-    for (const auto &[target, source] : kEoForm)
-        pairs.push_back({target, source});
+    for (std::size_t i = 0; i < apiwf::kEoRouteTables; ++i)
+        pairs.push_back({apiwf::kEoForm[i].first, apiwf::kEoForm[i].second});
     MDscOwner tables(text_descr(pairs));
     rc = DCOM_WRKF_Make_Instance(exception_eo.c_str(), kRejectRoute, nullptr, nullptr, project.c_str(), tables.d,
                                  nullptr, 0);
@@ -277,10 +266,8 @@ std::string eo_column(const std::string &eo, const char *column)
 
 [[nodiscard]] Rc order_status_call(const char *fn, ApiDescrHandle handle, EoStatus from, EoStatus to)
 {
-    if (api::need_session() != RC_OK)
-        return RC_FAILED;
-    const MDscEl *d = api::as_mdsc(handle);
-    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID"}))
+    const MDscEl *d = apiwf::descr_call(fn, handle, {"EO_ID"});
+    if (d == nullptr)
         return RC_FAILED;
     const std::string eo = attr(d, "EO_ID");
     EoStatus status = wf_eo_status(-1);
@@ -479,10 +466,8 @@ VPDMAPI_EXPORT int PRL_WF_step_fullReject(ApiDescrHandle handle)
 VPDMAPI_EXPORT int PRL_WF_SkipStep(ApiDescrHandle handle)
 {
     const char *fn = "PRL_WF_SkipStep";
-    if (api::need_session() != RC_OK)
-        return rc_number(RC_FAILED);
-    const MDscEl *d = api::as_mdsc(handle);
-    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "ROUTE_ID", "STEP_ID"}))
+    const MDscEl *d = apiwf::descr_call(fn, handle, {"EO_ID", "ROUTE_ID", "STEP_ID"});
+    if (d == nullptr)
         return rc_number(RC_FAILED);
     std::string eo, route, step;
     if (apiwf::check_step_descr(d, eo, route, step, fn) != RC_OK)

@@ -241,10 +241,8 @@ bool step_descr(const char *fn, const MDscEl *d, StepKey &k)
 
 [[nodiscard]] Rc set_response(const char *fn, const char *table, const char *key, ApiDescrHandle handle, short response)
 {
-    if (api::need_session() != RC_OK)
-        return RC_FAILED;
-    const MDscEl *d = api::as_mdsc(handle);
-    if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "ROUTE_ID", "STEP_ID", key, "REVISION"}))
+    const MDscEl *d = apiwf::descr_call(fn, handle, {"EO_ID", "ROUTE_ID", "STEP_ID", key, "REVISION"});
+    if (d == nullptr)
         return RC_FAILED;
     if (response < 0 || response > 3)
         return RC_FAILED;

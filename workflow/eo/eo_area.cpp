@@ -316,12 +316,8 @@ Rc DCOM_WRKF_CheckObjLock(const char *eo, const char *package_class, const char 
 {
     const std::string e = wf::eo_text(eo);
     ArrayOwner rows;
-    Rc rc = wf::read_rows(package_class, {{"EO_ID", e}, {"LOCK_TYPE", 0}}, rows);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t i = 0; i < rows.a->row_count; ++i) {
+    const Rc read = wf::read_rows(package_class, {{"EO_ID", e}, {"LOCK_TYPE", 0}}, rows);
+    return wf::each_row(read, rows, [&](int32_t i) -> Rc {
         MDscOwner row, ident;
         void *block = nullptr;
         if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != RC_OK ||
@@ -330,20 +326,20 @@ Rc DCOM_WRKF_CheckObjLock(const char *eo, const char *package_class, const char 
         DescrBuilder(ident.d).copy(row.d, 0);
         char buf[64] = {};
         char *locker = buf;
-        rc = DCOM_CheckLockObj(object_class, ident.d, &locker);
+        const Rc rc = DCOM_CheckLockObj(object_class, ident.d, &locker);
         const std::string by = locker != nullptr ? wf::trim(locker) : "";
         if (locker != nullptr && locker != buf)
             std::free(locker);
         if (rc == RC_NOT_FOUND)
-            continue;
+            return RC_OK;
         if (rc != RC_OK)
             return rc;
         if (!by.empty()) {
             const std::string what = store::designation(object_class, ident.d);
             return mess_report("W-0529-WFKF-LOCK-OBJ", kArea, 2, what.c_str(), by.c_str());
         }
-    }
-    return RC_OK;
+        return RC_OK;
+    });
 }
 
 Rc DCOM_WRKF_CreateUpdEoMDsc(MDscEl **ident, MDscEl **value, const char *cls, const char *eo)

@@ -35,19 +35,6 @@ bool may_attach(EoStatus status, int16_t type)
     }
 }
 
-[[nodiscard]] Rc add_steps(const std::string &text, const std::vector<wf::Bind> &binds, std::vector<std::string> &steps)
-{
-    ArrayOwner rows;
-    Rc rc = wf::select(text, binds, rows);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t i = 0; i < rows.a->row_count; ++i)
-        steps.push_back(wf::cell(rows.a, i, 0));
-    return RC_OK;
-}
-
 } // namespace
 
 Rc AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *const *keys, const char *const *revisions)
@@ -84,9 +71,9 @@ Rc AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *cons
         tools += " OR TOOL_KEY=&5";
     }
     tools += ") ORDER BY STEP_ID";
-    rc = add_steps(tools, tool_binds, steps);
+    rc = wf::select_texts(tools, tool_binds, steps);
     if (rc == RC_OK)
-        rc = add_steps("SELECT STEP_ID FROM EO_ROUTE_STEP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_TYPE=&3 ORDER BY "
+        rc = wf::select_texts("SELECT STEP_ID FROM EO_ROUTE_STEP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_TYPE=&3 ORDER BY "
                        "STEP_ID",
                        {{"EO_ROUTE_STEP", "EO_ID", e},
                         {"EO_ROUTE_STEP", "ROUTE_ID", route},

@@ -132,6 +132,16 @@ bool extract_succeeded(const std::string &path)
     return RC_OK;
 }
 
+// The server's date "YYYYMMDD" and time "HHMMSS" ("" where it gives none).
+[[nodiscard]] Rc server_now(std::string &day, std::string &time)
+{
+    char *d = nullptr, *t = nullptr;
+    const Rc rc = FSQL_GetServerDateTime(&d, &t);
+    day = d != nullptr ? d : "";
+    time = t != nullptr ? t : "";
+    return rc;
+}
+
 } // namespace
 
 Rc EOEfDt_CheckingParams(int32_t new_date, short items, short docs)
@@ -174,13 +184,12 @@ Rc EOEfDt_InitHistoryMDsc(const char *eo, int32_t old_date, int32_t new_date, Ef
     std::string route;
     EoStatus st = wf_eo_status(-1);
     Rc rc = eo_row(e, &st, &route);
+    std::string day, time;
+    if (rc == RC_OK)
+        rc = server_now(day, time);
     if (rc != RC_OK)
         return rc;
-    char *day = nullptr, *time = nullptr;
-    rc = FSQL_GetServerDateTime(&day, &time);
-    if (rc != RC_OK)
-        return rc;
-    const int32_t d = day != nullptr ? std::atoi(day) : 0, t = time != nullptr ? std::atoi(time) : 0;
+    const int32_t d = std::atoi(day.c_str()), t = std::atoi(time.c_str());
     std::string details;
     if (old_date != 0 && old_date != KDT_EMPTY_DATE)
         details = date_text(old_date, "DD.MM.YY") + " To " + date_text(new_date, "DD.MM.YY");
@@ -308,12 +317,11 @@ Rc EOEfDt_RedoExtToERP(const char *eo)
         return RC_OK;
     if (rc != RC_OK)
         return rc;
-    char *day = nullptr, *time = nullptr;
-    rc = FSQL_GetServerDateTime(&day, &time);
+    std::string day, time;
+    rc = server_now(day, time);
     if (rc != RC_OK)
         return rc;
-    const std::string log_name =
-        std::string("extract-") + (day != nullptr ? day : "") + "-" + (time != nullptr ? time : "") + ".log";
+    const std::string log_name = "extract-" + day + "-" + time + ".log";
     auto arg = [](const char *sw, const std::string &v) { return std::string(sw) + "=\"" + v + "\","; };
     std::string args;
     char *connect = nullptr;

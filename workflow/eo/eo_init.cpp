@@ -28,16 +28,12 @@ constexpr std::size_t kHostWidth = 15;
 [[nodiscard]] Rc reset_responses(const char *table, const char *route, const char *eo)
 {
     ArrayOwner rows;
-    Rc rc = wf::select(std::string("SELECT ZZ_ID, DB_ZZ_ID FROM ") + table +
+    const Rc read = wf::select(std::string("SELECT ZZ_ID, DB_ZZ_ID FROM ") + table +
                            " WHERE ROUTE_ID=&1 AND EO_ID=&2 AND RESPONSE<>0 ORDER BY ZZ_ID",
                        {{table, "ROUTE_ID", wf::trim(route)}, {table, "EO_ID", wf::trim(eo)}}, rows);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t r = 0; r < rows.a->row_count; ++r) {
+    return wf::each_row(read, rows, [&](int32_t r) {
         MDscOwner ident, values;
-        rc = ArrayCopyFromRow(rows.a, r, ident.out(), 0, 1);
+        Rc rc = ArrayCopyFromRow(rows.a, r, ident.out(), 0, 1);
         if (rc == RC_OK)
             rc = wf::record(table, {{"RESPONSE", 0}, {"RESPONSE_DATE", 0}, {"RESPONSE_TIME", 0}}, values);
         if (rc != RC_OK)
@@ -46,11 +42,8 @@ constexpr std::size_t kHostWidth = 15;
         mdsc_set_empty(&values.d[1]);
         mdsc_set_empty(&values.d[2]);
         AuthChecksOff off;
-        rc = ETRN_UpdateObj(table, 1, ident.d, values.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
-        if (rc != RC_OK)
-            return rc;
-    }
-    return RC_OK;
+        return ETRN_UpdateObj(table, 1, ident.d, values.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
+    });
 }
 
 // 5 (nothing matched) is no failure of a reset.

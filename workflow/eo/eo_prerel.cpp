@@ -301,11 +301,7 @@ Rc DCOM_WRKF_MoveAllFromPreRel(const char *eo, const char *project, const char *
     const std::string e = wf::eo_text(eo);
     ArrayOwner rows;
     rc = wf::read_rows(dset_class, {{"AREA_KEY", e}}, rows);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t i = 0; i < rows.a->row_count; ++i) {
+    return wf::each_row(rc, rows, [&](int32_t i) -> Rc {
         MDscOwner row, to;
         void *block = nullptr;
         if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != RC_OK ||
@@ -315,14 +311,11 @@ Rc DCOM_WRKF_MoveAllFromPreRel(const char *eo, const char *project, const char *
         if (work.empty() || MDscSetValue(to.d, "AREA_KEY", 0, work.c_str()) != RC_OK ||
             ECOM_MDscCopyFile(to.d, row.d, 1, kFlags, 0) != RC_OK)
             return mess_report("E-0303-SETUP-AREA", "DCOM_WRKF_MoveAllFromPreRel");
-        rc = wf::update(
+        return wf::update(
             dset_class,
             {{"DSET_KEY", wf::value_text(row.d, "DSET_KEY")}, {"REVISION", wf::value_text(row.d, "REVISION")}},
             {{"AREA_KEY", work}});
-        if (rc != RC_OK)
-            return rc;
-    }
-    return RC_OK;
+    });
 }
 
 Rc DCOM_WRKF_FilesDelete(Array *list)

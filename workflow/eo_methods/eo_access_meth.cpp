@@ -79,6 +79,15 @@ bool same(const std::string &a, const std::string &b)
     return !a.empty() && a == b;
 }
 
+// The class of the panel, and the opener's parameters and options taken
+// over into the method's client data.
+[[nodiscard]] Rc panel_class_and_parent(MethCtx *ctx, uint16_t group, const FrmObject *panel, std::string &cls)
+{
+    cls = wf::trim(panel->base_class);
+    const Rc rc = METH_CD_ParToSon(ctx, group);
+    return rc == RC_OK ? S_ParentOpt(ctx) : rc;
+}
+
 } // namespace
 
 Rc Get_EO_authorization_Upd(const char *user, short user_type, const char *author, const char *supervisor)
@@ -256,10 +265,8 @@ Rc METH_FillFromParam(MethCtx *ctx, uint16_t group)
     FrmObject *panel = opt(ctx, "FRM_OBJ", id) == RC_OK ? FRM_GetObjByID(id.c_str(), ctx->frame) : ctx->target;
     if (panel == nullptr)
         return RC_OK;
-    const std::string cls = wf::trim(panel->base_class);
-    Rc rc = METH_CD_ParToSon(ctx, group);
-    if (rc == RC_OK)
-        rc = S_ParentOpt(ctx);
+    std::string cls;
+    Rc rc = panel_class_and_parent(ctx, group, panel, cls);
     MDscOwner key, row;
     if (rc == RC_OK)
         rc = BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, cls.c_str());
@@ -278,10 +285,8 @@ Rc METH_FillFromReject(MethCtx *ctx, uint16_t group)
     FrmObject *panel = ctx->target;
     if (panel == nullptr)
         return RC_OK;
-    const std::string cls = wf::trim(panel->base_class);
-    Rc rc = METH_CD_ParToSon(ctx, group);
-    if (rc == RC_OK)
-        rc = S_ParentOpt(ctx);
+    std::string cls;
+    Rc rc = panel_class_and_parent(ctx, group, panel, cls);
     MDscOwner key, rej, details;
     if (rc == RC_OK)
         rc = BuildParamaterListMdsc(ctx, "FIELDS", key.out(), 0, "EO");

@@ -40,21 +40,6 @@ constexpr const char *kDeleted = "DELETED_FILES";
 constexpr short kActionInsert = 1;
 constexpr short kActionDelete = 4;
 
-// The surplus copies of the moves, freed unless handed to the client data.
-struct ListHold {
-    Array *a = nullptr;
-    ListHold() = default;
-    ListHold(const ListHold &) = delete;
-    ListHold &operator=(const ListHold &) = delete;
-    ~ListHold()
-    {
-        if (a != nullptr) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
 void drop_deleted(MethCtx *ctx)
 {
     while (ctx->cld != nullptr && SetGetAddressByName(ctx->cld, kDeleted) != nullptr)
@@ -62,7 +47,7 @@ void drop_deleted(MethCtx *ctx)
 }
 
 // Replaces "DELETED_FILES" by the list (nothing stored when it is empty).
-void store_deleted(MethCtx *ctx, ListHold &list)
+void store_deleted(MethCtx *ctx, ArrayOwner &list)
 {
     if (ctx->cld == nullptr)
         return;
@@ -161,7 +146,7 @@ std::vector<std::pair<short, int32_t>> rows_from(const MethCtx *ctx, FrmObject *
         return rc;
     const short begin = ctx->position < 0 ? short(0) : ctx->position;
     const short last = group != 0 ? static_cast<short>(ctx->row_count - 1) : ctx->position;
-    ListHold moved;
+    ArrayOwner moved;
     std::vector<int32_t> kept;
     for (const auto &[index, row] : rows_from(ctx, list, group != 0 ? begin : ctx->position, last)) {
         const int32_t id = ctx->row_ids[index];
@@ -249,7 +234,7 @@ int32_t current_row(FrmObject *list)
     if (eo.empty())
         return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "WRKF", 1, "EO");
     FrmObject *list = show ? invoking_list(ctx) : nullptr;
-    ListHold moved;
+    ArrayOwner moved;
     short kind = -1;
     Rc rc = DCOM_WRKF_CmntMoveToPreRel(dataset.d, eo.c_str(), &kind, &moved.a);
     MDscOwner record;
@@ -303,7 +288,7 @@ Rc METH_WRKF_CmntFromPre(MethCtx *ctx, uint16_t group)
     if (rc != RC_OK)
         return rc;
     const short last = group != 0 ? static_cast<short>(ctx->row_count - 1) : ctx->position;
-    ListHold back;
+    ArrayOwner back;
     for (const auto &[index, row] : rows_from(ctx, list, group != 0 ? short(0) : ctx->position, last)) {
         if (FRM_SetCurrRowByRowID(list, ctx->row_ids[index]) != RC_OK)
             continue;

@@ -43,15 +43,7 @@ constexpr const char *kArea = "DCOM_EOChangeEffDate";
         binds.emplace_back(pkg.c_str(), "EO_ID", eo);
     }
     text += " ORDER BY " + stp + "." + key;
-    ArrayOwner rows;
-    const Rc rc = wf::select(text, binds, rows);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t i = 0; i < rows.a->row_count; ++i)
-        out.push_back(wf::cell(rows.a, i, 0));
-    return RC_OK;
+    return wf::select_texts(text, binds, out);
 }
 
 // The dates moved and the new EO_EFFECT_DATE stored; nothing committed.

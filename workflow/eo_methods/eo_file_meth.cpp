@@ -62,18 +62,7 @@ using wf_meth::rows_worked_on;
     return RC_OK;
 }
 
-struct ListHold {
-    Array *a = nullptr;
-    ~ListHold()
-    {
-        if (a != nullptr) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
-void store_deleted(MethCtx *ctx, ListHold &list)
+void store_deleted(MethCtx *ctx, ArrayOwner &list)
 {
     if (ctx->cld == nullptr)
         return;
@@ -115,7 +104,7 @@ Rc METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group)
         rc = parent_chain(ctx, "EO_ID", eo);
     if (rc != RC_OK)
         return rc;
-    ListHold moved;
+    ArrayOwner moved;
     if (Array *rows = gen::array_of(ctx->target); rows != nullptr) {
         for (int32_t row : rows_worked_on(ctx, ctx->target, group)) {
             MDscOwner doc;
@@ -169,7 +158,7 @@ Rc METH_WRKF_FileFromPre(MethCtx *ctx, uint16_t group)
         rc = parent_chain(ctx, "EO_ID", eo);
     if (rc != RC_OK)
         return rc;
-    ListHold back;
+    ArrayOwner back;
     for (int32_t row : rows_worked_on(ctx, ctx->target, group)) {
         MDscOwner values;
         if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, ctx->target, "", 0, row) != RC_OK)

@@ -55,6 +55,15 @@ constexpr const char *kWf = "WF";
     return rc;
 }
 
+// The setup's GRP_MODE and the SRC_CL option of the step-user methods.
+[[nodiscard]] Rc group_mode_and_source(MethCtx *ctx, short &grp_mode, std::string &src)
+{
+    const Rc rc = setup("GRP_MODE", grp_mode);
+    if (rc != RC_OK)
+        return rc;
+    return opt(ctx, "SRC_CL", src) == RC_OK ? RC_OK : eo_meth::missing(ctx, "SRC_CL", kWf);
+}
+
 MDscOwner panel_values(FrmObject *panel)
 {
     MDscOwner d;
@@ -164,12 +173,10 @@ Rc METH_SetGrpMode(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_SetGrpMode");
     short grp_mode = 0;
-    Rc rc = setup("GRP_MODE", grp_mode);
+    std::string src;
+    Rc rc = group_mode_and_source(ctx, grp_mode, src);
     if (rc != RC_OK)
         return rc;
-    std::string src;
-    if (opt(ctx, "SRC_CL", src) != RC_OK)
-        return eo_meth::missing(ctx, "SRC_CL", kWf);
     MDscOwner key, usr, grp;
     rc = eo_meth::fields(ctx, "EO_RT_USR_STP", key);
     if (rc == RC_OK)
@@ -202,12 +209,10 @@ Rc METH_SetStpUser(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_SetStpUser");
     short grp_mode = 0;
-    Rc rc = setup("GRP_MODE", grp_mode);
+    std::string src;
+    Rc rc = group_mode_and_source(ctx, grp_mode, src);
     if (rc != RC_OK)
         return rc;
-    std::string src;
-    if (opt(ctx, "SRC_CL", src) != RC_OK)
-        return eo_meth::missing(ctx, "SRC_CL", kWf);
     const std::string me = wf::trim(GetCurrentUser());
     std::string chosen = me;
     if (grp_mode != 0) {
@@ -278,11 +283,7 @@ Rc METH_CheckPendExist(MethCtx *ctx, uint16_t)
     rc = eo_meth::fields(ctx, lnk.c_str(), key);
     if (rc != RC_OK)
         return rc;
-    int32_t count = 0;
-    rc = test_object(lnk.c_str(), 0, key.d, 1, &count, TRANS_END_NO_ROLLBACK);
-    if (rc != RC_OK)
-        return rc;
-    return count > 0 ? RC_OK : RC_NOT_FOUND;
+    return eo_meth::any_row(lnk.c_str(), key.d);
 }
 
 Rc METH_CheckGroupStep(MethCtx *ctx, uint16_t)

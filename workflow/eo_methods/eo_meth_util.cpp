@@ -7,6 +7,7 @@
 #include "core/mess.h"
 #include "core/strutil.h"
 #include "db/fsql_trans.h"
+#include "db/objget.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
@@ -211,6 +212,15 @@ Rc show_row(FrmObject *obj, MDscEl *d, const char *cls, int32_t row)
 short setup_short(const char *name, short fallback)
 {
     return gen::setup_short(name, "*", fallback);
+}
+
+Rc any_row(const char *cls, const MDscEl *condition)
+{
+    int32_t count = 0;
+    const Rc rc = test_object(cls, 0, condition, 1, &count, TRANS_END_NO_ROLLBACK);
+    if (rc != RC_OK)
+        return rc;
+    return count > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
 std::string text(const MDscEl *d, const char *name)

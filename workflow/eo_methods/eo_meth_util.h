@@ -78,6 +78,9 @@ int32_t row_of(FrmObject *list, int32_t row_id);
 [[nodiscard]] short setup_short(const char *name, short fallback);
 // The element as text, trailing blanks cut ("" when absent or empty).
 std::string text(const MDscEl *d, const char *name);
+// RC_OK when a row of the class (subclasses too) matches the condition,
+// RC_NOT_FOUND when none does; the look-up's failure otherwise.
+[[nodiscard]] Rc any_row(const char *cls, const MDscEl *condition);
 // "" for a route template's EO.
 inline const char *eo_arg(const std::string &eo)
 {

@@ -138,6 +138,33 @@ std::string upper_trim(const char *s)
     return -1;
 }
 
+// The class named by the option with its record, and the FLDS text of a
+// method that matches rows by fields (RC_NOT_FOUND when FLDS is missing).
+[[nodiscard]] Rc class_and_fields(MethCtx *ctx, const char *class_option, const char *area, std::string &cls,
+                                  MDscOwner &record, std::string &flds)
+{
+    const Rc rc = check_class(ctx, class_option, area, cls, record);
+    if (rc != RC_OK)
+        return rc;
+    return eo_meth::opt_text(ctx, "FLDS", flds) == RC_OK ? RC_OK : RC_NOT_FOUND;
+}
+
+// An attribute the class lacks: S-0404-TRANS-INVATTRIBUTE.
+[[nodiscard]] Rc not_an_attribute(const char *area, const std::string &name, const std::string &cls)
+{
+    mess_report("S-0404-TRANS-INVATTRIBUTE", area, 2, name.c_str(), cls.c_str());
+    return RC_FAILED;
+}
+
+// The record's attribute added to the condition with the value as text.
+[[nodiscard]] Rc add_condition(MDscOwner &cond, const MDscEl &attr, const std::string &value)
+{
+    if (MDscAddEl(cond.out(), 1, attr.name, attr.type, attr.length, 0, nullptr) != RC_OK ||
+        MDscSetValueType(cond.d, attr.name, KDT_STR_TYPE, 0, value.c_str()) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
+}
+
 } // namespace
 
 Rc METH_WRKF_Add_EO_DOC(MethCtx *ctx, uint16_t)
@@ -301,8 +328,8 @@ Rc METH_FillDbClAcrdLB(MethCtx *ctx, uint16_t)
         MDscOwner row;
         if (FRM_MDscCopyClFromRow(row.out(), MDSC_NAMES_EACH, nullptr, list, "", 0, r) != RC_OK)
             return RC_FAILED;
-        (void)MDscSetEmptyAll(ident.d);
-        (void)MDscSetEmptyAll(record.d);
+        MDscSetEmptyAll(ident.d);
+        MDscSetEmptyAll(record.d);
         for (MDscEl *d : {ident.d, record.d}) {
             DescrBuilder(d).copy(given.d, 0).copy(row.d, 0);
             // The order's own id from FLDS wins over a row's field.
@@ -329,11 +356,9 @@ Rc METH_ChckDBObjExist(MethCtx *ctx, uint16_t)
     constexpr const char *kArea = "METH_ChckDBObjExist";
     std::string cls, flds;
     MDscOwner record, cond;
-    Rc rc = check_class(ctx, "DB_CL", kArea, cls, record);
+    Rc rc = class_and_fields(ctx, "DB_CL", kArea, cls, record, flds);
     if (rc != RC_OK)
         return rc;
-    if (eo_meth::opt_text(ctx, "FLDS", flds) != RC_OK)
-        return RC_NOT_FOUND;
     Pairs pairs;
     if (!split_pairs(flds, false, pairs)) {
         mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, flds.c_str());
@@ -342,20 +367,12 @@ Rc METH_ChckDBObjExist(MethCtx *ctx, uint16_t)
     for (const auto &[name, value] : pairs) {
         short idx = -1;
         MDscFindValue(record.d, str_uppered(name.c_str()).c_str(), &idx);
-        if (idx < 0) {
-            mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, name.c_str(), cls.c_str());
-            return RC_FAILED;
-        }
-        if (MDscAddEl(cond.out(), 1, record.d[idx].name, record.d[idx].type, record.d[idx].length, 0, nullptr) !=
-                RC_OK ||
-            MDscSetValueType(cond.d, record.d[idx].name, KDT_STR_TYPE, 0, value.c_str()) != RC_OK)
+        if (idx < 0)
+            return not_an_attribute(kArea, name, cls);
+        if (add_condition(cond, record.d[idx], value) != RC_OK)
             return RC_FAILED;
     }
-    int32_t count = 0;
-    rc = test_object(cls.c_str(), 0, cond.d, 1, &count, TRANS_END_NO_ROLLBACK);
-    if (rc != RC_OK)
-        return rc;
-    return count > 0 ? RC_OK : RC_NOT_FOUND;
+    return eo_meth::any_row(cls.c_str(), cond.d);
 }
 
 Rc METH_DbDeleteGrp(MethCtx *ctx, uint16_t)
@@ -364,28 +381,20 @@ Rc METH_DbDeleteGrp(MethCtx *ctx, uint16_t)
     constexpr const char *kArea = "METH_DbDeleteGrp";
     std::string cls, flds;
     MDscOwner record, cond;
-    Rc rc = check_class(ctx, "DEL_CL", kArea, cls, record);
+    Rc rc = class_and_fields(ctx, "DEL_CL", kArea, cls, record, flds);
     if (rc != RC_OK)
         return rc;
-    if (eo_meth::opt_text(ctx, "FLDS", flds) != RC_OK)
-        return RC_NOT_FOUND;
     Pairs pairs;
     std::string bad;
-    if (!split_quoted(flds, pairs, bad)) {
-        mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, bad.c_str(), cls.c_str());
-        return RC_FAILED;
-    }
+    if (!split_quoted(flds, pairs, bad))
+        return not_an_attribute(kArea, bad, cls);
     for (const auto &[name, value] : pairs) {
         const short idx = find_loose(record.d, name);
-        if (idx < 0) {
-            mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, name.c_str(), cls.c_str());
-            return RC_FAILED;
-        }
+        if (idx < 0)
+            return not_an_attribute(kArea, name, cls);
         if (wf::trim(value.c_str()).empty())
             continue; // an empty value takes no part in the match
-        if (MDscAddEl(cond.out(), 1, record.d[idx].name, record.d[idx].type, record.d[idx].length, 0, nullptr) !=
-                RC_OK ||
-            MDscSetValueType(cond.d, record.d[idx].name, KDT_STR_TYPE, 0, value.c_str()) != RC_OK)
+        if (add_condition(cond, record.d[idx], value) != RC_OK)
             return RC_FAILED;
     }
     if (cond.d == nullptr || cond.d[0].name == nullptr) {

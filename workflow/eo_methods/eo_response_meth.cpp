@@ -185,7 +185,7 @@ Rc METH_WRKF_AddObjRspns(MethCtx *ctx, uint16_t)
         }
         if (!holds_all(values.d, ident.d))
             return ident_absent();
-        (void)MDscSetEmptyAll(record.d); // a fresh record for every row
+        MDscSetEmptyAll(record.d); // a fresh record for every row
         DescrBuilder(record.d).copy(values.d, 0).copy(stamp.d, 0);
         rc = wf::insert_record(cls.c_str(), record.d);
         if (rc != RC_OK)
@@ -389,12 +389,8 @@ Rc METH_ChkDBArrObjExst(MethCtx *ctx, uint16_t)
         if (!holds_all(values.d, record.d))
             return ident_absent();
         DescrBuilder(record.d).copy(values.d, 0);
-        int32_t count = 0;
-        const Rc rc = test_object(cls.c_str(), 0, record.d, 1, &count, TRANS_END_NO_ROLLBACK);
-        if (rc != RC_OK)
+        if (const Rc rc = eo_meth::any_row(cls.c_str(), record.d); rc != RC_OK)
             return rc;
-        if (count == 0)
-            return RC_NOT_FOUND;
     }
     return RC_OK;
 }

@@ -370,9 +370,9 @@ namespace {
     return RC_OK;
 }
 
-} // namespace
-
-Rc GRAPH_MassType(MethCtx *ctx, uint16_t)
+// check(eo, route, step) for each selected step until one fails.
+template <typename Check>
+[[nodiscard]] Rc each_selected_step(MethCtx *ctx, Check check)
 {
     std::string eo, route;
     std::vector<std::string> steps;
@@ -380,32 +380,37 @@ Rc GRAPH_MassType(MethCtx *ctx, uint16_t)
     for (const std::string &step : steps) {
         if (rc != RC_OK)
             break;
-        short type = 0;
-        rc = GUI_Graph_ChkStepType(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), &type);
-        if (rc == RC_OK && type == 0)
-            rc = mess_report("W-0524-WRKF-MAP-ASSIGN-FIRST", ctx->method_id, 1, step.c_str());
-        else if (rc == RC_OK && type != WF_STEP_USER && type != WF_STEP_TOOL)
-            rc = mess_report("W-0523-WRKF-STEP_TYPE_WRONG", ctx->method_id, 1, step.c_str());
+        rc = check(eo, route, step);
     }
     return rc;
 }
 
+} // namespace
+
+Rc GRAPH_MassType(MethCtx *ctx, uint16_t)
+{
+    return each_selected_step(ctx, [ctx](const std::string &eo, const std::string &route, const std::string &step) -> Rc {
+        short type = 0;
+        const Rc rc = GUI_Graph_ChkStepType(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), &type);
+        if (rc == RC_OK && type == 0)
+            return mess_report("W-0524-WRKF-MAP-ASSIGN-FIRST", ctx->method_id, 1, step.c_str());
+        if (rc == RC_OK && type != WF_STEP_USER && type != WF_STEP_TOOL)
+            return mess_report("W-0523-WRKF-STEP_TYPE_WRONG", ctx->method_id, 1, step.c_str());
+        return rc;
+    });
+}
+
 Rc GRAPH_MassProc(MethCtx *ctx, uint16_t)
 {
-    std::string eo, route;
-    std::vector<std::string> steps;
-    Rc rc = selection(ctx, eo, route, steps);
-    for (const std::string &step : steps) {
-        if (rc != RC_OK)
-            break;
+    return each_selected_step(ctx, [ctx](const std::string &eo, const std::string &route, const std::string &step) -> Rc {
         short allowed = 0;
         if (GUI_Graph_ChkStepBeforeProc(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), &allowed) == RC_OK &&
             allowed == 1)
-            continue;
+            return RC_OK;
         if (DCOM_WRKF_ChkCurStep(route.c_str(), eo.c_str(), step.c_str()) != RC_OK)
-            rc = mess_report("W-0525-WRKF-NO_ADD_OBJ_BEFORE", ctx->method_id, 1, step.c_str());
-    }
-    return rc;
+            return mess_report("W-0525-WRKF-NO_ADD_OBJ_BEFORE", ctx->method_id, 1, step.c_str());
+        return RC_OK;
+    });
 }
 
 Rc GRAPH_ChkOneSlct(MethCtx *ctx, uint16_t)

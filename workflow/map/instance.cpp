@@ -127,15 +127,11 @@ Rc DCOM_WRKF_CopyMapTable(const char *source, const char *target, const MDscEl *
         }
     }
     ArrayOwner rows;
-    Rc rc = wf::read_rows_where(source, key, rows);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t r = 0; r < rows.a->row_count; ++r) {
+    const Rc read = wf::read_rows_where(source, key, rows);
+    return wf::each_row(read, rows, [&](int32_t r) {
         MDscOwner row, rec;
         void *block = nullptr;
-        rc = ArrayCopyFromRow(rows.a, r, row.out(), 0, 1);
+        Rc rc = ArrayCopyFromRow(rows.a, r, row.out(), 0, 1);
         if (rc == RC_OK)
             rc = MDscCreateDBObj(rec.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, target);
         if (rc == RC_OK) {
@@ -158,10 +154,8 @@ Rc DCOM_WRKF_CopyMapTable(const char *source, const char *target, const MDscEl *
             if (rc == RC_DUPLICATE)
                 rc = RC_OK; // already in the target: left as it is
         }
-        if (rc != RC_OK)
-            return rc;
-    }
-    return RC_OK;
+        return rc;
+    });
 }
 
 Rc DCOM_WRKF_Make_Instance(const char *new_eo, const char *route, const char *old_eo, const char *old_route,
@@ -269,29 +263,23 @@ Rc DCOM_WRKF_CheckGroupUsers(const char *group, const char *project)
 Rc DCOM_WRKF_CheckRouteAuth(const char *eo, const char *route, const char *project)
 {
     const char *table = wf_tables(eo).user;
-    std::vector<wf::Bind> binds{{table, "ROUTE_ID", wf::trim(route)}, {table, "GRP_ACTIVITY_FLAG", int16_t{1}}};
-    std::string text = std::string("SELECT GROUP_NAME FROM ") + table + " WHERE ROUTE_ID=&1 AND GRP_ACTIVITY_FLAG=&2";
-    if (wf_is_eo(eo)) {
-        binds.emplace_back(table, "EO_ID", wf::eo_text(eo));
-        text += " AND EO_ID=&3";
-    }
+    std::vector<wf::Bind> binds;
+    std::string text = std::string("SELECT GROUP_NAME FROM ") + table + " WHERE " + wf::route_where(table, route, eo, binds);
+    binds.emplace_back(table, "GRP_ACTIVITY_FLAG", int16_t{1});
+    text += " AND GRP_ACTIVITY_FLAG=&" + std::to_string(binds.size());
     ArrayOwner groups;
-    Rc rc = wf::select(text, binds, groups);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
-        return rc;
+    const Rc read = wf::select(text, binds, groups);
     const std::string proj = wf::trim(project);
-    for (int32_t r = 0; r < groups.a->row_count; ++r) {
+    return wf::each_row(read, groups, [&](int32_t r) {
         const std::string group = wf::cell(groups.a, r, 0);
         display_notification("N-1002-GROUP_CHECK", "WF", 2, group.c_str(), proj.c_str());
-        rc = DCOM_WRKF_CheckGroupLeader(group.c_str(), proj.c_str());
+        Rc rc = DCOM_WRKF_CheckGroupLeader(group.c_str(), proj.c_str());
         if (rc == RC_OK)
             rc = DCOM_WRKF_CheckGroupUsers(group.c_str(), proj.c_str());
         if (rc != RC_OK) {
             mess_report("W-0520-WRKF-GROUP_NO_AUTH", "WF", 2, group.c_str(), proj.c_str());
             return rc == RC_NOT_FOUND ? RC_FAILED : rc;
         }
-    }
-    return RC_OK;
+        return RC_OK;
+    });
 }

@@ -50,6 +50,28 @@ struct Text {
     std::string str() const { return p != nullptr ? str_rtrimmed(p) : std::string(); }
 };
 
+// The map's route and order with what is selected in it: a step (node 1) or
+// the edge from one step to another (edge 1).
+struct MapSelection {
+    Text route, eo;
+    short node = 0, edge = 0;
+    Text step, from, to;
+};
+
+[[nodiscard]] Rc read_selection(FrmFrame *frame, MapSelection &sel)
+{
+    if (GUI_Graph_GetFlowchartID(frame, &sel.route.p, &sel.eo.p) != RC_OK)
+        return RC_FAILED;
+    return get_GUI_selection(frame, &sel.node, &sel.edge, &sel.step.p, &sel.from.p, &sel.to.p) == RC_OK ? RC_OK
+                                                                                                       : RC_FAILED;
+}
+
+// The route's lines and steps, held by out.
+[[nodiscard]] Rc route_lines(const Text &route, const Text &eo, ArrayOwner &out)
+{
+    return get_routeline_steps(route.p, eo.p, &out.a);
+}
+
 // The option, else the field of that id in the current element of the
 // method's target (a list row or a panel).
 std::string option_or_field(const MethCtx *ctx, const char *name)
@@ -284,14 +306,11 @@ Rc GRAPH_AddStep(MethCtx *ctx, uint16_t)
     if (!fork && type != "ADD_STEP")
         return missing("GRAPHAddStep", "ADD_TYPE");
     FrmFrame *frame = ctx->frame;
-    Text route, eo;
-    if (GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != RC_OK)
+    MapSelection sel;
+    if (read_selection(frame, sel) != RC_OK)
         return RC_FAILED;
-    short node = 0, edge = 0;
-    Text step, from, to;
-    if (get_GUI_selection(frame, &node, &edge, &step.p, &from.p, &to.p) != RC_OK)
-        return RC_FAILED;
-    if (node == 1)
+    const Text &route = sel.route, &eo = sel.eo, &from = sel.from, &to = sel.to;
+    if (sel.node == 1)
         return mess_report(fork ? "W-0509-WRKF-NO_ADD_FORK_FROM_STEP" : "W-0508-WRKF-NOT_LAST_STEP", "GRAPHAddStep");
     short allowed = 0;
     if (GUI_Graph_ChkStepBeforeProc(route.p, eo.p, to.p, &allowed) != RC_OK || allowed != 1)
@@ -307,11 +326,11 @@ Rc GRAPH_AddStep(MethCtx *ctx, uint16_t)
     if (opened != RC_OK || typed.empty())
         return RC_FAILED;
 
-    Array *l = nullptr;
-    Rc rc = get_routeline_steps(route.p, eo.p, &l);
-    ArrayOwner lines(l);
+    ArrayOwner lines;
+    Rc rc = route_lines(route, eo, lines);
     if (rc != RC_OK)
         return rc;
+    Array *l = lines.a;
     const std::string from_instr = instr_of(l, from.str());
     std::string to_instr = instr_of(l, to.str());
     if (!to_instr.empty() && IntCheckJoin(l, to_instr.c_str()) == 1) {
@@ -333,20 +352,17 @@ Rc GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_DeleteStep");
     FrmFrame *frame = ctx->frame;
-    Text route, eo;
-    if (GUI_Graph_GetFlowchartID(frame, &route.p, &eo.p) != RC_OK)
+    MapSelection sel;
+    if (read_selection(frame, sel) != RC_OK)
         return RC_FAILED;
-    short node = 0, edge = 0;
-    Text step, from, to;
-    if (get_GUI_selection(frame, &node, &edge, &step.p, &from.p, &to.p) != RC_OK)
-        return RC_FAILED;
-    Array *l = nullptr;
-    Rc rc = get_routeline_steps(route.p, eo.p, &l);
-    ArrayOwner lines(l);
+    const Text &route = sel.route, &eo = sel.eo, &from = sel.from, &to = sel.to;
+    ArrayOwner lines;
+    Rc rc = route_lines(route, eo, lines);
     if (rc != RC_OK)
         return rc;
-    std::string target = node == 1 ? step.str() : std::string();
-    if (edge == 1) {
+    Array *l = lines.a;
+    std::string target = sel.node == 1 ? sel.step.str() : std::string();
+    if (sel.edge == 1) {
         const std::string join = instr_of(l, to.str());
         if (join.empty() || IntCheckJoin(l, join.c_str()) != 1)
             return mess_report("W-0518-WRKF-NO_DELETE_LINK", "WRKF");
@@ -387,11 +403,11 @@ Rc GRAPH_Join(MethCtx *ctx, uint16_t)
     const std::string drop_step = entity_text(frame->cld, "DROP", "STEP_ID");
     if (dragged_step.empty() || drop_step.empty())
         return RC_FAILED;
-    Array *l = nullptr;
-    Rc rc = get_routeline_steps(route.p, eo.p, &l);
-    ArrayOwner lines(l);
+    ArrayOwner lines;
+    Rc rc = route_lines(route, eo, lines);
     if (rc != RC_OK)
         return rc;
+    Array *l = lines.a;
     const std::string target = instr_of(l, drop_step), dragged = instr_of(l, dragged_step);
     if (target.empty() || dragged.empty())
         return RC_FAILED;

@@ -66,12 +66,8 @@ std::string display_name(const char *key, const char *fallback)
 [[nodiscard]] Rc rows_where(const char *table, const char *route, const char *eo, const std::string &cond,
                             std::vector<wf::Bind> extra, int32_t *n)
 {
-    std::vector<wf::Bind> binds{{table, "ROUTE_ID", wf::trim(route)}};
-    std::string text = std::string("SELECT ROUTE_ID FROM ") + table + " WHERE ROUTE_ID=&1";
-    if (wf_is_eo(eo)) {
-        binds.emplace_back(table, "EO_ID", wf::eo_text(eo));
-        text += " AND EO_ID=&2";
-    }
+    std::vector<wf::Bind> binds;
+    std::string text = std::string("SELECT ROUTE_ID FROM ") + table + " WHERE " + wf::route_where(table, route, eo, binds);
     for (wf::Bind &b : extra) {
         binds.push_back(b);
         std::string c = cond;
@@ -235,12 +231,9 @@ Rc set_route_status(const char *route, const char *eo, short status)
 Rc get_route_status(const char *route, const char *eo, short *status)
 {
     const char *table = wf_tables(eo).route;
-    std::vector<wf::Bind> binds{{table, "ROUTE_ID", wf::trim(route)}};
-    std::string text = std::string("SELECT STATUS FROM ") + table + " WHERE ROUTE_ID=&1";
-    if (wf_is_eo(eo)) {
-        binds.emplace_back(table, "EO_ID", wf::eo_text(eo));
-        text += " AND EO_ID=&2";
-    }
+    std::vector<wf::Bind> binds;
+    const std::string text =
+        std::string("SELECT STATUS FROM ") + table + " WHERE " + wf::route_where(table, route, eo, binds);
     ArrayOwner rows;
     Rc rc = wf::select(text, binds, rows);
     if (rc == RC_OK)

@@ -70,19 +70,6 @@ Pairs pairs_of(Array *map)
     return refill(map, pairs);
 }
 
-std::string route_where(const char *table, const char *route, const char *eo, std::vector<wf::Bind> &binds,
-                        const char *alias = nullptr)
-{
-    const std::string a = alias != nullptr ? std::string(alias) + "." : std::string();
-    binds.emplace_back(table, "ROUTE_ID", wf::trim(route));
-    std::string w = a + "ROUTE_ID=&" + std::to_string(binds.size());
-    if (wf_is_eo(eo)) {
-        binds.emplace_back(table, "EO_ID", wf::eo_text(eo));
-        w += " AND " + a + "EO_ID=&" + std::to_string(binds.size());
-    }
-    return w;
-}
-
 bool in_list(Array *list, const std::string &step)
 {
     for (int32_t r = 0; list != nullptr && r < list->row_count; ++r)
@@ -129,11 +116,10 @@ Rc new_map_list(const char *eo, Array **map)
         MDscFree(layout, 1);
         return rc;
     }
-    rc = ArrayCreateAdv(map, layout, 1, 1, nullptr, 0, 0);
-    if (rc != RC_OK && *map != nullptr) {
-        ArrayFree(*map, 1);
-        *map = nullptr;
-    }
+    ArrayOwner made;
+    rc = ArrayCreateAdv(&made.a, layout, 1, 1, nullptr, 0, 0);
+    if (rc == RC_OK)
+        *map = made.release();
     return rc;
 }
 
@@ -196,7 +182,7 @@ Rc get_routeline_steps(const char *route, const char *eo, Array **lines)
     const char *table = wf_tables(eo).line;
     std::vector<wf::Bind> binds;
     const std::string text = std::string("SELECT STEP_ID, INSTR_ID, PREV_INSTR_ID, NEXT_INSTR_ID, THREAD_ID FROM ") +
-        table + " WHERE " + route_where(table, route, eo, binds);
+        table + " WHERE " + wf::route_where(table, route, eo, binds);
     ArrayOwner rows;
     Rc rc = wf::select(text, binds, rows);
     if (rc != RC_OK || !wf::lines_shape_ok(rows.a))
@@ -217,8 +203,8 @@ Rc get_flowchart_map_from_database(const char *route, const char *eo, Array **ma
     }
     const char *table = wf_tables(eo).line;
     std::vector<wf::Bind> binds;
-    const std::string where_a = route_where(table, route, eo, binds, "A");
-    const std::string where_b = route_where(table, route, eo, binds, "B");
+    const std::string where_a = wf::route_where(table, route, eo, binds, "A");
+    const std::string where_b = wf::route_where(table, route, eo, binds, "B");
     const std::string text = std::string("SELECT DISTINCT A.STEP_ID, B.STEP_ID FROM ") + table + " A, " + table +
         " B WHERE " + where_a + " AND " + where_b +
         " AND A.LINE_TYPE=0 AND B.LINE_TYPE=0 AND (A.INSTR_ID=B.PREV_INSTR_ID OR "
@@ -240,7 +226,7 @@ Rc Delete_not_shown(const char *eo, const char *route, Array *map)
     const char *table = wf_tables(eo).tool;
     std::vector<wf::Bind> binds;
     std::string text =
-        std::string("SELECT DISTINCT STEP_ID FROM ") + table + " WHERE " + route_where(table, route, eo, binds);
+        std::string("SELECT DISTINCT STEP_ID FROM ") + table + " WHERE " + wf::route_where(table, route, eo, binds);
     text += " AND TOOL_KEY=&" + std::to_string(binds.size() + 1);
     binds.emplace_back(table, "TOOL_KEY", std::string(WF_TOOL_EVENT));
     ArrayOwner events;
@@ -364,7 +350,7 @@ Rc Get_current_steps_from_database(const char *route, const char *eo, Array **st
     Rc found = RC_NOT_FOUND;
     for (PacketState pstate : {WF_PKT_IN_PROCESS, WF_PKT_READY}) {
         std::vector<wf::Bind> binds;
-        std::string text = "SELECT STEP_ID FROM EO_RT_CUR_STP WHERE " + route_where("EO_RT_CUR_STP", route, eo, binds);
+        std::string text = "SELECT STEP_ID FROM EO_RT_CUR_STP WHERE " + wf::route_where("EO_RT_CUR_STP", route, eo, binds);
         text += " AND PSTATE=&" + std::to_string(binds.size() + 1);
         binds.emplace_back("EO_RT_CUR_STP", "PSTATE", pstate);
         ArrayOwner rows;

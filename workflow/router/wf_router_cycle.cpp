@@ -77,25 +77,10 @@ bool method_defined(const std::string &method)
     return rc == RC_OK && defined;
 }
 
-[[nodiscard]] Rc default_runner(const std::string &method, const std::string &options)
+// The context a method of the service runs in: the workflow context's
+// frame and object, no current row.
+MethCtx context_for(const std::string &method, const std::string &options)
 {
-    if (method_defined(method)) {
-        // The service's methods work on the order once, never on rows of the
-        // context's parameter table (empty, or none of them selected, which
-        // the engine refuses for a method of single rows); the callers end
-        // the transaction.
-        MethCtx ctx{};
-        ctx.frame = WkFl_ContextFrame();
-        ctx.target = WkFl_ContextObject();
-        ctx.cld = ctx.frame != nullptr ? ctx.frame->cld : nullptr;
-        std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method.c_str());
-        ctx.options = options.c_str();
-        ctx.position = -1;
-        ctx.row_count = -1;
-        return METH_Execute(&ctx);
-    }
-    if (METH_FindFunctionAddress(method.c_str()) == nullptr)
-        return RC_OK; // the site defines no such method: nothing to run
     MethCtx ctx{};
     ctx.frame = WkFl_ContextFrame();
     ctx.target = WkFl_ContextObject();
@@ -103,6 +88,23 @@ bool method_defined(const std::string &method)
     std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method.c_str());
     ctx.options = options.c_str();
     ctx.position = -1;
+    return ctx;
+}
+
+[[nodiscard]] Rc default_runner(const std::string &method, const std::string &options)
+{
+    if (method_defined(method)) {
+        // The service's methods work on the order once, never on rows of the
+        // context's parameter table (empty, or none of them selected, which
+        // the engine refuses for a method of single rows); the callers end
+        // the transaction.
+        MethCtx ctx = context_for(method, options);
+        ctx.row_count = -1;
+        return METH_Execute(&ctx);
+    }
+    if (METH_FindFunctionAddress(method.c_str()) == nullptr)
+        return RC_OK; // the site defines no such method: nothing to run
+    MethCtx ctx = context_for(method, options);
     return METH_CallBuiltIn(&ctx);
 }
 
