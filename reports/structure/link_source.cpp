@@ -296,8 +296,9 @@ private:
     }
 
     // One fetched row of revisionColumns(): a candidate of its key, and the
-    // childless revisions and the kept item rows noted.
-    void takeCandidate(const RwRowView &row, std::map<std::string, std::vector<RevisionCandidate>> *candidates)
+    // kept item rows and (noteChildless) the childless revisions noted.
+    void takeCandidate(const RwRowView &row, std::map<std::string, std::vector<RevisionCandidate>> *candidates,
+                       bool noteChildless = true)
     {
         auto needed = [&](std::size_t c, const char *name) {
             if (row.null(c))
@@ -314,15 +315,19 @@ private:
         (*candidates)[key].push_back({std::string(revision), std::string(row.text(3)), static_cast<int>(s)});
         const std::size_t n = revisionColumnCount();
         const std::string trimmedRevision(trimmed(revision));
-        if (trimmed(row.text(n - 1)) == "0")
+        if (noteChildless && trimmed(row.text(n - 1)) == "0")
             childless_.emplace(key, trimmedRevision);
         if (keepItems_) {
             RwRows &kept = itemRows_[{key, trimmedRevision}];
-            kept.columns = keptColumns_;
+            if (kept.columns != keptColumns_)
+                kept.columns = keptColumns_;
             std::vector<RwValue> values;
             values.reserve(n);
             for (std::size_t c = 0; c < n; ++c)
-                values.push_back(row.null(c) ? RwValue() : RwValue(std::string(row.text(c))));
+                if (row.null(c))
+                    values.emplace_back();
+                else
+                    values.emplace_back(std::in_place, row.text(c));
             kept.rows.assign(1, std::move(values));
         }
     }
@@ -470,12 +475,16 @@ private:
 
     // The revision rows of one statement of revisionLinkSelect: each ITEM
     // row comes once a link. A revision's links are those of the first ITEM
-    // row met for it (by ZZ_ID), so a key and revision stored twice does not
-    // double them.
+    // row met for it, told apart by ZZ_ID, so a key and revision stored in
+    // two rows does not double them.
     struct JoinedRead {
-        std::set<std::tuple<std::string, std::string, std::string>> items; // key, revision, ZZ_ID as read
-        std::map<TextPair, std::pair<std::string, Base>> bases;             // ZZ_ID of the first row, links
-        std::string key, revision, id;                                       // the last row's ITEM row
+        struct Owned {
+            std::string id; // ZZ_ID of the first ITEM row, as read
+            Base base;
+        };
+        std::map<TextPair, Owned> bases;
+        std::set<std::tuple<std::string, std::string, std::string>> others; // further ITEM rows of a revision
+        std::string key, revision, id;                                       // the last row's ITEM row, trimmed
         Base *links = nullptr;                                               // where its links go
         bool any = false;
     };
@@ -484,18 +493,24 @@ private:
                     JoinedRead *read)
     {
         const std::size_t n = revisionColumnCount();
-        const std::string_view key = trimmed(row.text(0)), revision = row.text(1), id = row.text(n);
+        const std::string_view key = trimmed(row.text(0)), revision = trimmed(row.text(1)), id = row.text(n);
         if (!read->any || key != read->key || revision != read->revision || id != read->id) {
             read->any = true;
             read->key.assign(key);
             read->revision.assign(revision);
             read->id.assign(id);
-            if (read->items.emplace(read->key, read->revision, read->id).second)
-                takeCandidate(row, candidates);
-            auto &[owner, base] =
-                read->bases.try_emplace({read->key, std::string(trimmed(revision))}, read->id, Base{})
-                    .first->second;
-            read->links = owner == read->id ? &base : nullptr;
+            auto [it, fresh] = read->bases.try_emplace({read->key, read->revision});
+            if (fresh) {
+                it->second.id = read->id;
+                takeCandidate(row, candidates, false);
+                read->links = &it->second.base;
+            } else if (it->second.id == read->id) {
+                read->links = &it->second.base; // met before, its rows apart
+            } else {
+                read->links = nullptr;
+                if (read->others.emplace(read->key, read->revision, read->id).second)
+                    takeCandidate(row, candidates, false);
+            }
         }
         if (read->links != nullptr && !row.null(n + 1))
             read->links->all.push_back(link_of(row, n + 1));
@@ -503,11 +518,11 @@ private:
 
     // Links read with their revisions, each parent's in child order, kept
     // unless the parent was read before.
-    void keepBases(std::map<TextPair, std::pair<std::string, Base>> read)
+    void keepBases(std::map<TextPair, JoinedRead::Owned> read)
     {
         std::vector<TextPair> parents;
         for (auto &[key, owned] : read) {
-            Base &base = owned.second;
+            Base &base = owned.base;
             if (bases_.count(key) || base.all.empty())
                 continue;
             std::stable_sort(base.all.begin(), base.all.end(), [](const Base::Link &a, const Base::Link &b) {
@@ -519,9 +534,9 @@ private:
         if (context_.serialMode && !parents.empty())
             ranges = serialRanges(parents);
         for (auto &[key, owned] : read) {
-            if (context_.serialMode && !owned.second.all.empty() && !bases_.count(key))
-                apply_serial(key.first, key.second, ranges[key], &owned.second);
-            bases_.emplace(key, std::move(owned.second));
+            if (context_.serialMode && !owned.base.all.empty() && !bases_.count(key))
+                apply_serial(key.first, key.second, ranges[key], &owned.base);
+            bases_.emplace(key, std::move(owned.base));
         }
     }
 
