@@ -14,6 +14,9 @@
 //   BM_SummarisedBOM_Ref/<engine>/<shared> the recursive select with the item rows,
 //                                          the positions into R11_Item_SBOM_Base and
 //                                          their sums per item into R11_Item_SBOM
+//   BM_MRI/<engine>/<shared>               RunMRI depth first, 255 levels, no documents
+//                                          (no reference: it reads each position's
+//                                          documents; measured against itself)
 // Counters: rows written and structure queries (links and revision choices) per row. Engine 0 is
 // SQLite, 1 PostgreSQL (skipped without PGHOST/PGPORT). Not part of the test run.
 #include <benchmark/benchmark.h>
@@ -41,6 +44,7 @@
 #include "reports/rw_state.h"
 #include "reports/structure/ibom.h"
 #include "reports/structure/link_source.h"
+#include "reports/structure/mri.h"
 #include "reports/structure/sbom.h"
 #include "reports/sys_util.h"
 #include "reports/structure/work_rows.h"
@@ -100,7 +104,7 @@ bool generate(bool shared)
 bool seed()
 {
     esql_begin_work();
-    for (const char *t : {"ITEM", "ITEM_PS_DEF", "SRL_EFFCT_DEF"})
+    for (const char *t : {"ITEM", "ITEM_PS_DEF", "SRL_EFFCT_DEF", "ITEM_DOC", "DOC"})
         if (esql_execute_immediate(SCHEMA_CreateTableText(*SCHEMA_FindTable(t)).c_str()) != 0)
             return false;
     for (const char *ix : {"CREATE INDEX bench_ps ON ITEM_PS_DEF (PARENT_ITEM, PARENT_REVISION)",
@@ -401,6 +405,27 @@ void BM_SummarisedBOM_Ref(benchmark::State &state)
     run_reference(state, recursive_sbom_positions(), sbom_by_hand, built_sboms(), sbom_text, "R11_Item_SBOM_Base");
 }
 
+void BM_MRI(benchmark::State &state)
+{
+    if (!use(state))
+        return;
+    long queries = 0;
+    for (auto _ : state) {
+        std::unique_ptr<StructureSource> source = rw_product_structure_source({false, {}, kDate}, false);
+        MriRequest r;
+        r.levels = 255;
+        r.item = {top(state), "A", "", ""};
+        r.bomDate = kDate;
+        r.source = source.get();
+        if (!mdlCrystalItemMRI::RunMRI(r))
+            state.SkipWithError("the MRI failed");
+        queries = source->queries();
+    }
+    const long rows = reportseed::table_rows("MRI");
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["structure_queries_per_row"] = rows ? static_cast<double>(queries) / static_cast<double>(rows) : 0;
+}
+
 void engines(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"engine", "shared"});
@@ -414,5 +439,6 @@ BENCHMARK(BM_IndentedBOM)->Apply(engines);
 BENCHMARK(BM_IndentedBOM_Ref)->Apply(engines);
 BENCHMARK(BM_SummarisedBOM)->Apply(engines);
 BENCHMARK(BM_SummarisedBOM_Ref)->Apply(engines);
+BENCHMARK(BM_MRI)->Apply(engines);
 
 } // namespace

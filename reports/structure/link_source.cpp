@@ -20,6 +20,25 @@ namespace {
 // Keys or (key, revision) pairs per statement when reading ahead.
 constexpr std::size_t kBatch = 90;
 
+// The place count of a batch's list of n values: one alone, else the whole
+// batch, so that every batch of a select has one text (prepared and planned
+// once) whatever its size; the places left over repeat the last value.
+std::size_t list_places(std::size_t n)
+{
+    return n <= 1 ? n : std::max(n, kBatch);
+}
+
+// "?, ?, ..." for the places, the values padded to them by their last.
+std::string padded_list(std::vector<std::string> &values, std::size_t first, std::size_t places)
+{
+    std::string list;
+    for (std::size_t i = 0; i < places; ++i)
+        list += i == 0 ? "?" : ", ?";
+    if (values.size() > first)
+        values.resize(first + places, values.back());
+    return list;
+}
+
 [[noreturn]] void fail_query(int32_t status)
 {
     throw RwBuildError(status, rw_zuv_error_text());
@@ -145,24 +164,12 @@ public:
 
     void prefetchRevisions(const std::vector<std::string> &keys, RevisionStatusFilter filter) override
     {
-        std::vector<std::string> missing;
-        std::set<std::string> seen; // each key once, without a scan per key
-        for (const std::string &k : keys)
-            if (!revisions_.count({k, filter}) && seen.insert(k).second)
-                missing.push_back(k);
-        for (std::size_t from = 0; from < missing.size(); from += kBatch) {
-            const std::size_t to = std::min(missing.size(), from + kBatch);
-            std::string sql = revisionSelect(filter) + " AND ITEM_KEY IN (";
-            std::vector<std::string> values;
-            for (std::size_t i = from; i < to; ++i) {
-                sql += i == from ? "?" : ", ?";
-                values.push_back(missing[i]);
-            }
-            std::map<std::string, std::vector<RevisionCandidate>> candidates;
-            run_each(sql + ")", values, &queries_, [&](const RwRowView &row) { takeCandidate(row, &candidates); });
-            for (std::size_t i = from; i < to; ++i)
-                revisions_[{missing[i], filter}] = rw_choose_revision(std::move(candidates[rw_trim(missing[i])]));
-        }
+        readRevisions(keys, filter, false);
+    }
+
+    void prefetchRevisionsWithLinks(const std::vector<std::string> &keys, RevisionStatusFilter filter) override
+    {
+        readRevisions(keys, filter, true);
     }
 
     void prefetchLinks(const std::vector<std::pair<std::string, std::string>> &parents) override
@@ -271,9 +278,27 @@ private:
         return "SELECT " + revisionColumns() + " FROM ITEM WHERE " + inForce("ITEM") + statusCondition(filter, "ITEM");
     }
 
+    // revisionSelect's rows with each revision's links: revisionColumns()
+    // (HAS_LINKS from the link of the row), ITEM.ZZ_ID, then linkColumns()
+    // (Null without a link); conditions are added with AND.
+    std::string revisionLinkSelect(RevisionStatusFilter filter) const
+    {
+        std::string columns;
+        for (const std::string &c : revisionNames())
+            columns += (columns.empty() ? "ITEM." : ", ITEM.") + c;
+        columns += ", CASE WHEN l.PARENT_ITEM IS NULL THEN 0 ELSE 1 END AS HAS_LINKS, ITEM.ZZ_ID";
+        for (const std::string &c : linkNames())
+            columns += ", l." + c;
+        return "SELECT " + columns +
+               " FROM ITEM LEFT OUTER JOIN ITEM_PS_DEF l ON l.PARENT_ITEM = ITEM.ITEM_KEY AND l.PARENT_REVISION ="
+               " ITEM.REVISION WHERE " +
+               inForce("ITEM") + statusCondition(filter, "ITEM");
+    }
+
     // One fetched row of revisionColumns(): a candidate of its key, and the
-    // childless revisions and the kept item rows noted.
-    void takeCandidate(const RwRowView &row, std::map<std::string, std::vector<RevisionCandidate>> *candidates)
+    // kept item rows and (noteChildless) the childless revisions noted.
+    void takeCandidate(const RwRowView &row, std::map<std::string, std::vector<RevisionCandidate>> *candidates,
+                       bool noteChildless = true)
     {
         auto needed = [&](std::size_t c, const char *name) {
             if (row.null(c))
@@ -290,15 +315,19 @@ private:
         (*candidates)[key].push_back({std::string(revision), std::string(row.text(3)), static_cast<int>(s)});
         const std::size_t n = revisionColumnCount();
         const std::string trimmedRevision(trimmed(revision));
-        if (trimmed(row.text(n - 1)) == "0")
+        if (noteChildless && trimmed(row.text(n - 1)) == "0")
             childless_.emplace(key, trimmedRevision);
         if (keepItems_) {
             RwRows &kept = itemRows_[{key, trimmedRevision}];
-            kept.columns = keptColumns_;
+            if (kept.columns != keptColumns_)
+                kept.columns = keptColumns_;
             std::vector<RwValue> values;
             values.reserve(n);
             for (std::size_t c = 0; c < n; ++c)
-                values.push_back(row.null(c) ? RwValue() : RwValue(std::string(row.text(c))));
+                if (row.null(c))
+                    values.emplace_back();
+                else
+                    values.emplace_back(std::in_place, row.text(c));
             kept.rows.assign(1, std::move(values));
         }
     }
@@ -358,15 +387,16 @@ private:
         return bases_[memo];
     }
 
-    // One fetched row of linkColumns() as a link with its date test done.
-    Base::Link link_of(const RwRowView &row) const
+    // One fetched row of linkColumns(), from column place first on, as a
+    // link with its date test done.
+    Base::Link link_of(const RwRowView &row, std::size_t first = 0) const
     {
         static const char *const kNames[] = {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM",    "FIND_NO", "QUANTITY",
                                              "AS_REQUIRED", "DATE_EFF_FROM",   "DATE_EFF_THRU", "EXTRA_INFO"};
         auto needed = [&](std::size_t c) {
-            if (row.null(c))
+            if (row.null(first + c))
                 fail_null(kNames[c]);
-            return row.text(c);
+            return row.text(first + c);
         };
         auto numeric = [&](std::size_t c) {
             const std::string t(trimmed(needed(c)));
@@ -380,7 +410,7 @@ private:
         l.link.childKey.assign(trimmed(needed(2)));
         l.link.findNo.assign(needed(3));
         l.link.quantity = std::max(0.0, numeric(4));
-        l.link.asRequired = !row.null(5) && trimmed(row.text(5)) == "1";
+        l.link.asRequired = !row.null(first + 5) && trimmed(row.text(first + 5)) == "1";
         l.link.dateEffFrom = static_cast<int32_t>(numeric(6));
         l.link.dateEffThru = static_cast<int32_t>(numeric(7));
         if (extra_)
@@ -409,6 +439,104 @@ private:
         for (Base::Link &l : base->all) {
             const auto it = ranged.find({l.link.childKey, rw_trim(l.link.findNo)});
             l.inForce = it == ranged.end() || it->second;
+        }
+    }
+
+    // The revisions in force of the keys not yet chosen, many keys a
+    // statement; withLinks reads the links of each revision read with it
+    // (one row a link, one for a revision without any), so that the next
+    // level's parents are read already.
+    void readRevisions(const std::vector<std::string> &keys, RevisionStatusFilter filter, bool withLinks)
+    {
+        std::vector<std::string> missing;
+        std::set<std::string> seen; // each key once, without a scan per key
+        for (const std::string &k : keys)
+            if (!revisions_.count({k, filter}) && seen.insert(k).second)
+                missing.push_back(k);
+        for (std::size_t from = 0; from < missing.size(); from += kBatch) {
+            const std::size_t to = std::min(missing.size(), from + kBatch);
+            std::vector<std::string> values(missing.begin() + static_cast<std::ptrdiff_t>(from),
+                                            missing.begin() + static_cast<std::ptrdiff_t>(to));
+            const std::string list = padded_list(values, 0, list_places(to - from));
+            std::map<std::string, std::vector<RevisionCandidate>> candidates;
+            if (withLinks) {
+                JoinedRead read;
+                run_each(revisionLinkSelect(filter) + " AND ITEM.ITEM_KEY IN (" + list + ")", values, &queries_,
+                         [&](const RwRowView &row) { takeJoined(row, &candidates, &read); });
+                keepBases(std::move(read.bases));
+            } else {
+                run_each(revisionSelect(filter) + " AND ITEM_KEY IN (" + list + ")", values, &queries_,
+                         [&](const RwRowView &row) { takeCandidate(row, &candidates); });
+            }
+            for (std::size_t i = from; i < to; ++i)
+                revisions_[{missing[i], filter}] = rw_choose_revision(std::move(candidates[rw_trim(missing[i])]));
+        }
+    }
+
+    // The revision rows of one statement of revisionLinkSelect: each ITEM
+    // row comes once a link. A revision's links are those of the first ITEM
+    // row met for it, told apart by ZZ_ID, so a key and revision stored in
+    // two rows does not double them.
+    struct JoinedRead {
+        struct Owned {
+            std::string id; // ZZ_ID of the first ITEM row, as read
+            Base base;
+        };
+        std::map<TextPair, Owned> bases;
+        std::set<std::tuple<std::string, std::string, std::string>> others; // further ITEM rows of a revision
+        std::string key, revision, id;                                       // the last row's ITEM row, trimmed
+        Base *links = nullptr;                                               // where its links go
+        bool any = false;
+    };
+
+    void takeJoined(const RwRowView &row, std::map<std::string, std::vector<RevisionCandidate>> *candidates,
+                    JoinedRead *read)
+    {
+        const std::size_t n = revisionColumnCount();
+        const std::string_view key = trimmed(row.text(0)), revision = trimmed(row.text(1)), id = row.text(n);
+        if (!read->any || key != read->key || revision != read->revision || id != read->id) {
+            read->any = true;
+            read->key.assign(key);
+            read->revision.assign(revision);
+            read->id.assign(id);
+            auto [it, fresh] = read->bases.try_emplace({read->key, read->revision});
+            if (fresh) {
+                it->second.id = read->id;
+                takeCandidate(row, candidates, false);
+                read->links = &it->second.base;
+            } else if (it->second.id == read->id) {
+                read->links = &it->second.base; // met before, its rows apart
+            } else {
+                read->links = nullptr;
+                if (read->others.emplace(read->key, read->revision, read->id).second)
+                    takeCandidate(row, candidates, false);
+            }
+        }
+        if (read->links != nullptr && !row.null(n + 1))
+            read->links->all.push_back(link_of(row, n + 1));
+    }
+
+    // Links read with their revisions, each parent's in child order, kept
+    // unless the parent was read before.
+    void keepBases(std::map<TextPair, JoinedRead::Owned> read)
+    {
+        std::vector<TextPair> parents;
+        for (auto &[key, owned] : read) {
+            Base &base = owned.base;
+            if (bases_.count(key) || base.all.empty())
+                continue;
+            std::stable_sort(base.all.begin(), base.all.end(), [](const Base::Link &a, const Base::Link &b) {
+                return std::tie(a.link.childKey, a.link.findNo) < std::tie(b.link.childKey, b.link.findNo);
+            });
+            parents.push_back(key);
+        }
+        std::map<TextPair, RwRows> ranges;
+        if (context_.serialMode && !parents.empty())
+            ranges = serialRanges(parents);
+        for (auto &[key, owned] : read) {
+            if (context_.serialMode && !owned.base.all.empty() && !bases_.count(key))
+                apply_serial(key.first, key.second, ranges[key], &owned.base);
+            bases_.emplace(key, std::move(owned.base));
         }
     }
 
@@ -494,12 +622,9 @@ void rw_each_by_pair(const std::string &sql, const char *keyColumn, const char *
         }
         std::vector<std::string> values = leading;
         auto in_list = [&values](const std::set<std::string> &set) {
-            std::string list;
-            for (const std::string &v : set) {
-                list += list.empty() ? "?" : ", ?";
-                values.push_back(v);
-            }
-            return list;
+            const std::size_t first = values.size();
+            values.insert(values.end(), set.begin(), set.end());
+            return padded_list(values, first, list_places(set.size()));
         };
         std::string text = sql + " " + keyColumn + " IN (" + in_list(keys) + ")";
         text += std::string(" AND ") + revisionColumn + " IN (" + in_list(revisions) + ")";
@@ -615,7 +740,11 @@ void rw_prefetch_structure(StructureSource &source, const std::string &key, cons
         for (const auto &[p, r] : frontier)
             for (const StructureLink &l : source.links(p, r, order, repeatedOnly))
                 children.push_back(l.childKey);
-        source.prefetchRevisions(children, filter);
+        // The links of the next level's parents come with their revisions.
+        if (level < levels)
+            source.prefetchRevisionsWithLinks(children, filter);
+        else
+            source.prefetchRevisions(children, filter);
         std::vector<std::pair<std::string, std::string>> next;
         if (level < levels)
             for (const std::string &c : children) {

@@ -58,6 +58,12 @@ public:
         (void)keys;
         (void)filter;
     }
+    // prefetchRevisions, reading with each revision in force the links of
+    // that parent revision as well (prefetchLinks then finds them read).
+    virtual void prefetchRevisionsWithLinks(const std::vector<std::string> &keys, RevisionStatusFilter filter)
+    {
+        prefetchRevisions(keys, filter);
+    }
     // ITEM columns to read with the revisions in force from now on, so that
     // a builder finds the row of a chosen revision without reading it again.
     virtual void keepItemColumns(const std::vector<std::string> &columns) { (void)columns; }

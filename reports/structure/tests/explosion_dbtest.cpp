@@ -110,6 +110,33 @@ TEST_F(ExplosionTest, SerialModeTakesRangesOfTheEndItemAndIgnoresBoundsThatAreNo
     }
 }
 
+// Below the first level the links come with their parents' revisions: the
+// serial ranges and the date test still hold there, and an item revision
+// stored in two rows gives its links once.
+TEST_F(ExplosionTest, LinksBelowTheFirstLevelKeepSerialRangesAndComeOnce)
+{
+    for (const char *k : {"T", "R", "S1", "S2", "E"})
+        item(k, "A");
+    for (const char *id : {"801", "802"}) // the same key and revision in two rows
+        put("ITEM", {{"ZZ_ID", id}, {"ITEM_KEY", "D"}, {"REVISION", "A"}, {"DATE_EFF_FROM", "20000101"},
+                     {"DATE_EFF_THRU", "21000101"}, {"STATUS", "1"}, {"ZZ_SYSTIME", " "}});
+    link("T", "A", "R", "10");
+    link("T", "A", "D", "20");
+    link("R", "A", "S1", "1");
+    link("R", "A", "S2", "2", "1", "19990101", "20000101"); // dates ended; no range
+    link("D", "A", "E", "3");
+    put("SRL_EFFCT_DEF", {{"PARENT_ITEM", "R"}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", "S1"}, {"FIND_NO", "1"},
+                          {"SERIAL_FROM", "150"}, {"SERIAL_THRU", "160"}, {"END_ITEM", "E"}});
+    const ItemRef top{"T", "A", "", ""};
+    EXPECT_EQ(depth_first(top, 9), "D(20) .E(3) R(10) .S1(1)");
+    EXPECT_EQ(depth_first(top, 9, false, true, {"155", "E"}), "D(20) .E(3) R(10) .S1(1) .S2(2)");
+    EXPECT_EQ(depth_first(top, 9, false, true, {"161", "E"}), "D(20) .E(3) R(10) .S2(2)");
+    StructureRows rows;
+    ASSERT_TRUE(mdlitemUtil::ExplodeByLevel(rows, 1, 9, top, true, {"155", "E"}, kDate));
+    EXPECT_EQ(sequence(rows, static_cast<int32_t>(rows.size()) - 1), "D(20) R(10) E(3) S1(1) S2(2)");
+    EXPECT_TRUE(ui_.boxes.empty());
+}
+
 TEST_F(ExplosionTest, SiblingsByKeyOrFindNumberAndRepeatedChildrenUnderEachLink)
 {
     for (const char *k : {"P", "A", "B", "X", "Y"})

@@ -52,11 +52,11 @@ TEST_F(IbomTest, PositionsInStructureOrderWithLevelTextsAndTheMakeBuyFilter)
                            "3| 2|1   |M1|A|0.5|M|Name of M1\n"
                            "4| 2|2   |M2|B|3.0|M|Name of M2\n");
     EXPECT_EQ(view_.text("txtRun", 0), "Write Item: 4 of 4");
-    // Per level one read of links and one of revisions with their item rows; no leaf's links are asked for.
+    // The top item's links, then per level one read of the revisions with their item rows and links.
     const std::unique_ptr<StructureSource> source = rw_product_structure_source({false, {}, request_.bomDate}, false);
     request_.source = source.get();
     ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
-    EXPECT_EQ(source->queries(), 4);
+    EXPECT_EQ(source->queries(), 3);
     request_.source = nullptr;
     // Make only: the bought parent has no row, its made children keep their levels.
     request_.makeBuy = MakeBuyFilter::Make;
