@@ -30,6 +30,12 @@ void *meth_address(F *f)
 // Registers the rows of a program's table (count rows) into table A or B.
 // RC_OK, or RC_FAILED when a row has a blank name or no address (the others are kept).
 Rc METH_RegisterTable(const MethTable *rows, short count, short table);
+// The same for a whole table (table A unless told).
+template <short N>
+Rc METH_RegisterTable(const MethTable (&rows)[N], short table = METH_TABLE_A)
+{
+    return METH_RegisterTable(rows, N, table);
+}
 
 // Registers (or replaces) a row. 1, or 3 for a blank name.
 Rc METH_RegisterHandler(const char *name, MethHandler handler, short table = METH_TABLE_A);

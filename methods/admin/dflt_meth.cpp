@@ -246,14 +246,12 @@ namespace {
 
 Rc METH_DFLT_GetPraCurrent(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_DFLT_GetPraCurrent");
-    return from_invoking_row(ctx, false);
+    return gen::traced("METH_DFLT_GetPraCurrent", from_invoking_row, ctx, false);
 }
 
 Rc METH_DFLT_GetPraCurrent_DB(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_DFLT_GetPraCurrent_DB");
-    return from_invoking_row(ctx, true);
+    return gen::traced("METH_DFLT_GetPraCurrent_DB", from_invoking_row, ctx, true);
 }
 
 Rc METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)

@@ -78,18 +78,6 @@ struct ClassSetup {
     return s.setup_list != nullptr && gen::is_list(s.setup_list) ? RC_OK : RC_FAILED;
 }
 
-// The class names of the catalogue: CLASS_ID -> its title (dictionary text of
-// CLASS_NAME, the name itself, or the id when the class has no name).
-std::string class_title(const std::string &cls)
-{
-    char *title = nullptr;
-    std::string out = cls;
-    if (DICT_GetClassTitle(cls.c_str(), &title, 0) == RC_OK && title != nullptr && !gen::blank(title))
-        out = str_rtrimmed(title);
-    delete[] title;
-    return out;
-}
-
 std::string type_descr(const std::string &type, const std::string &id_text)
 {
     MDscEl *d = nullptr;
@@ -167,7 +155,7 @@ Rc METH_LoadClassSetup(MethCtx *ctx, uint16_t)
         const std::string id = str_uppered(row_text(s.setup_list, r, "CLASS_ID"));
         const std::string value = row_text(s.setup_list, r, "VALUE_ID");
         const std::string shown = s.type_mode ? type_descr(s.type, id) : id;
-        const std::string name = s.type_mode ? shown : class_title(id);
+        const std::string name = s.type_mode ? shown : gen::class_title(id.c_str());
         if (append(list, shown, name, value) != RC_OK)
             return RC_FAILED;
     }

@@ -201,6 +201,14 @@ int32_t current_row_id(const MethCtx *ctx)
     return ctx->row_ids[ctx->position];
 }
 
+std::pair<std::string, std::string> attr_and_field(const std::string &item)
+{
+    const std::size_t eq = item.find('=');
+    if (eq == std::string::npos)
+        return {item, item};
+    return {item.substr(0, eq), eq + 1 < item.size() ? item.substr(eq + 1) : item.substr(0, eq)};
+}
+
 std::string class_title(const char *cls)
 {
     const std::string name = str_rtrimmed(cls != nullptr ? cls : "");

@@ -232,14 +232,12 @@ Rc METH_Fro_UnSelectAll(MethCtx *ctx, uint16_t)
 
 Rc METH_Fro_SetFieldValue(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_Fro_SetFieldValue");
-    return set_values(ctx, false);
+    return gen::traced("METH_Fro_SetFieldValue", set_values, ctx, false);
 }
 
 Rc METH_Fro_SetFieldsValues(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_Fro_SetFieldsValues");
-    return set_values(ctx, true);
+    return gen::traced("METH_Fro_SetFieldsValues", set_values, ctx, true);
 }
 
 Rc METH_Fro_CheckFieldValue(MethCtx *ctx, uint16_t)

@@ -273,15 +273,28 @@ Rc METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
     return rc;
 }
 
+namespace {
+
+// The list of the frame the deletion question was opened from, once the
+// method's group may run.
+[[nodiscard]] Rc question_list(MethCtx *ctx, uint16_t group, MethCtx *&inv)
+{
+    const Rc rc = DCOM_CheckGroupSign(ctx, 1, group);
+    if (rc != RC_OK)
+        return rc;
+    inv = gen::invoking_ctx(ctx);
+    return inv != nullptr && gen::is_list(inv->target) ? RC_OK : RC_FAILED;
+}
+
+} // namespace
+
 Rc METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_DelObjQuestion");
-    Rc rc = DCOM_CheckGroupSign(ctx, 1, group);
+    MethCtx *inv = nullptr;
+    Rc rc = question_list(ctx, group, inv);
     if (rc != RC_OK)
         return rc;
-    MethCtx *inv = gen::invoking_ctx(ctx);
-    if (inv == nullptr || !gen::is_list(inv->target))
-        return RC_FAILED;
     FrmObject *list = inv->target;
     const std::string cls = str_rtrimmed(list->base_class);
     std::string value;
@@ -308,12 +321,10 @@ Rc METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
 Rc METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_DelObjGoNext");
-    Rc rc = DCOM_CheckGroupSign(ctx, 1, group);
+    MethCtx *inv = nullptr;
+    Rc rc = question_list(ctx, group, inv);
     if (rc != RC_OK)
         return rc;
-    MethCtx *inv = gen::invoking_ctx(ctx);
-    if (inv == nullptr || !gen::is_list(inv->target))
-        return RC_FAILED;
     FrmObject *list = inv->target;
     const std::string cls = str_rtrimmed(list->base_class);
     bool ask = false;

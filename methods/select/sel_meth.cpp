@@ -48,11 +48,7 @@ std::vector<std::pair<std::string, std::string>> attr_list(const std::string &te
     std::vector<std::pair<std::string, std::string>> out;
     const std::string spaced = gen::close_up_equals(text);
     for (const std::string &w : items(spaced)) {
-        const std::size_t eq = w.find('=');
-        if (eq == std::string::npos)
-            out.emplace_back(w, w);
-        else
-            out.emplace_back(w.substr(0, eq), eq + 1 < w.size() ? w.substr(eq + 1) : w.substr(0, eq));
+        out.push_back(gen::attr_and_field(w));
     }
     return out;
 }
