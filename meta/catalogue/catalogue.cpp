@@ -529,14 +529,24 @@ Rc load_reference_classes()
     return RC_OK;
 }
 
+namespace {
+
+// The references, loaded on first need, and the key of the class asked for.
+[[nodiscard]] Rc references_ready(const char *classId, char key[33])
+{
+    meta_class_key(classId, key);
+    return buffer_ready(g_refs, load_reference_classes);
+}
+
+} // namespace
+
 Rc referenced_classes(const char *classId, ClassRefRec **first, int16_t *count)
 {
     *count = 0;
-    const Rc rc = buffer_ready(g_refs, load_reference_classes);
+    char key[33];
+    const Rc rc = references_ready(classId, key);
     if (rc != RC_OK)
         return rc;
-    char key[33];
-    meta_class_key(classId, key);
     std::size_t i = 0;
     const std::size_t n = g_refs.rows.size();
     while (i < n && std::strcmp(g_refs.rows[i].CLASS_ID, key) != 0)
@@ -555,11 +565,10 @@ Rc referencing_classes(const char *classId, ClassRefRec **list, int16_t *count)
 {
     *list = nullptr;
     *count = 0;
-    const Rc rc = buffer_ready(g_refs, load_reference_classes);
+    char key[33];
+    const Rc rc = references_ready(classId, key);
     if (rc != RC_OK)
         return rc;
-    char key[33];
-    meta_class_key(classId, key);
     std::vector<const ClassRefRec *> hits;
     for (const ClassRefRec &r : g_refs.rows)
         if (mcat::same_trimmed(r.CLASS_REFERENCE, key))
@@ -580,10 +589,9 @@ Rc referencing_classes(const char *classId, ClassRefRec **list, int16_t *count)
 
 int16_t is_referenced_class(const char *classId)
 {
-    if (buffer_ready(g_refs, load_reference_classes) != RC_OK)
-        return 0;
     char key[33];
-    meta_class_key(classId, key);
+    if (references_ready(classId, key) != RC_OK)
+        return 0;
     for (const ClassRefRec &r : g_refs.rows)
         if (mcat::same_trimmed(r.CLASS_REFERENCE, key))
             return 1;

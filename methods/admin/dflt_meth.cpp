@@ -340,11 +340,7 @@ Rc METH_DFLT_FilesList(MethCtx *ctx, uint16_t)
 Rc METH_DFLT_SelectFile(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_SelectFile");
-    FrmObject *entry = nullptr;
-    {
-        FrmLookupQuiet quiet;
-        entry = FRM_GetObjByID("NEW_DFLT_FILE", ctx->frame);
-    }
+    FrmObject *entry = gen::quiet_object("NEW_DFLT_FILE", ctx->frame);
     if (entry == nullptr)
         return RC_FAILED;
     if (!frm_kind_is_value_panel(entry->kind))

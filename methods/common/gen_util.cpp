@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/array.h"
@@ -17,6 +18,7 @@
 #include "db/setup.h"
 #include "meta/catalogue/dictionary.h"
 #include "gui/frame.h"
+#include "gui/frm_desc.h"
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linksvc.h"
 
@@ -199,6 +201,23 @@ int32_t current_row_id(const MethCtx *ctx)
     if (ctx == nullptr || ctx->row_ids == nullptr || ctx->position < 0 || ctx->position >= ctx->row_count)
         return -1;
     return ctx->row_ids[ctx->position];
+}
+
+FrmField *quiet_field(const char *id, FrmObject *object)
+{
+    FrmLookupQuiet quiet;
+    return FRM_GetFldByID(id, object);
+}
+
+FrmObject *quiet_object(const char *id, FrmFrame *frame)
+{
+    FrmLookupQuiet quiet;
+    return FRM_GetObjByID(id, frame);
+}
+
+void replace_array(Array *&slot, Array *fresh)
+{
+    ArrayOwner held(std::exchange(slot, fresh));
 }
 
 std::pair<std::string, std::string> attr_and_field(const std::string &item)

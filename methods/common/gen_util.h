@@ -103,6 +103,13 @@ std::string close_up_equals(const std::string &text);
 int32_t current_row_id(const MethCtx *ctx);
 // The class as people name it in messages: its title, else its name.
 std::string class_title(const char *cls);
+// A field of the object, or an object of the frame, by id without the
+// lookup's own message (the caller reports what it must); null for none.
+FrmField *quiet_field(const char *id, FrmObject *object);
+FrmObject *quiet_object(const char *id, FrmFrame *frame);
+// Puts fresh (may be null) in the slot of a record that owns its Array,
+// freeing the one it held.
+void replace_array(Array *&slot, Array *fresh);
 // An "ATTR" or "ATTR=FIELD" item as (attribute, field): the field is the
 // attribute's own name when none follows the "=".
 std::pair<std::string, std::string> attr_and_field(const std::string &item);

@@ -275,15 +275,29 @@ Rc METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
 
 namespace {
 
-// The list of the frame the deletion question was opened from, once the
-// method's group may run.
-[[nodiscard]] Rc question_list(MethCtx *ctx, uint16_t group, MethCtx *&inv)
+// The walk of the deletion question over the list of the frame it was opened
+// from: the opening context, that list, its class and whether every revision
+// goes; once the method's group may run.
+struct QuestionWalk {
+    MethCtx *inv = nullptr;
+    FrmObject *list = nullptr;
+    std::string cls;
+    bool all_rev = false;
+};
+
+[[nodiscard]] Rc question_walk(MethCtx *ctx, uint16_t group, QuestionWalk &w)
 {
     const Rc rc = DCOM_CheckGroupSign(ctx, 1, group);
     if (rc != RC_OK)
         return rc;
-    inv = gen::invoking_ctx(ctx);
-    return inv != nullptr && gen::is_list(inv->target) ? RC_OK : RC_FAILED;
+    w.inv = gen::invoking_ctx(ctx);
+    if (w.inv == nullptr || !gen::is_list(w.inv->target))
+        return RC_FAILED;
+    w.list = w.inv->target;
+    w.cls = str_rtrimmed(w.list->base_class);
+    std::string value;
+    w.all_rev = gen::opt(w.inv, "ALL_REV", value) == RC_OK;
+    return RC_OK;
 }
 
 } // namespace
@@ -291,14 +305,11 @@ namespace {
 Rc METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_DelObjQuestion");
-    MethCtx *inv = nullptr;
-    Rc rc = question_list(ctx, group, inv);
+    QuestionWalk walk;
+    Rc rc = question_walk(ctx, group, walk);
     if (rc != RC_OK)
         return rc;
-    FrmObject *list = inv->target;
-    const std::string cls = str_rtrimmed(list->base_class);
-    std::string value;
-    const bool all_rev = gen::opt(inv, "ALL_REV", value) == RC_OK;
+    auto &[inv, list, cls, all_rev] = walk;
     for (;;) {
         const int32_t id = walk_row(inv);
         if (id < 0)
@@ -321,12 +332,11 @@ Rc METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
 Rc METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_DelObjGoNext");
-    MethCtx *inv = nullptr;
-    Rc rc = question_list(ctx, group, inv);
+    QuestionWalk walk;
+    Rc rc = question_walk(ctx, group, walk);
     if (rc != RC_OK)
         return rc;
-    FrmObject *list = inv->target;
-    const std::string cls = str_rtrimmed(list->base_class);
+    auto &[inv, list, cls, all_rev] = walk;
     bool ask = false;
     const short ref_mode = gen::reference_mode(cls.c_str(), &ask);
     if (walk_row(inv) < 0 || FRM_SetCurrRowByRowID(list, walk_row(inv)) != RC_OK) {
@@ -335,7 +345,6 @@ Rc METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
         return RC_FAILED;
     }
     std::string value;
-    const bool all_rev = gen::opt(inv, "ALL_REV", value) == RC_OK;
     int count = 0;
     if (gen::opt(ctx, "DELETE", value) == RC_OK) {
         const std::string v = str_uppered(str_rtrimmed(value.c_str()));

@@ -300,6 +300,18 @@ std::string query_class(const MethCtx *ctx)
     return ctx->class_name ? str_rtrimmed(ctx->class_name) : std::string();
 }
 
+// The name and directory of a query's file (S-0225 without a name), and the
+// rows of the target list.
+[[nodiscard]] Rc file_and_rows(const MethCtx *ctx, const MDscEl *file, std::string &name, std::string &directory,
+                               Array *&rows)
+{
+    name = gen::text_value(file, "FILE");
+    directory = gen::text_value(file, "DIRECTORY");
+    if (name.empty())
+        return mess_report("S-0225-COMM-FILE_NOT_DEFINED", "Frames Control");
+    return target_rows(ctx, rows);
+}
+
 } // namespace
 
 Rc QUER_SaveQuery(MethCtx *ctx, uint16_t)
@@ -318,13 +330,10 @@ Rc QUER_SaveQuery(MethCtx *ctx, uint16_t)
             return mess_report("S-0247-COMM-NO_SELECTED", "Frames Control");
         file = chosen.d;
     }
-    const std::string name = gen::text_value(file, "FILE");
-    const std::string directory = gen::text_value(file, "DIRECTORY");
-    if (name.empty())
-        return mess_report("S-0225-COMM-FILE_NOT_DEFINED", "Frames Control");
+    std::string name, directory;
     Array *rows = nullptr;
-    if (const Rc listed = target_rows(ctx, rows); listed != RC_OK)
-        return listed;
+    if (const Rc named = file_and_rows(ctx, file, name, directory, rows); named != RC_OK)
+        return named;
     const int kind = qtype_kind(ctx);
     if (kind < 0)
         return RC_NOT_FOUND;
@@ -348,13 +357,10 @@ Rc QUER_GetQuery(MethCtx *ctx, uint16_t)
     if (rc == RC_NOT_FOUND)
         return mess_report("S-0225-COMM-FILE_NOT_DEFINED", "Frames Control");
     FileEntityDrop drop{ctx, true};
-    const std::string name = gen::text_value(file, "FILE");
-    const std::string directory = gen::text_value(file, "DIRECTORY");
-    if (name.empty())
-        return mess_report("S-0225-COMM-FILE_NOT_DEFINED", "Frames Control");
+    std::string name, directory;
     Array *rows = nullptr;
-    if (const Rc listed = target_rows(ctx, rows); listed != RC_OK)
-        return listed;
+    if (const Rc named = file_and_rows(ctx, file, name, directory, rows); named != RC_OK)
+        return named;
     const int kind = qtype_kind(ctx);
     const std::string path = chosen_path(directory, name);
     const std::string cls = query_class(ctx);

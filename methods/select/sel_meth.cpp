@@ -294,9 +294,7 @@ Rc METH_FieldsFromClass(MethCtx *ctx, uint16_t)
         MDscOwner area_all;
         if (MDscCreateDBObj(&area_all.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, "AREA_NETNODE") != RC_OK)
             return RC_FAILED;
-        if (found)
-            ArrayFree(found, 1);
-        found = nullptr;
+        found_owner.reset();
         rc = ETRN_SelectFromClassNoCase("AREA_NETNODE", key.d, area_all.d, OPEN_FLEXIBLE, &found, nullptr, 1, 10, 1,
                                         nullptr, 10, nullptr, TRANS_END_NO_ROLLBACK);
         if (rc == RC_FAILED)
@@ -322,16 +320,12 @@ Rc METH_FieldsFromClass(MethCtx *ctx, uint16_t)
                 frame_id = ctx->frame ? ctx->frame->FRM_ID : "";
             title = gen::opt_or_empty(ctx, "SLCT_TITLE");
             short result = 3;
-            Array *chosen = DCOM_Uif_SlctFromList(
+            ArrayOwner chosen(DCOM_Uif_SlctFromList(
                 frame_id.empty() ? nullptr : frame_id.c_str(), frm_obj.empty() ? nullptr : frm_obj.c_str(), 7, found,
-                columns.d, nullptr, nullptr, cls.c_str(), 1, nullptr, title.c_str(), nullptr, ctx, 0, &result);
-            if (!chosen || chosen->row_count == 0) {
-                if (chosen)
-                    ArrayFree(chosen, 1);
+                columns.d, nullptr, nullptr, cls.c_str(), 1, nullptr, title.c_str(), nullptr, ctx, 0, &result));
+            if (!chosen.a || chosen.a->row_count == 0)
                 return RC_FAILED;
-            }
-            ArrayFree(found, 1);
-            found = chosen;
+            found_owner.reset(chosen.release());
         }
     }
     if (ArrayMDscToRow(found, use) != RC_OK)
