@@ -106,6 +106,12 @@ struct ArrayOwner {
             ArrayFree(a, 1);
         }
     }
+    // Frees the Array held (as the end of the scope would) and holds owned.
+    void reset(Array *owned = nullptr)
+    {
+        ArrayOwner done(a);
+        a = owned;
+    }
     // Hands the Array over to the caller, who frees it from then on.
     Array *release()
     {

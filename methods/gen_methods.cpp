@@ -15,10 +15,6 @@
 #include "meta/methods/meth_table.h"
 #include "methods/query/query_meth.h"
 
-namespace {
-
-} // namespace
-
 const MethTable gen_method_table[] = {
     {"InitAddObject", meth_address(&METH_Obj_InitAdd)},
     {"InsertObjectDB", meth_address(&METH_Obj_InsertDB)},
@@ -48,6 +44,6 @@ Rc GEN_RegisterMethods()
         return RC_FAILED;
     if (LINK_RegisterMethods() != RC_OK)
         return RC_FAILED;
-    const Rc rc = METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
+    const Rc rc = meth_register_rows(gen_method_table);
     return rc == RC_OK ? LIST_RegisterMethods() : rc;
 }

@@ -32,6 +32,8 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 // The rule caches of the method engine (meta/methods/meth_auth.h).
@@ -57,6 +59,60 @@ Buffer<KeyInIdRec> g_keys;
 Buffer<ClassHrcRec> g_hrc;
 Buffer<ClassIdentRec> g_classIdent;
 Buffer<ClassRefRec> g_refs;
+// Loads table into buf: every row tidied, then put in the order less gives
+// (a null less keeps the load's order). A table that must be there fails
+// with whatever the load gives; an absent optional one leaves the count the
+// load gave and answers absent.
+template <class Row, class Tidy, class Less>
+Rc load_buffer(Buffer<Row> &buf, const char *table, const char *order, Rc absent, Tidy tidy, Less less,
+               bool required = true)
+{
+    std::vector<Row> rows;
+    int16_t count = 0;
+    const Rc rc = meta_load_rows(table, order, {}, rows, count, required);
+    if (rc == RC_NOT_FOUND && !required) {
+        buf.count = count;
+        return absent;
+    }
+    if (rc != RC_OK)
+        return rc;
+    for (Row &r : rows)
+        tidy(r);
+    if constexpr (!std::is_null_pointer_v<Less>)
+        std::stable_sort(rows.begin(), rows.end(), less);
+    buf.rows = std::move(rows);
+    buf.count = count;
+    return RC_OK;
+}
+
+// Loads buf on first need: RC_OK when it holds rows, RC_NOT_FOUND when its
+// table was empty, or what the load gave.
+template <class Row>
+Rc buffer_ready(const Buffer<Row> &buf, Rc (*load)())
+{
+    if (buf.count == 0) {
+        const Rc rc = load();
+        if (rc != RC_OK)
+            return rc;
+    }
+    return buf.count > 0 ? RC_OK : RC_NOT_FOUND;
+}
+
+// The run of the ordered rows whose key (key_of) is key: its first row and
+// its length, or RC_NOT_FOUND.
+template <class Row, class Key, class KeyOf>
+Rc give_run(std::vector<Row> &rows, const Key &key, KeyOf key_of, Row **first, int16_t *count)
+{
+    const auto run = std::ranges::equal_range(rows, key, std::ranges::less{}, key_of);
+    if (run.empty())
+        return RC_NOT_FOUND;
+    if (first)
+        *first = &*run.begin();
+    if (count)
+        *count = static_cast<int16_t>(run.size());
+    return RC_OK;
+}
+
 // Cycles already reported, so a bad row set is reported once per load.
 std::set<std::string> g_cyclesReported;
 
@@ -186,16 +242,6 @@ bool sub_class_walk(const char *classId, const char *ancestor, std::vector<std::
     return found;
 }
 
-bool ensure_references(Rc &rc)
-{
-    if (g_refs.count == 0) {
-        rc = load_reference_classes();
-        if (rc != RC_OK)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void meta_class_key(const char *classId, char key[33])
@@ -214,85 +260,49 @@ Rc create_class_catalogue_buf()
         if (exists != RC_OK)
             return exists;
     }
-    std::vector<ClassCtlgRec> rows;
-    int16_t count = 0;
-    const Rc rc = meta_load_rows("ZZ_CLASS_CTLG", "ORDER BY CLASS_ID", {}, rows, count, true);
-    if (rc != RC_OK)
-        return rc;
-    for (ClassCtlgRec &r : rows) {
-        mcat::key(r.CLASS_ID);
-        mcat::rtrim(r.CLASS_NAME);
-        if (r.CLASS_NAME[0] == '\0')
-            std::memcpy(r.CLASS_NAME, r.CLASS_ID, sizeof r.CLASS_NAME);
-    }
     // The lookups search by halving: keep the order whatever the source's collation.
-    std::stable_sort(rows.begin(), rows.end(), [](const ClassCtlgRec &a, const ClassCtlgRec &b) {
-        return std::strcmp(a.CLASS_ID, b.CLASS_ID) < 0;
-    });
-    g_classes.rows = std::move(rows);
-    g_classes.count = count;
-    return RC_OK;
+    return load_buffer(
+        g_classes, "ZZ_CLASS_CTLG", "ORDER BY CLASS_ID", RC_NOT_FOUND,
+        [](ClassCtlgRec &r) {
+            mcat::key(r.CLASS_ID);
+            mcat::rtrim(r.CLASS_NAME);
+            if (r.CLASS_NAME[0] == '\0')
+                std::memcpy(r.CLASS_NAME, r.CLASS_ID, sizeof r.CLASS_NAME);
+        },
+        [](const ClassCtlgRec &a, const ClassCtlgRec &b) { return std::strcmp(a.CLASS_ID, b.CLASS_ID) < 0; });
 }
 
 Rc create_identifiers_buf()
 {
-    std::vector<IdentRec> rows;
-    int16_t count = 0;
-    const Rc rc = meta_load_rows("ZZ_IDENTIFIERS", "ORDER BY IDENTIFIER_ID", {}, rows, count, false);
-    if (rc == RC_NOT_FOUND) {
-        g_idents.count = count;
-        return RC_NOT_FOUND;
-    }
-    if (rc != RC_OK)
-        return rc;
-    for (IdentRec &r : rows) {
-        mcat::key(r.CLASS_ID);
-        mcat::rtrim(r.INDEX_TABLE);
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const IdentRec &a, const IdentRec &b) { return a.IDENTIFIER_ID < b.IDENTIFIER_ID; });
-    g_idents.rows = std::move(rows);
-    g_idents.count = count;
-    return RC_OK;
+    return load_buffer(
+        g_idents, "ZZ_IDENTIFIERS", "ORDER BY IDENTIFIER_ID", RC_NOT_FOUND,
+        [](IdentRec &r) {
+            mcat::key(r.CLASS_ID);
+            mcat::rtrim(r.INDEX_TABLE);
+        },
+        [](const IdentRec &a, const IdentRec &b) { return a.IDENTIFIER_ID < b.IDENTIFIER_ID; }, false);
 }
 
 Rc create_keys_in_id_buf()
 {
-    std::vector<KeyInIdRec> rows;
-    int16_t count = 0;
-    const Rc rc = meta_load_rows("ZZ_KEYS_IN_ID", "ORDER BY IDENTIFIER_ID, SEQU_NO", {}, rows, count, true);
-    if (rc != RC_OK)
-        return rc;
-    for (KeyInIdRec &r : rows) {
-        mcat::key(r.ATTR_NAME);
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const KeyInIdRec &a, const KeyInIdRec &b) {
-        return a.IDENTIFIER_ID != b.IDENTIFIER_ID ? a.IDENTIFIER_ID < b.IDENTIFIER_ID : a.SEQU_NO < b.SEQU_NO;
-    });
-    g_keys.rows = std::move(rows);
-    g_keys.count = count;
-    return RC_OK;
+    return load_buffer(
+        g_keys, "ZZ_KEYS_IN_ID", "ORDER BY IDENTIFIER_ID, SEQU_NO", RC_NOT_FOUND,
+        [](KeyInIdRec &r) { mcat::key(r.ATTR_NAME); },
+        [](const KeyInIdRec &a, const KeyInIdRec &b) {
+            return a.IDENTIFIER_ID != b.IDENTIFIER_ID ? a.IDENTIFIER_ID < b.IDENTIFIER_ID : a.SEQU_NO < b.SEQU_NO;
+        });
 }
 
 Rc create_parson_buf()
 {
-    std::vector<ClassHrcRec> rows;
-    int16_t count = 0;
-    const Rc rc = meta_load_rows("ZZ_CLASS_HRC", "ORDER BY PARENT_CLASS_ID", {}, rows, count, false);
-    if (rc == RC_NOT_FOUND) {
-        g_hrc.count = count;
-        return RC_OK;
-    }
-    if (rc != RC_OK)
-        return rc;
-    for (ClassHrcRec &r : rows) {
-        mcat::key(r.PARENT_CLASS_ID);
-        mcat::key(r.SON_CLASS_ID);
-    }
-    g_hrc.rows = std::move(rows);
-    g_hrc.count = count;
     g_cyclesReported.clear();
-    return RC_OK;
+    return load_buffer(
+        g_hrc, "ZZ_CLASS_HRC", "ORDER BY PARENT_CLASS_ID", RC_OK,
+        [](ClassHrcRec &r) {
+            mcat::key(r.PARENT_CLASS_ID);
+            mcat::key(r.SON_CLASS_ID);
+        },
+        nullptr, false);
 }
 
 Rc create_class_ident_buf()
@@ -354,45 +364,23 @@ Rc get_identifiers(const char *classId, ClassIdentRec **first, int16_t *count)
 {
     if (count)
         *count = 0;
-    if (g_classIdent.count == 0) {
-        const Rc rc = create_class_ident_buf();
-        if (rc != RC_OK)
-            return rc;
-    }
-    if (g_classIdent.count <= 0)
-        return RC_NOT_FOUND;
+    const Rc rc = buffer_ready(g_classIdent, create_class_ident_buf);
+    if (rc != RC_OK)
+        return rc;
     char key[33];
     meta_class_key(classId, key);
-    auto lo = std::lower_bound(g_classIdent.rows.begin(), g_classIdent.rows.end(), key,
-                               [](const ClassIdentRec &r, const char *k) { return std::strcmp(r.CLASS_ID, k) < 0; });
-    auto hi = lo;
-    while (hi != g_classIdent.rows.end() && std::strcmp(hi->CLASS_ID, key) == 0)
-        ++hi;
-    if (lo == hi)
-        return RC_NOT_FOUND;
-    if (first)
-        *first = &*lo;
-    if (count)
-        *count = static_cast<int16_t>(hi - lo);
-    return RC_OK;
+    return give_run(g_classIdent.rows, std::string_view(key),
+                    [](const ClassIdentRec &r) { return std::string_view(r.CLASS_ID); }, first, count);
 }
 
 Rc get_ident(int identId, IdentRec **rec)
 {
-    if (g_idents.count == 0) {
-        const Rc rc = create_identifiers_buf();
-        if (rc != RC_OK)
-            return rc;
-    }
-    if (g_idents.count <= 0 || identId < 1)
+    const Rc rc = buffer_ready(g_idents, create_identifiers_buf);
+    if (rc != RC_OK)
+        return rc;
+    if (identId < 1)
         return RC_NOT_FOUND;
-    auto it = std::lower_bound(g_idents.rows.begin(), g_idents.rows.end(), identId,
-                               [](const IdentRec &r, int id) { return r.IDENTIFIER_ID < id; });
-    if (it == g_idents.rows.end() || it->IDENTIFIER_ID != identId)
-        return RC_NOT_FOUND;
-    if (rec)
-        *rec = &*it;
-    return RC_OK;
+    return give_run(g_idents.rows, identId, &IdentRec::IDENTIFIER_ID, rec, nullptr);
 }
 
 Rc get_main_ident(const char *classId, IdentRec **rec)
@@ -409,25 +397,10 @@ Rc get_keys_in_id(int identId, KeyInIdRec **first, int16_t *count)
 {
     if (count)
         *count = 0;
-    if (g_keys.count == 0) {
-        const Rc rc = create_keys_in_id_buf();
-        if (rc != RC_OK)
-            return rc;
-    }
-    if (g_keys.count <= 0)
-        return RC_NOT_FOUND;
-    auto lo = std::lower_bound(g_keys.rows.begin(), g_keys.rows.end(), identId,
-                               [](const KeyInIdRec &r, int id) { return r.IDENTIFIER_ID < id; });
-    auto hi = lo;
-    while (hi != g_keys.rows.end() && hi->IDENTIFIER_ID == identId)
-        ++hi;
-    if (lo == hi)
-        return RC_NOT_FOUND;
-    if (first)
-        *first = &*lo;
-    if (count)
-        *count = static_cast<int16_t>(hi - lo);
-    return RC_OK;
+    const Rc rc = buffer_ready(g_keys, create_keys_in_id_buf);
+    if (rc != RC_OK)
+        return rc;
+    return give_run(g_keys.rows, identId, &KeyInIdRec::IDENTIFIER_ID, first, count);
 }
 
 Rc get_class_hierarchy(const char *classId, char (**list)[33], int16_t *count, int recursive, int upward)
@@ -556,16 +529,24 @@ Rc load_reference_classes()
     return RC_OK;
 }
 
+namespace {
+
+// The references, loaded on first need, and the key of the class asked for.
+[[nodiscard]] Rc references_ready(const char *classId, char key[33])
+{
+    meta_class_key(classId, key);
+    return buffer_ready(g_refs, load_reference_classes);
+}
+
+} // namespace
+
 Rc referenced_classes(const char *classId, ClassRefRec **first, int16_t *count)
 {
     *count = 0;
-    Rc rc = RC_OK;
-    if (!ensure_references(rc))
-        return rc;
-    if (g_refs.count <= 0)
-        return RC_NOT_FOUND;
     char key[33];
-    meta_class_key(classId, key);
+    const Rc rc = references_ready(classId, key);
+    if (rc != RC_OK)
+        return rc;
     std::size_t i = 0;
     const std::size_t n = g_refs.rows.size();
     while (i < n && std::strcmp(g_refs.rows[i].CLASS_ID, key) != 0)
@@ -584,13 +565,10 @@ Rc referencing_classes(const char *classId, ClassRefRec **list, int16_t *count)
 {
     *list = nullptr;
     *count = 0;
-    Rc rc = RC_OK;
-    if (!ensure_references(rc))
-        return rc;
-    if (g_refs.count <= 0)
-        return RC_NOT_FOUND;
     char key[33];
-    meta_class_key(classId, key);
+    const Rc rc = references_ready(classId, key);
+    if (rc != RC_OK)
+        return rc;
     std::vector<const ClassRefRec *> hits;
     for (const ClassRefRec &r : g_refs.rows)
         if (mcat::same_trimmed(r.CLASS_REFERENCE, key))
@@ -611,11 +589,9 @@ Rc referencing_classes(const char *classId, ClassRefRec **list, int16_t *count)
 
 int16_t is_referenced_class(const char *classId)
 {
-    Rc rc = RC_OK;
-    if (!ensure_references(rc) || g_refs.count <= 0)
-        return 0;
     char key[33];
-    meta_class_key(classId, key);
+    if (references_ready(classId, key) != RC_OK)
+        return 0;
     for (const ClassRefRec &r : g_refs.rows)
         if (mcat::same_trimmed(r.CLASS_REFERENCE, key))
             return 1;

@@ -231,6 +231,13 @@ bool prepare_select(std::string &text, const MDscEl *where, std::vector<QueryDes
     return RC_OK;
 }
 
+// The descriptor over a row of table, once the call may start.
+[[nodiscard]] Rc call_row(const char *table, void *row, short endMode, MDscOwner &dsc)
+{
+    const Rc rc = start_call(table, endMode);
+    return rc != RC_OK ? rc : table_dsc(table, row, dsc);
+}
+
 bool names(const MDscEl *dsc, const char *name)
 {
     short at = -1;
@@ -268,11 +275,9 @@ bool names(const MDscEl *dsc, const char *name)
 Rc META_InsertRecord(const char *table, void *row, short endMode)
 {
     TraceScope trace("META_InsertRecord");
-    Rc rc = start_call(table, endMode);
-    if (rc != RC_OK)
-        return rc;
     MDscOwner dsc;
-    if ((rc = table_dsc(table, row, dsc)) != RC_OK)
+    Rc rc = call_row(table, row, endMode, dsc);
+    if (rc != RC_OK)
         return rc;
     std::string names;
     std::string markers;
@@ -302,11 +307,9 @@ Rc META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode)
 Rc META_UpdateRecord(const char *table, const MDscEl *where, void *row, short endMode)
 {
     TraceScope trace("META_UpdateRecord");
-    Rc rc = start_call(table, endMode);
-    if (rc != RC_OK)
-        return rc;
     MDscOwner dsc;
-    if ((rc = table_dsc(table, row, dsc)) != RC_OK)
+    Rc rc = call_row(table, row, endMode, dsc);
+    if (rc != RC_OK)
         return rc;
     std::string text = std::string("UPDATE ") + table + " SET ";
     std::vector<QueryDescrEl> values;
@@ -379,11 +382,9 @@ Rc META_DeleteRecord(const char *table, const MDscEl *where, short endMode)
 Rc META_RetrieveRecord(const char *table, const MDscEl *where, void *row, short openMode, short endMode)
 {
     TraceScope trace("META_RetrieveRecord");
-    Rc rc = start_call(table, endMode);
-    if (rc != RC_OK)
-        return rc;
     MDscOwner dsc;
-    if ((rc = table_dsc(table, row, dsc)) != RC_OK)
+    Rc rc = call_row(table, row, endMode, dsc);
+    if (rc != RC_OK)
         return rc;
     return end_read(select_first(table, where, dsc.d, row, openMode, endMode), endMode);
 }

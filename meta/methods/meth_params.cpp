@@ -190,6 +190,11 @@ Rc ECOM_AddEntToClientData(Set *cld, MDscEl *descr, const char *name)
     return replace_entity(cld, meth_squeeze(name ? name : ""), descr);
 }
 
+void ecom_note_in_client_data(Set *cld, MDscEl *descr, const char *name)
+{
+    (void)ECOM_AddEntToClientData(cld, descr, name); // 3: reported, the note is missing
+}
+
 MethCtx *DCOM_Gen_MthdCopyWithOptions(const MethCtx *ctx, const char *options)
 {
     MethCtx *copy = static_cast<MethCtx *>(std::calloc(1, sizeof(MethCtx)));

@@ -29,6 +29,9 @@ Rc DCOM_GEN_DeleteParam(const char *element, Set *cld, const char *entity);
 // Wraps descr in a new Entity named name, which replaces the Set's element
 // of that name. The Entity takes descr whole, also when it fails. 1 or 3.
 Rc ECOM_AddEntToClientData(Set *cld, MDscEl *descr, const char *name);
+// The same for a note the caller goes on without when it cannot be kept
+// (the failure is reported).
+void ecom_note_in_client_data(Set *cld, MDscEl *descr, const char *name);
 
 // A malloc'ed copy of the context record whose option text is options (not
 // copied: the caller keeps it alive). The caller frees the copy with free().

@@ -149,6 +149,18 @@ const Reference *matching(const Reference &src, const std::vector<Reference> &ta
     return RC_OK;
 }
 
+// The same, and its values in a new record of cls (names in one block when
+// names_in_block; the values by name, or by order when by_order).
+[[nodiscard]] Rc copy_row_into(Array *rows, int32_t r, const char *cls, short names_in_block, bool by_order,
+                               MDscOwner &row, MDscOwner &copy)
+{
+    void *block = nullptr;
+    if (copy_row(rows, r, row) != RC_OK || MDscCreateDBObj(&copy.d, 0, 1, &block, names_in_block, cls) != RC_OK)
+        return RC_FAILED;
+    const Rc rc = by_order ? MDscCopyValuesByOrder(copy.d, row.d, 0) : MDscCopyValues(copy.d, row.d, 0);
+    return rc == RC_OK ? RC_OK : RC_FAILED;
+}
+
 // May the references of this group of the link class be copied?
 bool copy_allowed(const std::string &link_class, int16_t group)
 {
@@ -195,12 +207,7 @@ bool is_revision_link(const std::string &link_class)
         return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         MDscOwner row, copy;
-        void *copy_block = nullptr;
-        if (copy_row(rows.a, r, row) != RC_OK)
-            return RC_FAILED;
-        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 0, tgt.link_class.c_str()) != RC_OK)
-            return RC_FAILED;
-        if (MDscCopyValues(copy.d, row.d, 0) != RC_OK)
+        if (copy_row_into(rows.a, r, tgt.link_class.c_str(), 0, false, row, copy) != RC_OK)
             return RC_FAILED;
         for (short i = 0; from_t.d && from_t.d[i].name; ++i) {
             short at = -1;
@@ -424,12 +431,7 @@ Rc CLASS_CreateCopyRecs(const char *source, const char *target)
         return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         MDscOwner row, copy;
-        void *copy_block = nullptr;
-        if (copy_row(rows.a, r, row) != RC_OK)
-            return RC_FAILED;
-        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 1, dst.c_str()) != RC_OK)
-            return RC_FAILED;
-        if (MDscCopyValuesByOrder(copy.d, row.d, 0) != RC_OK)
+        if (copy_row_into(rows.a, r, dst.c_str(), 1, true, row, copy) != RC_OK)
             return RC_FAILED;
         rc = CLASS_CopyWithReferences(src.c_str(), dst.c_str(), row.d, copy.d, 1, 0, TRANS_END_NO_ROLLBACK);
         if (rc != RC_OK)

@@ -42,6 +42,13 @@ namespace {
 
 constexpr const char *AREA = "Class";
 
+// The tables whose rows belong to one class, and the column that names it:
+// copied with a class, deleted with it.
+constexpr const char *kPerClassTables[][2] = {{"ZZ_ACTION_AUTH", "CLASS_ID"},
+                                              {"ZZ_METHOD_AUTH", "CLASS_ID"},
+                                              {"ZZ_DFLT_VALS", "CLASS_ID"},
+                                              {"ZZ_MASK", "CLASS_NAME"}};
+
 bool name_char(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -239,11 +246,7 @@ Rc create_meta(const std::string &source, const std::string &target, const std::
                 });
         }
     }
-    const char *const per_class[][2] = {{"ZZ_ACTION_AUTH", "CLASS_ID"},
-                                        {"ZZ_METHOD_AUTH", "CLASS_ID"},
-                                        {"ZZ_DFLT_VALS", "CLASS_ID"},
-                                        {"ZZ_MASK", "CLASS_NAME"}};
-    for (const auto &t : per_class)
+    for (const auto &t : kPerClassTables)
         if (rc == RC_OK)
             rc = CLASS_CreateAuth(t[0], source.c_str(), old_suffix.c_str(), new_suffix.c_str(), t[1]);
     free_buffers();
@@ -367,11 +370,7 @@ namespace {
     }
     if (rc == RC_OK)
         rc = CLASS_DeleteAuth("ZZ_IDENTIFIERS", cls.c_str(), "CLASS_ID");
-    const char *const per_class[][2] = {{"ZZ_ACTION_AUTH", "CLASS_ID"},
-                                        {"ZZ_METHOD_AUTH", "CLASS_ID"},
-                                        {"ZZ_DFLT_VALS", "CLASS_ID"},
-                                        {"ZZ_MASK", "CLASS_NAME"}};
-    for (const auto &t : per_class)
+    for (const auto &t : kPerClassTables)
         if (rc == RC_OK)
             rc = CLASS_DeleteAuth(t[0], cls.c_str(), t[1]);
     free_buffers();

@@ -22,6 +22,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/trace.h"
@@ -316,15 +317,6 @@ namespace {
     return RC_OK;
 }
 
-void free_array(Array *&a)
-{
-    if (!a)
-        return;
-    ArrayMDscToBase(a);
-    ArrayFree(a, 1);
-    a = nullptr;
-}
-
 } // namespace
 
 Rc DQUR_KwrdArraySelect(const char *base, SelListEl *sel, const QueryDescrEl *base_values, const MDscEl *classes,
@@ -332,7 +324,8 @@ Rc DQUR_KwrdArraySelect(const char *base, SelListEl *sel, const QueryDescrEl *ba
                         int32_t last, Array **target, const short *columns, const char *in_left, const char *in_right)
 {
     TraceScope trace("DQUR_KwrdArraySelect");
-    free_array(*target); // a group starts from an empty result
+    ArrayOwner previous(std::exchange(*target, nullptr));
+    previous.reset(); // a group starts from an empty result
     std::vector<QueryDescrEl> values;
     for (short i = 0; i < dqur_value_count(base_values); ++i)
         values.push_back(base_values[i]);
@@ -363,9 +356,8 @@ Rc DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl *b
     Rc rc = DQUR_KwrdGetLinkClass(cls, link_class, kw_attr, &join.p, &in_left.p, &in_right.p);
     if (rc != RC_OK)
         return rc;
-    Array *work = nullptr;
-    Array *fresh = nullptr;
-    MDscEl *key = nullptr;
+    ArrayOwner work, fresh;
+    MDscOwner key;
     void *key_block = nullptr;
     int32_t first = 0;
     const int32_t n = conds->row_count;
@@ -381,19 +373,19 @@ Rc DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl *b
         }
         if (!ends)
             continue;
-        Array **into = work ? &fresh : &work;
+        Array **into = work.a ? &fresh.a : &work.a;
         rc = DQUR_KwrdArraySelect(base, sel, base_values, classes, link_class, kw_attr, join.p, conds, first, r, into,
                                   columns, in_left.p, in_right.p);
         if (rc == RC_NOT_FOUND)
             rc = RC_OK;
-        if (rc == RC_OK && into == &fresh && fresh) {
-            ArrayMDscToBase(work);
-            ArrayMDscToBase(fresh);
-            if (!key && MDscCreateMDsc(&key, 0, 1, &key_block, fresh->descr) != RC_OK)
+        if (rc == RC_OK && into == &fresh.a && fresh.a) {
+            ArrayMDscToBase(work.a);
+            ArrayMDscToBase(fresh.a);
+            if (!key.d && MDscCreateMDsc(&key.d, 0, 1, &key_block, fresh.a->descr) != RC_OK)
                 rc = RC_FAILED;
-            if (rc == RC_OK && ArrayUnion(work, fresh, key, 25, 0) != RC_OK)
+            if (rc == RC_OK && ArrayUnion(work.a, fresh.a, key.d, 25, 0) != RC_OK)
                 rc = RC_FAILED;
-            free_array(fresh);
+            fresh.reset();
         }
         if (rc == RC_OK && (trans_flags & 1))
             rc = trans_commit();
@@ -401,27 +393,20 @@ Rc DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl *b
             rollback_after_failure();
         first = r + 1;
     }
-    free_array(fresh);
-    if (key)
-        MDscFree(key, 1);
-    if (rc != RC_OK) {
-        free_array(work);
+    if (rc != RC_OK)
         return rc;
-    }
     if (!*result) {
-        *result = work;
-        return work && work->row_count > 0 ? RC_OK : RC_NOT_FOUND;
+        const bool any = work.a && work.a->row_count > 0;
+        *result = work.release();
+        return any ? RC_OK : RC_NOT_FOUND;
     }
-    if (work) {
-        MDscEl *all = nullptr;
+    if (work.a) {
+        MDscOwner all;
         void *block = nullptr;
         ArrayMDscToBase(*result);
-        ArrayMDscToBase(work);
-        rc = MDscCreateMDsc(&all, 0, 1, &block, work->descr) == RC_OK ? ArrayUnion(*result, work, all, 25, 0)
-                                                                      : RC_FAILED;
-        if (all)
-            MDscFree(all, 1);
-        free_array(work);
+        ArrayMDscToBase(work.a);
+        rc = MDscCreateMDsc(&all.d, 0, 1, &block, work.a->descr) == RC_OK ? ArrayUnion(*result, work.a, all.d, 25, 0)
+                                                                          : RC_FAILED;
     }
     return rc;
 }

@@ -15,6 +15,7 @@
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_arraysel.h"
+#include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
 #include "meta/catalogue/dictionary.h"
 #include "methods/common/gen_util.h"
@@ -122,6 +123,17 @@ Rc delete_selected(FrmObject *list)
                 return rc;
         }
     return RC_OK;
+}
+
+FrmObject *list_of(MethCtx *ctx)
+{
+    std::string id;
+    if (gen::opt_text(ctx, "FRM_OBJ", id) == RC_OK && !gen::blank(id.c_str()) && ctx->frame != nullptr) {
+        FrmLookupQuiet quiet;
+        if (FrmObject *o = FRM_GetObjByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), ctx->frame))
+            return o;
+    }
+    return ctx->target;
 }
 
 std::string dict(const char *key, const std::string &fallback)

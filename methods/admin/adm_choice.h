@@ -48,4 +48,7 @@ struct Choice {
 // The dictionary text of key, else fallback.
 std::string dict(const char *key, const std::string &fallback);
 
+// The list a method works on: FRM_OBJ of the calling frame, else the target.
+FrmObject *list_of(MethCtx *ctx);
+
 } // namespace adm

@@ -18,10 +18,6 @@
 #include "meta/methods/meth_table.h"
 #include "methods/admin/udt_meth.h"
 
-namespace {
-
-} // namespace
-
 const MethTable adm_method_table[] = {
     {"UDTPFillList", meth_address(&UDTP_FillList)},
     {"UDTPInitTitle", meth_address(&UDTP_InitTitle)},
@@ -93,5 +89,5 @@ const short adm_method_count = static_cast<short>(sizeof adm_method_table / size
 
 Rc ADM_RegisterMethods()
 {
-    return METH_RegisterTable(adm_method_table, adm_method_count, METH_TABLE_A);
+    return meth_register_rows(adm_method_table);
 }

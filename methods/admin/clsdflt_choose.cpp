@@ -35,27 +35,6 @@ Rc add_text(MDscOwner &d, const char *name, const std::string &v)
     return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
 }
 
-FrmObject *list_of(MethCtx *ctx)
-{
-    std::string id;
-    if (gen::opt_text(ctx, "FRM_OBJ", id) == RC_OK && !gen::blank(id.c_str()) && ctx->frame != nullptr) {
-        FrmLookupQuiet quiet;
-        if (FrmObject *o = FRM_GetObjByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), ctx->frame))
-            return o;
-    }
-    return ctx->target;
-}
-
-std::string class_title(const std::string &cls)
-{
-    char *title = nullptr;
-    std::string out = cls;
-    if (DICT_GetClassTitle(cls.c_str(), &title, 0) == RC_OK && title != nullptr && !gen::blank(title))
-        out = str_rtrimmed(title);
-    delete[] title;
-    return out;
-}
-
 } // namespace
 
 Rc CLSD_ClassesWithDefaults(std::vector<std::string> &classes)
@@ -92,7 +71,7 @@ Rc CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title)
     c.titles = {{"CLASS_DESCR", "GenClassName"}};
     c.title = adm::dict("STitSlctCls", "");
     for (const std::string &k : classes)
-        c.rows.push_back({{"CLASS_ID", k}, {"CLASS_DESCR", class_title(k)}});
+        c.rows.push_back({{"CLASS_ID", k}, {"CLASS_DESCR", gen::class_title(k.c_str())}});
     std::vector<adm::Row> chosen;
     const Rc rc = adm::choose(ctx, c, chosen);
     if (rc != RC_OK)
@@ -105,7 +84,7 @@ Rc CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title)
 Rc METH_AddAttrDefault(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_AddAttrDefault");
-    FrmObject *list = list_of(ctx);
+    FrmObject *list = adm::list_of(ctx);
     if (list == nullptr || !gen::is_list(list))
         return RC_FAILED;
     DataObj *q = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "QUERY") : nullptr;

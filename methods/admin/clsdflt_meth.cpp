@@ -33,6 +33,7 @@
 #include "meta/catalogue/udtp.h"
 #include "meta/methods/meth_params.h"
 #include "methods/admin/clsdflt_choose.h"
+#include "methods/admin/adm_choice.h"
 #include "methods/common/gen_util.h"
 
 namespace {
@@ -48,18 +49,6 @@ ClassAttr *attr_of(const std::string &cls, const std::string &attr)
 {
     ClassAttr *a = nullptr;
     return get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) == RC_OK ? a : nullptr;
-}
-
-// The list: FRM_OBJ of the calling frame, else the target.
-FrmObject *list_of(MethCtx *ctx)
-{
-    std::string id;
-    if (gen::opt_text(ctx, "FRM_OBJ", id) == RC_OK && !gen::blank(id.c_str()) && ctx->frame != nullptr) {
-        FrmLookupQuiet quiet;
-        if (FrmObject *o = FRM_GetObjByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), ctx->frame))
-            return o;
-    }
-    return ctx->target;
 }
 
 // TRG_CL of the QUERY entity, "" when absent (reported).
@@ -160,7 +149,7 @@ Rc METH_SelectClassAttr(MethCtx *ctx, uint16_t)
             title = str_rtrimmed(text);
         delete[] text;
     }
-    FrmObject *list = list_of(ctx);
+    FrmObject *list = adm::list_of(ctx);
     if (list == nullptr)
         return RC_FAILED;
     std::vector<ClassDefault> rows;
@@ -207,7 +196,7 @@ Rc METH_SelectClassAttr(MethCtx *ctx, uint16_t)
 Rc METH_InsertDefault(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_InsertDefault");
-    FrmObject *list = list_of(ctx);
+    FrmObject *list = adm::list_of(ctx);
     const std::string cls = query_class(ctx);
     if (list == nullptr || cls.empty())
         return RC_FAILED;

@@ -246,14 +246,12 @@ namespace {
 
 Rc METH_DFLT_GetPraCurrent(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_DFLT_GetPraCurrent");
-    return from_invoking_row(ctx, false);
+    return gen::traced("METH_DFLT_GetPraCurrent", from_invoking_row, ctx, false);
 }
 
 Rc METH_DFLT_GetPraCurrent_DB(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_DFLT_GetPraCurrent_DB");
-    return from_invoking_row(ctx, true);
+    return gen::traced("METH_DFLT_GetPraCurrent_DB", from_invoking_row, ctx, true);
 }
 
 Rc METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)
@@ -342,11 +340,7 @@ Rc METH_DFLT_FilesList(MethCtx *ctx, uint16_t)
 Rc METH_DFLT_SelectFile(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_SelectFile");
-    FrmObject *entry = nullptr;
-    {
-        FrmLookupQuiet quiet;
-        entry = FRM_GetObjByID("NEW_DFLT_FILE", ctx->frame);
-    }
+    FrmObject *entry = gen::quiet_object("NEW_DFLT_FILE", ctx->frame);
     if (entry == nullptr)
         return RC_FAILED;
     if (!frm_kind_is_value_panel(entry->kind))

@@ -88,6 +88,33 @@ std::string attr_title(const std::string &cls, const std::string &attr, bool *fo
     return adm::dict(str_rtrimmed(a->ATTR_EXT_NAME).c_str(), str_rtrimmed(a->ATTR_EXT_NAME));
 }
 
+// The project masks of the invoking mask service: its class and key, and
+// the mask the option MASK_ID names (S-0026 when any of them is missing).
+struct ProjMask {
+    std::string cls, key, mask_id;
+};
+
+[[nodiscard]] Rc proj_mask_of(MethCtx *ctx, ProjMask &pm)
+{
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    pm.cls = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "CLASS_NAME");
+    pm.key = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "KEY_NAME");
+    if (gen::opt(ctx, "MASK_ID", pm.mask_id) != RC_OK || gen::blank(pm.mask_id.c_str()) || pm.cls.empty() ||
+        pm.key.empty())
+        return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "MASK_ID");
+    pm.mask_id = str_rtrimmed(pm.mask_id.c_str());
+    return RC_OK;
+}
+
+// The PROJ_MASK row of a project.
+[[nodiscard]] Rc proj_mask_row(const ProjMask &pm, const std::string &project, MDscOwner &row)
+{
+    if (add_text(row, "PROJECT_ID", project) != RC_OK || add_text(row, "CLASS_NAME", pm.cls) != RC_OK ||
+        add_text(row, "KEY_NAME", pm.key) != RC_OK || add_text(row, "MASK_ID", pm.mask_id) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
+}
+
 } // namespace
 
 std::string MASK_SqlLiteral(const std::string &text)
@@ -203,13 +230,9 @@ Rc DES_GEN_LoadProject(MethCtx *ctx, uint16_t)
 Rc DES_GEN_AddProject(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("DES_GEN_AddProject");
-    MethCtx *inv = gen::invoking_ctx(ctx);
-    const std::string cls = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "CLASS_NAME");
-    const std::string key = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "KEY_NAME");
-    std::string mask_id;
-    if (gen::opt(ctx, "MASK_ID", mask_id) != RC_OK || gen::blank(mask_id.c_str()) || cls.empty() || key.empty())
-        return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "MASK_ID");
-    mask_id = str_rtrimmed(mask_id.c_str());
+    ProjMask pm;
+    if (const Rc rc = proj_mask_of(ctx, pm); rc != RC_OK)
+        return rc;
     FrmObject *list = ctx->target;
 
     adm::Choice projects;
@@ -224,16 +247,14 @@ Rc DES_GEN_AddProject(MethCtx *ctx, uint16_t)
     std::vector<std::string> attached;
     for (adm::Row &p : chosen) {
         const std::string project = p["PROJECT_ID"];
-        std::string pv = project, cv = cls, kv = key;
+        std::string pv = project, cv = pm.cls, kv = pm.key;
         if (record_exists("PROJ_MASK", 3, "PROJECT_ID", pv.data(), "CLASS_NAME", cv.data(), "KEY_NAME", kv.data()) ==
             RC_OK) {
-            mess_report("E-0002-TRANS-DUPLICATED_KEY", kArea, 3, cls.c_str(), key.c_str(), project.c_str());
+            mess_report("E-0002-TRANS-DUPLICATED_KEY", kArea, 3, pm.cls.c_str(), pm.key.c_str(), project.c_str());
             continue;
         }
         MDscOwner obj;
-        if (add_text(obj, "PROJECT_ID", project) != RC_OK || add_text(obj, "CLASS_NAME", cls) != RC_OK ||
-            add_text(obj, "KEY_NAME", key) != RC_OK || add_text(obj, "MASK_ID", mask_id) != RC_OK ||
-            ETRN_InsertObj("PROJ_MASK", obj.d, 0, 2, 1, 0, 0) != RC_OK) {
+        if (proj_mask_row(pm, project, obj) != RC_OK || ETRN_InsertObj("PROJ_MASK", obj.d, 0, 2, 1, 0, 0) != RC_OK) {
             rollback_after_failure();
             return RC_FAILED;
         }
@@ -245,8 +266,7 @@ Rc DES_GEN_AddProject(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     for (const std::string &project : attached) {
         MDscOwner row;
-        if (add_text(row, "PROJECT_ID", project) != RC_OK || add_text(row, "CLASS_NAME", cls) != RC_OK ||
-            add_text(row, "KEY_NAME", key) != RC_OK || add_text(row, "MASK_ID", mask_id) != RC_OK)
+        if (proj_mask_row(pm, project, row) != RC_OK)
             return RC_FAILED;
         if (list != nullptr && gen::is_list(list) && FRM_Tbl_AddRow(list, row.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;
@@ -257,13 +277,9 @@ Rc DES_GEN_AddProject(MethCtx *ctx, uint16_t)
 Rc DES_GEN_DelProject(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("DES_GEN_DelProject");
-    MethCtx *inv = gen::invoking_ctx(ctx);
-    const std::string cls = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "CLASS_NAME");
-    const std::string key = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "KEY_NAME");
-    std::string mask_id;
-    if (gen::opt(ctx, "MASK_ID", mask_id) != RC_OK || gen::blank(mask_id.c_str()) || cls.empty() || key.empty())
-        return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "MASK_ID");
-    mask_id = str_rtrimmed(mask_id.c_str());
+    ProjMask pm;
+    if (const Rc rc = proj_mask_of(ctx, pm); rc != RC_OK)
+        return rc;
     FrmObject *list = ctx->target;
     if (list == nullptr || !gen::is_list(list))
         return RC_FAILED;
@@ -272,9 +288,8 @@ Rc DES_GEN_DelProject(MethCtx *ctx, uint16_t)
         if ((FRM_GetRowMark(list, r, 1) & 1) == 0)
             continue;
         MDscOwner row, key_values;
-        if (FRM_Fro_UnloadEl(list, r, &row.d) != RC_OK || add_text(key_values, "CLASS_NAME", cls) != RC_OK ||
-            add_text(key_values, "KEY_NAME", key) != RC_OK || add_text(key_values, "MASK_ID", mask_id) != RC_OK ||
-            add_text(key_values, "PROJECT_ID", gen::text_value(row.d, "PROJECT_ID")) != RC_OK) {
+        if (FRM_Fro_UnloadEl(list, r, &row.d) != RC_OK ||
+            proj_mask_row(pm, gen::text_value(row.d, "PROJECT_ID"), key_values) != RC_OK) {
             rollback_after_failure();
             return RC_FAILED;
         }

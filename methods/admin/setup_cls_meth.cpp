@@ -78,18 +78,6 @@ struct ClassSetup {
     return s.setup_list != nullptr && gen::is_list(s.setup_list) ? RC_OK : RC_FAILED;
 }
 
-// The class names of the catalogue: CLASS_ID -> its title (dictionary text of
-// CLASS_NAME, the name itself, or the id when the class has no name).
-std::string class_title(const std::string &cls)
-{
-    char *title = nullptr;
-    std::string out = cls;
-    if (DICT_GetClassTitle(cls.c_str(), &title, 0) == RC_OK && title != nullptr && !gen::blank(title))
-        out = str_rtrimmed(title);
-    delete[] title;
-    return out;
-}
-
 std::string type_descr(const std::string &type, const std::string &id_text)
 {
     MDscEl *d = nullptr;
@@ -140,14 +128,28 @@ std::string row_text(FrmObject *list, int32_t row, const char *name)
     return FRM_Fro_AddEl(list, row.d, 0, 0, 0);
 }
 
+// The target list of a setup method, once its setup is prepared; null
+// when the target is no list or the setup cannot be prepared.
+FrmObject *prepared_list(MethCtx *ctx, ClassSetup &s)
+{
+    FrmObject *list = ctx->target;
+    return list != nullptr && gen::is_list(list) && prepare(ctx, s) == RC_OK ? list : nullptr;
+}
+
+// Empties a list that has rows.
+[[nodiscard]] Rc emptied(FrmObject *list)
+{
+    return FRM_Fro_GetElNum(list) > 0 ? FRM_Fro_ClearAll(list, 0) : RC_OK;
+}
+
 } // namespace
 
 Rc METH_LoadClassSetup(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_LoadClassSetup");
     ClassSetup s;
-    FrmObject *list = ctx->target;
-    if (list == nullptr || !gen::is_list(list) || prepare(ctx, s) != RC_OK)
+    FrmObject *list = prepared_list(ctx, s);
+    if (list == nullptr)
         return RC_FAILED;
     // Look-ups of VALUE_ID offer the values of the field's type (NONE: none).
     {
@@ -159,7 +161,7 @@ Rc METH_LoadClassSetup(MethCtx *ctx, uint16_t)
                                                   ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != RC_OK))
             return RC_FAILED;
     }
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+    if (emptied(list) != RC_OK)
         return RC_FAILED;
     if (append(list, s.title, s.title, field_value(s)) != RC_OK)
         return RC_FAILED;
@@ -167,7 +169,7 @@ Rc METH_LoadClassSetup(MethCtx *ctx, uint16_t)
         const std::string id = str_uppered(row_text(s.setup_list, r, "CLASS_ID"));
         const std::string value = row_text(s.setup_list, r, "VALUE_ID");
         const std::string shown = s.type_mode ? type_descr(s.type, id) : id;
-        const std::string name = s.type_mode ? shown : class_title(id);
+        const std::string name = s.type_mode ? shown : gen::class_title(id.c_str());
         if (append(list, shown, name, value) != RC_OK)
             return RC_FAILED;
     }
@@ -185,10 +187,10 @@ Rc METH_UnLoadClassSetup(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_UnLoadClassSetup");
     ClassSetup s;
-    FrmObject *list = ctx->target;
-    if (list == nullptr || !gen::is_list(list) || prepare(ctx, s) != RC_OK)
+    FrmObject *list = prepared_list(ctx, s);
+    if (list == nullptr)
         return RC_FAILED;
-    if (FRM_Fro_GetElNum(s.setup_list) > 0 && FRM_Fro_ClearAll(s.setup_list, 0) != RC_OK)
+    if (emptied(s.setup_list) != RC_OK)
         return RC_FAILED;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
         const std::string id = row_text(list, r, "CLASS_ID");

@@ -59,23 +59,31 @@ bool ends_with_suffix(const std::string &id)
     return id.size() > n && id.compare(id.size() - n, n, kListSuffix) == 0;
 }
 
+// The project, user and table of the setup values a method works on: its
+// options, else the current project and user, and BASE_CONFIG.
+void setup_target(const MethCtx *ctx, std::string &project, std::string &user, std::string &table)
+{
+    project = option(ctx, "PROJECT_ID");
+    if (project.empty())
+        project = current(GetCurrentProject());
+    user = option(ctx, "USER_NAME");
+    if (user.empty())
+        user = current(GetCurrentUser());
+    table = option(ctx, "BASE_CLASS");
+    if (table.empty())
+        table = "BASE_CONFIG";
+    table = str_uppered(table);
+}
+
 } // namespace
 
 Rc METH_FillSetup(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_FillSetup");
-    std::string project = option(ctx, "PROJECT_ID");
-    if (project.empty())
-        project = current(GetCurrentProject());
+    std::string project, user, table;
+    setup_target(ctx, project, user, table);
     if (project.empty())
         project = "*";
-    std::string user = option(ctx, "USER_NAME");
-    if (user.empty())
-        user = current(GetCurrentUser());
-    std::string table = option(ctx, "BASE_CLASS");
-    if (table.empty())
-        table = "BASE_CONFIG";
-    table = str_uppered(table);
 
     // The pair travels to the save as values of the PARAM entity.
     {
@@ -142,16 +150,8 @@ Rc METH_FillSetup(MethCtx *ctx, uint16_t)
 Rc METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SETUP_SaveContenpInfo");
-    std::string project = option(ctx, "PROJECT_ID");
-    if (project.empty())
-        project = current(GetCurrentProject());
-    std::string user = option(ctx, "USER_NAME");
-    if (user.empty())
-        user = current(GetCurrentUser());
-    std::string table = option(ctx, "BASE_CLASS");
-    if (table.empty())
-        table = "BASE_CONFIG";
-    table = str_uppered(table);
+    std::string project, user, table;
+    setup_target(ctx, project, user, table);
 
     FrmObject *panel = ctx->target;
     if (panel == nullptr || gen::is_list(panel))

@@ -58,6 +58,5 @@ const MethTable kClientMethods[] = {
 
 Rc GMTH_RegisterClientMethods()
 {
-    return METH_RegisterTable(kClientMethods, static_cast<short>(sizeof kClientMethods / sizeof kClientMethods[0]),
-                              METH_TABLE_A);
+    return meth_register_rows(kClientMethods);
 }

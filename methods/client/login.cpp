@@ -42,14 +42,6 @@
 
 namespace {
 
-void wipe(std::string &s)
-{
-    volatile char *p = s.data();
-    for (std::size_t i = 0; i < s.size(); ++i)
-        p[i] = 0;
-    s.clear();
-}
-
 std::string panel_text(FrmObject *panel, const std::string &field, bool *found)
 {
     *found = false;
@@ -77,6 +69,14 @@ void show_session_on_info(const char *project)
 
 } // namespace
 
+void login_wipe(std::string &secret)
+{
+    volatile char *p = secret.data();
+    for (std::size_t i = 0; i < secret.size(); ++i)
+        p[i] = 0;
+    secret.clear();
+}
+
 Rc LOGIN_StoredForm(const char *user, const char *typed, std::string &stored)
 {
     stored.clear();
@@ -88,13 +88,13 @@ Rc LOGIN_StoredForm(const char *user, const char *typed, std::string &stored)
         return RC_FAILED;
     std::string padded = typed != nullptr ? typed : "";
     if (padded.size() > static_cast<std::size_t>(width)) {
-        wipe(padded);
+        login_wipe(padded);
         return RC_NOT_FOUND; // longer than any stored password: never equal
     }
     padded.resize(static_cast<std::size_t>(width), ' ');
     const std::string tweak = str_rtrimmed(user != nullptr ? user : "");
     char *enc = str_revers_encrypt(padded.c_str(), width, PSWD_ALPHABET, 1, tweak.c_str());
-    wipe(padded);
+    login_wipe(padded);
     if (enc == nullptr)
         return RC_FAILED;
     stored.assign(enc, std::strlen(enc));
@@ -135,7 +135,7 @@ Rc LOGIN_CheckPassword(const char *user, const char *typed, short *passed)
     if (rc != RC_OK)
         return RC_FAILED;
     *passed = !saved_form.empty() && str_rtrimmed(typed_form) == saved_form ? 1 : 0;
-    wipe(typed_form);
+    login_wipe(typed_form);
     return RC_OK;
 }
 
@@ -175,7 +175,7 @@ Rc METH_Login(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     short passed = 0;
     Rc rc = LOGIN_CheckPassword(user.c_str(), typed.c_str(), &passed);
-    wipe(typed);
+    login_wipe(typed);
     frm_clear_value(pass_fld.c_str(), ctx->target, 1);
     if (rc == RC_OK && passed == 1) {
         rc = SetCurrentUser(user.c_str(), "");

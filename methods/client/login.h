@@ -26,6 +26,8 @@ Rc LOGIN_StoredForm(const char *user, const char *typed, std::string &stored);
 // Whether the user may work in the project: type 7 and the empty project
 // pass; else a USER_PROJECT row. 1 member, 5 not, 3 failure.
 [[nodiscard]] Rc LOGIN_CheckUserProject(const char *user, const char *project);
+// Overwrites a typed secret before it is let go, and empties it.
+void login_wipe(std::string &secret);
 
 [[nodiscard]] Rc METH_Login(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc METH_InitProjectSelect(MethCtx *ctx, uint16_t group);

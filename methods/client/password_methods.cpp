@@ -25,14 +25,6 @@
 
 namespace {
 
-void wipe(std::string &s)
-{
-    volatile char *p = s.data();
-    for (std::size_t i = 0; i < s.size(); ++i)
-        p[i] = 0;
-    s.clear();
-}
-
 std::string panel_text(FrmObject *panel, const std::string &field)
 {
     const void *v = panel != nullptr ? FRM_Pnl_GetValueByID(field.c_str(), panel) : nullptr;
@@ -93,12 +85,12 @@ Rc METH_Chk_Password(MethCtx *ctx, uint16_t)
         if (rc != RC_OK)
             rc = RC_FAILED;
     }
-    wipe(typed);
-    wipe(confirm);
+    login_wipe(typed);
+    login_wipe(confirm);
     if (rc != RC_OK)
         return rc;
     rc = MDscSetValue(user.d, "PASSWORD", 0, stored.c_str()) == RC_OK ? RC_OK : RC_FAILED;
-    wipe(stored);
+    login_wipe(stored);
     if (rc == RC_OK)
         rc = FRM_MDscCopyClToCurrRow(user.d, user_obj, "USERS", 0);
     if (rc != RC_OK)

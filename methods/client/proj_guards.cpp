@@ -78,6 +78,5 @@ const MethTable guard_table[] = {
 
 Rc PGRD_RegisterMethods()
 {
-    return METH_RegisterTable(guard_table, static_cast<short>(sizeof guard_table / sizeof guard_table[0]),
-                              METH_TABLE_A);
+    return meth_register_rows(guard_table);
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/array.h"
@@ -17,6 +18,7 @@
 #include "db/setup.h"
 #include "meta/catalogue/dictionary.h"
 #include "gui/frame.h"
+#include "gui/frm_desc.h"
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linksvc.h"
 
@@ -199,6 +201,31 @@ int32_t current_row_id(const MethCtx *ctx)
     if (ctx == nullptr || ctx->row_ids == nullptr || ctx->position < 0 || ctx->position >= ctx->row_count)
         return -1;
     return ctx->row_ids[ctx->position];
+}
+
+FrmField *quiet_field(const char *id, FrmObject *object)
+{
+    FrmLookupQuiet quiet;
+    return FRM_GetFldByID(id, object);
+}
+
+FrmObject *quiet_object(const char *id, FrmFrame *frame)
+{
+    FrmLookupQuiet quiet;
+    return FRM_GetObjByID(id, frame);
+}
+
+void replace_array(Array *&slot, Array *fresh)
+{
+    ArrayOwner held(std::exchange(slot, fresh));
+}
+
+std::pair<std::string, std::string> attr_and_field(const std::string &item)
+{
+    const std::size_t eq = item.find('=');
+    if (eq == std::string::npos)
+        return {item, item};
+    return {item.substr(0, eq), eq + 1 < item.size() ? item.substr(eq + 1) : item.substr(0, eq)};
 }
 
 std::string class_title(const char *cls)

@@ -12,8 +12,11 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "core/result.h"
+#include "core/trace.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
 
@@ -46,6 +49,15 @@ GenLastClose &GEN_LastClose();
 void GEN_UnregisterFrame(const FrmFrame *frame);
 
 namespace gen {
+
+// Runs the handler that serves several entry points under the name of the one
+// called: each entry point is its name and the arguments that set it apart.
+template <typename... Args>
+Rc traced(TraceName name, Rc (*handler)(MethCtx *, Args...), MethCtx *ctx, std::type_identity_t<Args>... args)
+{
+    TraceScope trace(name);
+    return handler(ctx, args...);
+}
 
 // option() and option_or(), the one option reader, live beside the option
 // lookup (meta/methods/meth_options.h); what follows are its usual modes.
@@ -91,5 +103,15 @@ std::string close_up_equals(const std::string &text);
 int32_t current_row_id(const MethCtx *ctx);
 // The class as people name it in messages: its title, else its name.
 std::string class_title(const char *cls);
+// A field of the object, or an object of the frame, by id without the
+// lookup's own message (the caller reports what it must); null for none.
+FrmField *quiet_field(const char *id, FrmObject *object);
+FrmObject *quiet_object(const char *id, FrmFrame *frame);
+// Puts fresh (may be null) in the slot of a record that owns its Array,
+// freeing the one it held.
+void replace_array(Array *&slot, Array *fresh);
+// An "ATTR" or "ATTR=FIELD" item as (attribute, field): the field is the
+// attribute's own name when none follows the "=".
+std::pair<std::string, std::string> attr_and_field(const std::string &item);
 
 } // namespace gen

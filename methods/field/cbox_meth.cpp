@@ -94,13 +94,8 @@ Rc CMTH_UDTP_ArrayLoad(MethCtx *ctx)
     }
     if (current != KDT_EMPTY_SHORT && !current_found && !add_pair(values.a, texts.a, current, "**DELETED**"))
         return RC_FAILED;
-    if (f->values1 != nullptr)
-        ArrayFree(f->values1, 1);
-    if (f->values2 != nullptr)
-        ArrayFree(f->values2, 1);
-    f->values1 = values.a;
-    f->values2 = texts.a;
-    values.a = texts.a = nullptr;
+    gen::replace_array(f->values1, values.release());
+    gen::replace_array(f->values2, texts.release());
     return RC_OK;
 }
 
@@ -149,10 +144,7 @@ Rc CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
             ArrayAddRow(texts.a, t.d, 0) != RC_OK)
             return RC_FAILED;
     }
-    if (f->values2 != nullptr)
-        ArrayFree(f->values2, 1);
-    f->values2 = texts.a;
-    texts.a = nullptr;
+    gen::replace_array(f->values2, texts.release());
     return RC_OK;
 }
 
@@ -170,10 +162,7 @@ Rc METH_Fld_FillCBox(MethCtx *ctx, uint16_t)
     auto loader = reinterpret_cast<CBoxLoader>(METH_GetNotUnifFunction(str_rtrimmed(name.c_str()).c_str()));
     if (loader == nullptr)
         return RC_FAILED;
-    if (f->values1 != nullptr) {
-        ArrayFree(f->values1, 1);
-        f->values1 = nullptr;
-    }
+    gen::replace_array(f->values1, nullptr);
     const Rc rc = loader(ctx);
     if (rc != RC_OK)
         return rc;

@@ -234,14 +234,12 @@ Rc METH_AddEmptyRow(MethCtx *ctx, uint16_t)
 
 Rc METH_SetNullValue(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_SetNullValue");
-    return reset_values(ctx, false);
+    return gen::traced("METH_SetNullValue", reset_values, ctx, false);
 }
 
 Rc METH_SetZeroValue(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_SetZeroValue");
-    return reset_values(ctx, true);
+    return gen::traced("METH_SetZeroValue", reset_values, ctx, true);
 }
 
 Rc METH_Inf_InitPnl(MethCtx *ctx, uint16_t)

@@ -38,11 +38,7 @@ Rc METH_ChgFldInterName(MethCtx *ctx, uint16_t)
         std::string id = eq == std::string::npos ? "" : str_uppered(pair.substr(eq + 1));
         if (id.empty())
             id = attr;
-        FrmField *f = nullptr;
-        {
-            FrmLookupQuiet quiet;
-            f = FRM_GetFldByID(id.substr(0, 32).c_str(), o);
-        }
+        FrmField *f = gen::quiet_field(id.substr(0, 32).c_str(), o);
         short type = 0, length = 0;
         if (f == nullptr || attr.empty() || get_db_attribute_type(cls.c_str(), attr.c_str(), &type, &length) != RC_OK) {
             mess_report("E-0120-COMM-SYNTAX_IN_OPTION", area, 1, pair.c_str());

@@ -152,11 +152,7 @@ Rc METH_GenFldByMax(MethCtx *ctx, uint16_t)
     std::string id;
     if (gen::opt(ctx, "FRM_FLD", id) != RC_OK || gen::blank(id.c_str()))
         return RC_FAILED;
-    FrmField *f = nullptr;
-    {
-        FrmLookupQuiet quiet;
-        f = FRM_GetFldByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), o);
-    }
+    FrmField *f = gen::quiet_field(str_uppered(str_rtrimmed(id.c_str())).c_str(), o);
     if (f == nullptr)
         return RC_FAILED;
     if (prepare(ctx, cls, layout, key) != RC_OK)

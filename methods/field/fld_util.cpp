@@ -43,11 +43,7 @@ Rc put_value(FrmObject *o, int32_t row, const char *field_id, short type, short 
 {
     if (o == nullptr || field_id == nullptr)
         return RC_FAILED;
-    FrmField *f = nullptr;
-    {
-        FrmLookupQuiet quiet;
-        f = FRM_GetFldByID(field_id, o);
-    }
+    FrmField *f = gen::quiet_field(field_id, o);
     if (f == nullptr)
         return RC_FAILED;
     MDscOwner one;
@@ -73,11 +69,7 @@ std::string text_of(FrmObject *o, int32_t row, const char *field_id)
 {
     if (o == nullptr)
         return "";
-    FrmField *f = nullptr;
-    {
-        FrmLookupQuiet quiet;
-        f = FRM_GetFldByID(field_id, o);
-    }
+    FrmField *f = gen::quiet_field(field_id, o);
     if (f == nullptr)
         return "";
     const void *v = FRM_Fro_GetValueByID(o, f->id, o->kind == FRM_KIND_TABLE ? row : -1);

@@ -113,14 +113,12 @@ Rc METH_Fld_GainFocus(MethCtx *ctx, uint16_t)
 
 Rc METH_Fld_SetAccessMode(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_Fld_SetAccessMode");
-    return set_access(ctx, false);
+    return gen::traced("METH_Fld_SetAccessMode", set_access, ctx, false);
 }
 
 Rc METH_Mth_SetAccessMode(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_Mth_SetAccessMode");
-    return set_access(ctx, true);
+    return gen::traced("METH_Mth_SetAccessMode", set_access, ctx, true);
 }
 
 Rc METH_IfCheckBut(MethCtx *ctx, uint16_t)

@@ -122,12 +122,17 @@ Rc FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame)
     return RC_OK;
 }
 
+void frmh_show_frm_mode(MethCtx *ctx, const char *cls, FrmFrame *frame)
+{
+    (void)FRMH_SetFrmMode(ctx, cls, frame); // 3: reported, the frame keeps the title it had
+}
+
 Rc METH_Frm_SetFrmMode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_SetFrmMode");
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv)
-        (void)FRMH_SetFrmMode(inv, ctx->class_name, ctx->frame);
+        frmh_show_frm_mode(inv, ctx->class_name, ctx->frame);
     return RC_OK;
 }
 
@@ -164,6 +169,5 @@ const MethTable header_table[] = {
 
 Rc FRMH_RegisterMethods()
 {
-    return METH_RegisterTable(header_table, static_cast<short>(sizeof header_table / sizeof header_table[0]),
-                              METH_TABLE_A);
+    return meth_register_rows(header_table);
 }

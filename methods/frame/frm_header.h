@@ -18,6 +18,8 @@
 [[nodiscard]] Rc FRMH_SetFrmHeader(MethCtx *ctx, const char *cls, FrmFrame *frame, const char *default_title_obj);
 // Mode-title options LABEL, MODE_TIT, MODE_OBJ (default "GEN_DETAILS_MOD") of ctx.
 Rc FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame);
+// The same where the frame opens whatever the mode title gives.
+void frmh_show_frm_mode(MethCtx *ctx, const char *cls, FrmFrame *frame);
 
 // SetFrmMode: the mode title of the calling frame from its opening context.
 [[nodiscard]] Rc METH_Frm_SetFrmMode(MethCtx *ctx, uint16_t group);

@@ -95,7 +95,7 @@ void put_access_mode(Set *cld, short mode)
 {
     MDscEl *d = nullptr;
     if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == RC_OK)
-        (void)ECOM_AddEntToClientData(cld, d, "ACCESS_MODE");
+        ecom_note_in_client_data(cld, d, "ACCESS_MODE");
 }
 
 // The loader gives the generated fields of a frame the access of the mode
@@ -212,7 +212,7 @@ Rc METH_Frm_Details(MethCtx *ctx, uint16_t)
     title = gen::option_or_empty(ctx, "MAIN_TITLE", 0);
     set_class_title(frame, cls, str_rtrimmed(title));
     // The mode title, then the header (title object and icon).
-    (void)FRMH_SetFrmMode(ctx, cls.c_str(), frame);
+    frmh_show_frm_mode(ctx, cls.c_str(), frame);
     std::string title_obj;
     if (gen::option(ctx, "TITLE_OBJ", 2, title_obj) != RC_OK || str_rtrimmed(title_obj).empty())
         title_obj = "GENERIC_DETAILS_HEADER";

@@ -149,5 +149,5 @@ const MethTable refresh_table[] = {
 
 Rc FRFS_RegisterMethods()
 {
-    return METH_RegisterTable(refresh_table, 1, METH_TABLE_A);
+    return meth_register_rows(refresh_table);
 }

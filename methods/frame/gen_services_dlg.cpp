@@ -150,5 +150,5 @@ const MethTable dlg_table[] = {
 
 Rc GSVD_RegisterMethods()
 {
-    return METH_RegisterTable(dlg_table, static_cast<short>(sizeof dlg_table / sizeof dlg_table[0]), METH_TABLE_A);
+    return meth_register_rows(dlg_table);
 }

@@ -259,5 +259,5 @@ const MethTable fld_table[] = {
 
 Rc GSVF_RegisterMethods()
 {
-    return METH_RegisterTable(fld_table, static_cast<short>(sizeof fld_table / sizeof fld_table[0]), METH_TABLE_A);
+    return meth_register_rows(fld_table);
 }

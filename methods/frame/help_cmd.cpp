@@ -82,5 +82,5 @@ const MethTable help_table[] = {
 
 Rc HELP_RegisterMethods()
 {
-    return METH_RegisterTable(help_table, 1, METH_TABLE_A);
+    return meth_register_rows(help_table);
 }

@@ -31,6 +31,7 @@
 #include "meta/query/qbuild.h"
 #include "meta/query/valuelist.h"
 #include "methods/common/gen_util.h"
+#include "methods/link/link_form.h"
 #include "methods/link/link_query.h"
 #include "gui/frm_table.h"
 
@@ -91,10 +92,8 @@ Rc METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
         copy.options = ctx_in->options;
         ctx = &copy;
     }
-    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
-        return RC_FAILED;
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+    if (linkf::group_link_params(ctx, group, lnk, trg, src) != RC_OK)
         return RC_FAILED;
     const std::string link_class = str_uppered(str_rtrimmed(lnk));
     const std::vector<std::string> targets = linkq::split_aliases(trg);

@@ -78,12 +78,10 @@ Rc METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_DsplAttrIni");
     linkf::Link link;
-    if (linkf::read_form_link(ctx, link) != RC_OK)
-        return RC_FAILED;
+    MethCtx *inv = nullptr;
+    if (const Rc rc = linkf::read_opened_form_link(ctx, link, inv); rc != RC_OK)
+        return rc;
     FrmObject *form = ctx->target;
-    MethCtx *inv = gen::invoking_ctx(ctx);
-    if (inv == nullptr)
-        return mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
     if (inv->cld != nullptr)
         SetDelElByName(inv->cld, "DRAG");
     MDscOwner targets;

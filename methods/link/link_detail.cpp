@@ -197,12 +197,10 @@ Rc METH_Lnk_CheckFirmId(MethCtx *ctx, uint16_t)
 
 Rc METH_Lnk_CheckVendCatNum(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_Lnk_CheckVendCatNum");
-    return check_cat_num(ctx, "VENDOR_ID", "VENDOR_CAT_NO");
+    return gen::traced("METH_Lnk_CheckVendCatNum", check_cat_num, ctx, "VENDOR_ID", "VENDOR_CAT_NO");
 }
 
 Rc METH_Lnk_CheckMnfCatNum(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_Lnk_CheckMnfCatNum");
-    return check_cat_num(ctx, "MANUF_ID", "MANUF_CAT_NO");
+    return gen::traced("METH_Lnk_CheckMnfCatNum", check_cat_num, ctx, "MANUF_ID", "MANUF_CAT_NO");
 }

@@ -18,6 +18,7 @@
 #include "gui/frm_kit.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
+#include "meta/methods/meth_options.h"
 #include "meta/methods/meth_params.h"
 #include "meta/objects/linkmdsc.h"
 #include "meta/objects/linksvc.h"
@@ -46,6 +47,21 @@ Rc read_form_link(const MethCtx *ctx, Link &link)
     if (aliases_of(ctx, &aliases) != RC_OK)
         return RC_FAILED;
     return read_link(ctx, aliases, link);
+}
+
+Rc read_opened_form_link(MethCtx *ctx, Link &link, MethCtx *&inv)
+{
+    if (read_form_link(ctx, link) != RC_OK)
+        return RC_FAILED;
+    inv = gen::invoking_ctx(ctx);
+    return inv != nullptr ? RC_OK : mess_report("E-0233-COMM-NO_CURR_ROW", "Link Methods");
+}
+
+Rc group_link_params(const MethCtx *ctx, uint16_t group, char *lnk, char *trg, char *src)
+{
+    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
+        return RC_FAILED;
+    return DCOM_Link_GetParam(ctx, lnk, trg, src) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 Rc read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link)

@@ -6,6 +6,7 @@
 // Results: 1, 3 (reported).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ struct Link {
 [[nodiscard]] Rc read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link);
 // The same over the form's own ALIASES entity (aliases_of, then read_link).
 [[nodiscard]] Rc read_form_link(const MethCtx *ctx, Link &link);
+// The same for a form opened from another, with the context that opened it
+// (E-0233 reported when there is none).
+[[nodiscard]] Rc read_opened_form_link(MethCtx *ctx, Link &link, MethCtx *&inv);
+// LNK_CL, TRG and SRC of a link method (DCOM_Link_GetParam; src may be
+// null) once the method's group may run.
+[[nodiscard]] Rc group_link_params(const MethCtx *ctx, uint16_t group, char *lnk, char *trg, char *src);
 
 // The external alias of a basic alias ("" when none).
 std::string ext_alias(const Link &link, const std::string &basic);

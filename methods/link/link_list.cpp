@@ -325,10 +325,8 @@ Rc METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
 Rc METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_InitTitle");
-    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
-        return RC_FAILED;
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+    if (linkf::group_link_params(ctx, group, lnk, trg, src) != RC_OK)
         return RC_FAILED;
     const std::vector<std::string> targets = targets_of(trg);
     LinkDescrOwner ld;
@@ -489,10 +487,8 @@ Rc METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
     TraceScope trace("METH_Lnk_GetObjs");
     UpContext up(ctx_in);
     MethCtx *ctx = up.use;
-    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
-        return RC_FAILED;
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+    if (linkf::group_link_params(ctx, group, lnk, trg, src) != RC_OK)
         return RC_FAILED;
     const std::string link_class = str_uppered(str_rtrimmed(lnk));
     const std::vector<std::string> targets = targets_of(trg);
@@ -542,10 +538,8 @@ Rc METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
 Rc METH_Lnk_MenuGrayOut(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_MenuGrayOut");
-    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
-        return RC_FAILED;
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
+    if (linkf::group_link_params(ctx, group, lnk, trg, src) != RC_OK)
         return RC_FAILED;
     std::string flds;
     if (gen::opt(ctx, "FLDS", flds) != RC_OK)

@@ -89,10 +89,8 @@ Rc METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group)
 Rc METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_AddTitInit");
-    if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
-        return RC_FAILED;
     char lnk[33] = "", trg[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, nullptr) != RC_OK)
+    if (linkf::group_link_params(ctx, group, lnk, trg, nullptr) != RC_OK)
         return RC_FAILED;
     const std::string target = str_uppered(str_rtrimmed(trg)).substr(0, str_rtrimmed(trg).find(' '));
     LinkDescrOwner ld;

@@ -40,6 +40,5 @@ const MethTable link_method_table[] = {
 
 Rc LINK_RegisterMethods()
 {
-    return METH_RegisterTable(link_method_table,
-                              static_cast<short>(sizeof link_method_table / sizeof link_method_table[0]), METH_TABLE_A);
+    return meth_register_rows(link_method_table);
 }

@@ -90,11 +90,7 @@ Rc METH_Fro_ClearAllParent(MethCtx *ctx, uint16_t)
         list = "XUNIT_RNG_LBOX";
     if (list == nullptr)
         return RC_FAILED;
-    FrmObject *o = nullptr;
-    {
-        FrmLookupQuiet quiet;
-        o = FRM_GetObjByID(list, frame);
-    }
+    FrmObject *o = gen::quiet_object(list, frame);
     if (o == nullptr)
         return RC_FAILED;
     return FRM_Fro_ClearAll(o, o->widget != nullptr ? 1 : 0);

@@ -74,11 +74,7 @@ int32_t row_of(FrmObject *o, int32_t id)
 {
     Rc rc = RC_OK;
     for (const auto &[name, value] : pairs) {
-        FrmField *f = nullptr;
-        {
-            FrmLookupQuiet quiet;
-            f = FRM_GetFldByID(name.c_str(), o);
-        }
+        FrmField *f = gen::quiet_field(name.c_str(), o);
         if (f == nullptr)
             continue;
         const Rc r =
@@ -128,11 +124,7 @@ int32_t row_of(FrmObject *o, int32_t id)
 bool same_values(FrmObject *o, int32_t row, const std::vector<std::pair<std::string, std::string>> &pairs)
 {
     for (const auto &[name, value] : pairs) {
-        FrmField *f = nullptr;
-        {
-            FrmLookupQuiet quiet;
-            f = FRM_GetFldByID(name.c_str(), o);
-        }
+        FrmField *f = gen::quiet_field(name.c_str(), o);
         if (f == nullptr)
             continue;
         if (fld::text_of(o, row, f->id) != str_rtrimmed(value.c_str()))
@@ -232,14 +224,12 @@ Rc METH_Fro_UnSelectAll(MethCtx *ctx, uint16_t)
 
 Rc METH_Fro_SetFieldValue(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_Fro_SetFieldValue");
-    return set_values(ctx, false);
+    return gen::traced("METH_Fro_SetFieldValue", set_values, ctx, false);
 }
 
 Rc METH_Fro_SetFieldsValues(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_Fro_SetFieldsValues");
-    return set_values(ctx, true);
+    return gen::traced("METH_Fro_SetFieldsValues", set_values, ctx, true);
 }
 
 Rc METH_Fro_CheckFieldValue(MethCtx *ctx, uint16_t)
@@ -320,11 +310,7 @@ Rc METH_Fro_SetFldVisibility(MethCtx *ctx, uint16_t)
     std::istringstream words(fields);
     std::string id;
     while (words >> id) {
-        FrmField *f = nullptr;
-        {
-            FrmLookupQuiet quiet;
-            f = FRM_GetFldByID(str_uppered(id).c_str(), o);
-        }
+        FrmField *f = gen::quiet_field(str_uppered(id).c_str(), o);
         if (f == nullptr)
             return RC_FAILED;
         const Rc rc = FRM_Fld_SetVisibility(f, visibility, 1);

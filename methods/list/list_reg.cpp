@@ -105,7 +105,6 @@ const MethTable list_method_table[] = {
 
 Rc LIST_RegisterMethods()
 {
-    const Rc rc = METH_RegisterTable(
-        list_method_table, static_cast<short>(sizeof list_method_table / sizeof list_method_table[0]), METH_TABLE_A);
+    const Rc rc = meth_register_rows(list_method_table);
     return rc == RC_OK ? CBOX_RegisterLoaders() : rc;
 }

@@ -318,14 +318,12 @@ namespace {
 
 Rc METH_Fro_MoveUp(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_Fro_MoveUp");
-    return move(ctx, true);
+    return gen::traced("METH_Fro_MoveUp", move, ctx, true);
 }
 
 Rc METH_Fro_MoveDown(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("METH_Fro_MoveDown");
-    return move(ctx, false);
+    return gen::traced("METH_Fro_MoveDown", move, ctx, false);
 }
 
 Rc METH_Fro_ClearCAP(MethCtx *ctx, uint16_t)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -359,6 +360,9 @@ void prepare_next(MethCtx *ctx, FrmObject *target, const char *cls, const MDscEl
 
 Rc add_msk_to_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values, short replace)
 {
+    // All three are taken over on every path: what is not handed on is freed.
+    ArrayOwner rows(std::exchange(*list, nullptr));
+    MDscOwner sys(std::exchange(*sys_values, nullptr)), old(std::exchange(*old_values, nullptr));
     if (cld == nullptr)
         return RC_FAILED;
     if (replace) {
@@ -366,17 +370,13 @@ Rc add_msk_to_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **
         SetDelElByName(cld, kOldName);
         SetDelElByName(cld, kListName);
     }
-    ObjSetName(reinterpret_cast<DataObj *>(*list), kListName);
-    Rc rc = SetAddEl(cld, reinterpret_cast<DataObj *>(*list), 1) == RC_OK ? RC_OK : RC_FAILED;
-    if (rc == RC_OK)
-        *list = nullptr;
-    if (rc == RC_OK)
-        rc = ECOM_AddEntToClientData(cld, *sys_values, kSysName) == RC_OK ? RC_OK : RC_FAILED;
-    *sys_values = nullptr;
-    if (rc == RC_OK)
-        rc = ECOM_AddEntToClientData(cld, *old_values, kOldName) == RC_OK ? RC_OK : RC_FAILED;
-    *old_values = nullptr;
-    return rc;
+    ObjSetName(reinterpret_cast<DataObj *>(rows.a), kListName);
+    if (SetAddEl(cld, reinterpret_cast<DataObj *>(rows.a), 1) != RC_OK)
+        return RC_FAILED;
+    rows.release(); // the set holds the rows now and has freed the record
+    if (ECOM_AddEntToClientData(cld, sys.release(), kSysName) != RC_OK)
+        return RC_FAILED;
+    return ECOM_AddEntToClientData(cld, old.release(), kOldName) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 Rc get_msk_from_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values)
@@ -472,9 +472,12 @@ Rc METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     const int16_t zero = 0;
-    (void)set_value(object.d, "ZZ_COUNTER", KDT_SHORT_TYPE, &zero);
+    DescrBuilder fresh(object.d);
+    fresh.set_type("ZZ_COUNTER", KDT_SHORT_TYPE, 0, &zero);
     if (eo_ok)
-        (void)set_value(object.d, "EO_ID", KDT_STR_TYPE, str_rtrimmed(eo.c_str()).c_str());
+        fresh.set_text("EO_ID", str_rtrimmed(eo.c_str()));
+    if (!fresh.ok())
+        return fresh.result();
 
     // Method defaults.
     if (DFLT_GetDefaultSign(cls.c_str()) != -1)
@@ -579,7 +582,10 @@ Rc S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
         const void *typed_value = MDscFindValue(object, str_rtrimmed(invk.c_str()).c_str(), &idx);
         if (v == nullptr || idx < 0 || gen::text_value(object, str_rtrimmed(invk.c_str()).c_str()).empty())
             return mess_report("E-0126-COMM-WRONG_FIELD_ID", "Warning", 1, invk.c_str());
-        (void)set_value(record.d, "USER_TYPE", object[idx].type, typed_value);
+        // A value that is no user type is reported; no link is written without it.
+        rc = set_value(record.d, "USER_TYPE", object[idx].type, typed_value);
+        if (rc != RC_OK)
+            return rc;
     }
     rc = ETRN_InsertObj(link_cls.c_str(), record.d, 0, 2, 1, 1, 1);
     if (rc != RC_OK)
@@ -680,7 +686,7 @@ Rc COBJ_Aux_InsertDB(MethCtx *ctx)
     if (MDscCreateMDsc(&copy.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, object.d) == RC_OK &&
         MDscCopyValues(copy.d, object.d, 0) == RC_OK) {
         MDscEl *d = copy.release();
-        (void)ECOM_AddEntToClientData(cld, d, "INSERT_OBJ");
+        ecom_note_in_client_data(cld, d, "INSERT_OBJ");
     }
     prepare_next(ctx, target, cls.c_str(), object.d, sign);
     return RC_OK;

@@ -273,19 +273,43 @@ Rc METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
     return rc;
 }
 
+namespace {
+
+// The walk of the deletion question over the list of the frame it was opened
+// from: the opening context, that list, its class and whether every revision
+// goes; once the method's group may run.
+struct QuestionWalk {
+    MethCtx *inv = nullptr;
+    FrmObject *list = nullptr;
+    std::string cls;
+    bool all_rev = false;
+};
+
+[[nodiscard]] Rc question_walk(MethCtx *ctx, uint16_t group, QuestionWalk &w)
+{
+    const Rc rc = DCOM_CheckGroupSign(ctx, 1, group);
+    if (rc != RC_OK)
+        return rc;
+    w.inv = gen::invoking_ctx(ctx);
+    if (w.inv == nullptr || !gen::is_list(w.inv->target))
+        return RC_FAILED;
+    w.list = w.inv->target;
+    w.cls = str_rtrimmed(w.list->base_class);
+    std::string value;
+    w.all_rev = gen::opt(w.inv, "ALL_REV", value) == RC_OK;
+    return RC_OK;
+}
+
+} // namespace
+
 Rc METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_DelObjQuestion");
-    Rc rc = DCOM_CheckGroupSign(ctx, 1, group);
+    QuestionWalk walk;
+    Rc rc = question_walk(ctx, group, walk);
     if (rc != RC_OK)
         return rc;
-    MethCtx *inv = gen::invoking_ctx(ctx);
-    if (inv == nullptr || !gen::is_list(inv->target))
-        return RC_FAILED;
-    FrmObject *list = inv->target;
-    const std::string cls = str_rtrimmed(list->base_class);
-    std::string value;
-    const bool all_rev = gen::opt(inv, "ALL_REV", value) == RC_OK;
+    auto &[inv, list, cls, all_rev] = walk;
     for (;;) {
         const int32_t id = walk_row(inv);
         if (id < 0)
@@ -308,14 +332,11 @@ Rc METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
 Rc METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_DelObjGoNext");
-    Rc rc = DCOM_CheckGroupSign(ctx, 1, group);
+    QuestionWalk walk;
+    Rc rc = question_walk(ctx, group, walk);
     if (rc != RC_OK)
         return rc;
-    MethCtx *inv = gen::invoking_ctx(ctx);
-    if (inv == nullptr || !gen::is_list(inv->target))
-        return RC_FAILED;
-    FrmObject *list = inv->target;
-    const std::string cls = str_rtrimmed(list->base_class);
+    auto &[inv, list, cls, all_rev] = walk;
     bool ask = false;
     const short ref_mode = gen::reference_mode(cls.c_str(), &ask);
     if (walk_row(inv) < 0 || FRM_SetCurrRowByRowID(list, walk_row(inv)) != RC_OK) {
@@ -324,7 +345,6 @@ Rc METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
         return RC_FAILED;
     }
     std::string value;
-    const bool all_rev = gen::opt(inv, "ALL_REV", value) == RC_OK;
     int count = 0;
     if (gen::opt(ctx, "DELETE", value) == RC_OK) {
         const std::string v = str_uppered(str_rtrimmed(value.c_str()));

@@ -304,6 +304,44 @@ void refresh_tool_target(MethCtx *tool, const std::string &cls, const MDscEl *ke
     return RC_OK;
 }
 
+// The class of an update or delete, or its link class when it names none:
+// a class with a link named by the parameters is refused; a link named by
+// them takes its members' revisions into them when member_revisions.
+[[nodiscard]] Rc object_class(MDscEl **params, const char *fixed_cls, const char *fixed_link, bool member_revisions,
+                              std::string &cls, bool &own_class)
+{
+    std::string link;
+    bool link_from_params = false;
+    Rc rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
+    if (rc != RC_OK)
+        return rc;
+    if (!cls.empty() && link_from_params)
+        return RC_FAILED;
+    if (member_revisions && link_from_params && (rc = add_member_revisions(params, link)) != RC_OK)
+        return rc;
+    own_class = !cls.empty();
+    if (!own_class)
+        cls = link;
+    return RC_OK;
+}
+
+// The parameters' aliases by the interface; when active_revision, the active
+// revision of an object of a revisioned class as well.
+[[nodiscard]] Rc name_object(MDscEl **params, MDscEl **intrf, const std::string &cls, bool active_revision)
+{
+    Rc rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, cls.c_str(), 0);
+    short revisioned = 0;
+    if (rc == RC_OK && active_revision && DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == RC_OK && revisioned)
+        rc = DCOM_Tools_AddActRevToMDsc(params, cls.c_str());
+    return rc;
+}
+
+// Options into the scratch frame's client data.
+[[nodiscard]] Rc scratch_options(const Scratch &s, const std::string &options)
+{
+    return DCOM_GEN_AnalizeParam(options.c_str(), s.frame->cld, "") == RC_OK ? RC_OK : RC_FAILED;
+}
+
 } // namespace
 
 Rc S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fixed_cls, const char *fixed_link)
@@ -340,7 +378,7 @@ Rc S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fix
         rc = copy_params(*params, s.panel(), true, {"CLASS", "LNK_CL"});
     if (rc == RC_OK) {
         const std::string merged = "IN_FRM=0,CLOSE=0" + (project.empty() ? std::string() : ",LNK_CL=" + project);
-        rc = DCOM_GEN_AnalizeParam(merged.c_str(), s.frame->cld, "") == RC_OK ? RC_OK : RC_FAILED;
+        rc = scratch_options(s, merged);
     }
     if (rc == RC_OK)
         rc = COBJ_Aux_InsertDB(&s.ctx);
@@ -352,23 +390,12 @@ Rc S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fix
 Rc S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fixed_cls, const char *fixed_link)
 {
     TraceScope trace("S_Tools_update_db");
-    std::string cls, link;
-    bool link_from_params = false;
-    Rc rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
-    if (rc != RC_OK)
-        return rc;
-    if (!cls.empty() && link_from_params)
-        return RC_FAILED;
-    if (link_from_params && (rc = add_member_revisions(params, link)) != RC_OK)
-        return rc;
+    std::string cls;
+    bool own_class = false;
+    Rc rc = object_class(params, fixed_cls, fixed_link, true, cls, own_class);
     // Aliases first, so that the active revision is that of the object they name.
-    const bool own_class = !cls.empty();
-    if (!own_class)
-        cls = link;
-    rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, cls.c_str(), 0);
-    short revisioned = 0;
-    if (rc == RC_OK && own_class && DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == RC_OK && revisioned)
-        rc = DCOM_Tools_AddActRevToMDsc(params, cls.c_str());
+    if (rc == RC_OK)
+        rc = name_object(params, intrf, cls, own_class);
     if (rc != RC_OK)
         return rc;
 
@@ -388,7 +415,7 @@ Rc S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *
     if (rc == RC_OK)
         rc = copy_params(*params, s.panel(), false, {"CLASS", "LNK_CL"});
     if (rc == RC_OK)
-        rc = DCOM_GEN_AnalizeParam("UPD_PRNT=0,CLOSE=0", s.frame->cld, "") == RC_OK ? RC_OK : RC_FAILED;
+        rc = scratch_options(s, "UPD_PRNT=0,CLOSE=0");
     if (rc == RC_OK)
         rc = METH_Obj_SingleUpdate(&s.ctx, 0);
     if (rc == RC_OK) {
@@ -403,28 +430,18 @@ Rc S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *
                      short all_rev)
 {
     TraceScope trace("S_Tools_delete_db");
-    std::string cls, link;
-    bool link_from_params = false;
-    Rc rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
+    std::string cls;
+    bool own_class = false;
+    Rc rc = object_class(params, fixed_cls, fixed_link, false, cls, own_class);
     if (rc != RC_OK)
         return rc;
-    if (!cls.empty() && link_from_params)
-        return RC_FAILED;
     bool present = false;
     if (!all_rev) {
         param_text(*params, "ALL_REV", &present);
         all_rev = present ? 1 : 0;
     }
-    std::string project;
-    const bool own_class = !cls.empty();
-    if (own_class)
-        project = project_link(cls);
-    else
-        cls = link;
-    rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, cls.c_str(), 0);
-    short revisioned = 0;
-    if (rc == RC_OK && own_class && !all_rev && DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == RC_OK && revisioned)
-        rc = DCOM_Tools_AddActRevToMDsc(params, cls.c_str());
+    const std::string project = own_class ? project_link(cls) : std::string();
+    rc = name_object(params, intrf, cls, own_class && !all_rev);
     if (rc != RC_OK)
         return rc;
 
@@ -438,7 +455,7 @@ Rc S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *
             merged += ",LNK_CL=" + project;
         if (all_rev)
             merged += ",ALL_REV=1";
-        rc = DCOM_GEN_AnalizeParam(merged.c_str(), s.frame->cld, "") == RC_OK ? RC_OK : RC_FAILED;
+        rc = scratch_options(s, merged);
     }
     if (rc == RC_OK)
         rc = METH_Obj_DeleteDB(&s.ctx, 0);

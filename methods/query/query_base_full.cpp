@@ -106,5 +106,5 @@ const MethTable base_full_table[] = {
 
 Rc QBFL_RegisterMethods()
 {
-    return METH_RegisterTable(base_full_table, 1, METH_TABLE_A);
+    return meth_register_rows(base_full_table);
 }

@@ -235,6 +235,5 @@ const MethTable query_cond_table[] = {
 
 Rc QCND_RegisterMethods()
 {
-    return METH_RegisterTable(query_cond_table,
-                              static_cast<short>(sizeof query_cond_table / sizeof query_cond_table[0]), METH_TABLE_A);
+    return meth_register_rows(query_cond_table);
 }

@@ -51,6 +51,23 @@ std::string text(const MDscEl *d, const char *name)
     return idx >= 0 ? gen::text_value(d, name) : std::string();
 }
 
+// The frame's query entity (S-3123 reported when there is none).
+[[nodiscard]] Rc query_entity(const MethCtx *ctx, const MDscEl *&q)
+{
+    q = entity(ctx, "QUERY");
+    return q ? RC_OK : mess_report("S-3123-COMM-QUERY_ABSENT", AREA);
+}
+
+// The query entity and a text it must have (S-0023 reported when blank).
+[[nodiscard]] Rc query_text(const MethCtx *ctx, const char *name, const MDscEl *&q, std::string &value)
+{
+    const Rc rc = query_entity(ctx, q);
+    if (rc != RC_OK)
+        return rc;
+    value = text(q, name);
+    return value.empty() ? mess_report("S-0023-COMM-INV_QUERY", AREA, 1, name) : RC_OK;
+}
+
 bool has(const MDscEl *d, const char *name)
 {
     short idx = -1;
@@ -88,9 +105,9 @@ bool identifier(const std::string &s)
 Rc QUER_TitleInit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_TitleInit");
-    const MDscEl *q = entity(ctx, "QUERY");
-    if (!q)
-        return mess_report("S-3123-COMM-QUERY_ABSENT", AREA);
+    const MDscEl *q = nullptr;
+    if (const Rc rc = query_entity(ctx, q); rc != RC_OK)
+        return rc;
     const std::string key = text(q, "TITLE");
     if (key.empty())
         return mess_report("S-3124-COMM-INV_QUERY_PARAM", AREA);
@@ -151,12 +168,10 @@ namespace {
 Rc QUER_QBD_AttrLboxInit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_QBD_AttrLboxInit");
-    const MDscEl *q = entity(ctx, "QUERY");
-    if (!q)
-        return mess_report("S-3123-COMM-QUERY_ABSENT", AREA);
-    const std::string cls = text(q, "TRG_CL");
-    if (cls.empty())
-        return mess_report("S-0023-COMM-INV_QUERY", AREA, 1, "TRG_CL");
+    const MDscEl *q = nullptr;
+    std::string cls;
+    if (const Rc rc = query_text(ctx, "TRG_CL", q, cls); rc != RC_OK)
+        return rc;
     if (!ctx->target)
         return RC_FAILED;
     return attribute_rows(ctx->target, cls, "", "", false);
@@ -165,12 +180,10 @@ Rc QUER_QBD_AttrLboxInit(MethCtx *ctx, uint16_t)
 Rc QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_QBL_AttrLboxInit");
-    const MDscEl *q = entity(ctx, "QUERY");
-    if (!q)
-        return mess_report("S-3123-COMM-QUERY_ABSENT", AREA);
-    const std::string lnk = text(q, "LNK_CL");
-    if (lnk.empty())
-        return mess_report("S-0023-COMM-INV_QUERY", AREA, 1, "LNK_CL");
+    const MDscEl *q = nullptr;
+    std::string lnk;
+    if (const Rc rc = query_text(ctx, "LNK_CL", q, lnk); rc != RC_OK)
+        return rc;
     bool wrong = false;
     const MDscEl *aliases = entity(ctx, "ALIASES", &wrong);
     if (wrong)
@@ -217,9 +230,9 @@ Rc QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t)
 Rc QUER_QBL_GetUDType(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_QBL_GetUDType");
-    const MDscEl *q = entity(ctx, "QUERY");
-    if (!q)
-        return mess_report("S-3123-COMM-QUERY_ABSENT", AREA);
+    const MDscEl *q = nullptr;
+    if (const Rc rc = query_entity(ctx, q); rc != RC_OK)
+        return rc;
     const bool by_links = has(q, "LNK_CL");
     if (!by_links && !has(q, "TRG_CL"))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 3, "QUER_QBL_GetUDType", "LNK_CL", "TRG_CL");

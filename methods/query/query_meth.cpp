@@ -686,14 +686,12 @@ std::string QUER_CountStatement(const char *select_text)
 
 Rc QUER_QBL_PrepareQuery(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("QUER_QBL_PrepareQuery");
-    return prepare(ctx, QBL);
+    return gen::traced("QUER_QBL_PrepareQuery", prepare, ctx, QBL);
 }
 
 Rc QUER_QBD_PrepareQuery(MethCtx *ctx, uint16_t)
 {
-    TraceScope trace("QUER_QBD_PrepareQuery");
-    return prepare(ctx, QBD);
+    return gen::traced("QUER_QBD_PrepareQuery", prepare, ctx, QBD);
 }
 
 Rc QUER_QBL_ExecQuery(MethCtx *ctx, uint16_t)
@@ -883,8 +881,7 @@ const MethTable query_method_table[] = {
 
 Rc QUER_RegisterMethods()
 {
-    const Rc rc = METH_RegisterTable(
-        query_method_table, static_cast<short>(sizeof query_method_table / sizeof query_method_table[0]), METH_TABLE_A);
+    const Rc rc = meth_register_rows(query_method_table);
     const Rc prep_rc = SEL_RegisterPrepFunctions();
     return rc == RC_OK ? prep_rc : rc;
 }

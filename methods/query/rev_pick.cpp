@@ -262,6 +262,5 @@ const MethTable rev_pick_table[] = {
 
 Rc RPCK_RegisterMethods()
 {
-    return METH_RegisterTable(rev_pick_table, static_cast<short>(sizeof rev_pick_table / sizeof rev_pick_table[0]),
-                              METH_TABLE_A);
+    return meth_register_rows(rev_pick_table);
 }

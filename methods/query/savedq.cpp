@@ -167,6 +167,39 @@ int kind_of(const std::string &qtype)
     return -1;
 }
 
+// The rows of the target list (E-0230 when the target is no list).
+[[nodiscard]] Rc target_rows(const MethCtx *ctx, Array *&rows)
+{
+    rows = gen::is_list(ctx->target) ? frm_array_of(ctx->target) : nullptr;
+    return rows ? RC_OK : mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
+}
+
+// The query kind the option QTYPE names, or -1.
+int qtype_kind(const MethCtx *ctx)
+{
+    return kind_of(str_uppered(meth_squeeze(gen::opt_or_empty(ctx, "QTYPE"))));
+}
+
+// Starts a saved-query file anew with the panels of the kind.
+[[nodiscard]] Rc start_file(const std::string &path, FrmFrame *frame, int kind, const std::string &cls)
+{
+    std::remove(path.c_str());
+    if (kind != 2 && put_panel(path, frame, "QUERY_CASE", "QUERY_CASE-" + cls) != RC_OK)
+        return RC_FAILED;
+    if (kind == 0 && put_panel(path, frame, "EXIST_RADIO_PNL", "EXIST_RADIO_PNL-" + cls) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
+}
+
+// The title and class of a saved query, and the rows of the list it is
+// kept from or restored into (E-0230 when the target is no list).
+[[nodiscard]] Rc saved_list(MethCtx *ctx, int kind, std::string &title, std::string &cls, Array *&rows)
+{
+    if (title_and_class(ctx, kind, title, cls) != RC_OK)
+        return RC_FAILED;
+    return target_rows(ctx, rows);
+}
+
 } // namespace
 
 std::string savedq_path(int kind)
@@ -180,16 +213,11 @@ Rc savedq_save(MethCtx *ctx, int kind)
 {
     TraceScope trace("S_QUER_SaveInFile");
     std::string title, cls;
-    if (title_and_class(ctx, kind, title, cls) != RC_OK)
-        return RC_FAILED;
-    Array *rows = gen::is_list(ctx->target) ? frm_array_of(ctx->target) : nullptr;
-    if (!rows)
-        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
+    Array *rows = nullptr;
+    if (const Rc rc = saved_list(ctx, kind, title, cls, rows); rc != RC_OK)
+        return rc;
     const std::string path = savedq_path(kind);
-    std::remove(path.c_str());
-    if (kind != 2 && put_panel(path, ctx->frame, "QUERY_CASE", "QUERY_CASE-" + cls) != RC_OK)
-        return RC_FAILED;
-    if (kind == 0 && put_panel(path, ctx->frame, "EXIST_RADIO_PNL", "EXIST_RADIO_PNL-" + cls) != RC_OK)
+    if (start_file(path, ctx->frame, kind, cls) != RC_OK)
         return RC_FAILED;
     return put_rows(path, rows, "TITLE", title, true);
 }
@@ -197,17 +225,13 @@ Rc savedq_save(MethCtx *ctx, int kind)
 Rc QUER_MainLboxInit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_MainLboxInit");
-    std::string qtype;
-    qtype = gen::opt_or_empty(ctx, "QTYPE");
-    const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
+    const int kind = qtype_kind(ctx);
     if (kind < 0)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 2, "QUER_MainLboxInit", "QTYPE");
     std::string title, cls;
-    if (title_and_class(ctx, kind, title, cls) != RC_OK)
-        return RC_FAILED;
-    Array *rows = gen::is_list(ctx->target) ? frm_array_of(ctx->target) : nullptr;
-    if (!rows)
-        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
+    Array *rows = nullptr;
+    if (const Rc rc = saved_list(ctx, kind, title, cls, rows); rc != RC_OK)
+        return rc;
     const std::string path = savedq_path(kind);
     if (kind != 2) {
         Rc rc = restore_panel(path, ctx->frame, "QUERY_CASE", "QUERY_CASE-" + cls);
@@ -276,6 +300,18 @@ std::string query_class(const MethCtx *ctx)
     return ctx->class_name ? str_rtrimmed(ctx->class_name) : std::string();
 }
 
+// The name and directory of a query's file (S-0225 without a name), and the
+// rows of the target list.
+[[nodiscard]] Rc file_and_rows(const MethCtx *ctx, const MDscEl *file, std::string &name, std::string &directory,
+                               Array *&rows)
+{
+    name = gen::text_value(file, "FILE");
+    directory = gen::text_value(file, "DIRECTORY");
+    if (name.empty())
+        return mess_report("S-0225-COMM-FILE_NOT_DEFINED", "Frames Control");
+    return target_rows(ctx, rows);
+}
+
 } // namespace
 
 Rc QUER_SaveQuery(MethCtx *ctx, uint16_t)
@@ -294,16 +330,11 @@ Rc QUER_SaveQuery(MethCtx *ctx, uint16_t)
             return mess_report("S-0247-COMM-NO_SELECTED", "Frames Control");
         file = chosen.d;
     }
-    const std::string name = gen::text_value(file, "FILE");
-    const std::string directory = gen::text_value(file, "DIRECTORY");
-    if (name.empty())
-        return mess_report("S-0225-COMM-FILE_NOT_DEFINED", "Frames Control");
-    Array *rows = gen::is_list(ctx->target) ? frm_array_of(ctx->target) : nullptr;
-    if (!rows)
-        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
-    std::string qtype;
-    qtype = gen::opt_or_empty(ctx, "QTYPE");
-    const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
+    std::string name, directory;
+    Array *rows = nullptr;
+    if (const Rc named = file_and_rows(ctx, file, name, directory, rows); named != RC_OK)
+        return named;
+    const int kind = qtype_kind(ctx);
     if (kind < 0)
         return RC_NOT_FOUND;
     const std::string cls = query_class(ctx);
@@ -311,10 +342,7 @@ Rc QUER_SaveQuery(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     const std::string path = chosen_path(directory, name);
-    std::remove(path.c_str());
-    if (kind != 2 && put_panel(path, ctx->frame, "QUERY_CASE", "QUERY_CASE-" + cls) != RC_OK)
-        return RC_FAILED;
-    if (kind == 0 && put_panel(path, ctx->frame, "EXIST_RADIO_PNL", "EXIST_RADIO_PNL-" + cls) != RC_OK)
+    if (start_file(path, ctx->frame, kind, cls) != RC_OK)
         return RC_FAILED;
     return put_rows(path, rows, "OBJECT_NAME", str_rtrimmed(ctx->target->id) + "-" + cls, false);
 }
@@ -329,15 +357,11 @@ Rc QUER_GetQuery(MethCtx *ctx, uint16_t)
     if (rc == RC_NOT_FOUND)
         return mess_report("S-0225-COMM-FILE_NOT_DEFINED", "Frames Control");
     FileEntityDrop drop{ctx, true};
-    const std::string name = gen::text_value(file, "FILE");
-    const std::string directory = gen::text_value(file, "DIRECTORY");
-    if (name.empty())
-        return mess_report("S-0225-COMM-FILE_NOT_DEFINED", "Frames Control");
-    if (!gen::is_list(ctx->target) || !frm_array_of(ctx->target))
-        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
-    std::string qtype;
-    qtype = gen::opt_or_empty(ctx, "QTYPE");
-    const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
+    std::string name, directory;
+    Array *rows = nullptr;
+    if (const Rc named = file_and_rows(ctx, file, name, directory, rows); named != RC_OK)
+        return named;
+    const int kind = qtype_kind(ctx);
     const std::string path = chosen_path(directory, name);
     const std::string cls = query_class(ctx);
     FILE *probe = kind >= 0 ? std::fopen(path.c_str(), "rb") : nullptr;

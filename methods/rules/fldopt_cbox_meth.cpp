@@ -52,11 +52,8 @@ std::string opt_text(const MethCtx *ctx, const char *name, bool *present = nullp
 
 void drop_lists(FrmField *f)
 {
-    if (f->values1 != nullptr)
-        ArrayFree(f->values1, 1);
-    if (f->values2 != nullptr)
-        ArrayFree(f->values2, 1);
-    f->values1 = f->values2 = nullptr;
+    gen::replace_array(f->values1, nullptr);
+    gen::replace_array(f->values2, nullptr);
 }
 
 
@@ -226,8 +223,8 @@ Rc METH_SetZeroCBoxStr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SetZeroCBoxStr");
     const std::string cls = fldo::class_of(ctx);
-    const std::vector<FldRule> *rules = nullptr;
-    if (FLDO_GetRules(cls, &rules) != RC_OK)
+    const std::vector<FldRule> *rules = fldo::rules_of(cls);
+    if (rules == nullptr)
         return RC_FAILED;
     for (const FldRule &rule : *rules) {
         if (rule.option.find("COMBINATION") == std::string::npos || rule.option.find("MAIN") == std::string::npos)
@@ -351,8 +348,8 @@ Rc METH_DeletedValue(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DeletedValue");
     const std::string cls = fldo::class_of(ctx);
-    const std::vector<FldRule> *rules = nullptr;
-    if (FLDO_GetRules(cls, &rules) != RC_OK)
+    const std::vector<FldRule> *rules = fldo::rules_of(cls);
+    if (rules == nullptr)
         return RC_FAILED;
     FrmObject *panel = ctx->target;
     MDscOwner row;

@@ -169,8 +169,8 @@ Rc METH_CheckFldOptions(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckFldOptions");
     const std::string cls = cls_of(ctx);
-    const std::vector<FldRule> *rules = nullptr;
-    if (FLDO_GetRules(cls, &rules) != RC_OK)
+    const std::vector<FldRule> *rules = fldo::rules_of(cls);
+    if (rules == nullptr)
         return RC_FAILED;
     FrmField *saved = ctx->field;
     Rc rc = RC_OK;
@@ -207,8 +207,8 @@ Rc METH_CheckFldOptions(MethCtx *ctx, uint16_t)
 Rc METH_ValidInterval(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ValidInterval");
-    const std::vector<FldRule> *rules = nullptr;
-    if (FLDO_GetRules(cls_of(ctx), &rules) != RC_OK)
+    const std::vector<FldRule> *rules = fldo::rules_of(cls_of(ctx));
+    if (rules == nullptr)
         return RC_FAILED;
     FrmField *f = named_field(ctx);
     if (f == nullptr)
@@ -225,8 +225,8 @@ Rc METH_ValidInterval(MethCtx *ctx, uint16_t)
 Rc METH_IfThenOpt(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_IfThenOpt");
-    const std::vector<FldRule> *rules = nullptr;
-    if (FLDO_GetRules(cls_of(ctx), &rules) != RC_OK)
+    const std::vector<FldRule> *rules = fldo::rules_of(cls_of(ctx));
+    if (rules == nullptr)
         return RC_FAILED;
     FrmField *f = named_field(ctx);
     const FldRule *rule = f != nullptr ? FLDO_FindRule(*rules, f->name) : nullptr;
@@ -237,8 +237,8 @@ Rc METH_MandatoryUDTP(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_MandatoryUDTP");
     const std::string cls = cls_of(ctx);
-    const std::vector<FldRule> *rules = nullptr;
-    if (FLDO_GetRules(cls, &rules) != RC_OK)
+    const std::vector<FldRule> *rules = fldo::rules_of(cls);
+    if (rules == nullptr)
         return RC_FAILED;
     MDscOwner row;
     for (const FldRule &rule : *rules) {

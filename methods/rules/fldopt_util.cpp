@@ -21,6 +21,7 @@
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/udtp.h"
 #include "methods/common/gen_util.h"
+#include "methods/rules/fldopt_rules.h"
 
 namespace fldo {
 
@@ -96,6 +97,12 @@ void show_field(FrmObject *panel, FrmField *f)
 {
     if (panel != nullptr && f != nullptr && panel->widget != nullptr && frm_kit().panel_show_fld != nullptr)
         (void)frm_kit().panel_show_fld(panel->widget, f);
+}
+
+const std::vector<FldRule> *rules_of(const std::string &cls)
+{
+    const std::vector<FldRule> *rules = nullptr;
+    return FLDO_GetRules(cls, &rules) == RC_OK ? rules : nullptr;
 }
 
 std::string class_of(const MethCtx *ctx)

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/mdsc_owner.h"
 #include "core/result.h"
 #include "meta/methods/meth_ctx.h"
+
+struct FldRule;
 
 namespace fldo {
 
@@ -29,5 +32,7 @@ Rc set_text(FrmObject *panel, const FrmField *f, const std::string &text, bool s
 void show_field(FrmObject *panel, FrmField *f);
 // The class of a rule method: the context's class, else the panel's.
 std::string class_of(const MethCtx *ctx);
+// The field rules of cls (FLDO_GetRules), or null when they cannot be read.
+const std::vector<FldRule> *rules_of(const std::string &cls);
 
 } // namespace fldo

@@ -48,11 +48,7 @@ std::vector<std::pair<std::string, std::string>> attr_list(const std::string &te
     std::vector<std::pair<std::string, std::string>> out;
     const std::string spaced = gen::close_up_equals(text);
     for (const std::string &w : items(spaced)) {
-        const std::size_t eq = w.find('=');
-        if (eq == std::string::npos)
-            out.emplace_back(w, w);
-        else
-            out.emplace_back(w.substr(0, eq), eq + 1 < w.size() ? w.substr(eq + 1) : w.substr(0, eq));
+        out.push_back(gen::attr_and_field(w));
     }
     return out;
 }
@@ -298,9 +294,7 @@ Rc METH_FieldsFromClass(MethCtx *ctx, uint16_t)
         MDscOwner area_all;
         if (MDscCreateDBObj(&area_all.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, "AREA_NETNODE") != RC_OK)
             return RC_FAILED;
-        if (found)
-            ArrayFree(found, 1);
-        found = nullptr;
+        found_owner.reset();
         rc = ETRN_SelectFromClassNoCase("AREA_NETNODE", key.d, area_all.d, OPEN_FLEXIBLE, &found, nullptr, 1, 10, 1,
                                         nullptr, 10, nullptr, TRANS_END_NO_ROLLBACK);
         if (rc == RC_FAILED)
@@ -326,16 +320,12 @@ Rc METH_FieldsFromClass(MethCtx *ctx, uint16_t)
                 frame_id = ctx->frame ? ctx->frame->FRM_ID : "";
             title = gen::opt_or_empty(ctx, "SLCT_TITLE");
             short result = 3;
-            Array *chosen = DCOM_Uif_SlctFromList(
+            ArrayOwner chosen(DCOM_Uif_SlctFromList(
                 frame_id.empty() ? nullptr : frame_id.c_str(), frm_obj.empty() ? nullptr : frm_obj.c_str(), 7, found,
-                columns.d, nullptr, nullptr, cls.c_str(), 1, nullptr, title.c_str(), nullptr, ctx, 0, &result);
-            if (!chosen || chosen->row_count == 0) {
-                if (chosen)
-                    ArrayFree(chosen, 1);
+                columns.d, nullptr, nullptr, cls.c_str(), 1, nullptr, title.c_str(), nullptr, ctx, 0, &result));
+            if (!chosen.a || chosen.a->row_count == 0)
                 return RC_FAILED;
-            }
-            ArrayFree(found, 1);
-            found = chosen;
+            found_owner.reset(chosen.release());
         }
     }
     if (ArrayMDscToRow(found, use) != RC_OK)

@@ -46,6 +46,17 @@ namespace {
     return RC_OK;
 }
 
+// The rows of the target list (null for any other target), its current row
+// moved to the one the context is at.
+Array *rows_at_current(const MethCtx *ctx, FrmObject *target)
+{
+    Array *rows = gen::is_list(target) ? frm_array_of(target) : nullptr;
+    const int32_t current_id = rows != nullptr ? gen::current_row_id(ctx) : -1;
+    if (current_id >= 0)
+        frm_go_to_row_id(target, current_id);
+    return rows;
+}
+
 } // namespace
 
 void S_InitPF_Descr(PF_Descr *pf)
@@ -67,6 +78,15 @@ SelDialog &sel_dialog()
 {
     static SelDialog dialog = &DCOM_Uif_SlctFromList;
     return dialog;
+}
+
+Rc sel_register_prep(std::initializer_list<std::pair<const char *, PrepFunction>> rows)
+{
+    Rc rc = RC_OK;
+    for (const auto &[name, fn] : rows)
+        if (METH_RegisterNotUnified(name, reinterpret_cast<void *>(fn)) != RC_OK)
+            rc = RC_FAILED;
+    return rc;
 }
 
 Rc METH_Slct_FromClass(MethCtx *ctx, uint16_t)
@@ -179,12 +199,9 @@ Rc METH_Slct_FromClass(MethCtx *ctx, uint16_t)
         return FRM_Pnl_SetValueByMDsc(target, values.d, internal_names ? 0 : 1, internal_names ? cls.c_str() : nullptr,
                                       target->widget != nullptr);
     }
-    Array *rows = gen::is_list(target) ? frm_array_of(target) : nullptr;
+    Array *rows = rows_at_current(ctx, target);
     if (!rows)
         return RC_OK;
-    const int32_t current_id = gen::current_row_id(ctx);
-    if (current_id >= 0)
-        frm_go_to_row_id(target, current_id);
     int32_t current = -1;
     if (pf.write_mode != 0) {
         ArrayRow handle = nullptr;
@@ -229,11 +246,7 @@ std::vector<std::pair<std::string, std::string>> attr_items(const std::string &t
         at = end;
         if (w.empty())
             continue;
-        const std::size_t eq = w.find('=');
-        if (eq == std::string::npos)
-            out.emplace_back(w, w);
-        else
-            out.emplace_back(w.substr(0, eq), eq + 1 < w.size() ? w.substr(eq + 1) : w.substr(0, eq));
+        out.push_back(gen::attr_and_field(w));
     }
     return out;
 }
@@ -411,12 +424,9 @@ void chosen_values(Array *chosen, const AttrItems &attrs, int32_t mode, const st
         }
         return FRM_Pnl_SetValueByMDsc(target, out, 1, nullptr, target->widget != nullptr);
     }
-    Array *rows = gen::is_list(target) ? frm_array_of(target) : nullptr;
+    Array *rows = rows_at_current(ctx, target);
     if (!rows)
         return RC_OK;
-    const int32_t current_id = gen::current_row_id(ctx);
-    if (current_id >= 0)
-        frm_go_to_row_id(target, current_id);
     int32_t current = -1;
     ArrayRow handle = nullptr;
     if (ArrayGetCurrent(rows, &current, &handle) != 1 || current < 0)

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "core/result.h"
 #include "meta/methods/meth_ctx.h"
@@ -32,6 +34,9 @@ void S_FreePF_Descr(PF_Descr *pf);
 
 using PrepFunction = Rc (*)(PF_Descr *pf, MethCtx *ctx);
 using PostFunction = Rc (*)(Array *chosen, MethCtx *ctx);
+// Registers preparation functions under their script names: every row is
+// tried; RC_FAILED when any of them was refused.
+[[nodiscard]] Rc sel_register_prep(std::initializer_list<std::pair<const char *, PrepFunction>> rows);
 
 // The choose-from-list dialog (by default DCOM_Uif_SlctFromList).
 using SelDialog = Array *(*)(const char *frame_id, const char *list_id, int32_t select_mode, Array *preset,

@@ -186,17 +186,12 @@ Rc SORT_SelectDirection(PF_Descr *pf, MethCtx *)
 
 Rc SEL_RegisterPrepFunctions()
 {
-    const std::pair<const char *, PrepFunction> rows[] = {
+    return sel_register_prep({
         {"PrepOperSlct", &ACOM_Slct_Operation},
         {"PrepUDTypeNameSlct", &ACOM_Slct_UDTypeName},
         {"PrepFindAttrList", &ACOM_Slct_PrepSlctFindAttr},
         {"PrepDocSelect", &ADOC_Gen_PrepSlctDoc},
         {"PrepSecToProj", &APRJ_Gen_PrepSlctSecToProj},
         {"PrepSORTDir", &SORT_SelectDirection},
-    };
-    Rc rc = RC_OK;
-    for (const auto &[name, fn] : rows)
-        if (METH_RegisterNotUnified(name, reinterpret_cast<void *>(fn)) != RC_OK)
-            rc = RC_FAILED;
-    return rc;
+    });
 }

@@ -234,14 +234,9 @@ Rc ACOM_Slct_UDType(PF_Descr *pf, MethCtx *ctx)
 
 Rc SEL_RegisterRefPrepFunctions()
 {
-    const std::pair<const char *, PrepFunction> rows[] = {
+    return sel_register_prep({
         {"PrepAreaToDataset", &APRJ_Gen_PrepSlctAreaToDataset},
         {"PrepSelect", &ACOM_Gen_PrepSelect},
         {"PrepUDTypeSlct", &ACOM_Slct_UDType},
-    };
-    Rc rc = RC_OK;
-    for (const auto &[name, fn] : rows)
-        if (METH_RegisterNotUnified(name, reinterpret_cast<void *>(fn)) != RC_OK)
-            rc = RC_FAILED;
-    return rc;
+    });
 }

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/array.h"
 #include "core/entity.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/set.h"
 #include "db/fsql_trans.h"
 #include "gui/currobj.h"
 #include "meta/methods/meth_exec.h"
@@ -387,6 +389,72 @@ TEST_F(ObjMethods, ACopyTakesTheLinksAlongUnderItsNewKey)
     EXPECT_EQ(rows("SELECT ITEM_KEY, PROJECT_ID FROM ITEM_PROJECT ORDER BY ITEM_KEY"),
               (std::vector<std::string>{"NEW|P1", "SRC|P1"}));
     EXPECT_EQ(value(p, "ITEM_KEY"), "NEW"); // the frame keeps what the user typed
+}
+
+TEST_F(ObjMethods, AUserTypeThatDoesNotConvertStoresNoProjectLink)
+{
+    // A user added from a project's frame is linked to the project with the
+    // user type read from the field INVK_LNK names; a value that is no type
+    // stops before the link row is written.
+    struct Case {
+        const char *field, *text;
+        std::vector<std::string> links;
+    } cases[] = {
+        {"MAX_TYPE", "3", {"bob|P1|3"}},
+        {"USER_NAME", "bob", {}},
+    };
+    put("USERS", {{"ZZ_ID", "3"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "bob"}, {"MAX_TYPE", "3"}});
+    for (const Case &c : cases) {
+        FrmFrame *f = frame("USER_ADD");
+        MDscEl *project = nullptr;
+        ASSERT_EQ(MDscAddEl(&project, 1, "PROJECT_ID", KDT_STR_TYPE, 16, 0, "P1"), RC_OK);
+        Entity *e = EntityCreate("PROJECT", &project, 1);
+        ASSERT_EQ(FRM_CurrObjSet(f, "PROJECT", e), RC_OK);
+        EntityFree(e, 1);
+        FrmObject *p = object(f, "PNL", 0, "USERS", {"USER_NAME", "MAX_TYPE"});
+        set(p, "USER_NAME", "bob");
+        set(p, c.field, c.text);
+        MethCtx opener = context(f, p, "USERS", "LNK_CL=USER_PROJECT,TRG=M1,SRC=M2,SRC_CL=PROJECT");
+        opened_from(f, &opener, p);
+        const std::string options = std::string("INVK_LNK=") + c.field;
+        MethCtx ctx = context(f, p, "USERS", options.c_str());
+        MDscOwner user;
+        ASSERT_EQ(FRM_MDscCreateFldNames(&user.d, MDSC_NAMES_EACH, 2, nullptr, p), RC_OK);
+        MDscOwner link;
+        const Rc rc = S_AddLinkByInvkMthd(&ctx, user.d, &link.d);
+        const std::vector<std::string> got = codes();
+        EXPECT_EQ(rc == RC_OK, !c.links.empty()) << c.field << testing::PrintToString(got);
+        EXPECT_EQ(has(got, "E-0221"), c.links.empty()) << c.field;
+        EXPECT_EQ(rows("SELECT USER_NAME, PROJECT_ID, USER_TYPE FROM USER_PROJECT"), c.links) << c.field;
+        if (!c.links.empty())
+            exec("DELETE FROM USER_PROJECT");
+    }
+}
+
+TEST_F(ObjMethods, TheMaskEntitiesAreTakenOverOnEveryPath)
+{
+    // With client data the three go in and come back; without, they are
+    // freed there all the same (the sanitizer build sees any leak).
+    for (const bool with_cld : {true, false}) {
+        MDscEl *layout = nullptr;
+        ASSERT_EQ(MDscAddEl(&layout, 1, "MASK_ID", KDT_STR_TYPE, 33, 0, "ITEM_KEY"), RC_OK);
+        Array *list = nullptr;
+        ASSERT_EQ(ArrayCreateAdv(&list, layout, 1, 1, nullptr, 0, 0), RC_OK);
+        MDscEl *sys = nullptr, *old = nullptr;
+        ASSERT_EQ(MDscAddEl(&sys, 1, "ITEM_KEY", KDT_STR_TYPE, 33, 0, "PN-1"), RC_OK);
+        ASSERT_EQ(MDscAddEl(&old, 1, "ITEM_KEY", KDT_STR_TYPE, 33, 0, ""), RC_OK);
+        Set *cld = with_cld ? SetCreate("CLD") : nullptr;
+        EXPECT_EQ(add_msk_to_client_data(cld, &list, &sys, &old, 1), with_cld ? RC_OK : RC_FAILED);
+        EXPECT_EQ(list, nullptr);
+        EXPECT_EQ(sys, nullptr);
+        EXPECT_EQ(old, nullptr);
+        if (cld == nullptr)
+            continue;
+        ASSERT_EQ(get_msk_from_client_data(cld, &list, &sys, &old), RC_OK);
+        EXPECT_NE(list, nullptr);
+        EXPECT_EQ(gen::text_value(sys, "ITEM_KEY"), "PN-1");
+        SetFree(cld, 1);
+    }
 }
 
 } // namespace
