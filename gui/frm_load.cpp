@@ -7,6 +7,8 @@
 //   index, on failure free everything. The cache file is closed at the end.
 #include "gui/frm_load.h"
 
+#include <utility>
+
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -187,11 +189,8 @@ void free_field_parts(FrmField &f)
     FRM_EventsFree(f.events);
     f.events = nullptr;
     f.event_count = 0;
-    if (f.values1 != nullptr)
-        ArrayFree(f.values1, 1);
-    if (f.values2 != nullptr)
-        ArrayFree(f.values2, 1);
-    f.values1 = f.values2 = nullptr;
+    ArrayOwner values1(std::exchange(f.values1, nullptr));
+    ArrayOwner values2(std::exchange(f.values2, nullptr));
 }
 
 void descendants_walk(FrmFrame *start, FrmFrame *frame, short *result)
@@ -615,18 +614,14 @@ Rc FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
     DataObj *old = object->internal;
     DataObj *fresh = nullptr;
     if (table) {
-        Array *array = nullptr;
+        ArrayOwner array;
         // MAX_ROW_NO rows in one block; without one, rows are allocated one by one.
-        if (ArrayCreateAdv(&array, descr, 1, 1, nullptr, object->max_rows > 0 ? object->max_rows : 0, 0) != RC_OK) {
-            ArrayFree(array, 1); // descr went with the failure
-            return RC_FAILED;
-        }
+        if (ArrayCreateAdv(&array.a, descr, 1, 1, nullptr, object->max_rows > 0 ? object->max_rows : 0, 0) != RC_OK)
+            return RC_FAILED; // descr went with the failure
         if (old != nullptr && old->kind == OBJ_ARRAY && static_cast<Array *>(old)->row_count > 0 &&
-            ArrayCopyToExisted(array, static_cast<Array *>(old), 0) != RC_OK) {
-            ArrayFree(array, 1);
+            ArrayCopyToExisted(array.a, static_cast<Array *>(old), 0) != RC_OK)
             return RC_FAILED;
-        }
-        fresh = array;
+        fresh = array.release();
     } else {
         Entity *entity = EntityCreate(object->id, &descr, 1);
         if (entity == nullptr) {

@@ -424,19 +424,28 @@ Rc FRM_Fro_ClearAll(FrmObject *o, short show)
     return rc;
 }
 
-Rc FRM_Fro_Load(FrmObject *o)
+namespace {
+
+// A table through table; a panel (when panel holds) or an empty panel shown
+// again, marked pending first when asked; other kinds have nothing to show.
+Rc show_object_again(FrmObject *o, Rc (*table)(FrmObject *), bool panel, bool mark_pending)
 {
     if (o->kind == FRM_KIND_TABLE)
-        return FRM_Tbl_LoadArray(o);
-    if (o->kind == FRM_KIND_RADIO_PANEL || o->kind == FRM_KIND_BROWSER_2) {
+        return table(o);
+    const bool empty_panel = o->kind == FRM_KIND_EMPTY_PANEL;
+    if (!panel && !empty_panel)
+        return RC_OK;
+    if (mark_pending)
         o->pending = 1;
-        return FRM_Pnl_Update(o);
-    }
-    if (o->kind == FRM_KIND_EMPTY_PANEL) {
-        o->pending = 1;
-        return FRM_EmptyPnl_Update(o->frame, o);
-    }
-    return RC_OK;
+    return empty_panel ? FRM_EmptyPnl_Update(o->frame, o) : FRM_Pnl_Update(o);
+}
+
+} // namespace
+
+Rc FRM_Fro_Load(FrmObject *o)
+{
+    return show_object_again(o, FRM_Tbl_LoadArray, o->kind == FRM_KIND_RADIO_PANEL || o->kind == FRM_KIND_BROWSER_2,
+                             true);
 }
 
 void frm_refresh_shown(FrmObject *object)
@@ -446,28 +455,12 @@ void frm_refresh_shown(FrmObject *object)
 
 Rc FRM_Fro_Refresh(FrmObject *o)
 {
-    if (o->kind == FRM_KIND_TABLE)
-        return FRM_Tbl_Refresh(o);
-    if (is_panel(o->kind) || o->kind == FRM_KIND_RADIO_PANEL) {
-        o->pending = 1;
-        return FRM_Pnl_Update(o);
-    }
-    if (o->kind == FRM_KIND_EMPTY_PANEL) {
-        o->pending = 1;
-        return FRM_EmptyPnl_Update(o->frame, o);
-    }
-    return RC_OK;
+    return show_object_again(o, FRM_Tbl_Refresh, is_panel(o->kind) || o->kind == FRM_KIND_RADIO_PANEL, true);
 }
 
 Rc FRM_Fro_Update(FrmObject *o)
 {
-    if (o->kind == FRM_KIND_TABLE)
-        return FRM_Tbl_LoadArray(o);
-    if (is_panel(o->kind) || o->kind == FRM_KIND_RADIO_PANEL)
-        return FRM_Pnl_Update(o);
-    if (o->kind == FRM_KIND_EMPTY_PANEL)
-        return FRM_EmptyPnl_Update(o->frame, o);
-    return RC_OK;
+    return show_object_again(o, FRM_Tbl_LoadArray, is_panel(o->kind) || o->kind == FRM_KIND_RADIO_PANEL, false);
 }
 
 Rc FRM_Fro_SelectAll(FrmObject *o, short mark)
@@ -727,19 +720,13 @@ Array *marked_rows(FrmObject *o)
     Array *a = frm_array_of(o);
     if (a == nullptr)
         return nullptr;
-    Array *rows = ArrayCopy(a, 0);
-    if (rows == nullptr)
+    ArrayOwner rows(ArrayCopy(a, 0));
+    if (rows.a == nullptr)
         return nullptr;
-    for (int32_t r = rows->row_count - 1; r >= 0; --r)
-        if (FRM_GetRowMark(o, r, 1) != 1 && ArrayDeleteN(rows, r) != RC_OK) {
-            ArrayFree(rows, 1);
+    for (int32_t r = rows.a->row_count - 1; r >= 0; --r)
+        if (FRM_GetRowMark(o, r, 1) != 1 && ArrayDeleteN(rows.a, r) != RC_OK)
             return nullptr;
-        }
-    if (rows->row_count == 0) {
-        ArrayFree(rows, 1);
-        return nullptr;
-    }
-    return rows;
+    return rows.a->row_count > 0 ? rows.release() : nullptr;
 }
 
 // One selected element read again from the database: its service values and
@@ -821,52 +808,45 @@ Rc FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
     }
     if (o->kind != FRM_KIND_TABLE)
         return RC_OK;
-    Array *selected = nullptr;
+    ArrayOwner selected;
     if (o->widget == nullptr) {
         // Without a list box the selection is the rows' ZZ_SEL_MARK.
-        selected = marked_rows(o);
+        selected.a = marked_rows(o);
     } else {
         if (frm_kit().lbox_unload_selected == nullptr)
             return RC_FAILED;
-        selected = frm_kit().lbox_unload_selected(o->widget);
+        selected.a = frm_kit().lbox_unload_selected(o->widget);
     }
-    if (selected == nullptr)
+    if (selected.a == nullptr)
         return RC_OK;
     if (mode == 0) {
-        *out = selected;
+        *out = selected.release();
         return RC_OK;
     }
-    if (mode != 1) {
-        ArrayFree(selected, 1);
+    if (mode != 1)
         return RC_OK;
-    }
-    Array *result = nullptr;
+    ArrayOwner result;
     Rc rc = RC_OK;
-    for (int32_t r = 0; rc == RC_OK && r < selected->row_count; ++r) {
+    for (int32_t r = 0; rc == RC_OK && r < selected.a->row_count; ++r) {
         MDscEl *joined = nullptr;
-        rc = ArrayMDscToRow(selected, r) == RC_OK ? RC_OK : RC_FAILED;
+        rc = ArrayMDscToRow(selected.a, r) == RC_OK ? RC_OK : RC_FAILED;
         if (rc == RC_OK)
-            rc = reread_element(o, selected->descr, &joined);
-        ArrayMDscToBase(selected);
-        if (rc == RC_OK && result == nullptr) {
+            rc = reread_element(o, selected.a->descr, &joined);
+        ArrayMDscToBase(selected.a);
+        if (rc == RC_OK && result.a == nullptr) {
             MDscEl *layout = nullptr;
             rc = MDscCreateMDsc(&layout, 0, 0, nullptr, joined) == RC_OK ? RC_OK : RC_FAILED;
             // Rows allocated one by one: the result holds every selected row.
-            if (rc == RC_OK && ArrayCreateAdv(&result, layout, 1, 1, nullptr, 0, 0) != RC_OK)
+            if (rc == RC_OK && ArrayCreateAdv(&result.a, layout, 1, 1, nullptr, 0, 0) != RC_OK)
                 rc = RC_FAILED; // the layout went with the failure
         }
         if (rc == RC_OK)
-            rc = ArrayAddRow(result, joined, 1) == RC_OK ? RC_OK : RC_FAILED;
+            rc = ArrayAddRow(result.a, joined, 1) == RC_OK ? RC_OK : RC_FAILED;
         MDscFree(joined, 1);
     }
-    if (rc != RC_OK) {
-        if (result != nullptr)
-            ArrayFree(result, 1);
-        ArrayFree(selected, 1);
+    if (rc != RC_OK)
         return rc;
-    }
-    ArrayFree(selected, 1);
-    *out = result;
+    *out = result.release();
     return RC_OK;
 }
 

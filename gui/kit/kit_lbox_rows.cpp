@@ -113,6 +113,18 @@ bool cursor_valid(KitListBox *box)
         box->cursor_column() <= box->columns();
 }
 
+// The filled box whose cursor stands on one of its cells; null (reported)
+// otherwise.
+KitListBox *at_cursor(void *lbox)
+{
+    KitListBox *box = checked_filled(lbox);
+    if (box != nullptr && !cursor_valid(box)) {
+        mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
+        return nullptr;
+    }
+    return box;
+}
+
 } // namespace
 
 // ---- building ------------------------------------------------------------------
@@ -400,11 +412,9 @@ void GUI_LBox_PutLBoxCur(void *lbox)
 
 Rc GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order)
 {
-    KitListBox *box = checked_filled(lbox);
+    KitListBox *box = at_cursor(lbox);
     if (box == nullptr)
         return RC_FAILED;
-    if (!cursor_valid(box))
-        return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
     if (rows == nullptr || ArrayCopyToRow(rows, box->cursor_row() - 1, descr, by_order) != RC_OK)
         return RC_FAILED;
@@ -467,11 +477,9 @@ Rc GUI_LBox_DeleteLBoxCur(void *lbox)
 
 Rc GUI_LBox_DeleteCur(void *lbox)
 {
-    KitListBox *box = checked_filled(lbox);
+    KitListBox *box = at_cursor(lbox);
     if (box == nullptr)
         return RC_FAILED;
-    if (!cursor_valid(box))
-        return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
     const int32_t r = box->cursor_row();
     if (rows == nullptr || ArrayDeleteN(rows, r - 1) != RC_OK)
@@ -578,32 +586,26 @@ Rc GUI_LBox_UnloadSelected(void *lbox, Array **out)
         return RC_OK;
     std::sort(selected.begin(), selected.end(),
               [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    Array *copy = nullptr;
-    if (ArrayCreateAdv(&copy, rows->descr, 0, 0, nullptr, 0, rows->doubly) != RC_OK) {
-        ArrayFree(copy, 1);
+    ArrayOwner copy;
+    if (ArrayCreateAdv(&copy.a, rows->descr, 0, 0, nullptr, 0, rows->doubly) != RC_OK)
         return RC_FAILED;
-    }
     for (const QModelIndex &index : selected) {
         if (index.row() >= rows->row_count)
             continue;
-        if (ArrayMDscToRow(rows, index.row()) != RC_OK || ArrayAddRow(copy, rows->descr, 1) != RC_OK) {
-            ArrayMDscToBase(rows);
-            ArrayFree(copy, 1);
-            return RC_FAILED;
-        }
+        const bool added = ArrayMDscToRow(rows, index.row()) == RC_OK && ArrayAddRow(copy.a, rows->descr, 1) == RC_OK;
         ArrayMDscToBase(rows);
+        if (!added)
+            return RC_FAILED;
     }
-    *out = copy;
+    *out = copy.release();
     return RC_OK;
 }
 
 Rc GUI_LBox_CopyCur(void *lbox, MDscEl **out, int32_t *row, short by_order)
 {
-    KitListBox *box = checked_filled(lbox);
+    KitListBox *box = at_cursor(lbox);
     if (box == nullptr)
         return RC_FAILED;
-    if (!cursor_valid(box))
-        return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
     if (rows == nullptr || ArrayCopyFromRow(rows, box->cursor_row() - 1, out, 0, by_order) != RC_OK)
         return RC_FAILED;

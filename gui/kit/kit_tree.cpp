@@ -473,17 +473,16 @@ Node *insert_node(Browser &b, MDscEl *values, Node *parent, bool redraw, short d
     MDscEl *work = widened != nullptr ? widened : values;
     char text[200] = "", link[200] = "", icon[48] = "";
     short lines = 1;
-    Array *children = nullptr;
+    ArrayOwner children;
     Rc rc = RC_OK;
     if (b.loader != nullptr)
-        rc = b.loader(b.object, work, text, &lines, link, icon, last_level || repeated || too_deep ? 1 : 0, &children);
+        rc = b.loader(b.object, work, text, &lines, link, icon, last_level || repeated || too_deep ? 1 : 0,
+                      &children.a);
     else
         (void)GUI_Brow_GetNodeText(b.object, work, text, &lines, link, icon);
     if (repeated || too_deep) {
         mess_report("E-0525-GUI-BROW_NODE_CYCLE", kArea, 1, text);
-        if (children != nullptr)
-            ArrayFree(children, 1);
-        children = nullptr;
+        ArrayOwner dropped(children.release()); // a cycle's children are not shown
     }
     if (text[0] == '\0')
         std::strcpy(text, " ");
@@ -506,12 +505,12 @@ Node *insert_node(Browser &b, MDscEl *values, Node *parent, bool redraw, short d
         node->info = std::move(info);
     }
     node->lines = std::max<short>(lines, 1);
-    if (rc == RC_OK && children != nullptr) {
-        for (int32_t r = 0; r < children->row_count; ++r) {
-            if (ArrayMDscToRow(children, r) != RC_OK)
+    if (rc == RC_OK && children.a != nullptr) {
+        for (int32_t r = 0; r < children.a->row_count; ++r) {
+            if (ArrayMDscToRow(children.a, r) != RC_OK)
                 break;
-            MDscEl *child = new_values(b.object, children->descr);
-            ArrayMDscToBase(children);
+            MDscEl *child = new_values(b.object, children.a->descr);
+            ArrayMDscToBase(children.a);
             if (child == nullptr)
                 break;
             Node *added = insert_node(b, child, node, false, depth, level + 1);
@@ -520,8 +519,6 @@ Node *insert_node(Browser &b, MDscEl *values, Node *parent, bool redraw, short d
                 break;
         }
     }
-    if (children != nullptr)
-        ArrayFree(children, 1);
     MDscFree(widened, 1);
     return node;
 }
@@ -878,17 +875,13 @@ Rc GUI_Brow_ParentList(FrmObject *object, Array **out)
         return RC_FAILED;
     if (!n->info)
         return mess_report("E-0520-GUI-BROW_SELECT_NODE", kArea);
-    Array *list = nullptr;
-    if (ArrayCreateAdv(&list, n->info->values, 0, 0, nullptr, 0, 0) != RC_OK) {
-        ArrayFree(list, 1);
+    ArrayOwner list;
+    if (ArrayCreateAdv(&list.a, n->info->values, 0, 0, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
-    }
     for (Node *up = n; up != nullptr; up = up->parent)
-        if (up->info && ArrayAddRow(list, up->info->values, 0) != RC_OK) {
-            ArrayFree(list, 1);
+        if (up->info && ArrayAddRow(list.a, up->info->values, 0) != RC_OK)
             return RC_FAILED;
-        }
-    *out = list;
+    *out = list.release();
     return RC_OK;
 }
 
@@ -941,11 +934,9 @@ Rc GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values)
     MDscEl *layout = root != nullptr && root->info ? root->info->values
         : frm_entity_of(object)                    ? frm_entity_of(object)->descr
                                                    : nullptr;
-    Array *found = nullptr;
-    if (layout == nullptr || ArrayCreateAdv(&found, layout, 0, 0, nullptr, 0, 0) != RC_OK) {
-        ArrayFree(found, 1);
+    ArrayOwner found;
+    if (layout == nullptr || ArrayCreateAdv(&found.a, layout, 0, 0, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
-    }
     Rc rc = RC_OK;
     walk_from_root(*b, [&](Node &n) {
         if (!n.info || n.info->values == nullptr)
@@ -954,17 +945,15 @@ Rc GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values)
             rc = RC_FAILED;
             return false;
         }
-        if (MDscCompare(values, n.info->values, 0) == 0 && ArrayAddRow(found, n.info->values, 0) != RC_OK) {
+        if (MDscCompare(values, n.info->values, 0) == 0 && ArrayAddRow(found.a, n.info->values, 0) != RC_OK) {
             rc = RC_FAILED;
             return false;
         }
         return true;
     });
-    if (rc != RC_OK) {
-        ArrayFree(found, 1);
+    if (rc != RC_OK)
         return rc;
-    }
-    *out = found;
+    *out = found.release();
     return RC_OK;
 }
 
@@ -1030,16 +1019,22 @@ namespace {
     return RC_OK;
 }
 
+// The selected node, made the current one; null (reported) without one.
+Node *select_current(FrmObject *object, Browser *&b)
+{
+    Node *n = selected_of(object, b);
+    if (n != nullptr)
+        b->current = n;
+    return n;
+}
+
 } // namespace
 
 Rc GUI_Brow_DrawSubtree(FrmObject *object)
 {
     Browser *b = nullptr;
-    Node *n = selected_of(object, b);
-    if (n == nullptr)
-        return RC_FAILED;
-    b->current = n;
-    return reload_below(*b, n, b->load_depth);
+    Node *n = select_current(object, b);
+    return n == nullptr ? RC_FAILED : reload_below(*b, n, b->load_depth);
 }
 
 Rc GUI_Brow_HideSubtree(FrmObject *object)
@@ -1060,10 +1055,9 @@ Rc GUI_Brow_HideSubtree(FrmObject *object)
 Rc GUI_Brow_DrilSubtree(FrmObject *object)
 {
     Browser *b = nullptr;
-    Node *n = selected_of(object, b);
+    Node *n = select_current(object, b);
     if (n == nullptr)
         return RC_FAILED;
-    b->current = n;
     if (!n->children.empty())
         return GUI_Brow_HideSubtree(object);
     return reload_below(*b, n, 2);
