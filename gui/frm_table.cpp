@@ -32,6 +32,18 @@ Rc call(Rc (*hook)(void *), void *widget)
     return hook != nullptr ? hook(o->widget, column, row) : RC_FAILED;
 }
 
+// The list box's cursor to row (from 1) in the first column, hook run on
+// the box, and the row selected when asked.
+[[nodiscard]] Rc at_row(FrmObject *o, int32_t row, Rc (*hook)(void *), short select)
+{
+    Rc rc = go(o, 1, row);
+    if (rc == RC_OK)
+        rc = call(hook, o->widget);
+    if (rc == RC_OK && select)
+        rc = call(frm_kit().lbox_select_cur, o->widget);
+    return rc;
+}
+
 Rc set_mark(Array *a, int32_t row, short mark, short value)
 {
     return ArraySetValueN(a, row, mark, &value) == RC_OK ? RC_OK : RC_FAILED;
@@ -49,19 +61,9 @@ Rc set_mark(Array *a, int32_t row, short mark, short value)
 // Tells the list box about the new Array row pos: appended at the end, else inserted.
 [[nodiscard]] Rc tell_new_row(FrmObject *o, Array *a, int32_t pos, short select)
 {
-    Rc rc;
-    if (pos == a->row_count - 1) {
-        rc = go(o, 1, a->row_count <= 2 ? 1 : pos);
-        if (rc == RC_OK)
-            rc = call(frm_kit().lbox_append_cur, o->widget);
-    } else {
-        rc = go(o, 1, pos + 1);
-        if (rc == RC_OK)
-            rc = call(frm_kit().lbox_insert_cur, o->widget);
-    }
-    if (rc == RC_OK && select)
-        rc = call(frm_kit().lbox_select_cur, o->widget);
-    return rc;
+    if (pos == a->row_count - 1)
+        return at_row(o, a->row_count <= 2 ? 1 : pos, frm_kit().lbox_append_cur, select);
+    return at_row(o, pos + 1, frm_kit().lbox_insert_cur, select);
 }
 
 Rc add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short select, short show)
@@ -467,14 +469,8 @@ Rc FRM_Tbl_UpdateRow(FrmObject *o, MDscEl *descr, short by_field_ids, const char
 {
     if (o->widget == nullptr)
         return RC_FAILED;
-    Rc rc = FRM_MDscCopyClToRow(descr, o, cls, by_field_ids, row);
-    if (rc == RC_OK)
-        rc = go(o, 1, row + 1);
-    if (rc == RC_OK)
-        rc = call(frm_kit().lbox_put_cur, o->widget);
-    if (rc == RC_OK && select)
-        rc = call(frm_kit().lbox_select_cur, o->widget);
-    return rc;
+    const Rc rc = FRM_MDscCopyClToRow(descr, o, cls, by_field_ids, row);
+    return rc == RC_OK ? at_row(o, row + 1, frm_kit().lbox_put_cur, select) : rc;
 }
 
 Rc FRM_Tbl_ClrValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row, short show)
