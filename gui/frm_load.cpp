@@ -60,20 +60,6 @@ FrmLoadState g_state{0, -1};
 
 FrmTitleSubstHook g_title_hook = engine_title_substitution;
 
-// Dictionary text of key when title substitution is on and the key has one.
-std::string dictionary_title(const char *key)
-{
-    char trimmed[64];
-    frm_squeeze(trimmed, sizeof trimmed, key);
-    if (!FRM_GetTitSubstSign() || trimmed[0] == '\0')
-        return {};
-    char text[128] = "";
-    if (DICT_GetAccess(trimmed, text, sizeof text, 2) != RC_OK)
-        return {};
-    str_rtrim(text);
-    return text;
-}
-
 bool in_config(const char *c1, const char *c2, const char *primary, const char *secondary)
 {
     return (std::strcmp(c1, primary) == 0 || std::strcmp(c1, "UNCONFIG") == 0) &&
@@ -85,7 +71,7 @@ void fill_object(FrmObject &o, const FrmPlaceRow &row, FrmFrame *frame)
     std::memset(&o, 0, sizeof o);
     frm_rtrim_copy(o.id, sizeof o.id, row.FRM_OBJ_ID);
     frm_rtrim_copy(o.templ_id, sizeof o.templ_id, row.TEMPL_OBJ_ID);
-    const std::string title = dictionary_title(row.TITLE);
+    const std::string title = frm_dictionary_title(row.TITLE);
     frm_rtrim_copy(o.title, sizeof o.title, title.empty() ? row.TITLE : title.c_str());
     frm_rtrim_copy(o.base_class, sizeof o.base_class, row.BASE_CLASS);
     o.kind = frm_obj_kind(row.FRM_OBJ_TYPE);
@@ -217,6 +203,19 @@ FrmFrame *find_by_name(FrmFrame *start, const char *frame_id)
 
 } // namespace
 
+std::string frm_dictionary_title(const char *key)
+{
+    char trimmed[64];
+    frm_squeeze(trimmed, sizeof trimmed, key);
+    if (!FRM_GetTitSubstSign() || trimmed[0] == '\0')
+        return {};
+    char text[128] = "";
+    if (DICT_GetAccess(trimmed, text, sizeof text, 2) != RC_OK)
+        return {};
+    str_rtrim(text);
+    return text;
+}
+
 void frm_squeeze(char *target, std::size_t size, const char *text)
 {
     std::snprintf(target, size, "%s", text != nullptr ? text : "");
@@ -336,7 +335,7 @@ Rc FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFr
         const FrmFrameRow &row = frame_rows.front();
         frm_rtrim_copy(frame->FRM_ID, sizeof frame->FRM_ID, row.FRM_ID);
         frm_rtrim_copy(frame->templ_id, sizeof frame->templ_id, row.TEMPL_ID);
-        const std::string title = dictionary_title(row.TITLE);
+        const std::string title = frm_dictionary_title(row.TITLE);
         // Outer blanks only: a title keeps the blanks between its words.
         frm_rtrim_copy(frame->title, sizeof frame->title, title.empty() ? row.TITLE : title.c_str());
         str_ltrim(frame->title);
@@ -561,6 +560,18 @@ void FRM_TreeContains(FrmFrame *start, FrmFrame *frame, short *result)
     if (*result == 1)
         return;
     descendants_walk(start, frame, result);
+}
+
+bool frm_frame_open(FrmFrame *frame)
+{
+    FrmFrame *root = FRM_GetRootFrame();
+    if (frame == nullptr || root == nullptr)
+        return false;
+    if (root == frame)
+        return true;
+    short found = 0;
+    FRM_TreeContains(root, frame, &found);
+    return found == 1;
 }
 
 void FRM_TreeFindByName(FrmFrame *start, FrmFrame **out, const char *frame_id, short *result)

@@ -23,6 +23,7 @@
 #include "meta/methods/meth_services.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include "core/mdsc_builder.h"
 
@@ -89,17 +90,31 @@ void frm_show_value(const char *field_id, FrmObject *object, const void *value, 
     (void)FRM_Pnl_SetValueByID(field_id, object, value, show); // the field keeps what it showed
 }
 
-Rc FRM_Pnl_SetValueByID(const char *field_id, FrmObject *o, const void *value, short show)
+namespace {
+
+// The panel's values and its field to write; the panel is marked pending
+// when the write is not shown at once. Null when the panel holds no values
+// or has no such field.
+FrmField *field_to_write(FrmObject *o, const char *field_id, short show, MDscEl **values)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
-        return RC_FAILED;
+        return nullptr;
     if (!show)
         o->pending = 1;
-    FrmField *f = FRM_GetFldByID(field_id, o);
+    *values = e->descr;
+    return FRM_GetFldByID(field_id, o);
+}
+
+} // namespace
+
+Rc FRM_Pnl_SetValueByID(const char *field_id, FrmObject *o, const void *value, short show)
+{
+    MDscEl *values = nullptr;
+    FrmField *f = field_to_write(o, field_id, show, &values);
     if (f == nullptr)
         return RC_FAILED;
-    if (MDscSetValue(e->descr, f->id, 0, value) != RC_OK)
+    if (MDscSetValue(values, f->id, 0, value) != RC_OK)
         return RC_FAILED;
     if (show && o->widget != nullptr)
         return frm_kit().panel_set_fld_value != nullptr ? frm_kit().panel_set_fld_value(o->widget, f, value)
@@ -118,15 +133,11 @@ Rc FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, 
 
 Rc FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *o, short show)
 {
-    Entity *e = frm_entity_of(o);
-    if (e == nullptr || e->descr == nullptr)
-        return RC_FAILED;
-    if (!show)
-        o->pending = 1;
-    FrmField *f = FRM_GetFldByID(field_id, o);
+    MDscEl *values = nullptr;
+    FrmField *f = field_to_write(o, field_id, show, &values);
     if (f == nullptr)
         return RC_FAILED;
-    if (MDscFreeValueByName(e->descr, f->id) != RC_OK)
+    if (MDscFreeValueByName(values, f->id) != RC_OK)
         return RC_FAILED;
     if (show && o->widget != nullptr)
         return frm_kit().panel_clr_fld_value != nullptr ? frm_kit().panel_clr_fld_value(o->widget, f) : RC_FAILED;
@@ -477,12 +488,26 @@ Rc FRM_Fro_UnSelectAll(FrmObject *o, short mark)
     return RC_OK;
 }
 
-Rc FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
+namespace {
+
+// The result of a list-box position call that has no list box to ask: the
+// missing widget reported, any other kind than a table passed over; none
+// for a shown table.
+std::optional<Rc> outside_shown_table(FrmObject *o)
 {
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
     if (o->kind != FRM_KIND_TABLE)
         return RC_OK;
+    return std::nullopt;
+}
+
+} // namespace
+
+Rc FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
+{
+    if (const auto passed = outside_shown_table(o))
+        return *passed;
     auto pos = frm_kit().lbox_get_pos;
     auto ind = frm_kit().lbox_get_fld_ind_by_col;
     if (pos == nullptr || ind == nullptr || pos(o->widget, row, column, selected) != RC_OK)
@@ -575,15 +600,11 @@ Rc FRM_Pnl_ClrValueByName(const char *attr, const char *cls, const char *alias, 
 
 Rc FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *o, const char *text, short show)
 {
-    Entity *e = frm_entity_of(o);
-    if (e == nullptr || e->descr == nullptr)
-        return RC_FAILED;
-    if (!show)
-        o->pending = 1;
-    FrmField *f = FRM_GetFldByID(field_id, o);
+    MDscEl *values = nullptr;
+    FrmField *f = field_to_write(o, field_id, show, &values);
     if (f == nullptr)
         return RC_FAILED;
-    if (MDscSetValueType(e->descr, f->id, KDT_STR_TYPE, 0, text) != RC_OK)
+    if (MDscSetValueType(values, f->id, KDT_STR_TYPE, 0, text) != RC_OK)
         return RC_FAILED;
     if (show && o->widget != nullptr) {
         // The panel's own position of the field (the title field of a browser
@@ -667,10 +688,8 @@ Rc FRM_Fro_UnSelectEl(FrmObject *o, int32_t row)
 
 Rc FRM_Fro_GoFocus(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
 {
-    if (o->widget == nullptr)
-        return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
-    if (o->kind != FRM_KIND_TABLE)
-        return RC_OK;
+    if (const auto passed = outside_shown_table(o))
+        return *passed;
     const Rc rc = FRM_Tbl_GoFocus(o);
     if (rc != RC_OK)
         return rc;
@@ -679,20 +698,16 @@ Rc FRM_Fro_GoFocus(FrmObject *o, int32_t *row, short *field_index, short *column
 
 Rc FRM_Fro_SetPos(FrmObject *o, int32_t row, short column)
 {
-    if (o->widget == nullptr)
-        return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
-    if (o->kind != FRM_KIND_TABLE)
-        return RC_OK;
+    if (const auto passed = outside_shown_table(o))
+        return *passed;
     auto go = frm_kit().lbox_go_col_row;
     return go != nullptr ? go(o->widget, column, row) : RC_FAILED;
 }
 
 Rc FRM_Fro_GetFldInd(FrmObject *o, short *field_index, short column)
 {
-    if (o->widget == nullptr)
-        return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
-    if (o->kind != FRM_KIND_TABLE)
-        return RC_OK;
+    if (const auto passed = outside_shown_table(o))
+        return *passed;
     auto ind = frm_kit().lbox_get_fld_ind_by_col;
     return ind != nullptr ? ind(o->widget, column, field_index) : RC_FAILED;
 }

@@ -203,14 +203,25 @@ void frm_table_refresh_shown(FrmObject *object)
     (void)FRM_Tbl_Refresh(object); // the table keeps what it showed
 }
 
-Rc FRM_Tbl_Refresh(FrmObject *o)
+namespace {
+
+// The table's rows when it has changes to show (pending 1); null otherwise,
+// *rc RC_FAILED without rows or a list box and RC_OK with nothing pending.
+Array *pending_rows(FrmObject *o, Rc *rc)
 {
     Array *a = frm_array_of(o);
-    if (a == nullptr || o->widget == nullptr)
-        return RC_FAILED;
-    if (o->pending != 1)
-        return RC_OK;
+    *rc = a == nullptr || o->widget == nullptr ? RC_FAILED : RC_OK;
+    return *rc == RC_OK && o->pending == 1 ? a : nullptr;
+}
+
+} // namespace
+
+Rc FRM_Tbl_Refresh(FrmObject *o)
+{
     Rc rc = RC_OK;
+    Array *a = pending_rows(o, &rc);
+    if (a == nullptr)
+        return rc;
     for (int32_t r = a->row_count - 1; rc == RC_OK && r >= 0; --r)
         if (get_mark(a, r, kUpdateMark) == 3)
             rc = ArrayDeleteN(a, r) == RC_OK ? RC_OK : RC_FAILED;
@@ -223,12 +234,10 @@ Rc FRM_Tbl_Refresh(FrmObject *o)
 Rc FRM_Tbl_Update(FrmObject *o)
 {
     TraceScope trace("FRM_Tbl_Update");
-    Array *a = frm_array_of(o);
-    if (a == nullptr || o->widget == nullptr)
-        return RC_FAILED;
-    if (o->pending != 1)
-        return RC_OK;
     Rc rc = RC_OK;
+    Array *a = pending_rows(o, &rc);
+    if (a == nullptr)
+        return rc;
     int32_t p = 0;
     const int32_t steps = a->row_count;
     for (int32_t s = 0; s < steps && rc == RC_OK && p < a->row_count; ++s) {

@@ -88,16 +88,6 @@ QWidget *find_resource_widget(FrmFrame *frame, const char *path)
     return window->findChild<QWidget *>(QString::fromStdString(name));
 }
 
-// Column fields: the fields with VISIBILITY 2, in field order.
-std::vector<short> column_fields(const FrmObject *object)
-{
-    std::vector<short> map;
-    for (short i = 0; i < object->field_count; ++i)
-        if (object->fields[i].visibility == 2)
-            map.push_back(i);
-    return map;
-}
-
 [[nodiscard]] Rc go_checked(KitListBox *box, short column, int32_t row)
 {
     const int32_t rows = box->rows() == 0 ? 1 : box->rows();
@@ -183,7 +173,7 @@ Rc GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     if (object->gr_alloc_type == 0 || object->x_size > 0)
         box->setGeometry(object->x, object->y, object->x_size, object->y_size);
 
-    const std::vector<short> map = column_fields(object);
+    const std::vector<short> map = frm_shown_fields(object);
     const auto columns = static_cast<short>(std::max<std::size_t>(map.size(), 1));
     box->list_model()->set_columns(columns);
     box->set_select_mode(object->select_mode);
@@ -229,7 +219,7 @@ Rc GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object)
     KitListBox *box = kit_lbox_of(object->widget);
     if (box == nullptr)
         return mess_report("E-0507-GUI-LBOX_LOAD_FAILURE", "Frames_Control", 1, object->id);
-    std::vector<short> map = column_fields(object);
+    std::vector<short> map = frm_shown_fields(object);
     if (map.empty())
         map.push_back(0);
     std::unique_ptr<GuiLBoxClientData> data(GUI_LBox_ComSet(frame, object, box, static_cast<short>(map.size())));

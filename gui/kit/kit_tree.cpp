@@ -375,16 +375,6 @@ Browser *browser_of(FrmObject *object, bool report = true)
     return b;
 }
 
-// Node fields: the fields shown in the node (VISIBILITY 2) and in the link.
-std::vector<short> node_fields(const FrmObject *o)
-{
-    std::vector<short> out;
-    for (short i = 0; i < o->field_count; ++i)
-        if (o->fields[i].visibility == 2)
-            out.push_back(i);
-    return out;
-}
-
 // values, once the source's values are copied into it (a descriptor of the
 // source's own layout); a copy that fails frees values and gives null.
 MDscEl *filled_or_null(MDscEl *values, const MDscEl *source)
@@ -425,7 +415,7 @@ bool same_object(const FrmObject *object, const MDscEl *a, const MDscEl *b)
 {
     if (a == nullptr || b == nullptr)
         return false;
-    const std::vector<short> shown = node_fields(object);
+    const std::vector<short> shown = frm_shown_fields(object);
     const char *cls = shown.empty() ? "" : object->fields[shown.front()].cls;
     std::vector<short> positions;
     const short count = std::min(MDscCount(a), MDscCount(b));
@@ -749,7 +739,7 @@ Rc GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     }
     auto *conditions = frame->cld != nullptr ? entity_cast(SetGetAddressByName(frame->cld, "COND_FLD")) : nullptr;
     b->conditions = conditions != nullptr ? conditions->descr : nullptr;
-    const std::vector<short> fields = node_fields(object);
+    const std::vector<short> fields = frm_shown_fields(object);
     if (fields.empty())
         return RC_FAILED;
     const FrmField &first = object->fields[fields.front()];
@@ -1095,7 +1085,7 @@ Rc GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *li
 {
     text[0] = link[0] = icon[0] = '\0';
     *lines = 0;
-    const std::vector<short> shown = node_fields(object);
+    const std::vector<short> shown = frm_shown_fields(object);
     FrmFrame *frame = object->frame;
     auto append = [&](char *out, const FrmField &f, short index, bool labelled) {
         const void *value = index + 1 < MDscCount(values) ? values[index + 1].value : nullptr;
