@@ -69,3 +69,13 @@ function(vpdm_program name)
   target_link_libraries(${name} PRIVATE vpdm)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endfunction()
+
+# vpdm_program_db_tests(name): a program folder's database tests
+# (tests/*_dbtest.cpp) as <name>_db_tests, built after the program they run.
+function(vpdm_program_db_tests name)
+  file(GLOB dbtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_dbtest.cpp)
+  if(dbtests)
+    vpdm_add_test_exe(${name}_db_tests db ${dbtests})
+    add_dependencies(${name}_db_tests ${name})
+  endif()
+endfunction()

@@ -9,6 +9,7 @@
 #include "core/strutil.h"
 #include "meta/from_gui.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +22,17 @@ short g_lookup_messages = 1;
 bool same_id(const char *a, const char *b)
 {
     return str_rtrimmed(a) == str_rtrimmed(b);
+}
+
+// The first of count items whose id member names id; null when none does.
+template <class T, std::size_t N>
+T *first_named(T *items, short count, char (T::*member)[N], const char *id)
+{
+    if (items != nullptr && id != nullptr)
+        for (short i = 0; i < count; ++i)
+            if (same_id(items[i].*member, id))
+                return &items[i];
+    return nullptr;
 }
 
 Array *array_of(FrmObject *object)
@@ -65,10 +77,9 @@ short FRM_GetLookupMsgSwitch()
 
 FrmObject *FRM_GetObjByID(const char *obj_id, FrmFrame *frame)
 {
-    if (frame != nullptr && obj_id != nullptr)
-        for (short i = 0; i < frame->object_count; ++i)
-            if (same_id(frame->objects[i].id, obj_id))
-                return &frame->objects[i];
+    if (frame != nullptr)
+        if (FrmObject *o = first_named(frame->objects, frame->object_count, &FrmObject::id, obj_id))
+            return o;
     if (g_lookup_messages)
         mess_report("E-0127-COMM-WRONG_FRM_OBJ_ID", kArea, 2, obj_id != nullptr ? obj_id : "",
                     frame != nullptr ? frame->FRM_ID : "");
@@ -77,10 +88,9 @@ FrmObject *FRM_GetObjByID(const char *obj_id, FrmFrame *frame)
 
 FrmObject *FRM_GetObjByTmplID(const char *templ_id, FrmFrame *frame)
 {
-    if (frame != nullptr && templ_id != nullptr)
-        for (short i = 0; i < frame->object_count; ++i)
-            if (same_id(frame->objects[i].templ_id, templ_id))
-                return &frame->objects[i];
+    if (frame != nullptr)
+        if (FrmObject *o = first_named(frame->objects, frame->object_count, &FrmObject::templ_id, templ_id))
+            return o;
     if (g_lookup_messages)
         mess_report("E-0128-COMM-WRONG_TMPL_OBJ_ID", kArea, 1, templ_id != nullptr ? templ_id : "");
     return nullptr;
@@ -100,10 +110,9 @@ DataObj *FRM_GetInternalObj(FrmFrame *frame, const char *obj_id)
 
 FrmField *FRM_GetFldByID(const char *field_id, FrmObject *object)
 {
-    if (object != nullptr && field_id != nullptr)
-        for (short i = 0; i < object->field_count; ++i)
-            if (same_id(object->fields[i].id, field_id))
-                return &object->fields[i];
+    if (object != nullptr)
+        if (FrmField *f = first_named(object->fields, object->field_count, &FrmField::id, field_id))
+            return f;
     if (g_lookup_messages)
         mess_report("E-0126-COMM-WRONG_FIELD_ID", kArea, 1, field_id != nullptr ? field_id : "");
     return nullptr;
@@ -117,13 +126,8 @@ void *FRM_GetFldHandle(const char *field_id, FrmObject *object)
 
 Rc FRM_GetFldIndex(const char *field_id, FrmObject *object, short *index, short *column)
 {
-    if (object != nullptr && field_id != nullptr)
-        for (short i = 0; i < object->field_count; ++i)
-            if (same_id(object->fields[i].id, field_id))
-                return index_of(object, i, index, column);
-    if (g_lookup_messages)
-        mess_report("E-0126-COMM-WRONG_FIELD_ID", kArea, 1, field_id != nullptr ? field_id : "");
-    return RC_NOT_FOUND;
+    FrmField *f = FRM_GetFldByID(field_id, object);
+    return f != nullptr ? index_of(object, static_cast<short>(f - object->fields), index, column) : RC_NOT_FOUND;
 }
 
 FrmField *FRM_GetFldByName(const char *attr, const char *cls, const char *alias, FrmObject *object)
@@ -145,6 +149,15 @@ Rc FRM_GetFldIndexByName(const char *attr, const char *cls, const char *alias, F
     if (g_lookup_messages)
         mess_report("E-0125-COMM-WRONG_ATTR_NAME", kArea, 3, a.c_str(), c.c_str(), al.c_str());
     return RC_NOT_FOUND;
+}
+
+std::vector<short> frm_shown_fields(const FrmObject *object)
+{
+    std::vector<short> shown;
+    for (short i = 0; i < object->field_count; ++i)
+        if (object->fields[i].visibility == 2)
+            shown.push_back(i);
+    return shown;
 }
 
 short FRM_GetMethod(const FrmEvent *events, short count, int32_t event_type, short *position)

@@ -16,6 +16,7 @@
 #include "meta/from_gui.h" // FrmLookupQuiet
 
 #include <cstdint>
+#include <vector>
 
 void FRM_SetLookupMsgSwitch(short on);
 [[nodiscard]] short FRM_GetLookupMsgSwitch();
@@ -29,6 +30,9 @@ void *FRM_GetFldHandle(const char *field_id, FrmObject *object);
 // Field index among all fields; column among the visible fields up to it, minus one.
 [[nodiscard]] Rc FRM_GetFldIndex(const char *field_id, FrmObject *object, short *index, short *column);
 FrmField *FRM_GetFldByName(const char *attr, const char *cls, const char *alias, FrmObject *object);
+// The positions of the object's shown fields (VISIBILITY 2), in field order:
+// the columns of a list, the values of a tree node.
+std::vector<short> frm_shown_fields(const FrmObject *object);
 [[nodiscard]] Rc FRM_GetFldIndexByName(const char *attr, const char *cls, const char *alias, FrmObject *object,
                                        short *index, short *column);
 // 1 and the position of the first event of the type, else 0.

@@ -99,14 +99,7 @@ void set_title(FrmFrame *frame, const char *title_field, const char *title)
 // frames before they are touched (by address, never read).
 bool alive(FrmFrame *frame)
 {
-    FrmFrame *root = FRM_GetRootFrame();
-    if (frame == nullptr || root == nullptr)
-        return false;
-    if (root == frame)
-        return true;
-    short found = 0;
-    FRM_TreeContains(root, frame, &found);
-    return found == 1;
+    return frm_frame_open(frame);
 }
 
 // Runs the frame modally: true when the user confirmed and the frame is

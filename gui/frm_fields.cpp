@@ -40,19 +40,6 @@ constexpr short kVisibleLength[KDT_TYPES_NO] = {15, 0, 0, 6, 12, 12, 12, 15, 12,
     return v != 0 ? v : length;
 }
 
-std::string dict_text(const char *key)
-{
-    char k[64];
-    frm_squeeze(k, sizeof k, key);
-    if (!FRM_GetTitSubstSign() || k[0] == '\0')
-        return {};
-    char text[128] = "";
-    if (DICT_GetAccess(k, text, sizeof text, 2) != RC_OK)
-        return {};
-    str_rtrim(text);
-    return text;
-}
-
 void upper_squeezed(char *target, std::size_t size, const char *text)
 {
     frm_squeeze(target, size, text);
@@ -136,13 +123,13 @@ void set_reference(FrmField &f, const char *type_name)
     f.tit_x_size = row.TIT_X_SIZE;
     f.tit_y_size = row.TIT_Y_SIZE;
     f.gr_alloc_type = row.GR_ALLOC_TYPE;
-    std::string title = dict_text(row.FLD_TITLE);
+    std::string title = frm_dictionary_title(row.FLD_TITLE);
     ClassAttr *attr = nullptr;
     if (cls[0] != '\0') {
         if (get_attr_descriptor(cls, name, &attr, 1) != RC_OK || attr == nullptr)
             return RC_FAILED;
         if (title.empty() && attr->ATTR_EXT_NAME[0] != '\0')
-            title = dict_text(attr->ATTR_EXT_NAME);
+            title = frm_dictionary_title(attr->ATTR_EXT_NAME);
         f.data_type = attr->ATTR_TYPE;
         f.precision = attr->AFTER_POINT;
         if (row.DATA_LENGTH == 0 || row.DATA_LENGTH > attr->VALUE_LEN)
@@ -193,7 +180,7 @@ void create_db_field(FrmField &f, const FrmFieldRow &row, const ClassAttr &attr,
     std::snprintf(f.cls, sizeof f.cls, "%s", cls);
     std::snprintf(f.alias, sizeof f.alias, "%s", alias);
     f.kind = table ? FRM_FLD_LIST_COLUMN : FRM_FLD_TEXT_EDIT;
-    const std::string title = dict_text(attr.ATTR_EXT_NAME);
+    const std::string title = frm_dictionary_title(attr.ATTR_EXT_NAME);
     std::snprintf(f.title, sizeof f.title, "%s", title.empty() ? f.name : title.c_str());
     const bool system = std::strncmp(f.name, "ZZ_", 3) == 0 || std::strcmp(f.name, "DB_ZZ_ID") == 0;
     f.visibility = system ? 0 : 2;
@@ -350,7 +337,7 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
     common_from_row(f, row);
     upper_squeezed(f.id, sizeof f.id, el.name);
     std::snprintf(f.name, sizeof f.name, "%s", f.id);
-    const std::string title = dict_text(el.name);
+    const std::string title = frm_dictionary_title(el.name);
     std::snprintf(f.title, sizeof f.title, "%s", title.empty() ? f.name : title.c_str());
     f.kind = table ? FRM_FLD_LIST_COLUMN : FRM_FLD_TEXT_EDIT;
     const bool system = std::strncmp(f.name, "ZZ_", 3) == 0 || std::strcmp(f.name, "DB_ZZ_ID") == 0;

@@ -40,17 +40,16 @@ bool numbered_less(const char *a, const char *b)
         const char *r = keys[static_cast<std::size_t>(y)].c_str();
         return descending ? numbered_less(r, l) : numbered_less(l, r);
     });
-    Array *copy = ArrayCopy(a, 0);
-    if (copy == nullptr)
+    ArrayOwner copy(ArrayCopy(a, 0));
+    if (copy.a == nullptr)
         return RC_FAILED;
     Rc rc = RC_OK;
     for (int32_t i = 0; rc == RC_OK && i < n; ++i) {
-        if (ArrayMDscToRow(copy, order[static_cast<std::size_t>(i)]) != RC_OK ||
-            ArrayCopyToRow(a, i, copy->descr, 1) != RC_OK)
+        if (ArrayMDscToRow(copy.a, order[static_cast<std::size_t>(i)]) != RC_OK ||
+            ArrayCopyToRow(a, i, copy.a->descr, 1) != RC_OK)
             rc = RC_FAILED;
-        ArrayMDscToBase(copy);
+        ArrayMDscToBase(copy.a);
     }
-    ArrayFree(copy, 1);
     return rc;
 }
 

@@ -7,6 +7,8 @@
 //   index, on failure free everything. The cache file is closed at the end.
 #include "gui/frm_load.h"
 
+#include <utility>
+
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -58,20 +60,6 @@ FrmLoadState g_state{0, -1};
 
 FrmTitleSubstHook g_title_hook = engine_title_substitution;
 
-// Dictionary text of key when title substitution is on and the key has one.
-std::string dictionary_title(const char *key)
-{
-    char trimmed[64];
-    frm_squeeze(trimmed, sizeof trimmed, key);
-    if (!FRM_GetTitSubstSign() || trimmed[0] == '\0')
-        return {};
-    char text[128] = "";
-    if (DICT_GetAccess(trimmed, text, sizeof text, 2) != RC_OK)
-        return {};
-    str_rtrim(text);
-    return text;
-}
-
 bool in_config(const char *c1, const char *c2, const char *primary, const char *secondary)
 {
     return (std::strcmp(c1, primary) == 0 || std::strcmp(c1, "UNCONFIG") == 0) &&
@@ -83,7 +71,7 @@ void fill_object(FrmObject &o, const FrmPlaceRow &row, FrmFrame *frame)
     std::memset(&o, 0, sizeof o);
     frm_rtrim_copy(o.id, sizeof o.id, row.FRM_OBJ_ID);
     frm_rtrim_copy(o.templ_id, sizeof o.templ_id, row.TEMPL_OBJ_ID);
-    const std::string title = dictionary_title(row.TITLE);
+    const std::string title = frm_dictionary_title(row.TITLE);
     frm_rtrim_copy(o.title, sizeof o.title, title.empty() ? row.TITLE : title.c_str());
     frm_rtrim_copy(o.base_class, sizeof o.base_class, row.BASE_CLASS);
     o.kind = frm_obj_kind(row.FRM_OBJ_TYPE);
@@ -187,11 +175,8 @@ void free_field_parts(FrmField &f)
     FRM_EventsFree(f.events);
     f.events = nullptr;
     f.event_count = 0;
-    if (f.values1 != nullptr)
-        ArrayFree(f.values1, 1);
-    if (f.values2 != nullptr)
-        ArrayFree(f.values2, 1);
-    f.values1 = f.values2 = nullptr;
+    ArrayOwner values1(std::exchange(f.values1, nullptr));
+    ArrayOwner values2(std::exchange(f.values2, nullptr));
 }
 
 void descendants_walk(FrmFrame *start, FrmFrame *frame, short *result)
@@ -217,6 +202,19 @@ FrmFrame *find_by_name(FrmFrame *start, const char *frame_id)
 }
 
 } // namespace
+
+std::string frm_dictionary_title(const char *key)
+{
+    char trimmed[64];
+    frm_squeeze(trimmed, sizeof trimmed, key);
+    if (!FRM_GetTitSubstSign() || trimmed[0] == '\0')
+        return {};
+    char text[128] = "";
+    if (DICT_GetAccess(trimmed, text, sizeof text, 2) != RC_OK)
+        return {};
+    str_rtrim(text);
+    return text;
+}
 
 void frm_squeeze(char *target, std::size_t size, const char *text)
 {
@@ -337,7 +335,7 @@ Rc FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFr
         const FrmFrameRow &row = frame_rows.front();
         frm_rtrim_copy(frame->FRM_ID, sizeof frame->FRM_ID, row.FRM_ID);
         frm_rtrim_copy(frame->templ_id, sizeof frame->templ_id, row.TEMPL_ID);
-        const std::string title = dictionary_title(row.TITLE);
+        const std::string title = frm_dictionary_title(row.TITLE);
         // Outer blanks only: a title keeps the blanks between its words.
         frm_rtrim_copy(frame->title, sizeof frame->title, title.empty() ? row.TITLE : title.c_str());
         str_ltrim(frame->title);
@@ -564,6 +562,18 @@ void FRM_TreeContains(FrmFrame *start, FrmFrame *frame, short *result)
     descendants_walk(start, frame, result);
 }
 
+bool frm_frame_open(FrmFrame *frame)
+{
+    FrmFrame *root = FRM_GetRootFrame();
+    if (frame == nullptr || root == nullptr)
+        return false;
+    if (root == frame)
+        return true;
+    short found = 0;
+    FRM_TreeContains(root, frame, &found);
+    return found == 1;
+}
+
 void FRM_TreeFindByName(FrmFrame *start, FrmFrame **out, const char *frame_id, short *result)
 {
     if (out == nullptr || frame_id == nullptr || frame_id[0] == '\0') {
@@ -615,18 +625,14 @@ Rc FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
     DataObj *old = object->internal;
     DataObj *fresh = nullptr;
     if (table) {
-        Array *array = nullptr;
+        ArrayOwner array;
         // MAX_ROW_NO rows in one block; without one, rows are allocated one by one.
-        if (ArrayCreateAdv(&array, descr, 1, 1, nullptr, object->max_rows > 0 ? object->max_rows : 0, 0) != RC_OK) {
-            ArrayFree(array, 1); // descr went with the failure
-            return RC_FAILED;
-        }
+        if (ArrayCreateAdv(&array.a, descr, 1, 1, nullptr, object->max_rows > 0 ? object->max_rows : 0, 0) != RC_OK)
+            return RC_FAILED; // descr went with the failure
         if (old != nullptr && old->kind == OBJ_ARRAY && static_cast<Array *>(old)->row_count > 0 &&
-            ArrayCopyToExisted(array, static_cast<Array *>(old), 0) != RC_OK) {
-            ArrayFree(array, 1);
+            ArrayCopyToExisted(array.a, static_cast<Array *>(old), 0) != RC_OK)
             return RC_FAILED;
-        }
-        fresh = array;
+        fresh = array.release();
     } else {
         Entity *entity = EntityCreate(object->id, &descr, 1);
         if (entity == nullptr) {

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct MDscEl;
 
@@ -48,6 +49,9 @@ void FRM_EventsFree(FrmEvent *events);
 void FRM_TreeContains(FrmFrame *start, FrmFrame *frame, short *result);
 void FRM_TreeFindByName(FrmFrame *start, FrmFrame **out, const char *frame_id, short *result);
 FrmFrame *FRM_GetRootFrame();
+// Whether the frame is in the tree of open frames (by address: a frame that
+// may be freed already is never read).
+bool frm_frame_open(FrmFrame *frame);
 // Makes a frame the root of the tree (null: none); the frame runtime uses it
 // when a root frame is rebuilt.
 void FRM_SetRootFrame(FrmFrame *frame);
@@ -64,6 +68,9 @@ void FRM_SetSaveInFileSign(short value);
 [[nodiscard]] short FRM_GetSaveInFileSign();
 void FRM_SetTitSubstSign(short value);
 [[nodiscard]] short FRM_GetTitSubstSign();
+// The dictionary text of a title key while title substitution is on and the
+// key has one; "" otherwise.
+std::string frm_dictionary_title(const char *key);
 
 // The load in progress: whether its lists come from the cache file.
 struct FrmLoadState {

@@ -23,6 +23,7 @@
 #include "meta/methods/meth_services.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include "core/mdsc_builder.h"
 
@@ -89,17 +90,31 @@ void frm_show_value(const char *field_id, FrmObject *object, const void *value, 
     (void)FRM_Pnl_SetValueByID(field_id, object, value, show); // the field keeps what it showed
 }
 
-Rc FRM_Pnl_SetValueByID(const char *field_id, FrmObject *o, const void *value, short show)
+namespace {
+
+// The panel's values and its field to write; the panel is marked pending
+// when the write is not shown at once. Null when the panel holds no values
+// or has no such field.
+FrmField *field_to_write(FrmObject *o, const char *field_id, short show, MDscEl **values)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
-        return RC_FAILED;
+        return nullptr;
     if (!show)
         o->pending = 1;
-    FrmField *f = FRM_GetFldByID(field_id, o);
+    *values = e->descr;
+    return FRM_GetFldByID(field_id, o);
+}
+
+} // namespace
+
+Rc FRM_Pnl_SetValueByID(const char *field_id, FrmObject *o, const void *value, short show)
+{
+    MDscEl *values = nullptr;
+    FrmField *f = field_to_write(o, field_id, show, &values);
     if (f == nullptr)
         return RC_FAILED;
-    if (MDscSetValue(e->descr, f->id, 0, value) != RC_OK)
+    if (MDscSetValue(values, f->id, 0, value) != RC_OK)
         return RC_FAILED;
     if (show && o->widget != nullptr)
         return frm_kit().panel_set_fld_value != nullptr ? frm_kit().panel_set_fld_value(o->widget, f, value)
@@ -118,15 +133,11 @@ Rc FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, 
 
 Rc FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *o, short show)
 {
-    Entity *e = frm_entity_of(o);
-    if (e == nullptr || e->descr == nullptr)
-        return RC_FAILED;
-    if (!show)
-        o->pending = 1;
-    FrmField *f = FRM_GetFldByID(field_id, o);
+    MDscEl *values = nullptr;
+    FrmField *f = field_to_write(o, field_id, show, &values);
     if (f == nullptr)
         return RC_FAILED;
-    if (MDscFreeValueByName(e->descr, f->id) != RC_OK)
+    if (MDscFreeValueByName(values, f->id) != RC_OK)
         return RC_FAILED;
     if (show && o->widget != nullptr)
         return frm_kit().panel_clr_fld_value != nullptr ? frm_kit().panel_clr_fld_value(o->widget, f) : RC_FAILED;
@@ -424,19 +435,28 @@ Rc FRM_Fro_ClearAll(FrmObject *o, short show)
     return rc;
 }
 
-Rc FRM_Fro_Load(FrmObject *o)
+namespace {
+
+// A table through table; a panel (when panel holds) or an empty panel shown
+// again, marked pending first when asked; other kinds have nothing to show.
+Rc show_object_again(FrmObject *o, Rc (*table)(FrmObject *), bool panel, bool mark_pending)
 {
     if (o->kind == FRM_KIND_TABLE)
-        return FRM_Tbl_LoadArray(o);
-    if (o->kind == FRM_KIND_RADIO_PANEL || o->kind == FRM_KIND_BROWSER_2) {
+        return table(o);
+    const bool empty_panel = o->kind == FRM_KIND_EMPTY_PANEL;
+    if (!panel && !empty_panel)
+        return RC_OK;
+    if (mark_pending)
         o->pending = 1;
-        return FRM_Pnl_Update(o);
-    }
-    if (o->kind == FRM_KIND_EMPTY_PANEL) {
-        o->pending = 1;
-        return FRM_EmptyPnl_Update(o->frame, o);
-    }
-    return RC_OK;
+    return empty_panel ? FRM_EmptyPnl_Update(o->frame, o) : FRM_Pnl_Update(o);
+}
+
+} // namespace
+
+Rc FRM_Fro_Load(FrmObject *o)
+{
+    return show_object_again(o, FRM_Tbl_LoadArray, o->kind == FRM_KIND_RADIO_PANEL || o->kind == FRM_KIND_BROWSER_2,
+                             true);
 }
 
 void frm_refresh_shown(FrmObject *object)
@@ -446,28 +466,12 @@ void frm_refresh_shown(FrmObject *object)
 
 Rc FRM_Fro_Refresh(FrmObject *o)
 {
-    if (o->kind == FRM_KIND_TABLE)
-        return FRM_Tbl_Refresh(o);
-    if (is_panel(o->kind) || o->kind == FRM_KIND_RADIO_PANEL) {
-        o->pending = 1;
-        return FRM_Pnl_Update(o);
-    }
-    if (o->kind == FRM_KIND_EMPTY_PANEL) {
-        o->pending = 1;
-        return FRM_EmptyPnl_Update(o->frame, o);
-    }
-    return RC_OK;
+    return show_object_again(o, FRM_Tbl_Refresh, is_panel(o->kind) || o->kind == FRM_KIND_RADIO_PANEL, true);
 }
 
 Rc FRM_Fro_Update(FrmObject *o)
 {
-    if (o->kind == FRM_KIND_TABLE)
-        return FRM_Tbl_LoadArray(o);
-    if (is_panel(o->kind) || o->kind == FRM_KIND_RADIO_PANEL)
-        return FRM_Pnl_Update(o);
-    if (o->kind == FRM_KIND_EMPTY_PANEL)
-        return FRM_EmptyPnl_Update(o->frame, o);
-    return RC_OK;
+    return show_object_again(o, FRM_Tbl_LoadArray, is_panel(o->kind) || o->kind == FRM_KIND_RADIO_PANEL, false);
 }
 
 Rc FRM_Fro_SelectAll(FrmObject *o, short mark)
@@ -484,12 +488,26 @@ Rc FRM_Fro_UnSelectAll(FrmObject *o, short mark)
     return RC_OK;
 }
 
-Rc FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
+namespace {
+
+// The result of a list-box position call that has no list box to ask: the
+// missing widget reported, any other kind than a table passed over; none
+// for a shown table.
+std::optional<Rc> outside_shown_table(FrmObject *o)
 {
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
     if (o->kind != FRM_KIND_TABLE)
         return RC_OK;
+    return std::nullopt;
+}
+
+} // namespace
+
+Rc FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
+{
+    if (const auto passed = outside_shown_table(o))
+        return *passed;
     auto pos = frm_kit().lbox_get_pos;
     auto ind = frm_kit().lbox_get_fld_ind_by_col;
     if (pos == nullptr || ind == nullptr || pos(o->widget, row, column, selected) != RC_OK)
@@ -582,15 +600,11 @@ Rc FRM_Pnl_ClrValueByName(const char *attr, const char *cls, const char *alias, 
 
 Rc FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *o, const char *text, short show)
 {
-    Entity *e = frm_entity_of(o);
-    if (e == nullptr || e->descr == nullptr)
-        return RC_FAILED;
-    if (!show)
-        o->pending = 1;
-    FrmField *f = FRM_GetFldByID(field_id, o);
+    MDscEl *values = nullptr;
+    FrmField *f = field_to_write(o, field_id, show, &values);
     if (f == nullptr)
         return RC_FAILED;
-    if (MDscSetValueType(e->descr, f->id, KDT_STR_TYPE, 0, text) != RC_OK)
+    if (MDscSetValueType(values, f->id, KDT_STR_TYPE, 0, text) != RC_OK)
         return RC_FAILED;
     if (show && o->widget != nullptr) {
         // The panel's own position of the field (the title field of a browser
@@ -674,10 +688,8 @@ Rc FRM_Fro_UnSelectEl(FrmObject *o, int32_t row)
 
 Rc FRM_Fro_GoFocus(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
 {
-    if (o->widget == nullptr)
-        return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
-    if (o->kind != FRM_KIND_TABLE)
-        return RC_OK;
+    if (const auto passed = outside_shown_table(o))
+        return *passed;
     const Rc rc = FRM_Tbl_GoFocus(o);
     if (rc != RC_OK)
         return rc;
@@ -686,20 +698,16 @@ Rc FRM_Fro_GoFocus(FrmObject *o, int32_t *row, short *field_index, short *column
 
 Rc FRM_Fro_SetPos(FrmObject *o, int32_t row, short column)
 {
-    if (o->widget == nullptr)
-        return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
-    if (o->kind != FRM_KIND_TABLE)
-        return RC_OK;
+    if (const auto passed = outside_shown_table(o))
+        return *passed;
     auto go = frm_kit().lbox_go_col_row;
     return go != nullptr ? go(o->widget, column, row) : RC_FAILED;
 }
 
 Rc FRM_Fro_GetFldInd(FrmObject *o, short *field_index, short column)
 {
-    if (o->widget == nullptr)
-        return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
-    if (o->kind != FRM_KIND_TABLE)
-        return RC_OK;
+    if (const auto passed = outside_shown_table(o))
+        return *passed;
     auto ind = frm_kit().lbox_get_fld_ind_by_col;
     return ind != nullptr ? ind(o->widget, column, field_index) : RC_FAILED;
 }
@@ -727,19 +735,13 @@ Array *marked_rows(FrmObject *o)
     Array *a = frm_array_of(o);
     if (a == nullptr)
         return nullptr;
-    Array *rows = ArrayCopy(a, 0);
-    if (rows == nullptr)
+    ArrayOwner rows(ArrayCopy(a, 0));
+    if (rows.a == nullptr)
         return nullptr;
-    for (int32_t r = rows->row_count - 1; r >= 0; --r)
-        if (FRM_GetRowMark(o, r, 1) != 1 && ArrayDeleteN(rows, r) != RC_OK) {
-            ArrayFree(rows, 1);
+    for (int32_t r = rows.a->row_count - 1; r >= 0; --r)
+        if (FRM_GetRowMark(o, r, 1) != 1 && ArrayDeleteN(rows.a, r) != RC_OK)
             return nullptr;
-        }
-    if (rows->row_count == 0) {
-        ArrayFree(rows, 1);
-        return nullptr;
-    }
-    return rows;
+    return rows.a->row_count > 0 ? rows.release() : nullptr;
 }
 
 // One selected element read again from the database: its service values and
@@ -821,52 +823,45 @@ Rc FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
     }
     if (o->kind != FRM_KIND_TABLE)
         return RC_OK;
-    Array *selected = nullptr;
+    ArrayOwner selected;
     if (o->widget == nullptr) {
         // Without a list box the selection is the rows' ZZ_SEL_MARK.
-        selected = marked_rows(o);
+        selected.a = marked_rows(o);
     } else {
         if (frm_kit().lbox_unload_selected == nullptr)
             return RC_FAILED;
-        selected = frm_kit().lbox_unload_selected(o->widget);
+        selected.a = frm_kit().lbox_unload_selected(o->widget);
     }
-    if (selected == nullptr)
+    if (selected.a == nullptr)
         return RC_OK;
     if (mode == 0) {
-        *out = selected;
+        *out = selected.release();
         return RC_OK;
     }
-    if (mode != 1) {
-        ArrayFree(selected, 1);
+    if (mode != 1)
         return RC_OK;
-    }
-    Array *result = nullptr;
+    ArrayOwner result;
     Rc rc = RC_OK;
-    for (int32_t r = 0; rc == RC_OK && r < selected->row_count; ++r) {
+    for (int32_t r = 0; rc == RC_OK && r < selected.a->row_count; ++r) {
         MDscEl *joined = nullptr;
-        rc = ArrayMDscToRow(selected, r) == RC_OK ? RC_OK : RC_FAILED;
+        rc = ArrayMDscToRow(selected.a, r) == RC_OK ? RC_OK : RC_FAILED;
         if (rc == RC_OK)
-            rc = reread_element(o, selected->descr, &joined);
-        ArrayMDscToBase(selected);
-        if (rc == RC_OK && result == nullptr) {
+            rc = reread_element(o, selected.a->descr, &joined);
+        ArrayMDscToBase(selected.a);
+        if (rc == RC_OK && result.a == nullptr) {
             MDscEl *layout = nullptr;
             rc = MDscCreateMDsc(&layout, 0, 0, nullptr, joined) == RC_OK ? RC_OK : RC_FAILED;
             // Rows allocated one by one: the result holds every selected row.
-            if (rc == RC_OK && ArrayCreateAdv(&result, layout, 1, 1, nullptr, 0, 0) != RC_OK)
+            if (rc == RC_OK && ArrayCreateAdv(&result.a, layout, 1, 1, nullptr, 0, 0) != RC_OK)
                 rc = RC_FAILED; // the layout went with the failure
         }
         if (rc == RC_OK)
-            rc = ArrayAddRow(result, joined, 1) == RC_OK ? RC_OK : RC_FAILED;
+            rc = ArrayAddRow(result.a, joined, 1) == RC_OK ? RC_OK : RC_FAILED;
         MDscFree(joined, 1);
     }
-    if (rc != RC_OK) {
-        if (result != nullptr)
-            ArrayFree(result, 1);
-        ArrayFree(selected, 1);
+    if (rc != RC_OK)
         return rc;
-    }
-    ArrayFree(selected, 1);
-    *out = result;
+    *out = result.release();
     return RC_OK;
 }
 

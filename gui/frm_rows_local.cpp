@@ -126,6 +126,16 @@ bool config_matches(const FroLinkRec &l, const char *primary, const char *second
     return RC_OK;
 }
 
+// The same ids ordered by id, as the event readers walk them.
+[[nodiscard]] Rc placed_objects_by_id(const char *frame_id, const char *primary, const char *secondary,
+                                      std::vector<std::string> &ids)
+{
+    if (placed_objects(frame_id, primary, secondary, ids) != RC_OK)
+        return RC_FAILED;
+    std::sort(ids.begin(), ids.end());
+    return RC_OK;
+}
+
 // Rows of one part, frame-specific or generic, ordered by event type, frame id, order.
 [[nodiscard]] Rc part_events(const char *usage, const char *part, int16_t part_type, const char *frame_id,
                              std::vector<FrmEventRow> &out)
@@ -283,9 +293,8 @@ Rc frm_local_object_events(const char *frame_id, const char *primary, const char
 {
     rows.clear();
     std::vector<std::string> objects;
-    if (placed_objects(frame_id, primary, secondary, objects) != RC_OK)
+    if (placed_objects_by_id(frame_id, primary, secondary, objects) != RC_OK)
         return RC_FAILED;
-    std::sort(objects.begin(), objects.end());
     for (const std::string &obj : objects)
         if (part_events("", obj.c_str(), 1, frame_id, rows) != RC_OK)
             return RC_FAILED;
@@ -297,9 +306,8 @@ Rc frm_local_field_events(const char *frame_id, const char *primary, const char 
 {
     rows.clear();
     std::vector<std::string> objects;
-    if (placed_objects(frame_id, primary, secondary, objects) != RC_OK)
+    if (placed_objects_by_id(frame_id, primary, secondary, objects) != RC_OK)
         return RC_FAILED;
-    std::sort(objects.begin(), objects.end());
     for (const std::string &obj : objects) {
         std::vector<FrfLinkRec> links;
         if (local_rows("ZZ_FRF_LINK", {{"FRM_OBJ_ID", obj.c_str()}}, links) != RC_OK)

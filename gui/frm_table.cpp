@@ -32,6 +32,18 @@ Rc call(Rc (*hook)(void *), void *widget)
     return hook != nullptr ? hook(o->widget, column, row) : RC_FAILED;
 }
 
+// The list box's cursor to row (from 1) in the first column, hook run on
+// the box, and the row selected when asked.
+[[nodiscard]] Rc at_row(FrmObject *o, int32_t row, Rc (*hook)(void *), short select)
+{
+    Rc rc = go(o, 1, row);
+    if (rc == RC_OK)
+        rc = call(hook, o->widget);
+    if (rc == RC_OK && select)
+        rc = call(frm_kit().lbox_select_cur, o->widget);
+    return rc;
+}
+
 Rc set_mark(Array *a, int32_t row, short mark, short value)
 {
     return ArraySetValueN(a, row, mark, &value) == RC_OK ? RC_OK : RC_FAILED;
@@ -49,19 +61,9 @@ Rc set_mark(Array *a, int32_t row, short mark, short value)
 // Tells the list box about the new Array row pos: appended at the end, else inserted.
 [[nodiscard]] Rc tell_new_row(FrmObject *o, Array *a, int32_t pos, short select)
 {
-    Rc rc;
-    if (pos == a->row_count - 1) {
-        rc = go(o, 1, a->row_count <= 2 ? 1 : pos);
-        if (rc == RC_OK)
-            rc = call(frm_kit().lbox_append_cur, o->widget);
-    } else {
-        rc = go(o, 1, pos + 1);
-        if (rc == RC_OK)
-            rc = call(frm_kit().lbox_insert_cur, o->widget);
-    }
-    if (rc == RC_OK && select)
-        rc = call(frm_kit().lbox_select_cur, o->widget);
-    return rc;
+    if (pos == a->row_count - 1)
+        return at_row(o, a->row_count <= 2 ? 1 : pos, frm_kit().lbox_append_cur, select);
+    return at_row(o, pos + 1, frm_kit().lbox_insert_cur, select);
 }
 
 Rc add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short select, short show)
@@ -201,14 +203,25 @@ void frm_table_refresh_shown(FrmObject *object)
     (void)FRM_Tbl_Refresh(object); // the table keeps what it showed
 }
 
-Rc FRM_Tbl_Refresh(FrmObject *o)
+namespace {
+
+// The table's rows when it has changes to show (pending 1); null otherwise,
+// *rc RC_FAILED without rows or a list box and RC_OK with nothing pending.
+Array *pending_rows(FrmObject *o, Rc *rc)
 {
     Array *a = frm_array_of(o);
-    if (a == nullptr || o->widget == nullptr)
-        return RC_FAILED;
-    if (o->pending != 1)
-        return RC_OK;
+    *rc = a == nullptr || o->widget == nullptr ? RC_FAILED : RC_OK;
+    return *rc == RC_OK && o->pending == 1 ? a : nullptr;
+}
+
+} // namespace
+
+Rc FRM_Tbl_Refresh(FrmObject *o)
+{
     Rc rc = RC_OK;
+    Array *a = pending_rows(o, &rc);
+    if (a == nullptr)
+        return rc;
     for (int32_t r = a->row_count - 1; rc == RC_OK && r >= 0; --r)
         if (get_mark(a, r, kUpdateMark) == 3)
             rc = ArrayDeleteN(a, r) == RC_OK ? RC_OK : RC_FAILED;
@@ -221,12 +234,10 @@ Rc FRM_Tbl_Refresh(FrmObject *o)
 Rc FRM_Tbl_Update(FrmObject *o)
 {
     TraceScope trace("FRM_Tbl_Update");
-    Array *a = frm_array_of(o);
-    if (a == nullptr || o->widget == nullptr)
-        return RC_FAILED;
-    if (o->pending != 1)
-        return RC_OK;
     Rc rc = RC_OK;
+    Array *a = pending_rows(o, &rc);
+    if (a == nullptr)
+        return rc;
     int32_t p = 0;
     const int32_t steps = a->row_count;
     for (int32_t s = 0; s < steps && rc == RC_OK && p < a->row_count; ++s) {
@@ -467,14 +478,8 @@ Rc FRM_Tbl_UpdateRow(FrmObject *o, MDscEl *descr, short by_field_ids, const char
 {
     if (o->widget == nullptr)
         return RC_FAILED;
-    Rc rc = FRM_MDscCopyClToRow(descr, o, cls, by_field_ids, row);
-    if (rc == RC_OK)
-        rc = go(o, 1, row + 1);
-    if (rc == RC_OK)
-        rc = call(frm_kit().lbox_put_cur, o->widget);
-    if (rc == RC_OK && select)
-        rc = call(frm_kit().lbox_select_cur, o->widget);
-    return rc;
+    const Rc rc = FRM_MDscCopyClToRow(descr, o, cls, by_field_ids, row);
+    return rc == RC_OK ? at_row(o, row + 1, frm_kit().lbox_put_cur, select) : rc;
 }
 
 Rc FRM_Tbl_ClrValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row, short show)

@@ -12,7 +12,6 @@
 
 #include "platform/esql/esql.h"
 
-#include <dirent.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -134,22 +133,6 @@ bool prompt_data_source()
         return false;
     rw().ZuvDsn = names[static_cast<std::size_t>(chosen)];
     return true;
-}
-
-// A template folder entry named like probe, ignoring case; "" when none.
-std::string find_ignoring_case(const std::string &folder, const std::string &probe)
-{
-    DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr)
-        return {};
-    std::string found;
-    while (const dirent *e = ::readdir(dir))
-        if (rw_iequals(e->d_name, probe)) {
-            found = folder + "/" + e->d_name;
-            break;
-        }
-    ::closedir(dir);
-    return found;
 }
 
 std::string g_last_error;
@@ -312,14 +295,14 @@ bool ConnectZuvDb()
 bool FindTemplateFolder()
 {
     RwState &s = rw();
-    std::string candidate = find_ignoring_case(s.TemplateDir, kTemplateProbe);
+    std::string candidate = rw_find_ignoring_case(s.TemplateDir, kTemplateProbe);
     if (candidate.empty()) {
         candidate = ReportsRegistry::Get("ReportDIR", "CrystalRPT");
         if (!candidate.empty() && !mdlSysUtil::PathExists(candidate, true, false))
             candidate.clear();
     }
     if (candidate.empty()) {
-        candidate = find_ignoring_case(rw_program_dir().substr(0, rw_program_dir().size() - 1), kTemplateProbe);
+        candidate = rw_find_ignoring_case(rw_program_dir().substr(0, rw_program_dir().size() - 1), kTemplateProbe);
     }
     while (candidate.empty() || !rw_iends_with(candidate, kTemplateProbe)) {
         candidate = mdlSysUtil::SelectFile(std::string("Select ") + kTemplateProbe + " - Crystal Reports File ...",

@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -48,17 +47,9 @@ std::string template_file(const std::string &folder, const std::string &name)
     const std::string exact = folder + "/" + name;
     if (rw_is_regular_file(exact))
         return exact;
-    if (DIR *dir = ::opendir(folder.c_str())) {
-        std::string found;
-        while (const dirent *e = ::readdir(dir))
-            if (rw_iequals(e->d_name, name)) {
-                found = folder + "/" + e->d_name;
-                break;
-            }
-        ::closedir(dir);
-        if (!found.empty())
+    if (!folder.empty())
+        if (std::string found = rw_find_ignoring_case(folder, name); !found.empty())
             return found;
-    }
     return exact;
 }
 

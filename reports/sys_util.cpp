@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -94,6 +95,21 @@ bool rw_is_regular_file(const std::string &path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string rw_find_ignoring_case(const std::string &folder, const std::string &name)
+{
+    DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return {};
+    std::string found;
+    while (const dirent *e = ::readdir(dir))
+        if (rw_iequals(e->d_name, name)) {
+            found = folder + "/" + e->d_name;
+            break;
+        }
+    ::closedir(dir);
+    return found;
 }
 
 bool rw_date_digits(const std::string &text, long *yyyymmdd)

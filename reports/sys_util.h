@@ -57,6 +57,9 @@ bool rw_iends_with(const std::string &text, const std::string &end);
 // The folder part of a path with its closing "/" ("" for a bare name).
 std::string rw_folder_of(const std::string &path);
 bool rw_is_regular_file(const std::string &path);
+// The entry of the folder (the current one for "") named like name, ignoring
+// case, as folder + "/" + entry; "" when there is none.
+std::string rw_find_ignoring_case(const std::string &folder, const std::string &name);
 // A date text as the platform's date parser takes it, as yyyymmdd; false
 // when it is no date.
 bool rw_date_digits(const std::string &text, long *yyyymmdd);

@@ -219,6 +219,26 @@ DICTIONARY = {
 }
 
 
+def button(fid, title, method, options=" ", target=" "):
+    """A text button whose select runs method with options on the target object."""
+    return Field(fid, TEXT_BUTTON, title, events=[Event(EV_SELECT, method, options, target)])
+
+
+def close_button():
+    """The Close button of a frame: FrameClose with reply 1."""
+    return button("CLOSE", "B_CLOSE", "FrameClose", "1")
+
+
+def text_field(fid, title, length=32, **kw):
+    return Field(fid, TEXT_EDIT, title, length=length, **kw)
+
+
+def add_texts(texts):
+    """A topic's dictionary texts; a key the package already has keeps its text."""
+    for key, value in texts.items():
+        DICTIONARY.setdefault(key, value)
+
+
 def ok_cancel(ok_event, cancel=Event(EV_SELECT, "FrameClose", "0"), y=300):
     return Obj("%s_BTNS" % ok_event[0], BUTTONS, [
         Field("OK", TEXT_BUTTON, "B_OK", events=[ok_event[1]], default=1),

@@ -74,6 +74,18 @@ void apply_boxes(FrmField *f)
         kit_set_box(i, f->data_x + f->data_x_size + kGap, f->data_y, f->data_y_size, f->data_y_size);
 }
 
+// The widget the object's fields are made in; null (reported with code)
+// when the field or the object's widget is missing.
+QWidget *field_holder(FrmField *field, FrmObject *object, const char *code)
+{
+    QWidget *holder = object ? kit_container(qw(object->widget)) : nullptr;
+    if (!field || !holder) {
+        mess_report(code, kArea, 1, field ? field->gr_resource : "");
+        return nullptr;
+    }
+    return holder;
+}
+
 } // namespace
 
 Rc GUI_FieldTitle_SetSize(FrmField *field)
@@ -130,9 +142,9 @@ Rc GUI_Field_CutWidth(FrmField *field, short width)
 
 Rc GUI_DynTArea_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    QWidget *holder = object ? kit_container(qw(object->widget)) : nullptr;
-    if (!field || !holder)
-        return mess_report("E-0503-GUI-TIT_LOAD_FAILURE", kArea, 1, field ? field->gr_resource : "");
+    QWidget *holder = field_holder(field, object, "E-0503-GUI-TIT_LOAD_FAILURE");
+    if (holder == nullptr)
+        return RC_FAILED;
     auto *title = new QLabel(holder);
     field->title_widget = title;
     kit_apply_gr_attr(title, field->tit_gr_attr);
@@ -147,9 +159,9 @@ Rc GUI_DynTArea_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
 
 Rc GUI_DynTEd_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    QWidget *holder = object ? kit_container(qw(object->widget)) : nullptr;
-    if (!field || !holder)
-        return mess_report("E-0504-GUI-DATAFIELD_LOAD_FAILURE", kArea, 1, field ? field->gr_resource : "");
+    QWidget *holder = field_holder(field, object, "E-0504-GUI-DATAFIELD_LOAD_FAILURE");
+    if (holder == nullptr)
+        return RC_FAILED;
     auto *edit = new QLineEdit(holder);
     field->data_widget = edit;
     kit_apply_gr_attr(edit, field->data_gr_attr);

@@ -126,6 +126,20 @@ void GUI_MBar_AddItem(void *menu_bar, FrmField *field)
     item->setProperty("vpdmField", QVariant::fromValue(reinterpret_cast<quintptr>(field)));
 }
 
+namespace {
+
+// The item opens the sub-menu object's menu, built first when it has none.
+void attach_submenu(FrmFrame *frame, FrmObject *sub, QAction *item)
+{
+    void *menu = sub->widget;
+    if (!menu)
+        GUI_Menu_Build(frame, sub, &menu);
+    if (auto *m = qobject_cast<QMenu *>(qw(menu)))
+        item->setMenu(m);
+}
+
+} // namespace
+
 Rc GUI_MBar_Build(FrmFrame *frame, FrmObject *object, void *menu_bar)
 {
     auto *bar = qobject_cast<QMenuBar *>(qw(menu_bar));
@@ -137,13 +151,8 @@ Rc GUI_MBar_Build(FrmFrame *frame, FrmObject *object, void *menu_bar)
         QAction *item = bar->actions().isEmpty() ? nullptr : bar->actions().back();
         if (!item)
             continue;
-        if (FrmObject *sub = f->ref_obj) {
-            void *menu = sub->widget;
-            if (!menu)
-                GUI_Menu_Build(frame, sub, &menu);
-            if (auto *m = qobject_cast<QMenu *>(qw(menu)))
-                item->setMenu(m);
-        }
+        if (FrmObject *sub = f->ref_obj)
+            attach_submenu(frame, sub, item);
         if (f->visibility == 0)
             item->setVisible(false);
         else if (f->visibility == 1)
@@ -173,15 +182,10 @@ void GUI_Menu_Build(FrmFrame *frame, FrmObject *object, void **out)
         QAction *item = menu->actions().isEmpty() ? nullptr : menu->actions().back();
         if (!item)
             continue;
-        if (FrmObject *sub = f->ref_obj) {
-            void *submenu = sub->widget;
-            if (!submenu)
-                GUI_Menu_Build(frame, sub, &submenu);
-            if (auto *m = qobject_cast<QMenu *>(qw(submenu)))
-                item->setMenu(m);
-        } else {
+        if (FrmObject *sub = f->ref_obj)
+            attach_submenu(frame, sub, item);
+        else
             GUI_Menu_SetItemCD(menu, f, object, frame);
-        }
     }
 }
 

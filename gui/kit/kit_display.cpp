@@ -34,14 +34,7 @@ short g_stop_flag = 0;
 
 bool stop_panel_open()
 {
-    FrmFrame *root = FRM_GetRootFrame();
-    if (g_stop_panel == nullptr || root == nullptr)
-        return false;
-    if (root == g_stop_panel)
-        return true;
-    short found = 0;
-    FRM_TreeContains(root, g_stop_panel, &found);
-    return found == 1;
+    return frm_frame_open(g_stop_panel);
 }
 
 [[nodiscard]] Rc stop_operation(MethCtx *, uint16_t)
@@ -112,28 +105,31 @@ void DCOM_Uif_GetFocus()
         GUI_Win_ShowPrevious(online->window);
 }
 
+namespace {
+
+// The message layer's display hooks: the windows' own, or none.
+void set_display_hooks(bool windows)
+{
+    display_error_int = windows ? DCOM_Uif_DisplayError : nullptr;
+    display_err_string = windows ? DCOM_Uif_DisplayMessErrorsHook : nullptr;
+    display_qst_int = windows ? DCOM_Uif_DisplayQuestionHook : nullptr;
+    display_qst_reply_int1 = windows ? DCOM_Uif_DisplayQstReplyHook : nullptr;
+    display_not_int = windows ? DCOM_Uif_DisplayNotificationHook : nullptr;
+    mess_proj = windows ? DCOM_Uif_MessProj : nullptr;
+    mess_proj_pause = windows ? DCOM_Uif_MessProjPause : nullptr;
+    get_focus_int = windows ? DCOM_Uif_GetFocus : nullptr;
+}
+
+} // namespace
+
 void DCOM_Uif_SetDisplayHooks()
 {
-    display_error_int = DCOM_Uif_DisplayError;
-    display_err_string = DCOM_Uif_DisplayMessErrorsHook;
-    display_qst_int = DCOM_Uif_DisplayQuestionHook;
-    display_qst_reply_int1 = DCOM_Uif_DisplayQstReplyHook;
-    display_not_int = DCOM_Uif_DisplayNotificationHook;
-    mess_proj = DCOM_Uif_MessProj;
-    mess_proj_pause = DCOM_Uif_MessProjPause;
-    get_focus_int = DCOM_Uif_GetFocus;
+    set_display_hooks(true);
 }
 
 void DCOM_Uif_ClearDisplayHooks()
 {
-    display_error_int = nullptr;
-    display_err_string = nullptr;
-    display_qst_int = nullptr;
-    display_qst_reply_int1 = nullptr;
-    display_not_int = nullptr;
-    mess_proj = nullptr;
-    mess_proj_pause = nullptr;
-    get_focus_int = nullptr;
+    set_display_hooks(false);
 }
 
 // ---- stop panel ---------------------------------------------------------------------

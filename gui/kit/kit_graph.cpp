@@ -565,26 +565,27 @@ void RouteMap::mouseDoubleClickEvent(QMouseEvent *event)
 
 // ---- finding the widget -----------------------------------------------------------------
 
-RouteMap *map_of_object(FrmObject *object)
+// The route map below the widget whose member names owner.
+template <class Owner>
+RouteMap *map_below(void *widget, Owner *RouteMap::*member, Owner *owner)
 {
-    auto *host = object != nullptr ? static_cast<QWidget *>(object->widget) : nullptr;
+    auto *host = static_cast<QWidget *>(widget);
     if (host == nullptr)
         return nullptr;
     for (RouteMap *m : host->findChildren<RouteMap *>())
-        if (m->object == object)
+        if (m->*member == owner)
             return m;
     return nullptr;
 }
 
+RouteMap *map_of_object(FrmObject *object)
+{
+    return object != nullptr ? map_below(object->widget, &RouteMap::object, object) : nullptr;
+}
+
 RouteMap *map_of_frame(FrmFrame *frame)
 {
-    auto *window = frame != nullptr ? static_cast<QWidget *>(frame->window) : nullptr;
-    if (window == nullptr)
-        return nullptr;
-    for (RouteMap *m : window->findChildren<RouteMap *>())
-        if (m->frame == frame)
-            return m;
-    return nullptr;
+    return frame != nullptr ? map_below(frame->window, &RouteMap::frame, frame) : nullptr;
 }
 
 char *copy_text(const std::string &s)

@@ -118,10 +118,14 @@ EditorFilter &editor_filter()
     return *filter;
 }
 
-// The cell an activation works on: the cursor cell, or the first selected
-// row's cell when the cursor row is not selected and another row is.
-bool activation_cell(KitListBox *box, short &column, int32_t &row)
+// The list box and the cell an activation works on: the cursor cell, or the
+// first selected row's cell when the cursor row is not selected and another
+// row is. Null when lbox is no list box or the cell is none of its cells.
+KitListBox *activation_cell(void *lbox, short &column, int32_t &row)
 {
+    KitListBox *box = kit_lbox_of(lbox);
+    if (box == nullptr)
+        return nullptr;
     column = box->cursor_column();
     row = box->cursor_row();
     if (!box->row_selected(row) && box->selectionModel()->hasSelection())
@@ -132,9 +136,9 @@ bool activation_cell(KitListBox *box, short &column, int32_t &row)
                 break;
             }
     if (column < 1 || column > box->columns() || row < 1 || row > box->rows())
-        return false;
+        return nullptr;
     box->scroll_to_cursor();
-    return true;
+    return box;
 }
 
 } // namespace
@@ -225,12 +229,10 @@ Rc GUI_LBox_TypeAhead(void *lbox, const QString &typed)
 
 Rc PRL_LBoxEditNfy(void *lbox)
 {
-    KitListBox *box = kit_lbox_of(lbox);
-    if (box == nullptr)
-        return RC_FAILED;
     short column = 0;
     int32_t row = 0;
-    if (!activation_cell(box, column, row))
+    KitListBox *box = activation_cell(lbox, column, row);
+    if (box == nullptr)
         return RC_FAILED;
     GuiLBoxClientData *client = box->client();
     FrmField *field = box->column_field(column);
@@ -249,12 +251,10 @@ Rc PRL_LBoxEditNfy(void *lbox)
 
 Rc PRL_LBoxEditCell(void *lbox, short max_length)
 {
-    KitListBox *box = kit_lbox_of(lbox);
-    if (box == nullptr)
-        return RC_FAILED;
     short column = 0;
     int32_t row = 0;
-    if (!activation_cell(box, column, row))
+    KitListBox *box = activation_cell(lbox, column, row);
+    if (box == nullptr)
         return RC_FAILED;
     GuiLBoxClientData *client = box->client();
     if (client == nullptr || column > static_cast<short>(client->editors.size()))

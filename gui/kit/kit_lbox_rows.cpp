@@ -88,16 +88,6 @@ QWidget *find_resource_widget(FrmFrame *frame, const char *path)
     return window->findChild<QWidget *>(QString::fromStdString(name));
 }
 
-// Column fields: the fields with VISIBILITY 2, in field order.
-std::vector<short> column_fields(const FrmObject *object)
-{
-    std::vector<short> map;
-    for (short i = 0; i < object->field_count; ++i)
-        if (object->fields[i].visibility == 2)
-            map.push_back(i);
-    return map;
-}
-
 [[nodiscard]] Rc go_checked(KitListBox *box, short column, int32_t row)
 {
     const int32_t rows = box->rows() == 0 ? 1 : box->rows();
@@ -111,6 +101,18 @@ bool cursor_valid(KitListBox *box)
 {
     return box->cursor_row() >= 1 && box->cursor_row() <= box->rows() && box->cursor_column() >= 1 &&
         box->cursor_column() <= box->columns();
+}
+
+// The filled box whose cursor stands on one of its cells; null (reported)
+// otherwise.
+KitListBox *at_cursor(void *lbox)
+{
+    KitListBox *box = checked_filled(lbox);
+    if (box != nullptr && !cursor_valid(box)) {
+        mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
+        return nullptr;
+    }
+    return box;
 }
 
 } // namespace
@@ -171,7 +173,7 @@ Rc GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     if (object->gr_alloc_type == 0 || object->x_size > 0)
         box->setGeometry(object->x, object->y, object->x_size, object->y_size);
 
-    const std::vector<short> map = column_fields(object);
+    const std::vector<short> map = frm_shown_fields(object);
     const auto columns = static_cast<short>(std::max<std::size_t>(map.size(), 1));
     box->list_model()->set_columns(columns);
     box->set_select_mode(object->select_mode);
@@ -217,7 +219,7 @@ Rc GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object)
     KitListBox *box = kit_lbox_of(object->widget);
     if (box == nullptr)
         return mess_report("E-0507-GUI-LBOX_LOAD_FAILURE", "Frames_Control", 1, object->id);
-    std::vector<short> map = column_fields(object);
+    std::vector<short> map = frm_shown_fields(object);
     if (map.empty())
         map.push_back(0);
     std::unique_ptr<GuiLBoxClientData> data(GUI_LBox_ComSet(frame, object, box, static_cast<short>(map.size())));
@@ -400,11 +402,9 @@ void GUI_LBox_PutLBoxCur(void *lbox)
 
 Rc GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order)
 {
-    KitListBox *box = checked_filled(lbox);
+    KitListBox *box = at_cursor(lbox);
     if (box == nullptr)
         return RC_FAILED;
-    if (!cursor_valid(box))
-        return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
     if (rows == nullptr || ArrayCopyToRow(rows, box->cursor_row() - 1, descr, by_order) != RC_OK)
         return RC_FAILED;
@@ -467,11 +467,9 @@ Rc GUI_LBox_DeleteLBoxCur(void *lbox)
 
 Rc GUI_LBox_DeleteCur(void *lbox)
 {
-    KitListBox *box = checked_filled(lbox);
+    KitListBox *box = at_cursor(lbox);
     if (box == nullptr)
         return RC_FAILED;
-    if (!cursor_valid(box))
-        return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
     const int32_t r = box->cursor_row();
     if (rows == nullptr || ArrayDeleteN(rows, r - 1) != RC_OK)
@@ -578,32 +576,26 @@ Rc GUI_LBox_UnloadSelected(void *lbox, Array **out)
         return RC_OK;
     std::sort(selected.begin(), selected.end(),
               [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    Array *copy = nullptr;
-    if (ArrayCreateAdv(&copy, rows->descr, 0, 0, nullptr, 0, rows->doubly) != RC_OK) {
-        ArrayFree(copy, 1);
+    ArrayOwner copy;
+    if (ArrayCreateAdv(&copy.a, rows->descr, 0, 0, nullptr, 0, rows->doubly) != RC_OK)
         return RC_FAILED;
-    }
     for (const QModelIndex &index : selected) {
         if (index.row() >= rows->row_count)
             continue;
-        if (ArrayMDscToRow(rows, index.row()) != RC_OK || ArrayAddRow(copy, rows->descr, 1) != RC_OK) {
-            ArrayMDscToBase(rows);
-            ArrayFree(copy, 1);
-            return RC_FAILED;
-        }
+        const bool added = ArrayMDscToRow(rows, index.row()) == RC_OK && ArrayAddRow(copy.a, rows->descr, 1) == RC_OK;
         ArrayMDscToBase(rows);
+        if (!added)
+            return RC_FAILED;
     }
-    *out = copy;
+    *out = copy.release();
     return RC_OK;
 }
 
 Rc GUI_LBox_CopyCur(void *lbox, MDscEl **out, int32_t *row, short by_order)
 {
-    KitListBox *box = checked_filled(lbox);
+    KitListBox *box = at_cursor(lbox);
     if (box == nullptr)
         return RC_FAILED;
-    if (!cursor_valid(box))
-        return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
     if (rows == nullptr || ArrayCopyFromRow(rows, box->cursor_row() - 1, out, 0, by_order) != RC_OK)
         return RC_FAILED;

@@ -375,16 +375,6 @@ Browser *browser_of(FrmObject *object, bool report = true)
     return b;
 }
 
-// Node fields: the fields shown in the node (VISIBILITY 2) and in the link.
-std::vector<short> node_fields(const FrmObject *o)
-{
-    std::vector<short> out;
-    for (short i = 0; i < o->field_count; ++i)
-        if (o->fields[i].visibility == 2)
-            out.push_back(i);
-    return out;
-}
-
 // values, once the source's values are copied into it (a descriptor of the
 // source's own layout); a copy that fails frees values and gives null.
 MDscEl *filled_or_null(MDscEl *values, const MDscEl *source)
@@ -425,7 +415,7 @@ bool same_object(const FrmObject *object, const MDscEl *a, const MDscEl *b)
 {
     if (a == nullptr || b == nullptr)
         return false;
-    const std::vector<short> shown = node_fields(object);
+    const std::vector<short> shown = frm_shown_fields(object);
     const char *cls = shown.empty() ? "" : object->fields[shown.front()].cls;
     std::vector<short> positions;
     const short count = std::min(MDscCount(a), MDscCount(b));
@@ -473,17 +463,16 @@ Node *insert_node(Browser &b, MDscEl *values, Node *parent, bool redraw, short d
     MDscEl *work = widened != nullptr ? widened : values;
     char text[200] = "", link[200] = "", icon[48] = "";
     short lines = 1;
-    Array *children = nullptr;
+    ArrayOwner children;
     Rc rc = RC_OK;
     if (b.loader != nullptr)
-        rc = b.loader(b.object, work, text, &lines, link, icon, last_level || repeated || too_deep ? 1 : 0, &children);
+        rc = b.loader(b.object, work, text, &lines, link, icon, last_level || repeated || too_deep ? 1 : 0,
+                      &children.a);
     else
         (void)GUI_Brow_GetNodeText(b.object, work, text, &lines, link, icon);
     if (repeated || too_deep) {
         mess_report("E-0525-GUI-BROW_NODE_CYCLE", kArea, 1, text);
-        if (children != nullptr)
-            ArrayFree(children, 1);
-        children = nullptr;
+        ArrayOwner dropped(children.release()); // a cycle's children are not shown
     }
     if (text[0] == '\0')
         std::strcpy(text, " ");
@@ -506,12 +495,12 @@ Node *insert_node(Browser &b, MDscEl *values, Node *parent, bool redraw, short d
         node->info = std::move(info);
     }
     node->lines = std::max<short>(lines, 1);
-    if (rc == RC_OK && children != nullptr) {
-        for (int32_t r = 0; r < children->row_count; ++r) {
-            if (ArrayMDscToRow(children, r) != RC_OK)
+    if (rc == RC_OK && children.a != nullptr) {
+        for (int32_t r = 0; r < children.a->row_count; ++r) {
+            if (ArrayMDscToRow(children.a, r) != RC_OK)
                 break;
-            MDscEl *child = new_values(b.object, children->descr);
-            ArrayMDscToBase(children);
+            MDscEl *child = new_values(b.object, children.a->descr);
+            ArrayMDscToBase(children.a);
             if (child == nullptr)
                 break;
             Node *added = insert_node(b, child, node, false, depth, level + 1);
@@ -520,8 +509,6 @@ Node *insert_node(Browser &b, MDscEl *values, Node *parent, bool redraw, short d
                 break;
         }
     }
-    if (children != nullptr)
-        ArrayFree(children, 1);
     MDscFree(widened, 1);
     return node;
 }
@@ -752,7 +739,7 @@ Rc GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     }
     auto *conditions = frame->cld != nullptr ? entity_cast(SetGetAddressByName(frame->cld, "COND_FLD")) : nullptr;
     b->conditions = conditions != nullptr ? conditions->descr : nullptr;
-    const std::vector<short> fields = node_fields(object);
+    const std::vector<short> fields = frm_shown_fields(object);
     if (fields.empty())
         return RC_FAILED;
     const FrmField &first = object->fields[fields.front()];
@@ -878,17 +865,13 @@ Rc GUI_Brow_ParentList(FrmObject *object, Array **out)
         return RC_FAILED;
     if (!n->info)
         return mess_report("E-0520-GUI-BROW_SELECT_NODE", kArea);
-    Array *list = nullptr;
-    if (ArrayCreateAdv(&list, n->info->values, 0, 0, nullptr, 0, 0) != RC_OK) {
-        ArrayFree(list, 1);
+    ArrayOwner list;
+    if (ArrayCreateAdv(&list.a, n->info->values, 0, 0, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
-    }
     for (Node *up = n; up != nullptr; up = up->parent)
-        if (up->info && ArrayAddRow(list, up->info->values, 0) != RC_OK) {
-            ArrayFree(list, 1);
+        if (up->info && ArrayAddRow(list.a, up->info->values, 0) != RC_OK)
             return RC_FAILED;
-        }
-    *out = list;
+    *out = list.release();
     return RC_OK;
 }
 
@@ -941,11 +924,9 @@ Rc GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values)
     MDscEl *layout = root != nullptr && root->info ? root->info->values
         : frm_entity_of(object)                    ? frm_entity_of(object)->descr
                                                    : nullptr;
-    Array *found = nullptr;
-    if (layout == nullptr || ArrayCreateAdv(&found, layout, 0, 0, nullptr, 0, 0) != RC_OK) {
-        ArrayFree(found, 1);
+    ArrayOwner found;
+    if (layout == nullptr || ArrayCreateAdv(&found.a, layout, 0, 0, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
-    }
     Rc rc = RC_OK;
     walk_from_root(*b, [&](Node &n) {
         if (!n.info || n.info->values == nullptr)
@@ -954,17 +935,15 @@ Rc GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values)
             rc = RC_FAILED;
             return false;
         }
-        if (MDscCompare(values, n.info->values, 0) == 0 && ArrayAddRow(found, n.info->values, 0) != RC_OK) {
+        if (MDscCompare(values, n.info->values, 0) == 0 && ArrayAddRow(found.a, n.info->values, 0) != RC_OK) {
             rc = RC_FAILED;
             return false;
         }
         return true;
     });
-    if (rc != RC_OK) {
-        ArrayFree(found, 1);
+    if (rc != RC_OK)
         return rc;
-    }
-    *out = found;
+    *out = found.release();
     return RC_OK;
 }
 
@@ -1030,16 +1009,22 @@ namespace {
     return RC_OK;
 }
 
+// The selected node, made the current one; null (reported) without one.
+Node *select_current(FrmObject *object, Browser *&b)
+{
+    Node *n = selected_of(object, b);
+    if (n != nullptr)
+        b->current = n;
+    return n;
+}
+
 } // namespace
 
 Rc GUI_Brow_DrawSubtree(FrmObject *object)
 {
     Browser *b = nullptr;
-    Node *n = selected_of(object, b);
-    if (n == nullptr)
-        return RC_FAILED;
-    b->current = n;
-    return reload_below(*b, n, b->load_depth);
+    Node *n = select_current(object, b);
+    return n == nullptr ? RC_FAILED : reload_below(*b, n, b->load_depth);
 }
 
 Rc GUI_Brow_HideSubtree(FrmObject *object)
@@ -1060,10 +1045,9 @@ Rc GUI_Brow_HideSubtree(FrmObject *object)
 Rc GUI_Brow_DrilSubtree(FrmObject *object)
 {
     Browser *b = nullptr;
-    Node *n = selected_of(object, b);
+    Node *n = select_current(object, b);
     if (n == nullptr)
         return RC_FAILED;
-    b->current = n;
     if (!n->children.empty())
         return GUI_Brow_HideSubtree(object);
     return reload_below(*b, n, 2);
@@ -1101,7 +1085,7 @@ Rc GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *li
 {
     text[0] = link[0] = icon[0] = '\0';
     *lines = 0;
-    const std::vector<short> shown = node_fields(object);
+    const std::vector<short> shown = frm_shown_fields(object);
     FrmFrame *frame = object->frame;
     auto append = [&](char *out, const FrmField &f, short index, bool labelled) {
         const void *value = index + 1 < MDscCount(values) ? values[index + 1].value : nullptr;

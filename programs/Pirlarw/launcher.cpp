@@ -59,18 +59,18 @@ Launcher::Launcher(const QString &title, const QString &first_caption)
         if (i == 1)
             label->setStyleSheet("color: white");
     }
-    run_ = new QLineEdit(this);
-    run_->setObjectName("txtRun");
-    run_->setReadOnly(true);
-    run_->setFrame(false);
-    run_->setGeometry(px(165 + 4155), px(45 + 510), px(2145), px(285));
-    run_->hide();
-    pair_ = new QLineEdit(this);
-    pair_->setObjectName("txtPair");
-    pair_->setReadOnly(true);
-    pair_->setFrame(false);
-    pair_->setGeometry(px(165 + 4155), px(45 + 240), px(2145), px(285));
-    pair_->hide();
+    // The two hidden read-only boxes txtRun and txtPair.
+    auto hidden_box = [this](const char *name, int top) {
+        auto *box = new QLineEdit(this);
+        box->setObjectName(name);
+        box->setReadOnly(true);
+        box->setFrame(false);
+        box->setGeometry(px(165 + 4155), px(45 + top), px(2145), px(285));
+        box->hide();
+        return box;
+    };
+    run_ = hidden_box("txtRun", 510);
+    pair_ = hidden_box("txtPair", 240);
     const QString captions[4] = {first_caption, "Reports Generator", "Minimize", "Exit From Reports"};
     const int tops[4] = {1230, 1995, 2760, 3540};
     for (int i = 0; i < 4; ++i) {

@@ -18,7 +18,6 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
-#include "core/private_check.h"
 #include "core/recfile.h"
 #include "core/result.h"
 #include "core/settings.h"
@@ -31,6 +30,7 @@
 #include "db/setup.h"
 #include "meta/methods/meth_ctx.h"
 #include "registry/all_methods.h"
+#include "programs/worker_common/interface_file.h"
 #include "programs/worker_common/line_read.h"
 #include "programs/worker_common/worker_session.h"
 #include "workflow/eo/eo_history.h"
@@ -89,32 +89,6 @@ bool next_line(Reader &r, std::string &line)
         input.options += line;
     }
     return rc;
-}
-
-// The file must be a regular file of this process's user, closed to group
-// and others; a link is not followed. nullptr (reported) otherwise.
-FILE *open_interface(const std::string &program, const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        mess_report("E-0207-COMM-FILE-ERROPEN", program.c_str(), 2, path.c_str(), std::strerror(errno));
-        return nullptr;
-    }
-    struct stat st {};
-    const char *why = nullptr;
-    if (::fstat(fd, &st) != 0)
-        why = "not a regular file";
-    else
-        why = private_fault(st);
-    if (why != nullptr) {
-        ::close(fd);
-        mess_report("E-2131-WKFL-BAD_INTRF_FILE", program.c_str(), 2, path.c_str(), why);
-        return nullptr;
-    }
-    FILE *in = ::fdopen(fd, "rb");
-    if (in == nullptr)
-        ::close(fd);
-    return in;
 }
 
 // A step id must fit its column: a longer one would be cut and name another row.
@@ -272,7 +246,7 @@ void read_input(Run &run, int argc, char **argv)
     for (char &c : path)
         if (c == '?')
             c = ' ';
-    FILE *in = open_interface(run.program, path);
+    FILE *in = worker_open_interface(run.program, path);
     if (in == nullptr) {
         run.rc = RC_FAILED;
         return;

@@ -186,24 +186,27 @@ int param_count(const QueryDescrEl *params)
     return n;
 }
 
-[[nodiscard]] Rc EMUL_Insert(const char *, const std::string &cls, const QueryDescrEl *params)
+// A descriptor of every parameter of the statement.
+[[nodiscard]] Rc every_param(const QueryDescrEl *params, MDscOwner &out)
 {
     std::vector<int> all;
     for (int i = 0; i < param_count(params); ++i)
         all.push_back(i);
+    return EMUL_MDscCreateByQuery(&out.d, params, all);
+}
+
+[[nodiscard]] Rc EMUL_Insert(const char *, const std::string &cls, const QueryDescrEl *params)
+{
     MDscOwner values;
-    if (EMUL_MDscCreateByQuery(&values.d, params, all) != RC_OK)
+    if (every_param(params, values) != RC_OK)
         return RC_FAILED;
     return store_result(ETRN_InsertObj(cls.c_str(), values.d, 0, TRANS_END_NO_ROLLBACK, 0, 1, 1));
 }
 
 [[nodiscard]] Rc EMUL_Delete(const char *, const std::string &cls, const QueryDescrEl *params)
 {
-    std::vector<int> all;
-    for (int i = 0; i < param_count(params); ++i)
-        all.push_back(i);
     MDscOwner condition;
-    if (EMUL_MDscCreateByQuery(&condition.d, params, all) != RC_OK)
+    if (every_param(params, condition) != RC_OK)
         return RC_FAILED;
     return store_result(
         ETRN_DeleteGroup(cls.c_str(), 1, condition.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0, 1));

@@ -7,10 +7,12 @@
 // first step whose result does not let the statement go on (err_ok). The
 // record descriptor holds the table (or query) fields, then the virtual
 // fields, then the Short "zresult" of the record filter.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "core/result.h"
 #include "core/strutil.h"
@@ -87,43 +89,32 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
 }
 
 // ---- tables, virtual fields, renames ---------------------------------------
+// The types a virtual field may be declared with: the reserved word, the
+// field's type and length. STRn is a text of n characters (2499 at most).
+struct VirtualType {
+    short word, type, length;
+};
+constexpr VirtualType kVirtualTypes[] = {{116, 3, 2}, {117, 6, 4}, {118, 7, 4}, {119, 10, 8}, {115, 1, 80}};
+
 [[nodiscard]] short add_virtual(Statement &st, const JobItem &item)
 {
     std::string type = str_uppered(item.value);
     FieldSpec f;
     f.name = str_uppered(item.name);
-    switch (reserved(type.c_str())) {
-    case 116:
-        f.type = 3;
-        f.length = 2;
-        break;
-    case 117:
-        f.type = 6;
-        f.length = 4;
-        break;
-    case 118:
-        f.type = 7;
-        f.length = 4;
-        break;
-    case 119:
-        f.type = 10;
-        f.length = 8;
-        break;
-    case 115:
+    const short word = reserved(type.c_str());
+    const auto *known = std::find_if(std::begin(kVirtualTypes), std::end(kVirtualTypes),
+                                     [word](const VirtualType &v) { return v.word == word; });
+    if (known != std::end(kVirtualTypes)) {
+        f.type = known->type;
+        f.length = known->length;
+    } else if (type.size() > 3 && type.compare(0, 3, "STR") == 0 && all_digits(type.substr(3))) {
         f.type = 1;
-        f.length = 80;
-        break;
-    default:
-        if (type.size() > 3 && type.compare(0, 3, "STR") == 0 && all_digits(type.substr(3))) {
-            f.type = 1;
-            f.length = static_cast<short>(std::atoi(type.c_str() + 3));
-            if (f.length <= 0 || f.length > 2499)
-                f.length = 2499;
-        } else {
-            return report(
-                LDR_WARN,
-                ldr_fmt("Syntax error in expression : (virtual) %s = %s\n", item.name.c_str(), item.value.c_str()));
-        }
+        f.length = static_cast<short>(std::atoi(type.c_str() + 3));
+        if (f.length <= 0 || f.length > 2499)
+            f.length = 2499;
+    } else {
+        return report(LDR_WARN,
+                      ldr_fmt("Syntax error in expression : (virtual) %s = %s\n", item.name.c_str(), item.value.c_str()));
     }
     st.specs.push_back(f);
     return LDR_OK;

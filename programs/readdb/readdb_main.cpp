@@ -278,7 +278,18 @@ int readdb_main(int argc, char **argv)
                     str_icmp_trimmed(table.c_str(), "ZZ_CLASS_CTLG") == 0;
                 if (placeholder) {
                     placeholder_done = true;
-                    (void)placeholder_class(true);
+                    // Without the placeholder row the catalogue cannot be
+                    // loaded: the job stops here, the failure said.
+                    if (const Rc inserted = placeholder_class(true); inserted != RC_OK) {
+                        put_message(LDR_ERR, ldr_fmt("Placeholder class %s can not be inserted into ZZ_CLASS_CTLG "
+                                                     "(result %d)\n",
+                                                     kPlaceholderClass, rc_number(inserted)));
+                        rollback_after_failure();
+                        ldr_trace_end(false, -1);
+                        ++error_count;
+                        ldr_console("  Task terminated with ERROR\n\n");
+                        break;
+                    }
                 }
                 r = create_desc(st);
                 if (r == LDR_OK) {

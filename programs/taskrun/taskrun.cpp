@@ -1,8 +1,6 @@
 // taskrun.cpp - the task runner's command line, block loop and actions.
 #include "programs/taskrun/taskrun.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +15,6 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
-#include "core/private_check.h"
 #include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -28,7 +25,9 @@
 #include "gui/kit/kit_display.h"
 #include "platform/kit/kit.h"
 #include "platform/proc/spawn.h"
+#include "programs/worker_common/interface_file.h"
 #include "programs/worker_common/line_read.h"
+#include "programs/worker_common/worker_cmd.h"
 #include "programs/worker_common/worker_session.h"
 #include "vault/dsetfile.h"
 #include "vault/locks.h"
@@ -143,13 +142,8 @@ Rc read_short(Run &r, short &value)
     Rc rc = RT_CheckEndOfAction(r);
     if (rc != RC_OK)
         return rc;
-    std::vector<std::string> args;
-    int err = proc_split_command(command, args);
-    if (err == 0 && args.empty())
-        err = ENOENT;
     pid_t pid = 0;
-    if (err == 0)
-        err = proc_start(args, true, &pid);
+    const int err = worker_start(command, true, &pid);
     if (err != 0)
         return mess_report("S-0306-SYS_ERR_MSG", r.program.c_str(), 2, command.c_str(), std::strerror(err));
     return RC_OK;
@@ -221,20 +215,7 @@ Rc read_short(Run &r, short &value)
 // others; a link is not followed.
 [[nodiscard]] Rc open_file(Run &r)
 {
-    const int fd = ::open(r.file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return mess_report("E-0207-COMM-FILE-ERROPEN", r.program.c_str(), 2, r.file.c_str(), std::strerror(errno));
-    struct stat st {};
-    const char *why = nullptr;
-    if (::fstat(fd, &st) != 0)
-        why = "not a regular file";
-    else
-        why = private_fault(st);
-    if (why != nullptr) {
-        ::close(fd);
-        return mess_report("E-2131-WKFL-BAD_INTRF_FILE", r.program.c_str(), 2, r.file.c_str(), why);
-    }
-    r.in = ::fdopen(fd, "rb");
+    r.in = worker_open_interface(r.program, r.file);
     return r.in != nullptr ? RC_OK : RC_FAILED;
 }
 

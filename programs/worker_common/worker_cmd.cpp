@@ -12,19 +12,23 @@
 #include "core/result.h"
 #include "platform/proc/spawn.h"
 
+int worker_start(const std::string &command, bool detached, pid_t *pid)
+{
+    std::vector<std::string> args;
+    int err = proc_split_command(command, args);
+    if (err == 0 && args.empty())
+        err = ENOENT;
+    return err != 0 ? err : proc_start(args, detached, pid);
+}
+
 Rc worker_run_and_wait(const std::string &command, const char *area, std::string *ending)
 {
     auto ended = [ending](const std::string &how) {
         if (ending != nullptr)
             *ending = how;
     };
-    std::vector<std::string> args;
-    int err = proc_split_command(command, args);
-    if (err == 0 && args.empty())
-        err = ENOENT;
     pid_t pid = 0;
-    if (err == 0)
-        err = proc_start(args, false, &pid);
+    const int err = worker_start(command, false, &pid);
     if (err != 0) {
         ended(std::string("could not be started: ") + std::strerror(err));
         return mess_report("E-2005-EXEC-ERROR", area, 2, command.c_str(), std::strerror(err));

@@ -11,6 +11,12 @@
 
 #include <string>
 
+#include <sys/types.h>
+
+// Starts a command line split as above, detached or to be waited for: 0, or
+// the errno why it could not start (ENOENT for a line without a word).
+int worker_start(const std::string &command, bool detached, pid_t *pid);
+
 // 1 the command ran and ended with 0; 3 it could not be started
 // (E-2005-EXEC-ERROR) or ended otherwise (E-2130-WKFL-CMD_EXIT_STATUS with
 // "status" or "signal", the number and the command). area names the program.

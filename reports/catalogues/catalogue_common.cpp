@@ -374,6 +374,14 @@ RwWorkDb *rw_catalogue_db()
     return db;
 }
 
+RwCatalogueTable::RwCatalogueTable(const std::string &table) : db_(rw_catalogue_db())
+{
+    if (db_ == nullptr)
+        return;
+    transaction_.emplace(*db_);
+    ready_ = rw_catalogue_empty(*db_, table);
+}
+
 bool rw_catalogue_empty(RwWorkDb &db, const std::string &table)
 {
     if (db.exec("DELETE FROM " + table))
@@ -464,4 +472,81 @@ void RwKeywordBatch::texts(const std::string &key, std::string *keyword_text, st
     static const std::vector<std::size_t> none;
     const auto found = by_key_.find(rw_trim(key));
     mdlCrystalDoc::KeywordTexts(rows_, found == by_key_.end() ? none : found->second, sw_, keyword_text, class_text, skip);
+}
+
+long rw_class_catalogue_group(RwPanelView &view, const RwClassCatalogue &cat, RwSelection (&c)[5], bool *project_column)
+{
+    for (int k = 0; k < 5; ++k)
+        c[k] = rw_catalogue_criterion(cat.report, static_cast<RwCriterion>(k));
+    *project_column = rw_column_chosen(c[3], 7);
+    const long group = view.item_data(cat.combos, 1);
+    // Groups 3 to 6 have no tables of their own: refused as the others.
+    if (group != 1 && group != 2) {
+        mdlSysUtil::ShowMsg(mdlAccesDbUtil::GetSysMessage(32));
+        return 0;
+    }
+    return group;
+}
+
+void rw_class_catalogue_tables(RwPanelView &view, const RwClassCatalogue &cat, long group, const RwSelection (&c)[5],
+                               bool project_column, RwCatalogueQuery *query, std::string *select,
+                               std::string *order_by)
+{
+    RwCatalogueQuery &q = *query;
+    const std::string cls = cat.cls, link = cls + "_PROJECT";
+    const bool with_projects = group == 2 || !c[0].all || project_column;
+    *select = "SELECT " + cls + ".*";
+    *order_by = cls + "." + cls + "_KEY, " + cls + ".ZZ_SYSTIME DESC, " + cls + ".REVISION DESC";
+    if (with_projects) {
+        q.table(link);
+        *select += ", " + link + ".PROJECT_ID";
+        *order_by += ", " + link + ".PROJECT_ID";
+    }
+    if (group == 2) {
+        q.table("PROJECT");
+        q.where("(" + link + ".PROJECT_ID = PROJECT.PROJECT_ID)");
+        *select += ", PROJECT.PROJECT_NAME";
+    }
+    q.table(cls);
+    if (group == 1)
+        q.key_range(cls + "." + cls + "_KEY", view.text(cat.texts, 2), view.text(cat.texts, 3));
+}
+
+void rw_class_catalogue_criteria(RwPanelView &view, const RwClassCatalogue &cat, long group,
+                                 const RwSelection (&c)[5], bool project_column,
+                                 const std::vector<std::pair<std::string, int>> &more_patterns,
+                                 RwCatalogueQuery *query)
+{
+    RwCatalogueQuery &q = *query;
+    const std::string cls = cat.cls, key = cls + "." + cls + "_KEY";
+    rw_project_conditions(&q, c[0], project_column || group == 2, key, cls + "_PROJECT." + cls + "_KEY");
+    if (!c[1].all)
+        q.in_list(cls + ".STATUS", c[1]);
+    if (!c[2].all)
+        q.in_list(cls + "." + cls + "_TYPE", c[2]);
+    q.pattern(cls + "." + cls + "_NAME", view.text(cat.texts, 7));
+    for (const auto &[column, box] : more_patterns)
+        q.pattern(cls + "." + column, view.text(cat.texts, box));
+    if (!c[4].all)
+        q.in_list(cls + ".CLASSIFICATION", c[4]);
+    q.user_projects(cls + "_PROJECT", cls + "_KEY", key);
+}
+
+bool rw_catalogue_rows(const RwCatalogueQuery &query, const std::string &select, const std::string &order_by,
+                       RwRows *rows)
+{
+    if (query.run(select, order_by, rows) != 0)
+        return rw_catalogue_fail(rw_zuv_error_text());
+    return !rows->empty();
+}
+
+void rw_catalogue_setup(RwPanelView &view, RwCatalogue report, const std::string &panel, const std::string &combos,
+                        const std::string &labels, bool from_only, std::vector<std::string> *formulas,
+                        std::vector<std::string> *sections)
+{
+    rw_catalogue_sections(view.item_data(combos, 1), sections);
+    rw_catalogue_head(view, panel, combos, formulas);
+    rw_catalogue_range(view, panel, labels, from_only, formulas);
+    rw_catalogue_boxes(view, panel, formulas);
+    (*formulas)[19] = rw_optional_columns_code(rw_catalogue_criterion(report, RwCriterion::Columns));
 }

@@ -5,6 +5,7 @@
 // readers.
 #pragma once
 
+#include "reports/items/work_rows.h"
 #include "reports/rw_rows.h"
 #include "reports/select_test.h"
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -135,6 +137,20 @@ public:
     // The distinct trimmed keys of the result's key column; false (shown) on failure.
     bool read(const RwRows &result, const std::string &key_column);
     void texts(const std::string &key, std::string *keyword_text, std::string *class_text, bool *skip) const;
+    // The same into two cells of a row: false for an object the switches
+    // leave out.
+    template <class Cell>
+    bool fill(const std::string &key, Cell &keyword_cell, Cell &class_cell) const
+    {
+        std::string keyword_text, class_text;
+        bool skip = false;
+        texts(key, &keyword_text, &class_text, &skip);
+        if (skip)
+            return false;
+        keyword_cell = keyword_text;
+        class_cell = class_text;
+        return true;
+    }
 
 private:
     int16_t kind_;
@@ -159,6 +175,20 @@ private:
 RwWorkDb *rw_catalogue_db();
 bool rw_catalogue_empty(RwWorkDb &db, const std::string &table);
 
+// A builder's work table: the local report database opened, a transaction
+// begun on it for the builder's scope and the table emptied. db() is null
+// (the failure shown) when any of it failed.
+class RwCatalogueTable {
+public:
+    explicit RwCatalogueTable(const std::string &table);
+    RwWorkDb *db() const { return ready_ ? db_ : nullptr; }
+
+private:
+    RwWorkDb *db_ = nullptr;
+    std::optional<RwWorkTransaction> transaction_;
+    bool ready_ = false;
+};
+
 // Project criteria of a catalogue query: the chosen projects through the
 // link table (any link with Authorized Objects, else the owning one), or
 // the owning project when the project column is shown or the group is 2.
@@ -171,6 +201,42 @@ void rw_project_conditions(RwCatalogueQuery *query, const RwSelection &projects,
 void rw_catalogue_boxes(RwPanelView &view, const std::string &panel, std::vector<std::string> *formulas);
 void rw_catalogue_range(RwPanelView &view, const std::string &panel, const std::string &labels, bool from_only,
                         std::vector<std::string> *formulas);
+
+// What the item and document catalogues name alike: the class (its table,
+// and the start of its key and name columns), its criteria and the controls
+// of its setup panel.
+struct RwClassCatalogue {
+    RwCatalogue report;
+    const char *cls;    // "DOC", "ITEM"
+    const char *texts;  // the panel's text boxes
+    const char *combos; // the panel's combo boxes
+};
+
+// The criteria of the query, whether the project column is shown and the
+// group code: 0 (message 32 shown) for a group other than 1 and 2.
+long rw_class_catalogue_group(RwPanelView &view, const RwClassCatalogue &cat, RwSelection (&c)[5], bool *project_column);
+// The project and class tables of the query, its select list and ORDER BY
+// (newest revision first within an object) and the key range of group 1.
+void rw_class_catalogue_tables(RwPanelView &view, const RwClassCatalogue &cat, long group, const RwSelection (&c)[5],
+                               bool project_column, RwCatalogueQuery *query, std::string *select,
+                               std::string *order_by);
+// The project, status and type criteria, the name pattern and the patterns
+// of the text boxes after it, the classification and the user's projects.
+void rw_class_catalogue_criteria(RwPanelView &view, const RwClassCatalogue &cat, long group,
+                                 const RwSelection (&c)[5], bool project_column,
+                                 const std::vector<std::pair<std::string, int>> &more_patterns,
+                                 RwCatalogueQuery *query);
+
+// Runs a catalogue's query: false (a failure shown) when it fails or finds
+// no row.
+bool rw_catalogue_rows(const RwCatalogueQuery &query, const std::string &select, const std::string &order_by,
+                       RwRows *rows);
+
+// The setup formulas every catalogue fills alike: sections, head, key
+// range, criteria boxes and the optional-columns code (element 19).
+void rw_catalogue_setup(RwPanelView &view, RwCatalogue report, const std::string &panel, const std::string &combos,
+                        const std::string &labels, bool from_only, std::vector<std::string> *formulas,
+                        std::vector<std::string> *sections);
 
 // The formula elements 0 to 5 and 15 of a catalogue: company, user, title,
 // requested by, the sort's caption, the group code and the group's caption.

@@ -17,25 +17,30 @@ void stored(bool ok, const std::string &error)
         throw RwBuildError(3065, error);
 }
 
-bool item_catalogue(RwObjectRun &run)
-{
-    RwPanelView &v = run.view;
-    if (!mdlCrystalItem::BuildItemCatalogue(v))
-        return false;
-    mdlCrystalItem::ReadItemCatalogueSetup(v, &run.formulas, &run.sections);
-    std::string error;
-    stored(mdlCrystalItem::SetItemCatalogueSort(static_cast<int16_t>(v.item_data("cmbSetupItemCL", 2)), &error), error);
-    return true;
-}
+// What one catalogue's run names: its builder, its setup reader, its sort
+// and the combo boxes whose third holds the sort code.
+struct CatalogueRun {
+    bool (*build)(RwPanelView &);
+    void (*read_setup)(RwPanelView &, std::vector<std::string> *, std::vector<std::string> *);
+    bool (*set_sort)(int16_t, std::string *);
+    const char *combos;
+};
 
-bool doc_catalogue(RwObjectRun &run)
+const CatalogueRun kItemCatalogue{mdlCrystalItem::BuildItemCatalogue, mdlCrystalItem::ReadItemCatalogueSetup,
+                                  mdlCrystalItem::SetItemCatalogueSort, "cmbSetupItemCL"};
+const CatalogueRun kDocCatalogue{mdlCrystalDoc::BuildDocCatalogue, mdlCrystalDoc::ReadDocCatalogueSetup,
+                                 mdlCrystalDoc::SetDocCatalogueSort, "cmbSetupDocCL"};
+const CatalogueRun kEoCatalogue{mdlCrystalEO::BuildEOCatalogue, mdlCrystalEO::ReadEOCatalogueSetup,
+                                mdlCrystalEO::SetEOCatalogueSort, "cmbSetupEOCL"};
+
+bool catalogue(RwObjectRun &run, const CatalogueRun &c)
 {
     RwPanelView &v = run.view;
-    if (!mdlCrystalDoc::BuildDocCatalogue(v))
+    if (!c.build(v))
         return false;
-    mdlCrystalDoc::ReadDocCatalogueSetup(v, &run.formulas, &run.sections);
+    c.read_setup(v, &run.formulas, &run.sections);
     std::string error;
-    stored(mdlCrystalDoc::SetDocCatalogueSort(static_cast<int16_t>(v.item_data("cmbSetupDocCL", 2)), &error), error);
+    stored(c.set_sort(static_cast<int16_t>(v.item_data(c.combos, 2)), &error), error);
     return true;
 }
 
@@ -52,23 +57,12 @@ bool doc_tree(RwObjectRun &run)
     return true;
 }
 
-bool eo_catalogue(RwObjectRun &run)
-{
-    RwPanelView &v = run.view;
-    if (!mdlCrystalEO::BuildEOCatalogue(v))
-        return false;
-    mdlCrystalEO::ReadEOCatalogueSetup(v, &run.formulas, &run.sections);
-    std::string error;
-    stored(mdlCrystalEO::SetEOCatalogueSort(static_cast<int16_t>(v.item_data("cmbSetupEOCL", 2)), &error), error);
-    return true;
-}
-
 } // namespace
 
 void rw_catalogue_report_builders(std::map<std::pair<int, int>, RwBuilder> &table)
 {
-    table[{1, 3}] = item_catalogue;
-    table[{2, 1}] = doc_catalogue;
+    table[{1, 3}] = [](RwObjectRun &run) { return catalogue(run, kItemCatalogue); };
+    table[{2, 1}] = [](RwObjectRun &run) { return catalogue(run, kDocCatalogue); };
     table[{2, 3}] = doc_tree;
-    table[{3, 1}] = eo_catalogue;
+    table[{3, 1}] = [](RwObjectRun &run) { return catalogue(run, kEoCatalogue); };
 }

@@ -35,6 +35,8 @@ enum Col : std::size_t {
 
 
 
+const RwClassCatalogue kDoc{RwCatalogue::Doc, "DOC", "txtSetupDocCL", "cmbSetupDocCL"};
+
 bool all_digits(const std::string &s)
 {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; });
@@ -48,31 +50,11 @@ bool ComposeDocCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::s
 {
     RwCatalogueQuery &q = *query;
     RwSelection c[5];
-    for (int k = 0; k < 5; ++k)
-        c[k] = rw_catalogue_criterion(RwCatalogue::Doc, static_cast<RwCriterion>(k));
-    const bool project_column = rw_column_chosen(c[3], 7);
-    const long group = view.item_data("cmbSetupDocCL", 1);
-    // Groups 3 to 6 have no tables of their own: refused as the others.
-    if (group != 1 && group != 2) {
-        mdlSysUtil::ShowMsg(mdlAccesDbUtil::GetSysMessage(32));
+    bool project_column = false;
+    const long group = rw_class_catalogue_group(view, kDoc, c, &project_column);
+    if (group == 0)
         return false;
-    }
-    const bool with_projects = group == 2 || !c[0].all || project_column;
-    *select = "SELECT DOC.*";
-    *order_by = "DOC.DOC_KEY, DOC.ZZ_SYSTIME DESC, DOC.REVISION DESC";
-    if (with_projects) {
-        q.table("DOC_PROJECT");
-        *select += ", DOC_PROJECT.PROJECT_ID";
-        *order_by += ", DOC_PROJECT.PROJECT_ID";
-    }
-    if (group == 2) {
-        q.table("PROJECT");
-        q.where("(DOC_PROJECT.PROJECT_ID = PROJECT.PROJECT_ID)");
-        *select += ", PROJECT.PROJECT_NAME";
-    }
-    q.table("DOC");
-    if (group == 1)
-        q.key_range("DOC.DOC_KEY", view.text("txtSetupDocCL", 2), view.text("txtSetupDocCL", 3));
+    rw_class_catalogue_tables(view, kDoc, group, c, project_column, &q, select, order_by);
     if (view.item_data("cmbSetupDocCL", 3) == kRwEffectivityEntry) {
         const auto from = rw_date_box(view.text("txtSetupDocCL", 11));
         if (!from)
@@ -88,25 +70,15 @@ bool ComposeDocCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::s
         else if (*from == *to)
             q.where("((DOC.DATE_EFF_FROM <= ?) AND (DOC.DATE_EFF_THRU > ?))", {f, f});
     }
-    rw_project_conditions(&q, c[0], project_column || group == 2, "DOC.DOC_KEY", "DOC_PROJECT.DOC_KEY");
-    if (!c[1].all)
-        q.in_list("DOC.STATUS", c[1]);
-    if (!c[2].all)
-        q.in_list("DOC.DOC_TYPE", c[2]);
-    q.pattern("DOC.DOC_NAME", view.text("txtSetupDocCL", 7));
-    if (!c[4].all)
-        q.in_list("DOC.CLASSIFICATION", c[4]);
-    q.user_projects("DOC_PROJECT", "DOC_KEY", "DOC.DOC_KEY");
+    rw_class_catalogue_criteria(view, kDoc, group, c, project_column, {}, &q);
     return true;
 }
 
 bool BuildDocCatalogue(RwPanelView &view)
 {
-    RwWorkDb *db = rw_catalogue_db();
+    RwCatalogueTable table("R04_DocCatalogue");
+    RwWorkDb *db = table.db();
     if (db == nullptr)
-        return false;
-    RwWorkTransaction transaction(*db);
-    if (!rw_catalogue_empty(*db, "R04_DocCatalogue"))
         return false;
     const RwSelection columns = rw_catalogue_criterion(RwCatalogue::Doc, RwCriterion::Columns);
     const RwSelection classes = rw_catalogue_criterion(RwCatalogue::Doc, RwCriterion::Keywords);
@@ -127,9 +99,7 @@ bool BuildDocCatalogue(RwPanelView &view)
     if (!ComposeDocCatalogueQuery(view, &q, &select, &order_by) || q.selects_nothing())
         return false;
     RwRows rows;
-    if (q.run(select, order_by, &rows) != 0)
-        return rw_catalogue_fail(rw_zuv_error_text());
-    if (rows.empty())
+    if (!rw_catalogue_rows(q, select, order_by, &rows))
         return false;
     RwTableAppender out(*db, "R04_DocCatalogue", kColumns);
     if (!out.ok())
@@ -148,15 +118,8 @@ bool BuildDocCatalogue(RwPanelView &view)
         if (!newest.keep(key, revision) && active)
             continue;
         std::vector<RwCell> cells(kColumns.size());
-        if (keyword_work) {
-            std::string keywords, descrs;
-            bool skip = false;
-            keywords_of.texts(key, &keywords, &descrs, &skip);
-            if (skip)
-                continue;
-            cells[Kw] = keywords;
-            cells[KwDescr] = descrs;
-        }
+        if (keyword_work && !keywords_of.fill(key, cells[Kw], cells[KwDescr]))
+            continue;
         cells[Key] = key;
         cells[Rev] = revision;
         if (with_eo) {
@@ -214,14 +177,11 @@ bool BuildDocCatalogue(RwPanelView &view)
 
 void ReadDocCatalogueSetup(RwPanelView &view, std::vector<std::string> *formulas, std::vector<std::string> *sections)
 {
-    rw_catalogue_sections(view.item_data("cmbSetupDocCL", 1), sections);
-    rw_catalogue_head(view, "txtSetupDocCL", "cmbSetupDocCL", formulas);
+    rw_catalogue_setup(view, RwCatalogue::Doc, "txtSetupDocCL", "cmbSetupDocCL", "lblSetupDocCL", false, formulas,
+                       sections);
     std::vector<std::string> &f = *formulas;
-    rw_catalogue_range(view, "txtSetupDocCL", "lblSetupDocCL", false, formulas);
-    rw_catalogue_boxes(view, "txtSetupDocCL", formulas);
     if (rw().CustomizeCode == 3)
         f[18] = "T";
-    f[19] = rw_optional_columns_code(rw_catalogue_criterion(RwCatalogue::Doc, RwCriterion::Columns));
     f[20] = view.text("txtSetupDocCL", 11);
     f[21] = view.text("txtSetupDocCL", 12);
     f[22] = view.text("cmbSetupDocCL", 3);

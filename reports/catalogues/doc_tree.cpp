@@ -167,11 +167,9 @@ namespace mdlCrystalDocTree {
 bool BuildDocTree(RwPanelView &view, const std::string &levels, const std::string &key, const std::string &revision,
                   int16_t status_option)
 {
-    RwWorkDb *db = rw_catalogue_db();
+    RwCatalogueTable table("R08_DocTree");
+    RwWorkDb *db = table.db();
     if (db == nullptr)
-        return false;
-    RwWorkTransaction transaction(*db);
-    if (!rw_catalogue_empty(*db, "R08_DocTree"))
         return false;
     const RwSelection columns = rw_catalogue_criterion(RwCatalogue::DocTree, RwCriterion::Columns);
     auto chosen = [&columns](long code) { return columns.all || rw_column_chosen(columns, code); };

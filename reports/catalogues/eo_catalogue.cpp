@@ -30,11 +30,9 @@ namespace mdlCrystalEO {
 
 bool BuildEOCatalogue(RwPanelView &view)
 {
-    RwWorkDb *db = rw_catalogue_db();
+    RwCatalogueTable table("R10_EOCatalogue");
+    RwWorkDb *db = table.db();
     if (db == nullptr)
-        return false;
-    RwWorkTransaction transaction(*db);
-    if (!rw_catalogue_empty(*db, "R10_EOCatalogue"))
         return false;
     RwSelection c[6];
     for (int k = 0; k < 6; ++k)
@@ -86,9 +84,7 @@ bool BuildEOCatalogue(RwPanelView &view)
         select += ", EO.qnl_refecoid, EO.qnl_mod_eff1, EO.qnl_mod_eff2, EO.qnl_mod_eff3, EO.qnl_cha_aim, "
                   "EO.qnl_ate_aff, EO.qnl_eff_obj, EO.qnl_cond, EO.EFFECT_DATE";
     RwRows rows;
-    if (q.run(select, "EO.EO_ID", &rows) != 0)
-        return rw_catalogue_fail(rw_zuv_error_text());
-    if (rows.empty())
+    if (!rw_catalogue_rows(q, select, "EO.EO_ID", &rows))
         return false;
 
     RwTableAppender out(*db, "R10_EOCatalogue", kColumns);
@@ -104,15 +100,8 @@ bool BuildEOCatalogue(RwPanelView &view)
         auto v = [&](const char *name) -> const RwValue & { return col(r, name); };
         std::vector<RwCell> cells(kColumns.size());
         const std::string id = rw_trim(rw_text(v("EO_ID")));
-        if (keyword_step) {
-            std::string keywords, classes;
-            bool skip = false;
-            keywords_of.texts(id, &keywords, &classes, &skip);
-            if (skip)
-                continue;
-            cells[1] = keywords;
-            cells[2] = classes;
-        }
+        if (keyword_step && !keywords_of.fill(id, cells[1], cells[2]))
+            continue;
         cells[0] = id;
         cells[3] = rw_trimmed_cell(v("DESCRIPTION"));
         cells[4] = rw_trimmed_cell(v("ROUTE_ID"));
@@ -154,13 +143,8 @@ bool BuildEOCatalogue(RwPanelView &view)
 
 void ReadEOCatalogueSetup(RwPanelView &view, std::vector<std::string> *formulas, std::vector<std::string> *sections)
 {
-    const long group = view.item_data("cmbSetupEOCL", 1);
-    rw_catalogue_sections(group, sections);
-    rw_catalogue_head(view, "txtSetupEOCL", "cmbSetupEOCL", formulas);
+    rw_catalogue_setup(view, RwCatalogue::Eo, "txtSetupEOCL", "cmbSetupEOCL", "lblSetupEOCL", true, formulas, sections);
     std::vector<std::string> &f = *formulas;
-    rw_catalogue_range(view, "txtSetupEOCL", "lblSetupEOCL", true, formulas);
-    rw_catalogue_boxes(view, "txtSetupEOCL", formulas);
-    f[19] = rw_optional_columns_code(rw_catalogue_criterion(RwCatalogue::Eo, RwCriterion::Columns));
     f[20] = view.text("txtSetupEOCL", 11);
     f[21] = view.text("txtSetupEOCL", 12);
     f[22] = view.text("cmbSetupEOCL", 3);

@@ -25,6 +25,7 @@ const std::vector<std::string> kColumns = {
     "DROWING_REF",  "EFF_INDICATOR", "LIFE_CYCLE",  "DATE_APPROVAL", "ENG_ITEM_REF",  "UNIT_OF_MEASURE",
     "ITEM_GROUP"};
 
+const RwClassCatalogue kItem{RwCatalogue::Item, "ITEM", "txtSetupItemCL", "cmbSetupItemCL"};
 
 
 } // namespace
@@ -35,15 +36,10 @@ bool ComposeItemCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::
 {
     RwCatalogueQuery &q = *query;
     RwSelection c[5];
-    for (int k = 0; k < 5; ++k)
-        c[k] = rw_catalogue_criterion(RwCatalogue::Item, static_cast<RwCriterion>(k));
-    const bool project_column = rw_column_chosen(c[3], 7);
-    const long group = view.item_data("cmbSetupItemCL", 1);
-    // Groups 3 to 6 have no tables of their own: refused as the others.
-    if (group != 1 && group != 2) {
-        mdlSysUtil::ShowMsg(mdlAccesDbUtil::GetSysMessage(32));
+    bool project_column = false;
+    const long group = rw_class_catalogue_group(view, kItem, c, &project_column);
+    if (group == 0)
         return false;
-    }
     const long date_type = view.item_data("cmbSetupItemCL", 3);
     std::string date_column;
     if (date_type != kRwEffectivityEntry) {
@@ -57,22 +53,7 @@ bool ComposeItemCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::
     const auto to = rw_date_box(view.text("txtSetupItemCL", 14));
     if (!to)
         return false;
-    const bool with_projects = group == 2 || !c[0].all || project_column;
-    *select = "SELECT ITEM.*";
-    *order_by = "ITEM.ITEM_KEY, ITEM.ZZ_SYSTIME DESC, ITEM.REVISION DESC";
-    if (with_projects) {
-        q.table("ITEM_PROJECT");
-        *select += ", ITEM_PROJECT.PROJECT_ID";
-        *order_by += ", ITEM_PROJECT.PROJECT_ID";
-    }
-    if (group == 2) {
-        q.table("PROJECT");
-        q.where("(ITEM_PROJECT.PROJECT_ID = PROJECT.PROJECT_ID)");
-        *select += ", PROJECT.PROJECT_NAME";
-    }
-    q.table("ITEM");
-    if (group == 1)
-        q.key_range("ITEM.ITEM_KEY", view.text("txtSetupItemCL", 2), view.text("txtSetupItemCL", 3));
+    rw_class_catalogue_tables(view, kItem, group, c, project_column, &q, select, order_by);
     if (date_column.empty()) {
         q.where("(ITEM.DATE_EFF_FROM <= ?)", {std::to_string(*from)});
         q.where("(ITEM.DATE_EFF_THRU >= ?)", {std::to_string(*to)});
@@ -80,27 +61,16 @@ bool ComposeItemCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::
         q.where("(ITEM." + date_column + " >= ?)", {std::to_string(*from)});
         q.where("(ITEM." + date_column + " <= ?)", {std::to_string(*to)});
     }
-    rw_project_conditions(&q, c[0], project_column || group == 2, "ITEM.ITEM_KEY", "ITEM_PROJECT.ITEM_KEY");
-    if (!c[1].all)
-        q.in_list("ITEM.STATUS", c[1]);
-    if (!c[2].all)
-        q.in_list("ITEM.ITEM_TYPE", c[2]);
-    q.pattern("ITEM.ITEM_NAME", view.text("txtSetupItemCL", 7));
-    q.pattern("ITEM.SEARCH_KEY1", view.text("txtSetupItemCL", 11));
-    q.pattern("ITEM.SEARCH_KEY2", view.text("txtSetupItemCL", 12));
-    if (!c[4].all)
-        q.in_list("ITEM.CLASSIFICATION", c[4]);
-    q.user_projects("ITEM_PROJECT", "ITEM_KEY", "ITEM.ITEM_KEY");
+    rw_class_catalogue_criteria(view, kItem, group, c, project_column, {{"SEARCH_KEY1", 11}, {"SEARCH_KEY2", 12}},
+                                &q);
     return true;
 }
 
 bool BuildItemCatalogue(RwPanelView &view)
 {
-    RwWorkDb *db = rw_catalogue_db();
+    RwCatalogueTable table("R05_ItemCatalogue");
+    RwWorkDb *db = table.db();
     if (db == nullptr)
-        return false;
-    RwWorkTransaction transaction(*db);
-    if (!rw_catalogue_empty(*db, "R05_ItemCatalogue"))
         return false;
     const RwSelection columns = rw_catalogue_criterion(RwCatalogue::Item, RwCriterion::Columns);
     const RwSelection classes = rw_catalogue_criterion(RwCatalogue::Item, RwCriterion::Keywords);
@@ -115,9 +85,7 @@ bool BuildItemCatalogue(RwPanelView &view)
     if (!ComposeItemCatalogueQuery(view, &q, &select, &order_by) || q.selects_nothing())
         return false;
     RwRows rows;
-    if (q.run(select, order_by, &rows) != 0)
-        return rw_catalogue_fail(rw_zuv_error_text());
-    if (rows.empty())
+    if (!rw_catalogue_rows(q, select, order_by, &rows))
         return false;
     RwTableAppender out(*db, "R05_ItemCatalogue", kColumns);
     if (!out.ok())
@@ -149,15 +117,8 @@ bool BuildItemCatalogue(RwPanelView &view)
         if (!newest.keep(key, revision))
             continue;
         std::vector<RwCell> cells(kColumns.size());
-        if (need_keywords || class_column) {
-            std::string keywords, descrs;
-            bool skip = false;
-            keywords_of.texts(key, &keywords, &descrs, &skip);
-            if (skip)
-                continue;
-            cells[3] = keywords;
-            cells[4] = descrs;
-        }
+        if ((need_keywords || class_column) && !keywords_of.fill(key, cells[3], cells[4]))
+            continue;
         cells[0] = key;
         cells[1] = revision;
         if (with_eo) {
@@ -200,16 +161,13 @@ bool BuildItemCatalogue(RwPanelView &view)
 
 void ReadItemCatalogueSetup(RwPanelView &view, std::vector<std::string> *formulas, std::vector<std::string> *sections)
 {
-    rw_catalogue_sections(view.item_data("cmbSetupItemCL", 1), sections);
-    rw_catalogue_head(view, "txtSetupItemCL", "cmbSetupItemCL", formulas);
+    rw_catalogue_setup(view, RwCatalogue::Item, "txtSetupItemCL", "cmbSetupItemCL", "lblSetupItemCL", false, formulas,
+                       sections);
     std::vector<std::string> &f = *formulas;
-    rw_catalogue_range(view, "txtSetupItemCL", "lblSetupItemCL", false, formulas);
-    rw_catalogue_boxes(view, "txtSetupItemCL", formulas);
     f[20] = view.text("txtSetupItemCL", 11);
     f[21] = view.text("txtSetupItemCL", 12);
     if (rw().CustomizeCode == 3)
         f[18] = "T";
-    f[19] = rw_optional_columns_code(rw_catalogue_criterion(RwCatalogue::Item, RwCriterion::Columns));
     f[23] = view.text("txtSetupItemCL", 13);
     f[24] = view.text("txtSetupItemCL", 14);
     f[22] = view.text("cmbSetupItemCL", 3);

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,6 +45,24 @@ void prepare(RwWorkDb &db, const std::string &sql, Statement &st)
         throw ExportFailure(sqlite3_errcode(db.handle()), sqlite3_errmsg(db.handle()));
 }
 
+// The kind a declared type names by a word it holds, the first of these
+// that it holds deciding.
+std::optional<FieldKind> declared_kind(const std::string &declared)
+{
+    if (declared == "BIT")
+        return FieldKind::YesNo;
+    static const std::pair<std::vector<const char *>, FieldKind> kWords[] = {
+        {{"BOOL", "YESNO"}, FieldKind::YesNo},       {{"TINYINT", "BYTE"}, FieldKind::Byte},
+        {{"SMALLINT"}, FieldKind::Integer},          {{"INT", "LONG"}, FieldKind::Long},
+        {{"REAL", "DOUB", "FLOA"}, FieldKind::Double}, {{"DATE", "TIME"}, FieldKind::DateTime},
+        {{"MEMO"}, FieldKind::Memo},                 {{"CHAR", "TEXT"}, FieldKind::Text}};
+    for (const auto &[words, kind] : kWords)
+        for (const char *word : words)
+            if (declared.find(word) != std::string::npos)
+                return kind;
+    return std::nullopt;
+}
+
 // The kind of a column by its declared type, else by its value.
 ExportField field_of(sqlite3_stmt *s, int column)
 {
@@ -49,23 +70,8 @@ ExportField field_of(sqlite3_stmt *s, int column)
     const char *declared = sqlite3_column_decltype(s, column);
     const int storage = sqlite3_column_type(s, column);
     const std::string d = declared ? rw_upper(declared) : std::string();
-    if (d.find("BOOL") != std::string::npos || d.find("YESNO") != std::string::npos || d == "BIT")
-        f.kind = FieldKind::YesNo;
-    else if (d.find("TINYINT") != std::string::npos || d.find("BYTE") != std::string::npos)
-        f.kind = FieldKind::Byte;
-    else if (d.find("SMALLINT") != std::string::npos)
-        f.kind = FieldKind::Integer;
-    else if (d.find("INT") != std::string::npos || d.find("LONG") != std::string::npos)
-        f.kind = FieldKind::Long;
-    else if (d.find("REAL") != std::string::npos || d.find("DOUB") != std::string::npos ||
-             d.find("FLOA") != std::string::npos)
-        f.kind = FieldKind::Double;
-    else if (d.find("DATE") != std::string::npos || d.find("TIME") != std::string::npos)
-        f.kind = FieldKind::DateTime;
-    else if (d.find("MEMO") != std::string::npos)
-        f.kind = FieldKind::Memo;
-    else if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos)
-        f.kind = FieldKind::Text;
+    if (const auto kind = declared_kind(d))
+        f.kind = *kind;
     else if (d.empty())
         f.kind = storage == SQLITE_INTEGER ? FieldKind::Long
                  : storage == SQLITE_FLOAT ? FieldKind::Double

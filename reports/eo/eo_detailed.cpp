@@ -5,6 +5,7 @@
 #include "reports/connect_db.h"
 #include "reports/dispatcher.h"
 #include "reports/eo/eo_comments.h"
+#include "reports/items/part_list_queries.h"
 #include "reports/structure/eo_lookups.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
@@ -257,13 +258,7 @@ bool BuildEODetailedData(std::string &eoId, int16_t objectChoice, int16_t view, 
 
 void ReadEODetailedSetup(RwPanelView &form, std::vector<std::string> &formulas)
 {
-    formulas.resize(std::max<std::size_t>(formulas.size(), 15));
-    formulas[0] = form.text("txtSetupDetails", 0);
-    if (formulas[0].empty())
-        formulas[0] = " ";
-    formulas[1] = rw().IntfUserName;
-    formulas[2] = form.text("txtSetupEODetailed", 0);
-    formulas[3] = form.text("txtSetupEODetailed", 1);
+    rw_head_formulas(form, &formulas, 15, "txtSetupEODetailed");
     formulas[4] = formulas[5] = formulas[6] = "";
     formulas[7] = form.text("txtEoDetail", 0);
     formulas[8] = formulas[10] = "";

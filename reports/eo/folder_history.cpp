@@ -6,6 +6,7 @@
 #include "reports/dispatcher.h"
 #include "reports/structure/eo_lookups.h"
 #include "reports/eo/pcb_release.h"
+#include "reports/items/part_list_queries.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
 #include "reports/structure/link_source.h"
@@ -277,13 +278,7 @@ bool BuildFolderHistory(const std::string &folderKey, const std::string &revisio
 
 void ReadFolderHistSetup(RwPanelView &form, std::vector<std::string> &formulas)
 {
-    formulas.resize(std::max<std::size_t>(formulas.size(), 11));
-    formulas[0] = form.text("txtSetupDetails", 0);
-    if (formulas[0].empty())
-        formulas[0] = " ";
-    formulas[1] = rw().IntfUserName;
-    formulas[2] = form.text("txtSetupFolderHist", 0);
-    formulas[3] = form.text("txtSetupFolderHist", 1);
+    rw_head_formulas(form, &formulas, 11, "txtSetupFolderHist");
     formulas[4] = formulas[5] = "0";
     formulas[6] = form.text("cmbSetupFolderHist", 1);
     formulas[7] = form.text("txtFolderDetail", 0);

@@ -20,11 +20,7 @@ def add(pkg):
     def entry(eid, title, frame, extra=""):
         pkg.MENU.append(MenuEntry(eid, title, "AdmFrameOpen", "FRAME=%s%s" % (frame, extra), menu="ADM_MENU"))
 
-    def button(fid, title, method, options=" ", target=" "):
-        return Field(fid, BUTTON, title, events=[Event(SELECT, method, options, target)])
-
-    def close():
-        return button("CLOSE", "B_CLOSE", "FrameClose", "1")
+    button, close = pkg.button, pkg.close_button
 
     def opener(frame, extra="", target=" "):
         return Event(SELECT, "FrameDbOpenPrm", "FRAME=%s,MODAL%s" % (frame, extra), target)

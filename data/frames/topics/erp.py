@@ -6,12 +6,10 @@ the Java gateway."""
 
 
 def add(pkg):
-    Frame, Obj, Field, Event, MenuEntry = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event, pkg.MenuEntry
-    LIST, PANEL, BUTTONS, BUTTON = pkg.LIST, pkg.PANEL, pkg.BUTTONS, pkg.TEXT_BUTTON
-    SELECT = pkg.EV_SELECT
+    Frame, Obj, Field, MenuEntry = pkg.Frame, pkg.Obj, pkg.Field, pkg.MenuEntry
+    LIST, PANEL, BUTTONS = pkg.LIST, pkg.PANEL, pkg.BUTTONS
 
-    def button(fid, title, method, options=" ", target=" "):
-        return Field(fid, BUTTON, title, events=[Event(SELECT, method, options, target)])
+    button = pkg.button
 
     close = button("CLOSE", "B_CLOSE", "FrameClose", "1")
     pkg.MENUS["ERP_MENU"] = "M_ERP"

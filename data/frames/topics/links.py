@@ -89,8 +89,7 @@ def add(pkg):
     def columns(cls, attrs):
         return [Field(a, COLUMN, name=a, cls=cls, length=text_length(cls, a)) for a in attrs]
 
-    def button(fid, title, method, options=" ", active=" "):
-        return Field(fid, TEXT_BUTTON, title, events=[Event(EV_SELECT, method, options, active)])
+    button = pkg.button
 
     def opener(code, frame, cls, mode=None, extra=""):
         opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "") + extra

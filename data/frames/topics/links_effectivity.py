@@ -20,8 +20,7 @@ DICTIONARY = {
 def add(pkg):
     Obj, Field, Event = pkg.Obj, pkg.Field, pkg.Event
     SELECT, OPEN = pkg.EV_SELECT, pkg.EV_OPEN
-    for key, value in DICTIONARY.items():
-        pkg.DICTIONARY.setdefault(key, value)
+    pkg.add_texts(DICTIONARY)
 
     frame = next(f for f in pkg.FRAMES if f.id == "ISL_LNK")
     lst, panel = "ISL_LIST", "ISL_EFFE_PNL"

@@ -14,8 +14,7 @@ def add(pkg):
     COLUMN, SELECT, OPEN = pkg.LIST_COLUMN, pkg.EV_SELECT, pkg.EV_OPEN
     SHORT = 3  # the short type of frame fields
 
-    def button(fid, title, method, options=" ", target=" "):
-        return Field(fid, TEXT_BUTTON, title, events=[Event(SELECT, method, options, target)])
+    button = pkg.button
 
     def columns(*names):
         return [Field(a, COLUMN, name=a, length=0, access=2) for a in names]

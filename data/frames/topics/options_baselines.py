@@ -21,8 +21,7 @@ def add(pkg):
     def buttons_of(fid):
         return next(o for o in frame(fid).objects if o.kind == BUTTONS)
 
-    def close():
-        return Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(SELECT, "FrameClose", "1")])
+    close = pkg.close_button
 
     # -- the item and document lists: obsolete switch, validity check, options
     items = buttons_of("ITEM_LIST_FRM")

@@ -150,8 +150,7 @@ def add(pkg):
     frames, composites = pkg.FRAMES, pkg.COMPOSITES
     pkg.DICTIONARY.update(TEXTS)
 
-    def button(fid, title, method, options=" ", active=" "):
-        return Field(fid, TEXT_BUTTON, title, events=[Event(SEL, method, options, active)])
+    button = pkg.button
 
     # Closing runs once whatever the frame's list has selected (a group call),
     # so that Close and Cancel also work on a list without a selected row.

@@ -59,19 +59,13 @@ DICTIONARY = {
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     PANEL, LIST, BUTTONS, RADIO = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.RADIO_PANEL
-    TEXT_BUTTON, TEXT_EDIT, CHECK_BUTTON = pkg.TEXT_BUTTON, pkg.TEXT_EDIT, pkg.CHECK_BUTTON
+    TEXT_EDIT, CHECK_BUTTON = pkg.TEXT_EDIT, pkg.CHECK_BUTTON
     RADIO_BUTTON = pkg.RADIO_BUTTON
     COMBO_BOX = pkg.KINDS["FRM_FLD_COMBO_BOX"]
     SELECT, OPEN, ACTIVATE = pkg.EV_SELECT, pkg.EV_OPEN, pkg.EV_ACTIVATE
     pkg.METHODS.extend(METHODS)
-    for key, value in DICTIONARY.items():
-        pkg.DICTIONARY.setdefault(key, value)
-
-    def text(fid, title, length=32, **kw):
-        return Field(fid, TEXT_EDIT, title, length=length, **kw)
-
-    def button(fid, title, method, options=" ", active=" "):
-        return Field(fid, TEXT_BUTTON, title, events=[Event(SELECT, method, options, active)])
+    pkg.add_texts(DICTIONARY)
+    text, button = pkg.text_field, pkg.button
 
     # The query by data. The frame's open event builds QUERY from the opening
     # options (TITLE, TRG_CL); then, in object order, the title, the

@@ -41,17 +41,10 @@ LISTS = [
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     LIST, BUTTONS = pkg.LIST, pkg.BUTTONS
-    TEXT_BUTTON, TEXT_EDIT = pkg.TEXT_BUTTON, pkg.TEXT_EDIT
     RADIO_BUTTON = pkg.RADIO_BUTTON
     SELECT, OPEN = pkg.EV_SELECT, pkg.EV_OPEN
-    for key, value in DICTIONARY.items():
-        pkg.DICTIONARY.setdefault(key, value)
-
-    def text(fid, title, length=32, **kw):
-        return Field(fid, TEXT_EDIT, title, length=length, **kw)
-
-    def button(fid, title, method, options=" ", active=" "):
-        return Field(fid, TEXT_BUTTON, title, events=[Event(SELECT, method, options, active)])
+    pkg.add_texts(DICTIONARY)
+    text, button = pkg.text_field, pkg.button
 
     # The query by links: the objects of the query by data (the same
     # definitions), with the steps of a query by links, and the choice of

@@ -14,11 +14,10 @@ DATE = 11  # data type of date fields
 
 def add(pkg):
     Frame, Obj, Field, Event, MenuEntry = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event, pkg.MenuEntry
-    PANEL, LIST, BUTTONS, TEXT_BUTTON = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.TEXT_BUTTON
+    PANEL, LIST, BUTTONS = pkg.PANEL, pkg.LIST, pkg.BUTTONS
     EV_SELECT, EV_OPEN = pkg.EV_SELECT, pkg.EV_OPEN
 
-    def button(fid, title, method, options=" ", active=" "):
-        return Field(fid, TEXT_BUTTON, title, events=[Event(EV_SELECT, method, options, active)])
+    button = pkg.button
 
     # A line of text above a list. It is the frame's default object: events
     # without an object of their own (Add, Close, Cancel) run on it, so they

@@ -33,8 +33,7 @@ def add(pkg):
     def entry(eid, frame):
         pkg.MENU.append(MenuEntry(eid, eid, "AdmFrameOpen", "FRAME=%s" % frame, menu="ADM_MENU"))
 
-    def button(fid, title, method, options=" ", target=" "):
-        return Field(fid, BUTTON, title, events=[Event(SELECT, method, options, target)])
+    button = pkg.button
 
     def details(cls, frame, target, mode=None):
         opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "")

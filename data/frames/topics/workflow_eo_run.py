@@ -158,15 +158,11 @@ DICTIONARY = {
 
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
-    BUTTON, EDIT, SELECT, OPEN = pkg.TEXT_BUTTON, pkg.TEXT_EDIT, pkg.EV_SELECT, pkg.EV_OPEN
+    EDIT, SELECT, OPEN = pkg.TEXT_EDIT, pkg.EV_SELECT, pkg.EV_OPEN
     pkg.COMPOSITES.extend(COMPOSITES)
     pkg.DICTIONARY.update(DICTIONARY)
 
-    def button(fid, title, method, options=" ", target=" "):
-        return Field(fid, BUTTON, title, events=[Event(SELECT, method, options, target)])
-
-    def close():
-        return button("CLOSE", "B_CLOSE", "FrameClose", "1")
+    button, close = pkg.button, pkg.close_button
 
     # My steps.
     todo = "MY_STEPS_LIST"

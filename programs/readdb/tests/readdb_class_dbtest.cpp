@@ -74,3 +74,28 @@ TEST_F(ReaddbClassTest, LoadingTheCatalogueLeavesNoPlaceholder)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZZ_CLASS_CTLG WHERE CLASS_ID = 'WIDGET'"), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZZ_CLASS_CTLG WHERE CLASS_ID = 'DUMMYCLASSDUMMY'"), 0);
 }
+
+TEST_F(ReaddbClassTest, RefusedPlaceholderStopsTheJob)
+{
+    // A row the placeholder collides with under a unique index on the upper-
+    // cased class: its insert fails, so the catalogue statement and everything
+    // after it in the job are not run.
+    connect();
+    for (const char *sql : {"INSERT INTO ZZ_CLASS_CTLG VALUES ('dummyclassdummy', ' ', 0, 0)",
+                            "CREATE UNIQUE INDEX CTLG_UPPER ON ZZ_CLASS_CTLG (UPPER(CLASS_ID))"})
+        ASSERT_EQ(FSQL_exec_immediately(sql, nullptr), RC_OK) << sql;
+    ASSERT_EQ(trans_commit(), RC_OK);
+    (void)trans_disconnect();
+    write("cls.dmp", "CLASS_ID='WIDGET',CLASS_NAME='Widget',HARD_CODED='1',OBLIGATORY='0'\n");
+    write("g.dmp", "G_NO='G1',G_NAME='one'\n");
+    RunResult r = readdb("$TABLE=ZZ_CLASS_CTLG, $FILE=cls.dmp, $TRANSACTION=SYSTEM;\n$TABLE=GADGET, $FILE=g.dmp;\n",
+                         {"LOAD"});
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("  Task terminated with ERROR\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Placeholder class DUMMYCLASSDUMMY can not be inserted into ZZ_CLASS_CTLG"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Task terminated OK"), std::string::npos) << r.output;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZZ_CLASS_CTLG WHERE CLASS_ID = 'WIDGET'"), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GADGET"), 0);
+}
