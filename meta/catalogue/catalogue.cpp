@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -103,13 +104,16 @@ Rc buffer_ready(const Buffer<Row> &buf, Rc (*load)())
 template <class Row, class Key, class KeyOf>
 Rc give_run(std::vector<Row> &rows, const Key &key, KeyOf key_of, Row **first, int16_t *count)
 {
-    const auto run = std::ranges::equal_range(rows, key, std::ranges::less{}, key_of);
-    if (run.empty())
+    const auto begin = std::lower_bound(rows.begin(), rows.end(), key,
+                                        [&](const Row &r, const Key &k) { return std::invoke(key_of, r) < k; });
+    const auto end = std::upper_bound(begin, rows.end(), key,
+                                      [&](const Key &k, const Row &r) { return k < std::invoke(key_of, r); });
+    if (begin == end)
         return RC_NOT_FOUND;
     if (first)
-        *first = &*run.begin();
+        *first = &*begin;
     if (count)
-        *count = static_cast<int16_t>(run.size());
+        *count = static_cast<int16_t>(end - begin);
     return RC_OK;
 }
 
