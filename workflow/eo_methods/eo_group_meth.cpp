@@ -315,10 +315,7 @@ Rc METH_ChangeUser(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChangeUser");
     FrmFrame *frame = ctx->frame;
-    FrmObject *panel = nullptr;
-    for (short i = 0; frame != nullptr && i < frame->object_count && panel == nullptr; ++i)
-        if (std::strncmp(frame->objects[i].id, "USERS_ATTRS", 11) == 0)
-            panel = &frame->objects[i];
+    FrmObject *panel = eo_meth::frame_panel(ctx, "USERS_ATTRS");
     if (panel == nullptr)
         return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", ctx->method_id);
     const auto *absent = static_cast<const char *>(FRM_Pnl_GetValueByID("ABSENT_USER", panel));
