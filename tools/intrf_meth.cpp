@@ -29,27 +29,6 @@ namespace {
 
 constexpr const char *kArea = "Tools";
 
-std::string intrf_default()
-{
-    char name[300] = "";
-    get_intrf_name(name);
-    return name;
-}
-
-// The option FILE (trimmed; the default interface file when absent or
-// blank). E-0121-COMM-TOO_LONG_PATH past 260 characters.
-[[nodiscard]] Rc intrf_file_option(MethCtx *ctx, std::string &file)
-{
-    if (tool_option(ctx, "FILE", ToolOpt::Both, file) == RC_FAILED)
-        return RC_FAILED;
-    file = tool_rtrim(file);
-    if (file.size() > 260)
-        return mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, file.c_str());
-    if (file.empty())
-        file = intrf_default();
-    return RC_OK;
-}
-
 // The words of a field list (blanks, tabs and line ends separate them).
 std::vector<std::string> words_of(const std::string &text)
 {
@@ -143,7 +122,7 @@ Rc TOOL_UnloadFroFieldsToIntrf(FrmObject *fro, const char *tree_file, MethCtx *c
     }
     std::string the_file = file != nullptr ? file : "";
     if (the_file.empty()) {
-        if (const Rc rc = intrf_file_option(ctx, the_file); rc != RC_OK)
+        if (const Rc rc = tool_intrf_file(ctx, kArea, the_file); rc != RC_OK)
             return rc;
     }
     char key[32] = "";
@@ -218,7 +197,7 @@ Rc TOOLCurToINTRF(MethCtx *ctx, uint16_t)
             title = str_rtrimmed(out).substr(0, 127);
         std::free(out);
     }
-    if ((rc = intrf_file_option(ctx, file)) != RC_OK)
+    if ((rc = tool_intrf_file(ctx, kArea, file)) != RC_OK)
         return rc;
     IntrfSwitches sw;
     std::string templ;
