@@ -135,12 +135,12 @@ Rc METH_ChangeEffDate(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_effdate_methods[] = {
-    {"ChangeEffDate", reinterpret_cast<void *>(&METH_ChangeEffDate)},
+    {"ChangeEffDate", meth_address(&METH_ChangeEffDate)},
 };
 
 } // namespace
 
 Rc EOED_RegisterMethods()
 {
-    return METH_RegisterTable(eo_effdate_methods, static_cast<short>(std::size(eo_effdate_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_effdate_methods);
 }

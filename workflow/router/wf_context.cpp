@@ -186,13 +186,13 @@ Rc METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t)
 Rc WFCX_RegisterMethods()
 {
     static const MethTable methods[] = {
-        {"WkFl_SetCtxtPrm", reinterpret_cast<void *>(&METH_WkFl_SetCtxtPrm)},
-        {"WkFl_LoadCLD", reinterpret_cast<void *>(&METH_WkFl_LoadCLD)},
-        {"WkFl_LoadEoCtxt", reinterpret_cast<void *>(&METH_WkFl_LoadEoCtxt)},
-        {"LoadPrmtrToCld", reinterpret_cast<void *>(&METH_LoadPrmtrToCld)},
-        {"ValidateArea", reinterpret_cast<void *>(&METH_ValidateArea)},
-        {"WkFl_GotoLine", reinterpret_cast<void *>(&METH_WkFl_GotoLine)},
-        {"SetExcptnDstntn", reinterpret_cast<void *>(&METH_SetExcptnDstntn)},
+        {"WkFl_SetCtxtPrm", meth_address(&METH_WkFl_SetCtxtPrm)},
+        {"WkFl_LoadCLD", meth_address(&METH_WkFl_LoadCLD)},
+        {"WkFl_LoadEoCtxt", meth_address(&METH_WkFl_LoadEoCtxt)},
+        {"LoadPrmtrToCld", meth_address(&METH_LoadPrmtrToCld)},
+        {"ValidateArea", meth_address(&METH_ValidateArea)},
+        {"WkFl_GotoLine", meth_address(&METH_WkFl_GotoLine)},
+        {"SetExcptnDstntn", meth_address(&METH_SetExcptnDstntn)},
     };
-    return METH_RegisterTable(methods, static_cast<short>(std::size(methods)), METH_TABLE_A);
+    return meth_register_rows(methods);
 }
