@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -59,6 +60,16 @@ bool is_date(const std::string &text)
 }
 
 } // namespace
+
+std::string rw_now_stamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%d.%m.%Y - %H:%M", &local);
+    return stamp;
+}
 
 std::string rw_trim(const std::string &text)
 {

@@ -63,3 +63,5 @@ std::string rw_find_ignoring_case(const std::string &folder, const std::string &
 // A date text as the platform's date parser takes it, as yyyymmdd; false
 // when it is no date.
 bool rw_date_digits(const std::string &text, long *yyyymmdd);
+// The local time now as "dd.mm.yyyy - hh:mm", the stamp a report prints.
+std::string rw_now_stamp();

@@ -7,14 +7,13 @@
 
 namespace {
 const MethTable erp_method_table[] = {
-    {"OnLineImport", reinterpret_cast<void *>(&OnLineImport)},
+    {"OnLineImport", meth_address(&OnLineImport)},
     // Method ids hold 15 characters.
-    {"ExParamUpdERP", reinterpret_cast<void *>(&ExParamUpdateERP)},
+    {"ExParamUpdERP", meth_address(&ExParamUpdateERP)},
 };
 } // namespace
 
 Rc ERP_RegisterMethods()
 {
-    return METH_RegisterTable(erp_method_table,
-                              static_cast<short>(sizeof erp_method_table / sizeof erp_method_table[0]), METH_TABLE_A);
+    return meth_register_rows(erp_method_table);
 }

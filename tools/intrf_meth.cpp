@@ -29,13 +29,6 @@ namespace {
 
 constexpr const char *kArea = "Tools";
 
-std::string intrf_default()
-{
-    char name[300] = "";
-    get_intrf_name(name);
-    return name;
-}
-
 // The words of a field list (blanks, tabs and line ends separate them).
 std::vector<std::string> words_of(const std::string &text)
 {
@@ -129,13 +122,8 @@ Rc TOOL_UnloadFroFieldsToIntrf(FrmObject *fro, const char *tree_file, MethCtx *c
     }
     std::string the_file = file != nullptr ? file : "";
     if (the_file.empty()) {
-        if (tool_option(ctx, "FILE", ToolOpt::Both, the_file) == RC_FAILED)
-            return RC_FAILED;
-        the_file = tool_rtrim(the_file);
-        if (the_file.size() > 260)
-            return mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, the_file.c_str());
-        if (the_file.empty())
-            the_file = intrf_default();
+        if (const Rc rc = tool_intrf_file(ctx, kArea, the_file); rc != RC_OK)
+            return rc;
     }
     char key[32] = "";
     FRM_ConvFrmToObjID(fro->frame, key);
@@ -209,13 +197,8 @@ Rc TOOLCurToINTRF(MethCtx *ctx, uint16_t)
             title = str_rtrimmed(out).substr(0, 127);
         std::free(out);
     }
-    if ((rc = tool_option(ctx, "FILE", ToolOpt::Both, file)) == RC_FAILED)
-        return RC_FAILED;
-    file = tool_rtrim(file);
-    if (file.size() > 260)
-        return mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, file.c_str());
-    if (file.empty())
-        file = intrf_default();
+    if ((rc = tool_intrf_file(ctx, kArea, file)) != RC_OK)
+        return rc;
     IntrfSwitches sw;
     std::string templ;
     if (TOOL_ReadIntrfSwitches(ctx, &sw, &templ) != RC_OK)

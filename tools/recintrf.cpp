@@ -293,6 +293,16 @@ public:
     }
     const MDscEl &element(size_t i) const { return elements_[i]; }
     const MDscEl *descr() const { return elements_.data(); }
+    // Each column borrows its source element of src; a column without one is reset.
+    void borrow_row(const MDscEl *src)
+    {
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            if (columns_[i].source >= 0)
+                borrow(i, src[columns_[i].source]);
+            else
+                reset(i);
+        }
+    }
 
     // Derived fields and right-to-left texts of the row in place.
     void finish(UdtLookup &udt)
@@ -532,13 +542,7 @@ public:
     // Writes the record of a source descriptor laid out like the internal object.
     [[nodiscard]] Rc row(const MDscEl *src)
     {
-        const std::vector<Column> &cols = rec_.columns();
-        for (size_t i = 0; i < cols.size(); ++i) {
-            if (cols[i].source >= 0)
-                rec_.borrow(i, src[cols[i].source]);
-            else
-                rec_.reset(i);
-        }
+        rec_.borrow_row(src);
         if (completion_.wanted(rec_, src) && completion_.apply(rec_, src) != RC_OK)
             return RC_FAILED;
         rec_.finish(udt_);
@@ -856,13 +860,7 @@ Rc DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const ch
     Record rec(std::move(cols));
     UdtLookup udt(obj_key);
     auto one = [&](const MDscEl *src) {
-        const std::vector<Column> &cs = rec.columns();
-        for (size_t i = 0; i < cs.size(); ++i) {
-            if (cs[i].source >= 0)
-                rec.borrow(i, src[cs[i].source]);
-            else
-                rec.reset(i);
-        }
+        rec.borrow_row(src);
         if (by_class)
             rec.finish(udt);
         return writer.record(rec.descr());

@@ -37,29 +37,11 @@ constexpr size_t kPathMax = 260;
 // The reports program started without waiting by the last RUNRW, if any.
 pid_t g_unwaited = -1;
 
-std::string intrf_default()
-{
-    char name[300] = "";
-    get_intrf_name(name);
-    return name;
-}
-
-[[nodiscard]] Rc file_option(MethCtx *ctx, std::string &file)
-{
-    if (tool_option(ctx, "FILE", ToolOpt::Both, file) == RC_FAILED)
-        return RC_FAILED;
-    file = tool_rtrim(file);
-    if (file.size() > kPathMax)
-        return mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, file.c_str());
-    if (file.empty())
-        file = intrf_default();
-    return RC_OK;
-}
 
 [[nodiscard]] Rc action_pid(MethCtx *ctx)
 {
     std::string title, file;
-    if (tool_option(ctx, "TITLE", ToolOpt::Own, title) == RC_FAILED || file_option(ctx, file) != RC_OK)
+    if (tool_option(ctx, "TITLE", ToolOpt::Own, title) == RC_FAILED || tool_intrf_file(ctx, kArea, file) != RC_OK)
         return RC_FAILED;
     title = title.substr(0, 64);
     const short saved = FLST_GetFileFormat();
@@ -100,7 +82,7 @@ int wait_limit()
         program = setting != nullptr && *setting != '\0' ? setting : "PIRLARW.EXE";
     }
     short wait = 0;
-    if (tool_flag(ctx, "WAIT", ToolOpt::Own, &wait) != RC_OK || file_option(ctx, file) != RC_OK)
+    if (tool_flag(ctx, "WAIT", ToolOpt::Own, &wait) != RC_OK || tool_intrf_file(ctx, kArea, file) != RC_OK)
         return RC_FAILED;
     // The program's own words, then the file as one argument of its own.
     std::vector<std::string> args;
@@ -133,7 +115,7 @@ int wait_limit()
 [[nodiscard]] Rc action_delintrf(MethCtx *ctx)
 {
     std::string file;
-    if (file_option(ctx, file) != RC_OK)
+    if (tool_intrf_file(ctx, kArea, file) != RC_OK)
         return RC_FAILED;
     // A reports program still reading the file keeps it a while longer.
     if (g_unwaited > 0) {

@@ -1,7 +1,6 @@
 // tools/tool_methods.cpp - the tool methods registered by name (see tool_methods.h).
 #include "tools/tool_methods.h"
 
-#include <iterator>
 
 #include "core/result.h"
 #include "meta/methods/meth_table.h"
@@ -15,28 +14,28 @@
 namespace {
 
 const MethTable kScriptMethods[] = {
-    {"TOOLFroToINTRF", reinterpret_cast<void *>(&TOOLFroToINTRF)},
-    {"TOOLCurToINTRF", reinterpret_cast<void *>(&TOOLCurToINTRF)},
-    {"ToolAuxToIntrf", reinterpret_cast<void *>(&ToolAuxToIntrf)},
-    {"TOOLHardCode", reinterpret_cast<void *>(&TOOLHardCode)},
-    {"FillTrgFrObySrc", reinterpret_cast<void *>(&FillTrgFrObySrc)},
-    {"FCopyCheckTrg", reinterpret_cast<void *>(&FCopyCheckTrg)},
-    {"FillFCopyToPart", reinterpret_cast<void *>(&FillFCopyToPart)},
-    {"TOOLUnloadTree", reinterpret_cast<void *>(&TOOLUnloadTree)},
-    {"TOOLExecQBL", reinterpret_cast<void *>(&TOOLExecQBL)},
+    {"TOOLFroToINTRF", meth_address(&TOOLFroToINTRF)},
+    {"TOOLCurToINTRF", meth_address(&TOOLCurToINTRF)},
+    {"ToolAuxToIntrf", meth_address(&ToolAuxToIntrf)},
+    {"TOOLHardCode", meth_address(&TOOLHardCode)},
+    {"FillTrgFrObySrc", meth_address(&FillTrgFrObySrc)},
+    {"FCopyCheckTrg", meth_address(&FCopyCheckTrg)},
+    {"FillFCopyToPart", meth_address(&FillFCopyToPart)},
+    {"TOOLUnloadTree", meth_address(&TOOLUnloadTree)},
+    {"TOOLExecQBL", meth_address(&TOOLExecQBL)},
 };
 
 const MethTable kSelectionFunctions[] = {
-    {"LoadSelArea", reinterpret_cast<void *>(&LoadSelArea)},
-    {"SetReplResMode", reinterpret_cast<void *>(&SetReplResMode)},
+    {"LoadSelArea", meth_address(&LoadSelArea)},
+    {"SetReplResMode", meth_address(&SetReplResMode)},
 };
 
 } // namespace
 
 Rc TOOL_RegisterMethods()
 {
-    const Rc rc = METH_RegisterTable(kScriptMethods, std::size(kScriptMethods), METH_TABLE_A);
+    const Rc rc = meth_register_rows(kScriptMethods);
     if (rc != RC_OK)
         return rc;
-    return METH_RegisterTable(kSelectionFunctions, std::size(kSelectionFunctions), METH_TABLE_B);
+    return meth_register_rows(kSelectionFunctions, METH_TABLE_B);
 }

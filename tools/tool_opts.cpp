@@ -3,7 +3,9 @@
 
 #include <cctype>
 
+#include "core/blockfile.h"
 #include "core/mdsc.h"
+#include "core/mess.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "meta/methods/meth_ctx.h"
@@ -52,4 +54,19 @@ bool tool_same(const std::string &a, const char *b)
     const std::string x = str_uppered(tool_rtrim(a));
     const std::string y = str_uppered(tool_rtrim(b != nullptr ? b : ""));
     return x == y;
+}
+
+Rc tool_intrf_file(const MethCtx *ctx, const char *area, std::string &file)
+{
+    if (tool_option(ctx, "FILE", ToolOpt::Both, file) == RC_FAILED)
+        return RC_FAILED;
+    file = tool_rtrim(file);
+    if (file.size() > 260)
+        return mess_report("E-0121-COMM-TOO_LONG_PATH", area, 1, file.c_str());
+    if (file.empty()) {
+        char name[300] = "";
+        get_intrf_name(name);
+        file = name;
+    }
+    return RC_OK;
 }

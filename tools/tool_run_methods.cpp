@@ -1,7 +1,6 @@
 // tools/tool_run_methods.cpp - the tool-run methods registered by name (see tool_run_methods.h).
 #include "tools/tool_run_methods.h"
 
-#include <iterator>
 
 #include "core/result.h"
 #include "meta/methods/meth_table.h"
@@ -57,5 +56,5 @@ const MethTable kMethods[] = {
 
 Rc TOOL_RegisterRunMethods()
 {
-    return METH_RegisterTable(kMethods, static_cast<short>(std::size(kMethods)), METH_TABLE_A);
+    return meth_register_rows(kMethods);
 }

@@ -69,18 +69,25 @@ Fields route_key(const char *route, const char *eo, const Fields &more)
     return key;
 }
 
+Rc empty_record(const char *cls, const std::vector<const char *> &names, MDscOwner &out)
+{
+    void *block = nullptr;
+    const Rc rc = MDscCreateDBObj_Part(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls,
+                                       static_cast<short>(names.size()), names.data());
+    if (rc == RC_OK)
+        MDscSetEmptyAll(out.d);
+    return rc;
+}
+
 Rc record(const char *cls, const Fields &fields, MDscOwner &out)
 {
     out.reset();
     std::vector<const char *> names;
     for (const Field &f : fields)
         names.push_back(f.name);
-    void *block = nullptr;
-    Rc rc = MDscCreateDBObj_Part(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls,
-                                 static_cast<short>(names.size()), names.data());
+    Rc rc = empty_record(cls, names, out);
     if (rc != RC_OK)
         return rc;
-    MDscSetEmptyAll(out.d);
     for (const Field &f : fields) {
         if (f.is_text)
             rc = MDscSetValueType(out.d, f.name, KDT_STR_TYPE, 0, f.text.c_str());

@@ -45,6 +45,9 @@ using Fields = std::vector<Field>;
 
 // EO_ID (EO form only) and ROUTE_ID, then more.
 Fields route_key(const char *route, const char *eo, const Fields &more = {});
+// A descriptor of the named attributes of cls, typed as the class has them
+// and all empty.
+[[nodiscard]] Rc empty_record(const char *cls, const std::vector<const char *> &names, MDscOwner &out);
 // A descriptor of the named attributes of cls, typed as the class has them.
 [[nodiscard]] Rc record(const char *cls, const Fields &fields, MDscOwner &out);
 

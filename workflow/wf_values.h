@@ -12,36 +12,33 @@
 
 namespace wf {
 
+// The value of type T stored at v (not necessarily aligned for T).
+template <class T>
+T stored_as(const void *v)
+{
+    T x;
+    std::memcpy(&x, v, sizeof x);
+    return x;
+}
+
 // A whole number of a value of the given type (a text is read as a number).
 inline long number_of(short type, const void *v)
 {
     switch (type) {
     case KDT_SHORT_TYPE:
-    case KDT_DB_ID_TYPE: {
-        int16_t s;
-        std::memcpy(&s, v, sizeof s);
-        return s;
-    }
-    case KDT_FLOAT_TYPE: {
-        float f;
-        std::memcpy(&f, v, sizeof f);
-        return static_cast<long>(f);
-    }
+    case KDT_DB_ID_TYPE:
+        return stored_as<int16_t>(v);
+    case KDT_FLOAT_TYPE:
+        return static_cast<long>(stored_as<float>(v));
     case KDT_CURRENCY_TYPE:
     case KDT_ANGLE_TYPE:
-    case KDT_DOUBLE_TYPE: {
-        double f;
-        std::memcpy(&f, v, sizeof f);
-        return static_cast<long>(f);
-    }
+    case KDT_DOUBLE_TYPE:
+        return static_cast<long>(stored_as<double>(v));
     case KDT_SQL_TYPE:
     case KDT_STR_TYPE:
         return std::atol(static_cast<const char *>(v));
-    default: {
-        int32_t l;
-        std::memcpy(&l, v, sizeof l);
-        return l;
-    }
+    default:
+        return stored_as<int32_t>(v);
     }
 }
 

@@ -166,9 +166,8 @@ Rc resolve_owner(SetupLevel level, const std::string &project, const std::string
     return RC_OK;
 }
 
-// The key columns of a level with their values.
-apisql::Binds setup_key(SetupLevel level, const std::string &project, const std::string &user, const std::string &name,
-                        const std::string &cls)
+// The owner columns of a level (its project, its user) with their values.
+apisql::Binds owner_key(SetupLevel level, const std::string &project, const std::string &user)
 {
     const char *t = table_of(level);
     apisql::Binds key;
@@ -176,6 +175,15 @@ apisql::Binds setup_key(SetupLevel level, const std::string &project, const std:
         key.push_back({t, "PROJECT_ID", project});
     if (level == SetupLevel::User)
         key.push_back({t, "USER_NAME", user});
+    return key;
+}
+
+// The key columns of a level with their values.
+apisql::Binds setup_key(SetupLevel level, const std::string &project, const std::string &user, const std::string &name,
+                        const std::string &cls)
+{
+    const char *t = table_of(level);
+    apisql::Binds key = owner_key(level, project, user);
     key.push_back({t, "PREF_NAME", name});
     key.push_back({t, "CLASS_ID", cls});
     return key;
@@ -540,11 +548,7 @@ VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const cha
     if (resolve_owner(level, o.project, o.user, &ap, &au) != RC_OK)
         return 3;
     const char *t = table_of(level);
-    apisql::Binds owner;
-    if (keyed_by_project(level))
-        owner.push_back({t, "PROJECT_ID", ap});
-    if (level == SetupLevel::User)
-        owner.push_back({t, "USER_NAME", au});
+    const apisql::Binds owner = owner_key(level, ap, au);
     apisql::Rows rows;
     const Rc rc = apisql::select(std::string("SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM ") + t + where_of(owner, 1) +
                                      " ORDER BY PREF_NAME, CLASS_ID",

@@ -11,7 +11,6 @@
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
-#include <ctime>
 
 namespace {
 
@@ -222,12 +221,7 @@ void ReadItemSBOMESetup(RwPanelView &view, std::vector<std::string> *formulas)
         f[23] = rw_trim(search_key2);
     }
     if (variant == 4) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%d.%m.%Y - %H:%M", &local);
-        f[11] = stamp;
+        f[11] = rw_now_stamp();
         std::string string5 = f[4];
         const std::string classification = mdlConnectDbUtil::GetDbValue(
             key, "ITEM_KEY", "CLASSIFICATION", "ITEM", revision, "REVISION", "STRING5", &string5);

@@ -75,26 +75,38 @@ public:
         return true;
     }
 
-    // Each parent's ZZ_SYSTIME, by which the latest parent revision is judged.
-    bool parent_stamps()
+    // For each parent revision of the links, the product row that select
+    // (item and revision bound) reads first; update (its values from
+    // values_of, then PARENT_ITEM and PARENT_REVISION bound) writes it into the
+    // parent's links. A parent revision that is gone is passed over.
+    template <class ValuesOf> bool update_parents(const std::string &select, const std::string &update, ValuesOf values_of)
     {
         std::vector<std::pair<std::string, std::string>> list;
         if (!parents(&list))
             return false;
         for (const auto &[item, revision] : list) {
             RwRows rows;
-            if (rw_zuv_query(mdlSysUtil::PrepareSql("SELECT ZZ_SYSTIME FROM ITEM WHERE ITEM_KEY = ? AND REVISION = ?"),
-                             {item, revision}, 1, &rows) != 0)
+            if (rw_zuv_query(mdlSysUtil::PrepareSql(select), {item, revision}, 1, &rows) != 0)
                 return fail(rw_zuv_error_text());
             if (rows.empty())
                 continue;
+            std::vector<RwCell> cells = values_of(rows.rows[0]);
+            cells.emplace_back(item);
+            cells.emplace_back(revision);
             std::string error;
-            if (!rw_work_exec(db_,
-                              "UPDATE R01_ItemPartList SET PARENT_SYSTIME = ? WHERE PARENT_ITEM = ? AND PARENT_REVISION = ?",
-                              {rw_trim(rw_text(rows.rows[0][0])), item, revision}, &error))
+            if (!rw_work_exec(db_, update, cells, &error))
                 return fail(rw_error_text(3022, error));
         }
         return true;
+    }
+
+    // Each parent's ZZ_SYSTIME, by which the latest parent revision is judged.
+    bool parent_stamps()
+    {
+        return update_parents(
+            "SELECT ZZ_SYSTIME FROM ITEM WHERE ITEM_KEY = ? AND REVISION = ?",
+            "UPDATE R01_ItemPartList SET PARENT_SYSTIME = ? WHERE PARENT_ITEM = ? AND PARENT_REVISION = ?",
+            [](const std::vector<RwValue> &row) { return std::vector<RwCell>{rw_trim(rw_text(row[0]))}; });
     }
 
     // The rows of select_from (selecting CHILD_ITEM, FIND_NO and then the
@@ -272,29 +284,17 @@ public:
         return true;
     }
 
+    // A parent revision that is gone keeps empty dates.
     bool parent_effectivity()
     {
-        std::vector<std::pair<std::string, std::string>> list;
-        if (!parents(&list))
-            return false;
-        for (const auto &[item, revision] : list) {
-            RwRows rows;
-            if (rw_zuv_query(mdlSysUtil::PrepareSql("SELECT ITEM.DATE_EFF_FROM, ITEM.DATE_EFF_THRU FROM ITEM WHERE"
-                                                    " ITEM.ITEM_KEY = ? AND ITEM.REVISION = ?"),
-                             {item, revision}, 1, &rows) != 0)
-                return fail(rw_zuv_error_text());
-            if (rows.empty())
-                continue; // a parent revision that is gone keeps empty dates
-            std::string error;
-            if (!rw_work_exec(db_,
+        return update_parents("SELECT ITEM.DATE_EFF_FROM, ITEM.DATE_EFF_THRU FROM ITEM WHERE"
+                              " ITEM.ITEM_KEY = ? AND ITEM.REVISION = ?",
                               "UPDATE R01_ItemPartList SET PARENT_DATE_EFF_FROM = ?, PARENT_DATE_EFF_THRU = ?"
                               " WHERE PARENT_ITEM = ? AND PARENT_REVISION = ?",
-                              {rw_number_cell(rw_text(rows.rows[0][0])), rw_number_cell(rw_text(rows.rows[0][1])), item,
-                               revision},
-                              &error))
-                return fail(rw_error_text(3022, error));
-        }
-        return true;
+                              [](const std::vector<RwValue> &row) {
+                                  return std::vector<RwCell>{rw_number_cell(rw_text(row[0])),
+                                                             rw_number_cell(rw_text(row[1]))};
+                              });
     }
 
     void warn_skipped() const

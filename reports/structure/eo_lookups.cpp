@@ -1,6 +1,7 @@
 // reports/structure/eo_lookups.cpp - user and project names.
 #include "reports/structure/eo_lookups.h"
 
+#include "reports/connect_db.h"
 #include "reports/structure/link_source.h"
 #include "reports/sys_util.h"
 
@@ -14,6 +15,19 @@ std::string first_value(const std::string &sql, const std::string &value, const 
 }
 
 } // namespace
+
+RwReleasingChecks rw_releasing_checks(const std::string &table, const std::string &key_column)
+{
+    const RwRows rows = rw_product_rows("SELECT " + key_column + ", REVISION_TO, EO_ID, CHECKED_DATE FROM " + table +
+                                            " WHERE CHECK_TYPE = 0 ORDER BY ZZ_ID, DB_ZZ_ID",
+                                        {});
+    RwReleasingChecks checks;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        checks.emplace(std::make_pair(rw_trim(rw_text(rows.at(r, key_column))), rw_trim(rw_text(rows.at(r, "REVISION_TO")))),
+                       std::make_pair(rw_text(rows.at(r, "EO_ID")),
+                                      mdlConnectDbUtil::FormatZuvDate(rows.at(r, "CHECKED_DATE"))));
+    return checks;
+}
 
 namespace mdlCrystalEO {
 

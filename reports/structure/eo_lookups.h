@@ -2,7 +2,18 @@
 // user's full name and a project's name from the product database.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
+
+// The releasing checks (CHECK_TYPE 0) of a check table: EO_ID and the
+// formatted CHECKED_DATE by the trimmed key and revision checked.
+using RwReleasingChecks = std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>>;
+
+// All releasing checks of table (CHECK_ITEM or CHECK_DOC, key_column its
+// ITEM_KEY_TO or DOC_KEY_TO), the first of each key and revision kept: no
+// index serves the table by its target, so a report reads them once.
+RwReleasingChecks rw_releasing_checks(const std::string &table, const std::string &key_column);
 
 namespace mdlCrystalEO {
 

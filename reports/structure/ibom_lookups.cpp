@@ -140,16 +140,9 @@ void IbomLookups::Write(const StructureRow &p, WorkRow &row, WorkTableWriter *su
             row["Doc_Key"] = docs.size() > 1 ? std::string("*") : rw_trim(rw_text(docs.rows[0][0]));
     }
     if (mode2 || columns.IsIn(3, 4)) {
-        // No index serves CHECK_ITEM by its target: the releasing checks are read once per run.
+        // The releasing checks are read once per run.
         if (!checksRead_) {
-            const RwRows rows = rw_product_rows("SELECT ITEM_KEY_TO, REVISION_TO, EO_ID, CHECKED_DATE FROM CHECK_ITEM"
-                                     " WHERE CHECK_TYPE = 0 ORDER BY ZZ_ID, DB_ZZ_ID",
-                                     {});
-            for (std::size_t r = 0; r < rows.size(); ++r)
-                checks_.emplace(std::make_pair(rw_trim(rw_text(rows.at(r, "ITEM_KEY_TO"))),
-                                               rw_trim(rw_text(rows.at(r, "REVISION_TO")))),
-                                std::make_pair(rw_text(rows.at(r, "EO_ID")),
-                                               mdlConnectDbUtil::FormatZuvDate(rows.at(r, "CHECKED_DATE"))));
+            checks_ = rw_releasing_checks("CHECK_ITEM", "ITEM_KEY_TO");
             checksRead_ = true;
         }
         if (const auto it = checks_.find({p.ChildItem, p.ChildRevision}); it != checks_.end()) {

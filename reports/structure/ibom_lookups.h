@@ -5,6 +5,7 @@
 #pragma once
 
 #include "reports/rw_rows.h"
+#include "reports/structure/eo_lookups.h"
 #include "reports/structure/ibom.h"
 #include "reports/structure/work_rows.h"
 
@@ -29,7 +30,7 @@ public:
 private:
     const IbomRequest &request_;
     bool checksRead_ = false;
-    std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> checks_;
+    RwReleasingChecks checks_;
     RwRows keywordRows_;
     std::map<std::string, std::vector<std::size_t>> keywordsByKey_;
 };

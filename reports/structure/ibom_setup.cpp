@@ -4,6 +4,7 @@
 
 #include "reports/connect_db.h"
 #include "reports/dispatcher.h"
+#include "reports/items/part_list_queries.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
 #include "reports/structure/tree_helpers.h"
@@ -47,18 +48,10 @@ IbomColumnSelection ColumnsOf(const RwPanelView &form, const std::string &name)
 
 void ReadIBOMSetup(RwPanelView &form, const IbomColumnSelection &columns, std::vector<std::string> &texts)
 {
-    texts.resize(std::max<std::size_t>(texts.size(), 24));
-    texts[0] = form.text("txtSetupDetails", 0);
-    if (texts[0].empty())
-        texts[0] = " ";
-    texts[1] = rw().IntfUserName;
-    texts[2] = form.text(kPanel, 0);
-    texts[3] = form.text(kPanel, 1);
+    rw_head_formulas(form, &texts, 24, kPanel);
     texts[4] = form.text(kLists, 1);
     texts[6] = form.text(kLists, 2);
-    texts[7] = form.text("txtItemDetailPL", 0);
-    texts[8] = form.text("txtItemDetailPL", 2);
-    texts[9] = form.text("txtItemDetailPL", 1);
+    rw_object_formulas(form, &texts, 7, "txtItemDetailPL");
     texts[10] = form.text(kPanel, 2);
     texts[12] = form.text("txtItemDetailPL", 4);
     texts[21] = form.text(kLists, 3);

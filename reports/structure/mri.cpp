@@ -205,14 +205,7 @@ private:
     void check_columns(WorkRow &row)
     {
         if (!checksRead_) {
-            const RwRows rows = rw_product_rows("SELECT DOC_KEY_TO, REVISION_TO, EO_ID, CHECKED_DATE FROM CHECK_DOC"
-                                                " WHERE CHECK_TYPE = 0 ORDER BY ZZ_ID, DB_ZZ_ID",
-                                                {});
-            for (std::size_t r = 0; r < rows.size(); ++r)
-                checks_.emplace(std::make_pair(rw_trim(rw_text(rows.at(r, "DOC_KEY_TO"))),
-                                               rw_trim(rw_text(rows.at(r, "REVISION_TO")))),
-                                std::make_pair(rw_text(rows.at(r, "EO_ID")),
-                                               mdlConnectDbUtil::FormatZuvDate(rows.at(r, "CHECKED_DATE"))));
+            checks_ = rw_releasing_checks("CHECK_DOC", "DOC_KEY_TO");
             checksRead_ = true;
         }
         const auto it = checks_.find({std::get<std::string>(row["Doc_Key"]), std::get<std::string>(row["Revision"])});
@@ -260,7 +253,7 @@ private:
     std::map<std::pair<std::string, std::string>, RwRows> items_;
     int32_t seq_ = -1;
     bool checksRead_ = false;
-    std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> checks_;
+    RwReleasingChecks checks_;
 };
 
 } // namespace

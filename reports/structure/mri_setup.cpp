@@ -185,19 +185,11 @@ void ReadMRISetup(RwPanelView &form, const MriColumnSelection &columns, const It
     sections[2] = "GF3;F;X;X;X;X;X;X";
     sections[3] = "GF1;F;X;X;X;X;X;X";
     sections[4] = "DETAIL;T;X;X;X;X;X;X";
-    options.resize(std::max<std::size_t>(options.size(), 26));
-    options[0] = form.text("txtSetupDetails", 0);
-    if (options[0].empty())
-        options[0] = " ";
-    options[1] = rw().IntfUserName;
-    options[2] = form.text(kPanel, 0);
-    options[3] = form.text(kPanel, 1);
+    rw_head_formulas(form, &options, 26, kPanel);
     options[4] = form.text(kLists, 1);
     options[5].clear();
     options[6] = form.text(kLists, 2);
-    options[7] = form.text("txtItemDetailPL", 0);
-    options[8] = form.text("txtItemDetailPL", 2);
-    options[9] = form.text("txtItemDetailPL", 1);
+    rw_object_formulas(form, &options, 7, "txtItemDetailPL");
     const long levelsType = form.item_data(kLists, 2);
     options[10] = levelsType == 1 ? "All" : levelsType == 2 || levelsType == 3 ? "1" : levelsType == 4 ? form.text(kPanel, 2) : "";
     options[11].clear();

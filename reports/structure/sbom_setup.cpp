@@ -14,7 +14,6 @@
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
-#include <ctime>
 #include <sqlite3.h>
 
 namespace {
@@ -45,19 +44,11 @@ namespace mdlCrystalItemSBOM {
 void ReadSBOMSetup(RwPanelView &form, const SbomColumnSelection &columns, bool secondLanguage,
                    std::vector<std::string> &texts)
 {
-    texts.resize(std::max<std::size_t>(texts.size(), 28));
+    rw_head_formulas(form, &texts, 28, "txtSetupItemSBOM");
     const std::string key = rw_trim(form.text("txtItemDetailPL", 0)), revision = rw_trim(form.text("txtItemDetailPL", 2));
-    texts[0] = form.text("txtSetupDetails", 0);
-    if (texts[0].empty())
-        texts[0] = " ";
-    texts[1] = rw().IntfUserName;
-    texts[2] = form.text("txtSetupItemSBOM", 0);
-    texts[3] = form.text("txtSetupItemSBOM", 1);
     texts[4] = form.text("cmbSetupItemSBOM", 1);
     texts[6] = form.text("cmbSetupItemSBOM", 2);
-    texts[7] = form.text("txtItemDetailPL", 0);
-    texts[8] = form.text("txtItemDetailPL", 2);
-    texts[9] = form.text("txtItemDetailPL", 1);
+    rw_object_formulas(form, &texts, 7, "txtItemDetailPL");
     texts[10] = form.text("txtSetupItemSBOM", 9);
     texts[12] = form.text("txtItemDetailPL", 4);
     texts[16] = form.text("txtSetupItemIBOM", 3);
@@ -75,12 +66,7 @@ void ReadSBOMSetup(RwPanelView &form, const SbomColumnSelection &columns, bool s
             texts[18] = searchKey2;
     }
     if (mode == 4) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        char b[32];
-        std::strftime(b, sizeof b, "%d.%m.%Y - %H:%M", &local);
-        texts[11] = b;
+        texts[11] = rw_now_stamp();
         std::string product;
         const std::string classification = mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "CLASSIFICATION", "ITEM",
                                                                          revision, "REVISION", "PRODUCT_TYPE", &product);

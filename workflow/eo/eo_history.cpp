@@ -77,12 +77,9 @@ std::vector<const char *> names_of(const MDscEl *d)
     for (const char *n : names)
         if (!is_name(n))
             return mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, n, cls);
-    void *block = nullptr;
-    Rc rc = MDscCreateDBObj_Part(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls,
-                                 static_cast<short>(names.size()), names.data());
+    Rc rc = wf::empty_record(cls, names, out);
     if (rc != RC_OK)
         return rc;
-    MDscSetEmptyAll(out.d);
     if (key != nullptr && MDscCount(key) > 0 && (rc = MDscCopyValues(out.d, key, 0)) != RC_OK)
         return rc;
     if (field != nullptr)

@@ -364,22 +364,22 @@ Rc METH_UpdateField(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_access_methods[] = {
-    {"RefreshFrame", reinterpret_cast<void *>(&METH_RefreshFrame)},
-    {"CheckValue", reinterpret_cast<void *>(&METH_CheckValue)},
-    {"CheckEoUpdAccess", reinterpret_cast<void *>(&METH_CheckEoUpdAccess)},
-    {"CheckEoDelAccess", reinterpret_cast<void *>(&METH_CheckEoDelAccess)},
-    {"ErrorState", reinterpret_cast<void *>(&METH_ErrorState)},
-    {"CheckEoMassUpd", reinterpret_cast<void *>(&METH_CheckEoMassUpd)},
-    {"RestoreParent", reinterpret_cast<void *>(&METH_RestoreParent)},
-    {"FillFromParam", reinterpret_cast<void *>(&METH_FillFromParam)},
-    {"FillFromReject", reinterpret_cast<void *>(&METH_FillFromReject)},
-    {"UpdateField", reinterpret_cast<void *>(&METH_UpdateField)},
-    {"ParentOpt", reinterpret_cast<void *>(&METH_ParentOpt)},
+    {"RefreshFrame", meth_address(&METH_RefreshFrame)},
+    {"CheckValue", meth_address(&METH_CheckValue)},
+    {"CheckEoUpdAccess", meth_address(&METH_CheckEoUpdAccess)},
+    {"CheckEoDelAccess", meth_address(&METH_CheckEoDelAccess)},
+    {"ErrorState", meth_address(&METH_ErrorState)},
+    {"CheckEoMassUpd", meth_address(&METH_CheckEoMassUpd)},
+    {"RestoreParent", meth_address(&METH_RestoreParent)},
+    {"FillFromParam", meth_address(&METH_FillFromParam)},
+    {"FillFromReject", meth_address(&METH_FillFromReject)},
+    {"UpdateField", meth_address(&METH_UpdateField)},
+    {"ParentOpt", meth_address(&METH_ParentOpt)},
 };
 
 } // namespace
 
 Rc EOAC_RegisterMethods()
 {
-    return METH_RegisterTable(eo_access_methods, static_cast<short>(std::size(eo_access_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_access_methods);
 }

@@ -1,7 +1,6 @@
 // workflow/eo_methods/eo_area_meth.cpp - EO area and package move methods.
 #include "workflow/eo_methods/eo_area_meth.h"
 
-#include <iterator>
 #include <string>
 
 #include "core/entity.h"
@@ -155,19 +154,19 @@ Rc METH_WRKF_DelAllOrg(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_area_methods[] = {
-    {"WRKFCreateEODir", reinterpret_cast<void *>(&METH_WRKF_CreateEODir)},
-    {"WRKFDeleteEODir", reinterpret_cast<void *>(&METH_WRKF_DeleteEODir)},
-    {"WRKFPackToPre", reinterpret_cast<void *>(&METH_WRKF_PackToPre)},
-    {"WRKFPackFromPre", reinterpret_cast<void *>(&METH_WRKF_PackFromPre)},
-    {"WRKFAllCmntTo", reinterpret_cast<void *>(&METH_WRKF_AllCmntTo)},
-    {"WRKFAllCmntFrom", reinterpret_cast<void *>(&METH_WRKF_AllCmntFrom)},
-    {"WRKFAllFromPre", reinterpret_cast<void *>(&METH_WRKF_AllFromPre)},
-    {"WRKFDelAllOrg", reinterpret_cast<void *>(&METH_WRKF_DelAllOrg)},
+    {"WRKFCreateEODir", meth_address(&METH_WRKF_CreateEODir)},
+    {"WRKFDeleteEODir", meth_address(&METH_WRKF_DeleteEODir)},
+    {"WRKFPackToPre", meth_address(&METH_WRKF_PackToPre)},
+    {"WRKFPackFromPre", meth_address(&METH_WRKF_PackFromPre)},
+    {"WRKFAllCmntTo", meth_address(&METH_WRKF_AllCmntTo)},
+    {"WRKFAllCmntFrom", meth_address(&METH_WRKF_AllCmntFrom)},
+    {"WRKFAllFromPre", meth_address(&METH_WRKF_AllFromPre)},
+    {"WRKFDelAllOrg", meth_address(&METH_WRKF_DelAllOrg)},
 };
 
 } // namespace
 
 Rc EOAR_RegisterMethods()
 {
-    return METH_RegisterTable(eo_area_methods, static_cast<short>(std::size(eo_area_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_area_methods);
 }

@@ -116,10 +116,7 @@ Rc METH_ChangeEffDate(MethCtx *ctx, uint16_t)
     if (eo_meth::opt_text(ctx, "EO_ID", eo) != RC_OK || eo.empty())
         return RC_FAILED;
     FrmFrame *frame = ctx->frame;
-    FrmObject *panel = nullptr;
-    for (short i = 0; frame != nullptr && i < frame->object_count && panel == nullptr; ++i)
-        if (std::strncmp(frame->objects[i].id, "EO_DATE_ATTR", 12) == 0)
-            panel = &frame->objects[i];
+    FrmObject *panel = eo_meth::frame_panel(ctx, "EO_DATE_ATTR");
     if (panel == nullptr)
         return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", ctx->method_id);
     const auto *new_date = static_cast<const int32_t *>(FRM_Pnl_GetValueByID("NEW_DATE", panel));
@@ -138,12 +135,12 @@ Rc METH_ChangeEffDate(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_effdate_methods[] = {
-    {"ChangeEffDate", reinterpret_cast<void *>(&METH_ChangeEffDate)},
+    {"ChangeEffDate", meth_address(&METH_ChangeEffDate)},
 };
 
 } // namespace
 
 Rc EOED_RegisterMethods()
 {
-    return METH_RegisterTable(eo_effdate_methods, static_cast<short>(std::size(eo_effdate_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_effdate_methods);
 }

@@ -1,7 +1,6 @@
 // workflow/eo_methods/eo_erp_step_meth.cpp - the ERP tool steps (see the header).
 #include "workflow/eo_methods/eo_erp_step_meth.h"
 
-#include <iterator>
 #include <string>
 
 #include "core/mess.h"
@@ -34,8 +33,8 @@ Rc start_step_gateway()
 }
 
 const MethTable eo_erp_methods[] = {
-    {"WkFl_ExtrToVESK", reinterpret_cast<void *>(&METH_WkFl_ExtrToVESK)},
-    {"WkFl_TOP_ToVESK", reinterpret_cast<void *>(&METH_WkFl_TOP_ToVESK)},
+    {"WkFl_ExtrToVESK", meth_address(&METH_WkFl_ExtrToVESK)},
+    {"WkFl_TOP_ToVESK", meth_address(&METH_WkFl_TOP_ToVESK)},
 };
 
 } // namespace
@@ -55,5 +54,5 @@ Rc METH_WkFl_TOP_ToVESK(MethCtx *ctx, uint16_t group)
 
 Rc EOERP_RegisterMethods()
 {
-    return METH_RegisterTable(eo_erp_methods, static_cast<short>(std::size(eo_erp_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_erp_methods);
 }

@@ -4,7 +4,6 @@
 #include "workflow/eo_methods/eo_file_meth.h"
 
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -211,16 +210,16 @@ Rc METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_file_methods[] = {
-    {"WRKFFileToPre", reinterpret_cast<void *>(&METH_WRKF_FileToPre)},
-    {"WRKFFileFromPre", reinterpret_cast<void *>(&METH_WRKF_FileFromPre)},
-    {"WRKFDelArrFiles", reinterpret_cast<void *>(&METH_WRKF_DelArrFiles)},
-    {"WRKFCmntToPre", reinterpret_cast<void *>(&METH_WRKF_CmntToPre)},
-    {"WRKFCmntFromPre", reinterpret_cast<void *>(&METH_WRKF_CmntFromPre)},
+    {"WRKFFileToPre", meth_address(&METH_WRKF_FileToPre)},
+    {"WRKFFileFromPre", meth_address(&METH_WRKF_FileFromPre)},
+    {"WRKFDelArrFiles", meth_address(&METH_WRKF_DelArrFiles)},
+    {"WRKFCmntToPre", meth_address(&METH_WRKF_CmntToPre)},
+    {"WRKFCmntFromPre", meth_address(&METH_WRKF_CmntFromPre)},
 };
 
 } // namespace
 
 Rc EOFL_RegisterMethods()
 {
-    return METH_RegisterTable(eo_file_methods, static_cast<short>(std::size(eo_file_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_file_methods);
 }

@@ -2,7 +2,6 @@
 #include "workflow/eo_methods/eo_group_meth.h"
 
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "core/array.h"
@@ -315,10 +314,7 @@ Rc METH_ChangeUser(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChangeUser");
     FrmFrame *frame = ctx->frame;
-    FrmObject *panel = nullptr;
-    for (short i = 0; frame != nullptr && i < frame->object_count && panel == nullptr; ++i)
-        if (std::strncmp(frame->objects[i].id, "USERS_ATTRS", 11) == 0)
-            panel = &frame->objects[i];
+    FrmObject *panel = eo_meth::frame_panel(ctx, "USERS_ATTRS");
     if (panel == nullptr)
         return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", ctx->method_id);
     const auto *absent = static_cast<const char *>(FRM_Pnl_GetValueByID("ABSENT_USER", panel));
@@ -337,19 +333,19 @@ Rc METH_ChangeUser(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_group_methods[] = {
-    {"SetLeader", reinterpret_cast<void *>(&METH_SetLeader)},
-    {"SetGrpMode", reinterpret_cast<void *>(&METH_SetGrpMode)},
-    {"SetStpUser", reinterpret_cast<void *>(&METH_SetStpUser)},
-    {"NotifyDaemon", reinterpret_cast<void *>(&METH_NotifyDaemon)},
-    {"CheckGroup", reinterpret_cast<void *>(&METH_CheckGroup)},
-    {"CheckPendExist", reinterpret_cast<void *>(&METH_CheckPendExist)},
-    {"CheckGroupStep", reinterpret_cast<void *>(&METH_CheckGroupStep)},
-    {"ChangeUser", reinterpret_cast<void *>(&METH_ChangeUser)},
+    {"SetLeader", meth_address(&METH_SetLeader)},
+    {"SetGrpMode", meth_address(&METH_SetGrpMode)},
+    {"SetStpUser", meth_address(&METH_SetStpUser)},
+    {"NotifyDaemon", meth_address(&METH_NotifyDaemon)},
+    {"CheckGroup", meth_address(&METH_CheckGroup)},
+    {"CheckPendExist", meth_address(&METH_CheckPendExist)},
+    {"CheckGroupStep", meth_address(&METH_CheckGroupStep)},
+    {"ChangeUser", meth_address(&METH_ChangeUser)},
 };
 
 } // namespace
 
 Rc EOGR_RegisterMethods()
 {
-    return METH_RegisterTable(eo_group_methods, static_cast<short>(std::size(eo_group_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_group_methods);
 }

@@ -61,12 +61,12 @@ Rc METH_EOHistLoad(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_history_methods[] = {
-    {"EOHistLoad", reinterpret_cast<void *>(&METH_EOHistLoad)},
+    {"EOHistLoad", meth_address(&METH_EOHistLoad)},
 };
 
 } // namespace
 
 Rc EOHI_RegisterMethods()
 {
-    return METH_RegisterTable(eo_history_methods, static_cast<short>(std::size(eo_history_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_history_methods);
 }

@@ -300,19 +300,19 @@ Rc METH_InsertExcptionEO(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_instance_methods[] = {
-    {"CopyMap", reinterpret_cast<void *>(&METH_CopyMap)},
-    {"MakeInstance", reinterpret_cast<void *>(&METH_MakeInstance)},
-    {"MassUpdateEo", reinterpret_cast<void *>(&METH_MassUpdateEo)},
-    {"EoCopyOpt", reinterpret_cast<void *>(&METH_EoCopyOpt)},
-    {"CheckParam", reinterpret_cast<void *>(&METH_CheckParam)},
-    {"WkFl_SpawnDmn", reinterpret_cast<void *>(&METH_WkFl_SpawnDmn)},
-    {"NameExceptionEO", reinterpret_cast<void *>(&METH_NameExceptionEO)},
-    {"InsertExcptionEO", reinterpret_cast<void *>(&METH_InsertExcptionEO)},
+    {"CopyMap", meth_address(&METH_CopyMap)},
+    {"MakeInstance", meth_address(&METH_MakeInstance)},
+    {"MassUpdateEo", meth_address(&METH_MassUpdateEo)},
+    {"EoCopyOpt", meth_address(&METH_EoCopyOpt)},
+    {"CheckParam", meth_address(&METH_CheckParam)},
+    {"WkFl_SpawnDmn", meth_address(&METH_WkFl_SpawnDmn)},
+    {"NameExceptionEO", meth_address(&METH_NameExceptionEO)},
+    {"InsertExcptionEO", meth_address(&METH_InsertExcptionEO)},
 };
 
 } // namespace
 
 Rc EOIN_RegisterMethods()
 {
-    return METH_RegisterTable(eo_instance_methods, static_cast<short>(std::size(eo_instance_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_instance_methods);
 }

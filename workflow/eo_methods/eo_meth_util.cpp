@@ -2,6 +2,7 @@
 #include "workflow/eo_methods/eo_meth_util.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -38,15 +39,25 @@ Rc S_ParentOpt(MethCtx *ctx)
     return DCOM_GEN_AnalizeParam(up->options, ctx->cld, "PARAM");
 }
 
+namespace {
+
+// The option read in the mode of gen::option, trimmed on the right.
+Rc trimmed_option(const MethCtx *ctx, const char *name, short mode, std::string &value)
+{
+    value.clear();
+    if (ctx == nullptr || gen::option(ctx, name, mode, value) != RC_OK)
+        return RC_NOT_FOUND;
+    value = str_rtrimmed(value.c_str());
+    return RC_OK;
+}
+
+} // namespace
+
 namespace eo_meth {
 
 Rc opt(const MethCtx *ctx, const char *name, std::string &value)
 {
-    value.clear();
-    if (ctx == nullptr || gen::option(ctx, name, 2, value) != RC_OK)
-        return RC_NOT_FOUND;
-    value = str_rtrimmed(value.c_str());
-    return RC_OK;
+    return trimmed_option(ctx, name, 2, value);
 }
 
 std::string opt_text_value(const MethCtx *ctx, const char *name)
@@ -66,11 +77,7 @@ std::string opt_value(const MethCtx *ctx, const char *name)
 
 Rc opt_text(const MethCtx *ctx, const char *name, std::string &value)
 {
-    value.clear();
-    if (ctx == nullptr || gen::option(ctx, name, 0, value) != RC_OK)
-        return RC_NOT_FOUND;
-    value = str_rtrimmed(value.c_str());
-    return RC_OK;
+    return trimmed_option(ctx, name, 0, value);
 }
 
 Rc chain(const MethCtx *ctx, const char *name, std::string &value)
@@ -108,6 +115,16 @@ FrmObject *parent_list(const MethCtx *ctx)
 {
     MethCtx *up = opener(ctx);
     return up != nullptr ? up->target : nullptr;
+}
+
+FrmObject *frame_panel(const MethCtx *ctx, const char *prefix)
+{
+    FrmFrame *frame = ctx != nullptr ? ctx->frame : nullptr;
+    const std::size_t n = std::strlen(prefix);
+    for (short i = 0; frame != nullptr && i < frame->object_count; ++i)
+        if (std::strncmp(frame->objects[i].id, prefix, n) == 0)
+            return &frame->objects[i];
+    return nullptr;
 }
 
 Rc missing(const MethCtx *ctx, const char *option, const char *area)

@@ -46,6 +46,8 @@ std::string two_step_value(const MethCtx *ctx, const MethCtx *chosen, const char
 MethCtx *opener(const MethCtx *ctx);
 // The list the calling frame was opened from (the opener's target), or null.
 FrmObject *parent_list(const MethCtx *ctx);
+// The first object of the calling frame whose id begins with prefix, or null.
+FrmObject *frame_panel(const MethCtx *ctx, const char *prefix);
 // E-0129-COMM-WRONG_METH_OPTION naming the method and the option; RC_FAILED.
 [[nodiscard]] Rc missing(const MethCtx *ctx, const char *option, const char *area = nullptr);
 // Commits on RC_OK (RC_FAILED when the commit fails), else rolls back and

@@ -4,7 +4,6 @@
 #include "workflow/eo_methods/eo_package_meth.h"
 
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -328,17 +327,17 @@ Rc METH_WRKF_UpdateLockType(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_package_methods[] = {
-    {"UpdateResponse", reinterpret_cast<void *>(&METH_UpdateResponse)},
-    {"WRKFDeleteObj", reinterpret_cast<void *>(&METH_WRKF_DeleteObj)},
-    {"WRKFMassFillDB", reinterpret_cast<void *>(&METH_WRKFMassFillDB)},
-    {"WRKFUpdateEoId", reinterpret_cast<void *>(&METH_WRKF_UpdateEoId)},
-    {"WRKFChkObjLock", reinterpret_cast<void *>(&METH_WRKF_CheckObjLock)},
-    {"WRKFUpdateLock", reinterpret_cast<void *>(&METH_WRKF_UpdateLockType)},
+    {"UpdateResponse", meth_address(&METH_UpdateResponse)},
+    {"WRKFDeleteObj", meth_address(&METH_WRKF_DeleteObj)},
+    {"WRKFMassFillDB", meth_address(&METH_WRKFMassFillDB)},
+    {"WRKFUpdateEoId", meth_address(&METH_WRKF_UpdateEoId)},
+    {"WRKFChkObjLock", meth_address(&METH_WRKF_CheckObjLock)},
+    {"WRKFUpdateLock", meth_address(&METH_WRKF_UpdateLockType)},
 };
 
 } // namespace
 
 Rc EOPK_RegisterMethods()
 {
-    return METH_RegisterTable(eo_package_methods, static_cast<short>(std::size(eo_package_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_package_methods);
 }

@@ -409,16 +409,16 @@ Rc METH_DbDeleteGrp(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_pkgrow_methods[] = {
-    {"Insert_eo_doc", reinterpret_cast<void *>(&METH_WRKF_Add_EO_DOC)},
-    {"ToolGetEoObjs", reinterpret_cast<void *>(&METH_ToolGetEoObjs)},
-    {"FillDbClAcrdLB", reinterpret_cast<void *>(&METH_FillDbClAcrdLB)},
-    {"ChckDBObjExist", reinterpret_cast<void *>(&METH_ChckDBObjExist)},
-    {"DbDeleteGrp", reinterpret_cast<void *>(&METH_DbDeleteGrp)},
+    {"Insert_eo_doc", meth_address(&METH_WRKF_Add_EO_DOC)},
+    {"ToolGetEoObjs", meth_address(&METH_ToolGetEoObjs)},
+    {"FillDbClAcrdLB", meth_address(&METH_FillDbClAcrdLB)},
+    {"ChckDBObjExist", meth_address(&METH_ChckDBObjExist)},
+    {"DbDeleteGrp", meth_address(&METH_DbDeleteGrp)},
 };
 
 } // namespace
 
 Rc EOPR_RegisterMethods()
 {
-    return METH_RegisterTable(eo_pkgrow_methods, static_cast<short>(std::size(eo_pkgrow_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_pkgrow_methods);
 }

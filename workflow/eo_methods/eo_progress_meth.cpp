@@ -2,7 +2,6 @@
 #include "workflow/eo_methods/eo_progress_meth.h"
 
 #include <cstdlib>
-#include <iterator>
 #include <string>
 
 #include "core/array.h"
@@ -275,25 +274,25 @@ Rc METH_UpdRejUsers(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_progress_methods[] = {
-    {"StartCurStpEdit", reinterpret_cast<void *>(&METH_StartCurStpEdit)},
-    {"StopCurStpEdit", reinterpret_cast<void *>(&METH_StopCurStpEdit)},
-    {"RedoStep", reinterpret_cast<void *>(&METH_RedoStep)},
-    {"RedrawGraph", reinterpret_cast<void *>(&METH_RedrawGraph)},
-    {"CompleteEO", reinterpret_cast<void *>(&METH_CompleteEO)},
-    {"RedoPrevJoinStp", reinterpret_cast<void *>(&METH_RedoPrevJoinStp)},
-    {"BlankResponse", reinterpret_cast<void *>(&METH_BlankResponse)},
-    {"FinalReject", reinterpret_cast<void *>(&METH_FinalReject)},
-    {"RejectThreads", reinterpret_cast<void *>(&METH_RejectThreads)},
-    {"ProceedWF", reinterpret_cast<void *>(&METH_ProceedWF)},
-    {"RemoveLine", reinterpret_cast<void *>(&RemoveLine)},
-    {"WRKFChkEOStatus", reinterpret_cast<void *>(&METH_WRKFChkEOStatus)},
-    {"WRKFChkPstate", reinterpret_cast<void *>(&METH_WRKFChkPstate)},
-    {"UpdRejUsers", reinterpret_cast<void *>(&METH_UpdRejUsers)},
+    {"StartCurStpEdit", meth_address(&METH_StartCurStpEdit)},
+    {"StopCurStpEdit", meth_address(&METH_StopCurStpEdit)},
+    {"RedoStep", meth_address(&METH_RedoStep)},
+    {"RedrawGraph", meth_address(&METH_RedrawGraph)},
+    {"CompleteEO", meth_address(&METH_CompleteEO)},
+    {"RedoPrevJoinStp", meth_address(&METH_RedoPrevJoinStp)},
+    {"BlankResponse", meth_address(&METH_BlankResponse)},
+    {"FinalReject", meth_address(&METH_FinalReject)},
+    {"RejectThreads", meth_address(&METH_RejectThreads)},
+    {"ProceedWF", meth_address(&METH_ProceedWF)},
+    {"RemoveLine", meth_address(&RemoveLine)},
+    {"WRKFChkEOStatus", meth_address(&METH_WRKFChkEOStatus)},
+    {"WRKFChkPstate", meth_address(&METH_WRKFChkPstate)},
+    {"UpdRejUsers", meth_address(&METH_UpdRejUsers)},
 };
 
 } // namespace
 
 Rc EOPG_RegisterMethods()
 {
-    return METH_RegisterTable(eo_progress_methods, static_cast<short>(std::size(eo_progress_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_progress_methods);
 }

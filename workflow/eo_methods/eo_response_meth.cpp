@@ -398,19 +398,19 @@ Rc METH_ChkDBArrObjExst(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_response_methods[] = {
-    {"CheckResponse", reinterpret_cast<void *>(&METH_WRKF_CheckResponse)},
-    {"WRKFAddObjRspns", reinterpret_cast<void *>(&METH_WRKF_AddObjRspns)},
-    {"WRKFUpdObjRspns", reinterpret_cast<void *>(&METH_WRKF_UpdObjRspns)},
-    {"WRKFUpdFieldsDB", reinterpret_cast<void *>(&METH_WRKF_UpdFieldsDB)},
-    {"WRKFSetStepText", reinterpret_cast<void *>(&METH_WRKF_SetStepText)},
-    {"WRKFDateToIntrn", reinterpret_cast<void *>(&METH_WRKF_DateToIntrn)},
-    {"WRKFAddHistory", reinterpret_cast<void *>(&METH_WRKF_AddHistory)},
-    {"ChkDBArrObjExst", reinterpret_cast<void *>(&METH_ChkDBArrObjExst)},
+    {"CheckResponse", meth_address(&METH_WRKF_CheckResponse)},
+    {"WRKFAddObjRspns", meth_address(&METH_WRKF_AddObjRspns)},
+    {"WRKFUpdObjRspns", meth_address(&METH_WRKF_UpdObjRspns)},
+    {"WRKFUpdFieldsDB", meth_address(&METH_WRKF_UpdFieldsDB)},
+    {"WRKFSetStepText", meth_address(&METH_WRKF_SetStepText)},
+    {"WRKFDateToIntrn", meth_address(&METH_WRKF_DateToIntrn)},
+    {"WRKFAddHistory", meth_address(&METH_WRKF_AddHistory)},
+    {"ChkDBArrObjExst", meth_address(&METH_ChkDBArrObjExst)},
 };
 
 } // namespace
 
 Rc EORS_RegisterMethods()
 {
-    return METH_RegisterTable(eo_response_methods, static_cast<short>(std::size(eo_response_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_response_methods);
 }

@@ -2,7 +2,6 @@
 #include "workflow/eo_methods/eo_run_meth.h"
 
 #include <cstdlib>
-#include <iterator>
 #include <string>
 
 #include "core/array.h"
@@ -346,19 +345,19 @@ Rc GRAPH_SetMapStatus(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_run_methods[] = {
-    {"InitiateEO", reinterpret_cast<void *>(&METH_WRKF_InitiateEO)},
-    {"GraphSuspend", reinterpret_cast<void *>(&GRAPH_Suspend)},
-    {"CleanWF", reinterpret_cast<void *>(&METH_CleanWF)},
-    {"CheckException", reinterpret_cast<void *>(&METH_CheckException)},
-    {"SlctFromSteps", reinterpret_cast<void *>(&METH_SlctFromSteps)},
-    {"CurrentStep", reinterpret_cast<void *>(&METH_WRKF_CurStep)},
-    {"GetRejFcRec", reinterpret_cast<void *>(&METH_WRKF_GetRejFcRec)},
-    {"GRAPHMapStatus", reinterpret_cast<void *>(&GRAPH_SetMapStatus)},
+    {"InitiateEO", meth_address(&METH_WRKF_InitiateEO)},
+    {"GraphSuspend", meth_address(&GRAPH_Suspend)},
+    {"CleanWF", meth_address(&METH_CleanWF)},
+    {"CheckException", meth_address(&METH_CheckException)},
+    {"SlctFromSteps", meth_address(&METH_SlctFromSteps)},
+    {"CurrentStep", meth_address(&METH_WRKF_CurStep)},
+    {"GetRejFcRec", meth_address(&METH_WRKF_GetRejFcRec)},
+    {"GRAPHMapStatus", meth_address(&GRAPH_SetMapStatus)},
 };
 
 } // namespace
 
 Rc EORN_RegisterMethods()
 {
-    return METH_RegisterTable(eo_run_methods, static_cast<short>(std::size(eo_run_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_run_methods);
 }

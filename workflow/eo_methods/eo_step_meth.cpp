@@ -426,21 +426,21 @@ Rc GRAPH_ChkOneSlct(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_step_methods[] = {
-    {"GRAPHTypeSetng", reinterpret_cast<void *>(&GRAPH_SetTypeSettings)},
-    {"GRAPHGetMode", reinterpret_cast<void *>(&GRAPH_GetAccessMode)},
-    {"GRAPHInitStep", reinterpret_cast<void *>(&GRAPH_InitStepAssignment)},
-    {"GRAPHSetStep", reinterpret_cast<void *>(&GRAPH_SetStep)},
-    {"GRAPHCheckType", reinterpret_cast<void *>(&GRAPH_CheckStepType)},
-    {"GRAPHCheckName", reinterpret_cast<void *>(&GRAPH_CheckPrmName)},
-    {"GRAPHB4Proc", reinterpret_cast<void *>(&GRAPH_CheckBeforeProcessing)},
-    {"GRAPHMassType", reinterpret_cast<void *>(&GRAPH_MassType)},
-    {"GRAPHMassProc", reinterpret_cast<void *>(&GRAPH_MassProc)},
-    {"GraphChkOneSlct", reinterpret_cast<void *>(&GRAPH_ChkOneSlct)},
+    {"GRAPHTypeSetng", meth_address(&GRAPH_SetTypeSettings)},
+    {"GRAPHGetMode", meth_address(&GRAPH_GetAccessMode)},
+    {"GRAPHInitStep", meth_address(&GRAPH_InitStepAssignment)},
+    {"GRAPHSetStep", meth_address(&GRAPH_SetStep)},
+    {"GRAPHCheckType", meth_address(&GRAPH_CheckStepType)},
+    {"GRAPHCheckName", meth_address(&GRAPH_CheckPrmName)},
+    {"GRAPHB4Proc", meth_address(&GRAPH_CheckBeforeProcessing)},
+    {"GRAPHMassType", meth_address(&GRAPH_MassType)},
+    {"GRAPHMassProc", meth_address(&GRAPH_MassProc)},
+    {"GraphChkOneSlct", meth_address(&GRAPH_ChkOneSlct)},
 };
 
 } // namespace
 
 Rc EOST_RegisterMethods()
 {
-    return METH_RegisterTable(eo_step_methods, static_cast<short>(std::size(eo_step_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_step_methods);
 }

@@ -1,7 +1,6 @@
 // workflow/eo_methods/eo_todo_meth.cpp - the lists of the "My steps" frames.
 #include "workflow/eo_methods/eo_todo_meth.h"
 
-#include <iterator>
 #include <string>
 
 #include "core/array.h"
@@ -96,13 +95,13 @@ Rc METH_EOStepObjLoad(MethCtx *ctx, uint16_t)
 namespace {
 
 const MethTable eo_todo_methods[] = {
-    {"EOMyStepsLoad", reinterpret_cast<void *>(&METH_EOMyStepsLoad)},
-    {"EOStepObjLoad", reinterpret_cast<void *>(&METH_EOStepObjLoad)},
+    {"EOMyStepsLoad", meth_address(&METH_EOMyStepsLoad)},
+    {"EOStepObjLoad", meth_address(&METH_EOStepObjLoad)},
 };
 
 } // namespace
 
 Rc EOTD_RegisterMethods()
 {
-    return METH_RegisterTable(eo_todo_methods, static_cast<short>(std::size(eo_todo_methods)), METH_TABLE_A);
+    return meth_register_rows(eo_todo_methods);
 }

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 
 #include "core/array.h"
@@ -16,6 +15,7 @@
 #include "meta/catalogue/dictionary.h"
 #include "meta/frmrec.h"
 #include "workflow/route.h"
+#include "workflow/wf_values.h"
 #include "workflow/map/step_query.h"
 
 namespace {
@@ -44,24 +44,15 @@ int32_t number_at(Array *a, int32_t row, short field)
     switch (ArrayGetMDsc(a)[field].type) {
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE:
-    case KDT_TIME_TYPE: {
-        int16_t s = 0;
-        std::memcpy(&s, v, sizeof s);
-        return s;
-    }
+    case KDT_TIME_TYPE:
+        return wf::stored_as<int16_t>(v);
     case KDT_OBJECT_ID_TYPE:
     case KDT_LONG_TYPE:
     case KDT_DATE_TYPE:
-    case KDT_TIME_STAMP_TYPE: {
-        int32_t l = 0;
-        std::memcpy(&l, v, sizeof l);
-        return l;
-    }
-    case KDT_DOUBLE_TYPE: {
-        double d = 0;
-        std::memcpy(&d, v, sizeof d);
-        return static_cast<int32_t>(d);
-    }
+    case KDT_TIME_STAMP_TYPE:
+        return wf::stored_as<int32_t>(v);
+    case KDT_DOUBLE_TYPE:
+        return static_cast<int32_t>(wf::stored_as<double>(v));
     default:
         return static_cast<int32_t>(std::atol(static_cast<const char *>(v)));
     }

@@ -144,6 +144,15 @@ void redraw_from(const MethCtx *ctx, FrmFrame *frame, Array *lines)
     (void)GUI_Graph_Redraw(frame, map_object(ctx, frame), map);
 }
 
+// Ends the change's transaction and, once it is committed, redraws the map.
+[[nodiscard]] Rc end_and_redraw(Rc rc, const MethCtx *ctx, FrmFrame *frame, Array *lines)
+{
+    rc = end_transaction(rc);
+    if (rc == RC_OK)
+        redraw_from(ctx, frame, lines);
+    return rc;
+}
+
 std::string instr_of(Array *lines, const std::string &step)
 {
     const char *v = Get_FldFromArr(lines, wf::kInstr, wf::kStep, step.c_str());
@@ -342,10 +351,7 @@ Rc GRAPH_AddStep(MethCtx *ctx, uint16_t)
     }
     rc = fork ? add_new_thread(route.p, eo.p, l, from_instr.c_str(), to_instr.c_str(), typed.c_str())
               : insert_new_step(route.p, eo.p, l, from_instr.c_str(), to_instr.c_str(), typed.c_str());
-    rc = end_transaction(rc);
-    if (rc == RC_OK)
-        redraw_from(ctx, frame, l);
-    return rc;
+    return end_and_redraw(rc, ctx, frame, l);
 }
 
 Rc GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
@@ -386,10 +392,7 @@ Rc GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
         rollback_after_failure();
         return RC_OK;
     }
-    rc = end_transaction(rc);
-    if (rc == RC_OK)
-        redraw_from(ctx, frame, l);
-    return rc;
+    return end_and_redraw(rc, ctx, frame, l);
 }
 
 Rc GRAPH_Join(MethCtx *ctx, uint16_t)

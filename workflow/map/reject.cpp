@@ -199,29 +199,23 @@ Rc DCOM_GetGroupLeader(const char *group, char **leader)
 Rc DCOM_WRKF_CheckUsersAllStep(const char *eo, const char *route)
 {
     ArrayOwner users;
-    Rc rc =
+    const Rc read =
         wf::select("SELECT USER_NAME FROM EO_RT_USR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2",
                    {{"EO_RT_USR_STP", "EO_ID", wf::trim(eo)}, {"EO_RT_USR_STP", "ROUTE_ID", wf::trim(route)}}, users);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t r = 0; r < users.a->row_count; ++r) {
+    return wf::each_row(read, users, [&](int32_t r) -> Rc {
         const std::string user = wf::cell(users.a, r, 0);
         ArrayOwner found;
-        rc = wf::select("SELECT USER_NAME FROM USERS WHERE USER_NAME=&1", {{"USERS", "USER_NAME", user}}, found);
-        if (rc == RC_NOT_FOUND) {
-            MDscOwner obj;
-            std::string name = user;
-            if (wf::record("USERS", {{"USER_NAME", user}}, obj) == RC_OK) {
-                const std::string d = store::designation("USERS", obj.d);
-                if (!d.empty())
-                    name = d;
-            }
-            return mess_report("E-0005-TRANS-REFERENCE_NOT_FOUND", "Workflow", 1, name.c_str());
-        }
-        if (rc != RC_OK)
+        const Rc rc =
+            wf::select("SELECT USER_NAME FROM USERS WHERE USER_NAME=&1", {{"USERS", "USER_NAME", user}}, found);
+        if (rc != RC_NOT_FOUND)
             return rc;
-    }
-    return RC_OK;
+        MDscOwner obj;
+        std::string name = user;
+        if (wf::record("USERS", {{"USER_NAME", user}}, obj) == RC_OK) {
+            const std::string d = store::designation("USERS", obj.d);
+            if (!d.empty())
+                name = d;
+        }
+        return mess_report("E-0005-TRANS-REFERENCE_NOT_FOUND", "Workflow", 1, name.c_str());
+    });
 }

@@ -70,10 +70,8 @@ Rc METH_WkFl_GotoLine(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     double value = 0;
-    if (!WFB_Condition(cond, at.eo, at.route, value)) {
-        mess_report("E-0119-COMM-SYNTAX_IN_CONDITION", "Methods", 1, cond.c_str());
+    if (!WFB_Condition(cond, at.eo, at.route, value))
         return kConditionFalse;
-    }
     if (static_cast<short>(value) == 0)
         return kConditionFalse;
     rc = mandatory(ctx, kFlowArea, "LABEL_ID", label);

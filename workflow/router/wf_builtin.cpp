@@ -210,10 +210,8 @@ std::string event_value(const std::string &eo, const std::string &route, const s
     if (rc != RC_OK)
         return rc;
     double value = 0;
-    if (!WFB_Condition(cond, p.eo, p.route, value)) {
-        mess_report("E-0119-COMM-SYNTAX_IN_CONDITION", "Methods", 1, cond.c_str());
+    if (!WFB_Condition(cond, p.eo, p.route, value))
         return RC_FAILED;
-    }
     if (static_cast<short>(value) == 1)
         return RC_OK;
     // Not yet: the step counts as not started and is tried again next cycle.
@@ -302,7 +300,10 @@ bool WFB_Condition(const std::string &cond, const std::string &eo, const std::st
             text += cond[i++];
         }
     }
-    return WFB_Evaluate(text, value);
+    if (WFB_Evaluate(text, value))
+        return true;
+    mess_report("E-0119-COMM-SYNTAX_IN_CONDITION", "Methods", 1, cond.c_str());
+    return false;
 }
 
 bool WFB_Evaluate(const std::string &text, double &value)

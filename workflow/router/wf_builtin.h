@@ -30,7 +30,7 @@ struct EoPacket;
 
 // Evaluates a join or branch condition of the EO's route: its "&EVN.<name>"
 // references read the events recorded (0 while missing), then as below.
-// false on a syntax error.
+// false on a syntax error, reported as E-0119-COMM-SYNTAX_IN_CONDITION.
 [[nodiscard]] bool WFB_Condition(const std::string &cond, const std::string &eo, const std::string &route,
                                  double &value);
 

@@ -120,24 +120,30 @@ Rc WFR_LoadContext(const EoPacket &p)
     while (ArraySize(rows) > 0)
         if (ArrayDeleteN(rows, 0) != RC_OK)
             break;
+    return WFR_AddContextRows("EO_CONTEXT", {"PARAM_NAME", "THREAD_ID", "PARAM_VALUE"}, p.eo, p.route, p.thread, rows);
+}
+
+Rc WFR_AddContextRows(const std::string &cls, const std::vector<std::string> &fields, const std::string &eo,
+                      const std::string &route, const std::string &thread, Array *rows)
+{
+    std::string list;
+    for (const std::string &f : fields)
+        list += (list.empty() ? "" : ", ") + f;
     ArrayOwner found;
-    rc = wf::select("SELECT PARAM_NAME, THREAD_ID, PARAM_VALUE FROM EO_CONTEXT WHERE EO_ID=&1 AND ROUTE_ID=&2 AND "
-                    "(THREAD_ID=&3 OR THREAD_ID=&4) ORDER BY PARAM_NAME",
-                    {{"EO_CONTEXT", "EO_ID", p.eo},
-                     {"EO_CONTEXT", "ROUTE_ID", p.route},
-                     {"EO_CONTEXT", "THREAD_ID", p.thread},
-                     {"EO_CONTEXT", "THREAD_ID", std::string("EO_GLOBAL")}},
-                    found);
+    Rc rc = wf::select("SELECT " + list + " FROM " + cls +
+                           " WHERE EO_ID=&1 AND ROUTE_ID=&2 AND (THREAD_ID=&3 OR THREAD_ID=&4) ORDER BY PARAM_NAME",
+                       {{"EO_CONTEXT", "EO_ID", eo},
+                        {"EO_CONTEXT", "ROUTE_ID", route},
+                        {"EO_CONTEXT", "THREAD_ID", thread},
+                        {"EO_CONTEXT", "THREAD_ID", std::string("EO_GLOBAL")}},
+                       found);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
-    for (int32_t i = 0; rc == RC_OK && i < found.a->row_count; ++i) {
-        MDscOwner r;
-        rc = add_text(r, "PARAM_NAME", wf::cell(found.a, i, 0));
-        if (rc == RC_OK)
-            rc = add_text(r, "THREAD_ID", wf::cell(found.a, i, 1));
-        if (rc == RC_OK)
-            rc = add_text(r, "PARAM_VALUE", wf::cell(found.a, i, 2));
-        if (rc == RC_OK && ArrayAddRow(rows, r.d, 0) != RC_OK)
+    for (int32_t r = 0; rc == RC_OK && r < found.a->row_count; ++r) {
+        MDscOwner row;
+        for (std::size_t f = 0; rc == RC_OK && f < fields.size(); ++f)
+            rc = add_text(row, fields[f].c_str(), wf::cell(found.a, r, static_cast<short>(f)));
+        if (rc == RC_OK && ArrayAddRow(rows, row.d, 0) != RC_OK)
             rc = RC_FAILED;
     }
     return rc;
@@ -180,13 +186,13 @@ Rc METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t)
 Rc WFCX_RegisterMethods()
 {
     static const MethTable methods[] = {
-        {"WkFl_SetCtxtPrm", reinterpret_cast<void *>(&METH_WkFl_SetCtxtPrm)},
-        {"WkFl_LoadCLD", reinterpret_cast<void *>(&METH_WkFl_LoadCLD)},
-        {"WkFl_LoadEoCtxt", reinterpret_cast<void *>(&METH_WkFl_LoadEoCtxt)},
-        {"LoadPrmtrToCld", reinterpret_cast<void *>(&METH_LoadPrmtrToCld)},
-        {"ValidateArea", reinterpret_cast<void *>(&METH_ValidateArea)},
-        {"WkFl_GotoLine", reinterpret_cast<void *>(&METH_WkFl_GotoLine)},
-        {"SetExcptnDstntn", reinterpret_cast<void *>(&METH_SetExcptnDstntn)},
+        {"WkFl_SetCtxtPrm", meth_address(&METH_WkFl_SetCtxtPrm)},
+        {"WkFl_LoadCLD", meth_address(&METH_WkFl_LoadCLD)},
+        {"WkFl_LoadEoCtxt", meth_address(&METH_WkFl_LoadEoCtxt)},
+        {"LoadPrmtrToCld", meth_address(&METH_LoadPrmtrToCld)},
+        {"ValidateArea", meth_address(&METH_ValidateArea)},
+        {"WkFl_GotoLine", meth_address(&METH_WkFl_GotoLine)},
+        {"SetExcptnDstntn", meth_address(&METH_SetExcptnDstntn)},
     };
-    return METH_RegisterTable(methods, static_cast<short>(std::size(methods)), METH_TABLE_A);
+    return meth_register_rows(methods);
 }

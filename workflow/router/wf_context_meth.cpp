@@ -21,6 +21,7 @@
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
 #include "workflow/router/wf_builtin.h"
+#include "workflow/router/wf_context.h"
 #include "workflow/wf_db.h"
 #include "workflow/router/wf_step.h"
 
@@ -215,26 +216,7 @@ Rc S_CTXT_LoadParams(const char *object_id, MethCtx *ctx)
     const std::string eo = wf::value_text(context->descr, "EO_ID");
     const std::string route = wf::value_text(context->descr, "ROUTE_ID");
     const std::string thread = wf::value_text(context->descr, "THREAD_ID");
-    ArrayOwner found;
-    Rc rc = wf::select("SELECT " + list + " FROM " + cls +
-                           " WHERE EO_ID=&1 AND ROUTE_ID=&2 AND (THREAD_ID=&3 OR THREAD_ID=&4) ORDER BY PARAM_NAME",
-                       {{"EO_CONTEXT", "EO_ID", eo},
-                        {"EO_CONTEXT", "ROUTE_ID", route},
-                        {"EO_CONTEXT", "THREAD_ID", thread},
-                        {"EO_CONTEXT", "THREAD_ID", std::string("EO_GLOBAL")}},
-                       found);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    for (int32_t r = 0; rc == RC_OK && r < found.a->row_count; ++r) {
-        MDscOwner row;
-        for (short f = 0; rc == RC_OK && f < static_cast<short>(fields.size()); ++f) {
-            const std::string v = wf::cell(found.a, r, f);
-            rc = MDscAddEl(&row.d, 1, fields[f].c_str(), KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
-        }
-        if (rc == RC_OK && ArrayAddRow(rows, row.d, 0) != RC_OK)
-            rc = RC_FAILED;
-    }
-    return rc;
+    return WFR_AddContextRows(cls, fields, eo, route, thread, rows);
 }
 
 Rc METH_WkFl_LoadCLD(MethCtx *ctx, uint16_t)

@@ -280,30 +280,26 @@ Rc S_GetCurrentTool(const EoPacket &p, std::string &tool, std::string &options)
                      {"EO_RT_TOOL_PRM", "STEP_ID", p.step},
                      {"EO_RT_TOOL_PRM", "TOOL_KEY", tool}},
                     prms);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t i = 0; i < prms.a->row_count; ++i) {
+    return wf::each_row(rc, prms, [&](int32_t i) {
         const std::string idx = wf::cell(prms.a, i, 0);
         std::string value = wf::cell(prms.a, i, 1);
         ArrayOwner name;
-        rc = wf::select("SELECT PRM_NAME FROM ZODUVA_TOOL WHERE TOOL_KEY=&1 AND PRM_IDX=&2",
-                        {{"ZODUVA_TOOL", "TOOL_KEY", tool}, {"ZODUVA_TOOL", "PRM_IDX", idx}}, name);
-        if (rc == RC_NOT_FOUND) {
+        const Rc found = wf::select("SELECT PRM_NAME FROM ZODUVA_TOOL WHERE TOOL_KEY=&1 AND PRM_IDX=&2",
+                                    {{"ZODUVA_TOOL", "TOOL_KEY", tool}, {"ZODUVA_TOOL", "PRM_IDX", idx}}, name);
+        if (found == RC_NOT_FOUND) {
             mess_report("E-3104-WKFL-UNKNOWN_TOOL_PRMTR", "WKFL TOOL", 2, idx.c_str(), tool.c_str());
             return RC_FAILED;
         }
-        if (rc != RC_OK)
-            return rc;
+        if (found != RC_OK)
+            return found;
         const std::string prm = wf::cell(name.a, 0, 0);
         if (prm == "LOG_FILE")
             value = S_AddEoIdToFileName(value, p.eo);
         if (!options.empty())
             options += ',';
         options += prm + "='" + value + "'";
-    }
-    return RC_OK;
+        return RC_OK;
+    });
 }
 
 std::string WorkflowIntrfFile(const EoPacket &p, const std::string &tool, const std::string &options)
