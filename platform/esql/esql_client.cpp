@@ -263,29 +263,34 @@ int32_t esql_begin_work()
     return after(c.engine->begin());
 }
 
-int32_t esql_commit_work()
+namespace {
+
+// A commit, or a rollback when undo: the open cursors close and the
+// transaction's end counts as a change (and a rollback as an undo).
+int32_t end_work(bool undo)
 {
     Client &c = client();
     if (!c.engine)
         return not_connected();
     ++c.changes;
     ++c.removals;
+    if (undo)
+        ++c.undos;
     pause_copy();
     close_all_cursors();
-    return after(c.engine->commit());
+    return after(undo ? c.engine->rollback() : c.engine->commit());
+}
+
+} // namespace
+
+int32_t esql_commit_work()
+{
+    return end_work(false);
 }
 
 int32_t esql_rollback_work()
 {
-    Client &c = client();
-    if (!c.engine)
-        return not_connected();
-    ++c.changes;
-    ++c.removals;
-    ++c.undos;
-    pause_copy();
-    close_all_cursors();
-    return after(c.engine->rollback());
+    return end_work(true);
 }
 
 int32_t esql_savepoint(EsqlSavepointOp op, const char *name)
