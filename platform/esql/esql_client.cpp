@@ -595,15 +595,29 @@ int32_t esql_close(EsqlId *cursor)
     return 0;
 }
 
-int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out)
+namespace {
+
+// A statement about to run: 0, or the status when no database is open. It
+// counts as a change (and as a removal unless it keeps every row), and a
+// bulk load in progress pauses.
+int32_t statement_begins(Client &c, bool keeps)
 {
-    Client &c = client();
     if (!c.engine)
         return not_connected();
     ++c.changes;
-    if (!statement || !statement->keeps_rows)
+    if (!keeps)
         ++c.removals;
     pause_copy();
+    return 0;
+}
+
+} // namespace
+
+int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out)
+{
+    Client &c = client();
+    if (const int32_t status = statement_begins(c, statement && statement->keeps_rows))
+        return status;
     if (!statement || !statement->prepared)
         return esql_set_error(-410, "statement not prepared");
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
@@ -613,12 +627,8 @@ int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out)
 int32_t esql_execute_immediate(const char *text)
 {
     Client &c = client();
-    if (!c.engine)
-        return not_connected();
-    ++c.changes;
-    if (!keeps_rows(text))
-        ++c.removals;
-    pause_copy();
+    if (const int32_t status = statement_begins(c, keeps_rows(text)))
+        return status;
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return after(c.engine->execute_immediate(text ? text : ""));
 }
@@ -626,12 +636,8 @@ int32_t esql_execute_immediate(const char *text)
 int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out)
 {
     Client &c = client();
-    if (!c.engine)
-        return not_connected();
-    ++c.changes;
-    if (!keeps_rows(text))
-        ++c.removals;
-    pause_copy();
+    if (const int32_t status = statement_begins(c, keeps_rows(text)))
+        return status;
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     std::unique_ptr<EsqlPrepared> prepared;
     int32_t status = c.engine->prepare(text ? text : "", &prepared);
