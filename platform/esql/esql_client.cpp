@@ -678,15 +678,28 @@ int32_t esql_server_clock(std::string *text)
     return after(c.engine->clock(text));
 }
 
-int32_t esql_table_exists(const char *table, bool *exists)
+namespace {
+
+// 0 when the connection may be asked about the table (a bulk load in
+// progress pauses), else the error.
+int32_t table_question(Client &c, const char *table)
 {
-    Client &c = client();
-    *exists = false;
     if (!c.engine)
         return not_connected();
     pause_copy();
     if (!table || !esql_valid_identifier(table))
         return esql_set_error(-201, "invalid table name");
+    return 0;
+}
+
+} // namespace
+
+int32_t esql_table_exists(const char *table, bool *exists)
+{
+    Client &c = client();
+    *exists = false;
+    if (const int32_t status = table_question(c, table))
+        return status;
     return after(c.engine->table_exists(table, exists));
 }
 
@@ -695,11 +708,8 @@ namespace {
 // 0 when the connection has the table; 100 when it has none, else the error.
 int32_t existing_table(Client &c, const char *table)
 {
-    if (!c.engine)
-        return not_connected();
-    pause_copy();
-    if (!table || !esql_valid_identifier(table))
-        return esql_set_error(-201, "invalid table name");
+    if (const int32_t status = table_question(c, table))
+        return status;
     bool exists = false;
     if (int32_t status = after(c.engine->table_exists(table, &exists)))
         return status;
