@@ -155,14 +155,10 @@ const SlotNames *slot_names(short slot)
         SlotNames names;
     };
     static const SlotRow rows[] = {
-        {1, {"c1", "s1_%ld"}},
-        {2, {"c2", "s2_%ld"}},
-        {3, {"cd1", "sd1_%ld"}},
-        {4, {"cd2", "sd2_%ld"}},
-        {17, {"spec_c", "spec_s%ld"}},
-        {18, {"spec_c_ext", "spec_s_ext%ld"}},
-        {19, {"spec_cd", "spec_sd%ld"}},
-        {20, {"spec_cd1", "spec_sd1_%ld"}},
+        {1, {"c1", "s1_%ld"}},           {2, {"c2", "s2_%ld"}},
+        {3, {"cd1", "sd1_%ld"}},         {4, {"cd2", "sd2_%ld"}},
+        {17, {"spec_c", "spec_s%ld"}},   {18, {"spec_c_ext", "spec_s_ext%ld"}},
+        {19, {"spec_cd", "spec_sd%ld"}}, {20, {"spec_cd1", "spec_sd1_%ld"}},
     };
     for (const SlotRow &row : rows)
         if (row.slot == slot)

@@ -339,15 +339,22 @@ int32_t copy_names(const char *table, const std::vector<std::string> &columns)
     return 0;
 }
 
+// A bulk load about to start: 0, or the status when no database is open or
+// a name is bad. It counts as a change.
+int32_t copy_starts(Client &c, const char *table, const std::vector<std::string> &columns)
+{
+    if (!c.engine)
+        return not_connected();
+    ++c.changes;
+    return copy_names(table, columns);
+}
+
 } // namespace
 
 int32_t esql_copy_in(const char *table, const std::vector<std::string> &columns, const EsqlSqlda *values, int rows)
 {
     Client &c = client();
-    if (!c.engine)
-        return not_connected();
-    ++c.changes;
-    if (int32_t rc = copy_names(table, columns))
+    if (int32_t rc = copy_starts(c, table, columns))
         return rc;
     if (rows < 0 || !values || values->sqld < rows * static_cast<int>(columns.size()))
         return esql_set_error(-254, "too many or too few host variables");
@@ -358,10 +365,7 @@ int32_t esql_copy_in(const char *table, const std::vector<std::string> &columns,
 int32_t esql_copy_begin(const char *table, const std::vector<std::string> &columns)
 {
     Client &c = client();
-    if (!c.engine)
-        return not_connected();
-    ++c.changes;
-    if (int32_t rc = copy_names(table, columns))
+    if (int32_t rc = copy_starts(c, table, columns))
         return rc;
     c.copy_width = static_cast<int>(columns.size());
     return after(c.engine->copy_begin(table, columns));
