@@ -96,13 +96,18 @@ void pause_copy()
         c.engine->copy_pause();
 }
 
+// The cursor stops giving rows (its statement, when open, closes).
+void shut(EsqlId &cursor)
+{
+    if (cursor.open && cursor.statement && cursor.statement->prepared)
+        cursor.statement->prepared->close();
+    cursor.open = false;
+}
+
 void close_all_cursors()
 {
-    for (auto &[name, cursor] : client().cursors) {
-        if (cursor->open && cursor->statement && cursor->statement->prepared)
-            cursor->statement->prepared->close();
-        cursor->open = false;
-    }
+    for (auto &[name, cursor] : client().cursors)
+        shut(*cursor);
 }
 
 void forget_statement(EsqlId *statement)
@@ -534,9 +539,7 @@ int32_t esql_declare(EsqlId *cursor, EsqlId *statement)
         return esql_set_error(-481, "invalid cursor name");
     if (!statement || !statement->prepared)
         return esql_set_error(-410, "statement not prepared");
-    if (cursor->open && cursor->statement && cursor->statement->prepared)
-        cursor->statement->prepared->close();
-    cursor->open = false;
+    shut(*cursor);
     cursor->statement = statement;
     esql_set_status(0);
     return 0;
@@ -548,9 +551,7 @@ int32_t esql_declare_text(EsqlId *cursor, const char *text)
         return not_connected();
     if (!cursor || !cursor->is_cursor)
         return esql_set_error(-481, "invalid cursor name");
-    if (cursor->open && cursor->statement && cursor->statement->prepared)
-        cursor->statement->prepared->close();
-    cursor->open = false;
+    shut(*cursor);
     cursor->statement = nullptr;
     if (!cursor->own_statement) {
         cursor->own_statement = std::make_unique<EsqlId>();
@@ -591,10 +592,8 @@ int32_t esql_fetch(EsqlId *cursor, EsqlSqlda *out)
 int32_t esql_close(EsqlId *cursor)
 {
     pause_copy();
-    if (cursor && cursor->open && cursor->statement && cursor->statement->prepared)
-        cursor->statement->prepared->close();
     if (cursor)
-        cursor->open = false;
+        shut(*cursor);
     esql_set_status(0);
     return 0;
 }
