@@ -27,6 +27,15 @@ bool has_current(const Array *a)
     return a->cur_row != nullptr && a->cur_index >= 0;
 }
 
+// The same, reported when there is no current row.
+bool current_known(const Array *a)
+{
+    if (has_current(a))
+        return true;
+    mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
+    return false;
+}
+
 Rc make_current(Array *a, int32_t index, ArrayRow row)
 {
     a->cur_index = index;
@@ -357,10 +366,8 @@ ArrayRow ArrayGetPrevRow(Array *a, ArrayRow row)
 ArrayRow ArrayFindNextRow(Array *a)
 {
     TraceScope trace("ArrayFindNextRow", TRACE_LEVEL_LIB);
-    if (!has_current(a)) {
-        mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
+    if (!current_known(a))
         return nullptr;
-    }
     ArrayRow next = next_of(a, a->cur_row);
     if (!next) {
         clear_current(a); // the working copy stays buffered until the next move
@@ -374,10 +381,8 @@ ArrayRow ArrayFindNextRow(Array *a)
 ArrayRow ArrayFindPrevRow(Array *a)
 {
     TraceScope trace("ArrayFindPrevRow", TRACE_LEVEL_LIB);
-    if (!has_current(a)) {
-        mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
+    if (!current_known(a))
         return nullptr;
-    }
     if (a->cur_index == 0) {
         clear_current(a);
         return nullptr;
@@ -421,10 +426,8 @@ void *ArrayFindValue(Array *a, int32_t position, const char *name, short *field)
 void *ArrayGetValueCurrRow(Array *a, short field)
 {
     TraceScope trace("ArrayGetValueCurrRow", TRACE_LEVEL_LIB);
-    if (!has_current(a)) {
-        mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
+    if (!current_known(a))
         return nullptr;
-    }
     return is_file(a) ? a->descr[field].value : a->cur_row + field_offset(a, field);
 }
 
@@ -434,10 +437,8 @@ void *ArrayFindValueCurrRow(Array *a, const char *name, short *field)
     short index = -1;
     if (field)
         *field = -1;
-    if (!has_current(a)) {
-        mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
+    if (!current_known(a))
         return nullptr;
-    }
     MDscFindValue(a->descr, name, &index);
     if (field)
         *field = index;

@@ -100,41 +100,36 @@ int compare_values(const MDscEl &el, const void *a, const void *b)
     return FieldCompareSameType(a, b, el.type);
 }
 
+// A number of type T read from v, printed with format (as a long for the
+// whole numbers, a double for the others).
+template <class T, class Printed>
+std::string number_text(const void *v, const char *format)
+{
+    T x;
+    std::memcpy(&x, v, sizeof x);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, static_cast<Printed>(x));
+    return buf;
+}
+
 std::string value_text(short type, const void *v)
 {
-    char buf[64];
     switch (type) {
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE:
-    case KDT_TIME_TYPE: {
-        int16_t x;
-        std::memcpy(&x, v, 2);
-        std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(x));
-        return buf;
-    }
+    case KDT_TIME_TYPE:
+        return number_text<int16_t, long>(v, "%ld");
     case KDT_OBJECT_ID_TYPE:
     case KDT_LONG_TYPE:
     case KDT_DATE_TYPE:
-    case KDT_TIME_STAMP_TYPE: {
-        int32_t x;
-        std::memcpy(&x, v, 4);
-        std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(x));
-        return buf;
-    }
-    case KDT_FLOAT_TYPE: {
-        float x;
-        std::memcpy(&x, v, 4);
-        std::snprintf(buf, sizeof buf, "%g", x);
-        return buf;
-    }
+    case KDT_TIME_STAMP_TYPE:
+        return number_text<int32_t, long>(v, "%ld");
+    case KDT_FLOAT_TYPE:
+        return number_text<float, double>(v, "%g");
     case KDT_CURRENCY_TYPE:
     case KDT_ANGLE_TYPE:
-    case KDT_DOUBLE_TYPE: {
-        double x;
-        std::memcpy(&x, v, 8);
-        std::snprintf(buf, sizeof buf, "%g", x);
-        return buf;
-    }
+    case KDT_DOUBLE_TYPE:
+        return number_text<double, double>(v, "%g");
     case KDT_VARCHAR_TYPE: {
         short l = get_short_unaligned(v);
         std::string s(varchar_text(v), l > 0 ? l : 0);

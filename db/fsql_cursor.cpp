@@ -150,32 +150,20 @@ struct SlotNames {
 
 const SlotNames *slot_names(short slot)
 {
-    static const SlotNames names[] = {
-        {"c1", "s1_%ld"},          {"c2", "s2_%ld"},
-        {"cd1", "sd1_%ld"},        {"cd2", "sd2_%ld"},
-        {"spec_c", "spec_s%ld"},   {"spec_c_ext", "spec_s_ext%ld"},
-        {"spec_cd", "spec_sd%ld"}, {"spec_cd1", "spec_sd1_%ld"},
+    struct SlotRow {
+        short slot;
+        SlotNames names;
     };
-    switch (slot) {
-    case 1:
-        return &names[0];
-    case 2:
-        return &names[1];
-    case 3:
-        return &names[2];
-    case 4:
-        return &names[3];
-    case 17:
-        return &names[4];
-    case 18:
-        return &names[5];
-    case 19:
-        return &names[6];
-    case 20:
-        return &names[7];
-    default:
-        return nullptr;
-    }
+    static const SlotRow rows[] = {
+        {1, {"c1", "s1_%ld"}},           {2, {"c2", "s2_%ld"}},
+        {3, {"cd1", "sd1_%ld"}},         {4, {"cd2", "sd2_%ld"}},
+        {17, {"spec_c", "spec_s%ld"}},   {18, {"spec_c_ext", "spec_s_ext%ld"}},
+        {19, {"spec_cd", "spec_sd%ld"}}, {20, {"spec_cd1", "spec_sd1_%ld"}},
+    };
+    for (const SlotRow &row : rows)
+        if (row.slot == slot)
+            return &row.names;
+    return nullptr;
 }
 
 // What an open from text built, kept by its slot (invariant 4).

@@ -130,6 +130,26 @@ void fill_row(const MDscEl *r, MaskRow *row)
     copy_text(row->REF_MASK_ID, sizeof row->REF_MASK_ID, text_of(r[13]));
 }
 
+// Opens a select over the parameters of in_dsc (none when null), hands its
+// cursor to read and closes it again; read's result is the result.
+template <class Read>
+[[nodiscard]] Rc run_select(const std::string &text, const MDscEl *in_dsc, const MDscEl *layout, Read read)
+{
+    SQLDA *in = nullptr;
+    Rc rc = RC_OK;
+    if (in_dsc != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc, &in, 1, 1)) != RC_OK)
+        return rc;
+    SqlCursor *cursor = nullptr;
+    rc = SelectTransaction(text.c_str(), in, layout, 1, OPEN_FLEXIBLE, &cursor);
+    if (rc == RC_OK) {
+        rc = read(cursor);
+        close_cursor(&cursor);
+    }
+    if (in != nullptr)
+        FSQL_FreeSQLDA(in);
+    return rc;
+}
+
 // The first row of a select with text parameters into *row (when not null);
 // 5 when there is none. layout null: the mask columns.
 [[nodiscard]] Rc select_first(const std::string &text, const std::vector<std::string> &params, const MDscEl *layout,
@@ -144,23 +164,15 @@ void fill_row(const MDscEl *r, MaskRow *row)
     }
     if (rc != RC_OK)
         return rc;
-    SQLDA *in = nullptr;
-    if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != RC_OK)
-        return rc;
-    SqlCursor *cursor = nullptr;
-    rc = SelectTransaction(text.c_str(), in, layout, 1, OPEN_FLEXIBLE, &cursor);
-    if (rc == RC_OK) {
+    return run_select(text, in_dsc.d, layout, [&](SqlCursor *cursor) -> Rc {
         MDscEl *r = nullptr;
-        rc = FetchDB(&r, cursor);
-        if (rc == RC_OK && row != nullptr)
+        const Rc fetched = FetchDB(&r, cursor);
+        if (fetched == RC_OK && row != nullptr)
             fill_row(r, row);
-        if (rc == RC_OK && first_text != nullptr)
+        if (fetched == RC_OK && first_text != nullptr)
             *first_text = text_of(r[0]);
-        close_cursor(&cursor);
-    }
-    if (in != nullptr)
-        FSQL_FreeSQLDA(in);
-    return rc;
+        return fetched;
+    });
 }
 
 // The first column's texts of every row of a select with text parameters.
@@ -176,22 +188,13 @@ void fill_row(const MDscEl *r, MaskRow *row)
         rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
     if (rc != RC_OK)
         return rc;
-    SQLDA *in = nullptr;
-    if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != RC_OK)
-        return rc;
-    SqlCursor *cursor = nullptr;
-    rc = SelectTransaction(text.c_str(), in, layout.d, 1, OPEN_FLEXIBLE, &cursor);
-    if (rc == RC_OK) {
+    return run_select(text, in_dsc.d, layout.d, [&](SqlCursor *cursor) -> Rc {
         MDscEl *r = nullptr;
-        while ((rc = FetchDB(&r, cursor)) == RC_OK)
+        Rc fetched;
+        while ((fetched = FetchDB(&r, cursor)) == RC_OK)
             out->push_back(text_of(r[0]));
-        close_cursor(&cursor);
-        if (rc == RC_NOT_FOUND)
-            rc = RC_OK;
-    }
-    if (in != nullptr)
-        FSQL_FreeSQLDA(in);
-    return rc;
+        return fetched == RC_NOT_FOUND ? RC_OK : fetched;
+    });
 }
 
 [[nodiscard]] short element_index(const MDscEl *d, const std::string &name)

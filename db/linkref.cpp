@@ -405,14 +405,5 @@ Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *o
 
 Rc store_swap_references(const char *cls, const IdentRec *, const MDscEl *record, MDscEl **mirror)
 {
-    *mirror = nullptr;
-    MDscOwner copy;
-    Rc rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record);
-    if (rc == RC_OK)
-        rc = MDscCopyValues(copy.d, record, 0);
-    if (rc == RC_OK)
-        rc = ETRN_SwapReferences(copy.d, cls);
-    if (rc == RC_OK)
-        *mirror = copy.release();
-    return rc;
+    return swapped_copy(cls, record, false, mirror);
 }

@@ -372,11 +372,7 @@ Rc ETRN_SaveSymmetric(const char *cls, const MDscEl *object, short test_ident_re
 {
     TraceScope trace("ETRN_SaveSymmetric");
     MDscOwner copy;
-    Rc rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, object);
-    if (rc == RC_OK)
-        rc = MDscCopyValuesByOrder(copy.d, object, 0);
-    if (rc == RC_OK)
-        rc = ETRN_SwapReferences(copy.d, cls);
+    Rc rc = swapped_copy(cls, object, true, &copy.d);
     if (rc == RC_OK)
         rc = ETRN_InsertObj(cls, copy.d, test_ident_refs, end_mode, 0, 1, 1);
     return rc == RC_DUPLICATE ? RC_OK : rc; // the link in that direction is there already

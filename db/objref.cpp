@@ -17,6 +17,7 @@
 #include "core/array.h"
 #include "core/kept_text.h"
 #include "core/mdsc.h"
+#include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/noncopyable.h"
 #include "core/rescache.h"
@@ -615,5 +616,19 @@ Rc ETRN_SwapReferences(MDscEl *object, const char *cls)
         rc = MDscCopyValues(object, na.d, 0);
     if (rc == RC_OK)
         rc = MDscCopyValues(object, nb.d, 0);
+    return rc;
+}
+
+Rc swapped_copy(const char *cls, const MDscEl *object, bool by_order, MDscEl **mirror)
+{
+    *mirror = nullptr;
+    MDscOwner copy;
+    Rc rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, object);
+    if (rc == RC_OK)
+        rc = by_order ? MDscCopyValuesByOrder(copy.d, object, 0) : MDscCopyValues(copy.d, object, 0);
+    if (rc == RC_OK)
+        rc = ETRN_SwapReferences(copy.d, cls);
+    if (rc == RC_OK)
+        *mirror = copy.release();
     return rc;
 }

@@ -48,5 +48,10 @@ inline constexpr short REF_MODE_QUESTION = 2;
 // class's main identifier (a symmetric link: A->B becomes B->A).
 [[nodiscard]] Rc ETRN_SwapReferences(MDscEl *object, const char *cls);
 
+// A copy of the object of cls (values taken by name, or by order when
+// by_order) with its two references exchanged: the mirror of a symmetric
+// link. *mirror stays null on a failure.
+[[nodiscard]] Rc swapped_copy(const char *cls, const MDscEl *object, bool by_order, MDscEl **mirror);
+
 // The pending text of the deletion question (tests use it).
 const char *obj_ref_question_text();

@@ -154,3 +154,16 @@ Rc DCOM_Gen_TitleInit(MethCtx *ctx, const char *class_name, const char *title_ke
     }
     return FRM_Pnl_SetTitleByID(field->id, title_obj, title.c_str(), 1);
 }
+
+Rc DCOM_Gen_TitleFromOptions(MethCtx *ctx, MethCtx *init_ctx, const char *class_name, FrmObject *title_obj,
+                             bool needs_key)
+{
+    char *key = nullptr, *field = nullptr, *icon = nullptr;
+    Rc rc = DCOM_Gen_FindTitlePars(ctx, &key, &field, &icon);
+    if (rc == RC_OK && (key != nullptr || !needs_key))
+        rc = DCOM_Gen_TitleInit(init_ctx, class_name, key, field, icon, title_obj);
+    std::free(key);
+    std::free(field);
+    std::free(icon);
+    return rc;
+}

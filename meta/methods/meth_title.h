@@ -22,3 +22,10 @@
 // a panel without the field or not a panel; a failed substitution's result.
 [[nodiscard]] Rc DCOM_Gen_TitleInit(MethCtx *ctx, const char *class_name, const char *title_key, const char *field_name,
                                     const char *icon_name, FrmObject *title_obj);
+
+// The two together: the title options of ctx, then the title of title_obj
+// filled by init_ctx for class_name. When needs_key, options without a title
+// key fill nothing. The options' result when they are not found, else the
+// initialisation's.
+[[nodiscard]] Rc DCOM_Gen_TitleFromOptions(MethCtx *ctx, MethCtx *init_ctx, const char *class_name,
+                                           FrmObject *title_obj, bool needs_key);

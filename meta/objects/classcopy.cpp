@@ -161,6 +161,26 @@ const Reference *matching(const Reference &src, const std::vector<Reference> &ta
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
+// Each row a select gave (rows, with its result selected), with its copy in a
+// new record of cls, handed to use; a select that found nothing copies nothing.
+template <class Use>
+[[nodiscard]] Rc copy_selected_rows(Rc selected, Array *rows, const char *cls, short names_in_block, bool by_order,
+                                    Use use)
+{
+    if (selected == RC_NOT_FOUND)
+        return RC_OK;
+    if (selected != RC_OK)
+        return selected;
+    for (int32_t r = 0; r < rows->row_count; ++r) {
+        MDscOwner row, copy;
+        if (copy_row_into(rows, r, cls, names_in_block, by_order, row, copy) != RC_OK)
+            return RC_FAILED;
+        if (const Rc rc = use(row, copy); rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
 // May the references of this group of the link class be copied?
 bool copy_allowed(const std::string &link_class, int16_t group)
 {
@@ -201,14 +221,7 @@ bool is_revision_link(const std::string &link_class)
     ArrayOwner rows;
     rc = ETRN_SelectFromClass(src.link_class.c_str(), from_s.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                               nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t r = 0; r < rows.a->row_count; ++r) {
-        MDscOwner row, copy;
-        if (copy_row_into(rows.a, r, tgt.link_class.c_str(), 0, false, row, copy) != RC_OK)
-            return RC_FAILED;
+    return copy_selected_rows(rc, rows.a, tgt.link_class.c_str(), 0, false, [&](MDscOwner &row, MDscOwner &copy) -> Rc {
         for (short i = 0; from_t.d && from_t.d[i].name; ++i) {
             short at = -1;
             MDscFindValue(copy.d, from_t.d[i].name, &at);
@@ -224,11 +237,9 @@ bool is_revision_link(const std::string &link_class)
         if (owner_at >= 0 && MDscSetValueTypeN(copy.d, owner_at, KDT_SHORT_TYPE, 0, &zero) != RC_OK)
             return RC_FAILED;
         // A link that exists already counts as copied, without a message.
-        rc = copy_with_references(src.link_class, tgt.link_class, row.d, copy.d, 1, 0, end_mode, 0);
-        if (rc != RC_OK && rc != RC_DUPLICATE)
-            return rc;
-    }
-    return RC_OK;
+        const Rc copied = copy_with_references(src.link_class, tgt.link_class, row.d, copy.d, 1, 0, end_mode, 0);
+        return copied == RC_DUPLICATE ? RC_OK : copied;
+    });
 }
 
 [[nodiscard]] Rc copy_all_types(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
@@ -425,17 +436,7 @@ Rc CLASS_CreateCopyRecs(const char *source, const char *target)
     ArrayOwner rows;
     Rc rc = ETRN_SelectFromClassSimple(src.c_str(), nullptr, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                                        nullptr, 0, nullptr, 1, TRANS_END_NO_ROLLBACK);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t r = 0; r < rows.a->row_count; ++r) {
-        MDscOwner row, copy;
-        if (copy_row_into(rows.a, r, dst.c_str(), 1, true, row, copy) != RC_OK)
-            return RC_FAILED;
-        rc = CLASS_CopyWithReferences(src.c_str(), dst.c_str(), row.d, copy.d, 1, 0, TRANS_END_NO_ROLLBACK);
-        if (rc != RC_OK)
-            return rc;
-    }
-    return RC_OK;
+    return copy_selected_rows(rc, rows.a, dst.c_str(), 1, true, [&](MDscOwner &row, MDscOwner &copy) -> Rc {
+        return CLASS_CopyWithReferences(src.c_str(), dst.c_str(), row.d, copy.d, 1, 0, TRANS_END_NO_ROLLBACK);
+    });
 }

@@ -122,19 +122,11 @@ Rc METH_Gen_TitleInit(MethCtx *ctx, uint16_t)
     if (gen::option(ctx, "TIT_OBJ", 0, id) == RC_OK && ctx->frame)
         if (FrmObject *o = FRM_GetObjByID(str_uppered(str_rtrimmed(id)).c_str(), ctx->frame))
             title_obj = o;
-    char *key = nullptr, *field = nullptr, *icon = nullptr;
-    Rc rc = DCOM_Gen_FindTitlePars(ctx, &key, &field, &icon);
-    if (rc == RC_OK) {
-        MethCtx *inv = gen::invoking_ctx(ctx);
-        const char *cls = ctx->class_name && ctx->class_name[0] ? ctx->class_name
-            : inv && inv->class_name                            ? inv->class_name
-                                                                : "";
-        rc = DCOM_Gen_TitleInit(inv ? inv : ctx, cls, key, field, icon, title_obj);
-    }
-    std::free(key);
-    std::free(field);
-    std::free(icon);
-    return rc;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    const char *cls = ctx->class_name && ctx->class_name[0] ? ctx->class_name
+        : inv && inv->class_name                            ? inv->class_name
+                                                            : "";
+    return DCOM_Gen_TitleFromOptions(ctx, inv ? inv : ctx, cls, title_obj, false);
 }
 
 namespace {

@@ -390,15 +390,10 @@ Rc METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
         if (linkf::add_text(&param.d, "OBJ_DSGN", text) != RC_OK || ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != RC_OK)
             return RC_FAILED;
     }
-    char *title_key = nullptr, *title_fld = nullptr, *icon = nullptr;
-    rc = DCOM_Gen_FindTitlePars(ctx, &title_key, &title_fld, &icon);
-    if (rc == RC_OK && title_key != nullptr)
-        rc = DCOM_Gen_TitleInit(gen::invoking_ctx(ctx) != nullptr ? gen::invoking_ctx(ctx) : ctx,
-                                str_rtrimmed(trg_buf).c_str(), title_key, title_fld, icon, nullptr);
-    std::free(title_key);
-    std::free(title_fld);
-    std::free(icon);
-    return rc == RC_OK ? RC_OK : RC_FAILED;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    const Rc title =
+        DCOM_Gen_TitleFromOptions(ctx, inv != nullptr ? inv : ctx, str_rtrimmed(trg_buf).c_str(), nullptr, true);
+    return title == RC_OK ? RC_OK : RC_FAILED;
 }
 
 namespace {

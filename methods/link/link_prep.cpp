@@ -114,12 +114,6 @@ Rc METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
         if (linkf::add_text(&one.d, field->id, dsgn.substr(0, static_cast<std::size_t>(field->data_length - 1))) == RC_OK)
             frm_show_values(ctx->target, one.d, 1, nullptr, 0);
     }
-    char *title_key = nullptr, *title_fld = nullptr, *icon = nullptr;
-    Rc rc = DCOM_Gen_FindTitlePars(ctx, &title_key, &title_fld, &icon);
-    if (rc == RC_OK && title_key != nullptr)
-        rc = DCOM_Gen_TitleInit(inv_or(ctx), str_rtrimmed(trg_cls).c_str(), title_key, title_fld, icon, nullptr);
-    std::free(title_key);
-    std::free(title_fld);
-    std::free(icon);
+    const Rc rc = DCOM_Gen_TitleFromOptions(ctx, inv_or(ctx), str_rtrimmed(trg_cls).c_str(), nullptr, true);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }

@@ -240,14 +240,7 @@ Rc REV_InitTitle(MethCtx *ctx, uint16_t)
     std::string title_field;
     if (gen::opt_text(ctx, "TTL_FLD_NM", title_field) != RC_OK)
         return RC_OK;
-    char *key = nullptr, *field = nullptr, *icon = nullptr;
-    Rc rc = DCOM_Gen_FindTitlePars(ctx, &key, &field, &icon);
-    if (rc == RC_OK)
-        rc = DCOM_Gen_TitleInit(inv ? inv : ctx, cls.c_str(), key, field, icon, target);
-    std::free(key);
-    std::free(field);
-    std::free(icon);
-    return rc;
+    return DCOM_Gen_TitleFromOptions(ctx, inv ? inv : ctx, cls.c_str(), target, false);
 }
 
 namespace {

@@ -17,20 +17,14 @@
 #include "gui/frame.h"
 #include "meta/methods/meth_table.h"
 #include "methods/common/gen_util.h"
+#include "methods/select/sellist_rows.h"
 #include "methods/list/sort_meth.h"
 #include "core/mdsc_builder.h"
 
 namespace {
 
-[[nodiscard]] Rc nomem()
-{
-    return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
-}
-
-Rc add_text(MDscEl **d, const char *name, const std::string &value, short length)
-{
-    return MDscAddEl(d, 1, name, KDT_STR_TYPE, length, 0, value.c_str()) == RC_OK ? RC_OK : nomem();
-}
+using sellist::add_text;
+using sellist::nomem;
 
 // An Array of the layout of columns (plus the row service columns).
 [[nodiscard]] Rc rows_of(MDscEl *columns, Array **out)

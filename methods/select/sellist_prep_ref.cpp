@@ -23,18 +23,12 @@
 #include "meta/catalogue/udtp.h"
 #include "meta/methods/meth_table.h"
 #include "methods/common/gen_util.h"
+#include "methods/select/sellist_rows.h"
 
 namespace {
 
-[[nodiscard]] Rc nomem()
-{
-    return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
-}
-
-Rc add_text(MDscEl **d, const char *name, const std::string &value, short length)
-{
-    return MDscAddEl(d, 1, name, KDT_STR_TYPE, length, 0, value.c_str()) == RC_OK ? RC_OK : nomem();
-}
+using sellist::add_text;
+using sellist::nomem;
 
 [[nodiscard]] Rc add_column(MDscEl **d, const char *name, short type, short length)
 {

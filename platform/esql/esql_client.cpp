@@ -96,13 +96,18 @@ void pause_copy()
         c.engine->copy_pause();
 }
 
+// The cursor stops giving rows (its statement, when open, closes).
+void shut(EsqlId &cursor)
+{
+    if (cursor.open && cursor.statement && cursor.statement->prepared)
+        cursor.statement->prepared->close();
+    cursor.open = false;
+}
+
 void close_all_cursors()
 {
-    for (auto &[name, cursor] : client().cursors) {
-        if (cursor->open && cursor->statement && cursor->statement->prepared)
-            cursor->statement->prepared->close();
-        cursor->open = false;
-    }
+    for (auto &[name, cursor] : client().cursors)
+        shut(*cursor);
 }
 
 void forget_statement(EsqlId *statement)
@@ -263,29 +268,34 @@ int32_t esql_begin_work()
     return after(c.engine->begin());
 }
 
-int32_t esql_commit_work()
+namespace {
+
+// A commit, or a rollback when undo: the open cursors close and the
+// transaction's end counts as a change (and a rollback as an undo).
+int32_t end_work(bool undo)
 {
     Client &c = client();
     if (!c.engine)
         return not_connected();
     ++c.changes;
     ++c.removals;
+    if (undo)
+        ++c.undos;
     pause_copy();
     close_all_cursors();
-    return after(c.engine->commit());
+    return after(undo ? c.engine->rollback() : c.engine->commit());
+}
+
+} // namespace
+
+int32_t esql_commit_work()
+{
+    return end_work(false);
 }
 
 int32_t esql_rollback_work()
 {
-    Client &c = client();
-    if (!c.engine)
-        return not_connected();
-    ++c.changes;
-    ++c.removals;
-    ++c.undos;
-    pause_copy();
-    close_all_cursors();
-    return after(c.engine->rollback());
+    return end_work(true);
 }
 
 int32_t esql_savepoint(EsqlSavepointOp op, const char *name)
@@ -334,15 +344,22 @@ int32_t copy_names(const char *table, const std::vector<std::string> &columns)
     return 0;
 }
 
+// A bulk load about to start: 0, or the status when no database is open or
+// a name is bad. It counts as a change.
+int32_t copy_starts(Client &c, const char *table, const std::vector<std::string> &columns)
+{
+    if (!c.engine)
+        return not_connected();
+    ++c.changes;
+    return copy_names(table, columns);
+}
+
 } // namespace
 
 int32_t esql_copy_in(const char *table, const std::vector<std::string> &columns, const EsqlSqlda *values, int rows)
 {
     Client &c = client();
-    if (!c.engine)
-        return not_connected();
-    ++c.changes;
-    if (int32_t rc = copy_names(table, columns))
+    if (int32_t rc = copy_starts(c, table, columns))
         return rc;
     if (rows < 0 || !values || values->sqld < rows * static_cast<int>(columns.size()))
         return esql_set_error(-254, "too many or too few host variables");
@@ -353,10 +370,7 @@ int32_t esql_copy_in(const char *table, const std::vector<std::string> &columns,
 int32_t esql_copy_begin(const char *table, const std::vector<std::string> &columns)
 {
     Client &c = client();
-    if (!c.engine)
-        return not_connected();
-    ++c.changes;
-    if (int32_t rc = copy_names(table, columns))
+    if (int32_t rc = copy_starts(c, table, columns))
         return rc;
     c.copy_width = static_cast<int>(columns.size());
     return after(c.engine->copy_begin(table, columns));
@@ -525,9 +539,7 @@ int32_t esql_declare(EsqlId *cursor, EsqlId *statement)
         return esql_set_error(-481, "invalid cursor name");
     if (!statement || !statement->prepared)
         return esql_set_error(-410, "statement not prepared");
-    if (cursor->open && cursor->statement && cursor->statement->prepared)
-        cursor->statement->prepared->close();
-    cursor->open = false;
+    shut(*cursor);
     cursor->statement = statement;
     esql_set_status(0);
     return 0;
@@ -539,9 +551,7 @@ int32_t esql_declare_text(EsqlId *cursor, const char *text)
         return not_connected();
     if (!cursor || !cursor->is_cursor)
         return esql_set_error(-481, "invalid cursor name");
-    if (cursor->open && cursor->statement && cursor->statement->prepared)
-        cursor->statement->prepared->close();
-    cursor->open = false;
+    shut(*cursor);
     cursor->statement = nullptr;
     if (!cursor->own_statement) {
         cursor->own_statement = std::make_unique<EsqlId>();
@@ -582,23 +592,35 @@ int32_t esql_fetch(EsqlId *cursor, EsqlSqlda *out)
 int32_t esql_close(EsqlId *cursor)
 {
     pause_copy();
-    if (cursor && cursor->open && cursor->statement && cursor->statement->prepared)
-        cursor->statement->prepared->close();
     if (cursor)
-        cursor->open = false;
+        shut(*cursor);
     esql_set_status(0);
     return 0;
 }
 
-int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out)
+namespace {
+
+// A statement about to run: 0, or the status when no database is open. It
+// counts as a change (and as a removal unless it keeps every row), and a
+// bulk load in progress pauses.
+int32_t statement_begins(Client &c, bool keeps)
 {
-    Client &c = client();
     if (!c.engine)
         return not_connected();
     ++c.changes;
-    if (!statement || !statement->keeps_rows)
+    if (!keeps)
         ++c.removals;
     pause_copy();
+    return 0;
+}
+
+} // namespace
+
+int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out)
+{
+    Client &c = client();
+    if (const int32_t status = statement_begins(c, statement && statement->keeps_rows))
+        return status;
     if (!statement || !statement->prepared)
         return esql_set_error(-410, "statement not prepared");
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
@@ -608,12 +630,8 @@ int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out)
 int32_t esql_execute_immediate(const char *text)
 {
     Client &c = client();
-    if (!c.engine)
-        return not_connected();
-    ++c.changes;
-    if (!keeps_rows(text))
-        ++c.removals;
-    pause_copy();
+    if (const int32_t status = statement_begins(c, keeps_rows(text)))
+        return status;
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return after(c.engine->execute_immediate(text ? text : ""));
 }
@@ -621,12 +639,8 @@ int32_t esql_execute_immediate(const char *text)
 int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out)
 {
     Client &c = client();
-    if (!c.engine)
-        return not_connected();
-    ++c.changes;
-    if (!keeps_rows(text))
-        ++c.removals;
-    pause_copy();
+    if (const int32_t status = statement_begins(c, keeps_rows(text)))
+        return status;
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     std::unique_ptr<EsqlPrepared> prepared;
     int32_t status = c.engine->prepare(text ? text : "", &prepared);
@@ -667,15 +681,28 @@ int32_t esql_server_clock(std::string *text)
     return after(c.engine->clock(text));
 }
 
-int32_t esql_table_exists(const char *table, bool *exists)
+namespace {
+
+// 0 when the connection may be asked about the table (a bulk load in
+// progress pauses), else the error.
+int32_t table_question(Client &c, const char *table)
 {
-    Client &c = client();
-    *exists = false;
     if (!c.engine)
         return not_connected();
     pause_copy();
     if (!table || !esql_valid_identifier(table))
         return esql_set_error(-201, "invalid table name");
+    return 0;
+}
+
+} // namespace
+
+int32_t esql_table_exists(const char *table, bool *exists)
+{
+    Client &c = client();
+    *exists = false;
+    if (const int32_t status = table_question(c, table))
+        return status;
     return after(c.engine->table_exists(table, exists));
 }
 
@@ -684,11 +711,8 @@ namespace {
 // 0 when the connection has the table; 100 when it has none, else the error.
 int32_t existing_table(Client &c, const char *table)
 {
-    if (!c.engine)
-        return not_connected();
-    pause_copy();
-    if (!table || !esql_valid_identifier(table))
-        return esql_set_error(-201, "invalid table name");
+    if (const int32_t status = table_question(c, table))
+        return status;
     bool exists = false;
     if (int32_t status = after(c.engine->table_exists(table, &exists)))
         return status;
