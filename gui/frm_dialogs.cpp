@@ -506,7 +506,7 @@ Rc DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const ch
     set_title(*out, or_default(title_field, "GET_VALUE_TITLE"), title);
     FrmField *level = field_of(object_of(*out, or_default(panel_id, "GET_VALUE_ATTRIBUTES")), "GET_VALUE_LEVEL");
     if (level != nullptr) {
-        level->data_type = data_type;
+        level->data_type = data_type_of(data_type);
         level->data_length = data_length;
     }
     return RC_OK;
