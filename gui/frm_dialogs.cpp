@@ -780,3 +780,8 @@ Rc DCOM_Uif_Update_GeneralInfo(const char *field_id, const void *value)
     object->pending = 1;
     return FRM_Fro_Refresh(object);
 }
+
+void uif_show_general_info(const char *field_id, const void *value)
+{
+    (void)DCOM_Uif_Update_GeneralInfo(field_id, value);
+}
