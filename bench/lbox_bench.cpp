@@ -85,7 +85,7 @@ struct Fixture {
         FrmField &f = object->fields[object->field_count++];
         std::strcpy(f.id, id);
         std::strcpy(f.title, title);
-        f.data_type = type;
+        f.data_type = data_type_of(type);
         f.data_length = length;
         f.vis_length = length;
         f.visibility = 2;

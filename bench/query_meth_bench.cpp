@@ -110,7 +110,7 @@ struct Frames {
             std::snprintf(f.id, sizeof f.id, "%s", lf[i][0]);
             std::snprintf(f.name, sizeof f.name, "%s", lf[i][0]);
             std::snprintf(f.cls, sizeof f.cls, "QB_ITEM");
-            f.data_type = i == 0 ? KDT_STR_TYPE : KDT_LONG_TYPE;
+            f.data_type = i == 0 ? DataType::Str : DataType::Long;
             f.data_length = static_cast<short>(std::atoi(lf[i][1]));
             f.owner = &list;
         }
@@ -126,7 +126,7 @@ struct Frames {
             FrmField &f = cond_fields[i];
             std::snprintf(f.id, sizeof f.id, "%s", cf[i]);
             std::snprintf(f.name, sizeof f.name, "%s", cf[i]);
-            f.data_type = i == 5 ? KDT_SHORT_TYPE : KDT_STR_TYPE;
+            f.data_type = i == 5 ? DataType::Short : DataType::Str;
             f.data_length = i == 5 ? 2 : 41;
             f.owner = &conds;
         }
@@ -145,7 +145,7 @@ struct Frames {
         const char *rb[2] = {"RBUT_APPEND", "RBUT_INTRSCTN"};
         for (int i = 0; i < 2; ++i) {
             std::snprintf(radio_fields[i].id, sizeof radio_fields[i].id, "%s", rb[i]);
-            radio_fields[i].data_type = KDT_SHORT_TYPE;
+            radio_fields[i].data_type = DataType::Short;
             radio_fields[i].data_length = 2;
             radio_fields[i].owner = &radio;
         }

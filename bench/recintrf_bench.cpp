@@ -91,7 +91,7 @@ void build_list(Fixture &x)
         const bool coded = i >= kTexts;
         std::snprintf(f.id, sizeof f.id, coded ? "CODE_%d" : "TEXT_%d", i);
         std::strcpy(f.name, f.id);
-        f.data_type = coded ? KDT_SHORT_TYPE : KDT_STR_TYPE;
+        f.data_type = coded ? DataType::Short : DataType::Str;
         f.data_length = coded ? 2 : 24;
         f.visibility = 2;
         f.owner = &o;

@@ -135,7 +135,7 @@ struct World {
             std::strcpy(f.id, name);
             std::strcpy(f.name, name);
             std::strcpy(f.cls, "DATASET");
-            f.data_type = KDT_STR_TYPE;
+            f.data_type = DataType::Str;
             f.data_length = 60;
             f.visibility = 2;
             f.owner = &o;

@@ -506,7 +506,7 @@ Rc DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const ch
     set_title(*out, or_default(title_field, "GET_VALUE_TITLE"), title);
     FrmField *level = field_of(object_of(*out, or_default(panel_id, "GET_VALUE_ATTRIBUTES")), "GET_VALUE_LEVEL");
     if (level != nullptr) {
-        level->data_type = data_type;
+        level->data_type = data_type_of(data_type);
         level->data_length = data_length;
     }
     return RC_OK;
@@ -779,4 +779,9 @@ Rc DCOM_Uif_Update_GeneralInfo(const char *field_id, const void *value)
         return RC_FAILED;
     object->pending = 1;
     return FRM_Fro_Refresh(object);
+}
+
+void uif_show_general_info(const char *field_id, const void *value)
+{
+    (void)DCOM_Uif_Update_GeneralInfo(field_id, value);
 }

@@ -88,5 +88,8 @@ void uif_close_general();   // DCOM_Uif_CloseGeneral without its result
 void DCOM_Uif_UpdateGeneralFrm(FrmFrame *frame);
 void DCOM_Uif_UpdateGenInfoFrm(FrmFrame *frame);
 Rc DCOM_Uif_Update_GeneralInfo(const char *field_id, const void *value);
+// DCOM_Uif_Update_GeneralInfo without its result: shows the value when the
+// general-information frame is open and has the field.
+void uif_show_general_info(const char *field_id, const void *value);
 // Forgets any of the kept frames that is the given one (a frame closing).
 void DCOM_Uif_FrameGone(FrmFrame *frame);

@@ -54,7 +54,7 @@ std::string FRM_DumpFrame(const FrmFrame *frame)
             const FrmField &f = o.fields[k];
             std::snprintf(line, sizeof line,
                           "  FIELD %s name=%s class=%s alias=%s kind=%d type=%d len=%d vis=%d access=%d ref=%s\n", f.id,
-                          f.name, f.cls, f.alias, to_stored(f.kind), f.data_type, f.data_length, f.visibility, f.access,
+                          f.name, f.cls, f.alias, to_stored(f.kind), to_stored(f.data_type), f.data_length, f.visibility, f.access,
                           f.ref != nullptr ? f.ref->type_name : "");
             out += line;
             events(out, f.events, f.event_count, "    ");

@@ -130,7 +130,7 @@ void set_reference(FrmField &f, const char *type_name)
             return RC_FAILED;
         if (title.empty() && attr->ATTR_EXT_NAME[0] != '\0')
             title = frm_dictionary_title(attr->ATTR_EXT_NAME);
-        f.data_type = attr->ATTR_TYPE;
+        f.data_type = data_type_of(attr->ATTR_TYPE);
         f.precision = attr->AFTER_POINT;
         if (row.DATA_LENGTH == 0 || row.DATA_LENGTH > attr->VALUE_LEN)
             f.data_length = attr->VALUE_LEN;
@@ -147,12 +147,12 @@ void set_reference(FrmField &f, const char *type_name)
                 f.vis_length = 60;
         }
     } else {
-        f.data_type = row.DATA_TYPE;
+        f.data_type = data_type_of(row.DATA_TYPE);
         f.title_language = row.TITLE_LANGUAGE;
         f.data_language = row.DATA_LANGUAGE;
         if (f.kind == FRM_FLD_CHECK_BUTTON || f.kind == FRM_FLD_COMBO_BOX || f.kind == FRM_FLD_CHECK_MENU_ITEM ||
             f.kind == FRM_FLD_RADIO_MENU_ITEM) {
-            f.data_type = KDT_SHORT_TYPE;
+            f.data_type = DataType::Short;
             f.data_length = 2;
         }
     }
@@ -186,7 +186,7 @@ void create_db_field(FrmField &f, const FrmFieldRow &row, const ClassAttr &attr,
     f.visibility = system ? 0 : 2;
     f.access = system ? 0 : 2;
     f.gr_alloc_type = 0;
-    f.data_type = attr.ATTR_TYPE;
+    f.data_type = data_type_of(attr.ATTR_TYPE);
     f.precision = attr.AFTER_POINT;
     f.data_length = attr.VALUE_LEN;
     f.vis_length = visible_length(data_type_of(attr.ATTR_TYPE), attr.VALUE_LEN);
@@ -343,7 +343,7 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
     const bool system = std::strncmp(f.name, "ZZ_", 3) == 0 || std::strcmp(f.name, "DB_ZZ_ID") == 0;
     f.visibility = system ? 0 : 2;
     f.access = system ? 0 : 2;
-    f.data_type = el.type;
+    f.data_type = data_type_of(el.type);
     f.precision = static_cast<short>(mdsc_precision(el));
     f.data_length = el.length;
     f.vis_length = visible_length(data_type_of(el.type), el.length);
@@ -379,7 +379,7 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
         if (has) {
             create_db_field(f, row, *found, cls.c_str(), alias.c_str(), table);
             if (descr[i].length > 0)
-                f.vis_length = visible_length(data_type_of(f.data_type), descr[i].length);
+                f.vis_length = visible_length(f.data_type, descr[i].length);
         } else if (colon != std::string::npos && !cls.empty()) {
             return RC_NOT_FOUND;
         } else {
@@ -997,7 +997,7 @@ void S_FRM_SetMode(FrmFrame *frame, FrmFrame *parent)
                 short ident = 0, match = 0;
                 MDscEl one[2] = {};
                 one[0].name = f.name;
-                one[0].type = static_cast<int8_t>(f.data_type);
+                one[0].type = static_cast<int8_t>(to_stored(f.data_type));
                 one[0].length = f.data_length;
                 const bool key = f.cls[0] != '\0' && is_identifier(f.cls, one, &ident, &match) == RC_OK && ident != 0;
                 f.access = key ? 0 : 1;

@@ -609,7 +609,7 @@ Rc FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
     const std::size_t service = names.size();
     for (short i = 0; i < object->field_count; ++i) {
         names.push_back(object->fields[i].id);
-        types.push_back(object->fields[i].data_type);
+        types.push_back(to_stored(object->fields[i].data_type));
         lengths.push_back(object->fields[i].data_length);
     }
     MDsc descr = nullptr;

@@ -620,7 +620,7 @@ Rc FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text
         std::free(made);
     } else {
         short status = 0;
-        if (FBAS_Conv_Value(value, field->data_type, field->data_length, field->precision, text, KDT_STR_TYPE, length,
+        if (FBAS_Conv_Value(value, to_stored(field->data_type), field->data_length, field->precision, text, KDT_STR_TYPE, length,
                             &status) != RC_OK)
             return RC_FAILED;
         if (status == -1)
@@ -669,7 +669,7 @@ Rc FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *targ
         }
         return MDscSetValueType(target, field->id, KDT_SHORT_TYPE, 0, &id) == RC_OK ? RC_OK : RC_FAILED;
     }
-    if (data_type_of(field->data_type) == DataType::Str && field->data_language == 1)
+    if (field->data_type == DataType::Str && field->data_language == 1)
         FBAS_ConvHeb(text);
     return MDscSetValueType(target, field->id, KDT_STR_TYPE, 0, text) == RC_OK ? RC_OK : RC_FAILED;
 }

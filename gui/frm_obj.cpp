@@ -765,7 +765,7 @@ Array *marked_rows(FrmObject *o)
         short index = -1;
         MDscFindValue(key, f.name, &index);
         if (v != nullptr && index >= 0 && key[index].name != nullptr && std::strcmp(key[index].name, f.name) == 0)
-            DescrBuilder(key).set_type_n(index, f.data_type, 0, v);
+            DescrBuilder(key).set_type_n(index, to_stored(f.data_type), 0, v);
     }
     if (rc == RC_OK)
         rc = db_retrieve(o->base_class, 0, key, record, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "core/types.h"
 #include "meta/frmkinds.h"
 
 struct Set;
@@ -67,7 +68,7 @@ struct FrmField {
     int32_t visibility; // 0 hidden, 1 disabled, 2 shown
     int32_t access;     // 0 read-only, 1 editable, 2 editable with default events
     short method_access;
-    short data_type;
+    DataType data_type; // DATA_TYPE
     short precision;
     short data_length;
     short vis_length;

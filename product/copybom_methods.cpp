@@ -83,11 +83,11 @@ std::string panel_text(FrmObject *panel, const char *field)
     const void *v = f ? FRM_Pnl_GetValueByID(field, panel) : nullptr;
     if (!v)
         return std::string();
-    if (f->data_type == KDT_STR_TYPE)
+    if (f->data_type == DataType::Str)
         return cbom::rtrim(static_cast<const char *>(v));
     char buf[128] = "";
     short st = 0;
-    if (FBAS_Conv_Value(v, f->data_type, f->data_length, 0, buf, KDT_STR_TYPE, sizeof buf - 1, &st) != RC_OK)
+    if (FBAS_Conv_Value(v, to_stored(f->data_type), f->data_length, 0, buf, KDT_STR_TYPE, sizeof buf - 1, &st) != RC_OK)
         return std::string();
     return cbom::rtrim(buf);
 }

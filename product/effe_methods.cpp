@@ -58,7 +58,7 @@ Rc METH_DATEEFFC_NullToForever(MethCtx *ctx, uint16_t)
     FrmField *field = field_of(field_id.c_str(), panel);
     if (field == nullptr)
         return RC_FAILED;
-    if (data_type_of(field->data_type) != DataType::Date)
+    if (field->data_type != DataType::Date)
         return RC_OK;
     const void *value = FRM_Pnl_GetValueByID(field->id, panel);
     if (value != nullptr && unaligned_load<int32_t>(value) != KDT_EMPTY_DATE)

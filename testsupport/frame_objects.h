@@ -67,9 +67,9 @@ FrmObject &fill_object(FrmFrame *f, const char *id, std::initializer_list<Entry>
         if constexpr (requires { s.cls; })
             std::snprintf(fl.cls, sizeof fl.cls, "%s", s.cls);
         if constexpr (requires { s.type; })
-            fl.data_type = s.type;
+            fl.data_type = data_type_of(s.type);
         else
-            fl.data_type = KDT_STR_TYPE;
+            fl.data_type = DataType::Str;
         fl.data_length = s.length;
         fl.visibility = 2;
         fl.access = shape.access;

@@ -161,7 +161,7 @@ Rc set_short(FrmObject *fro, const FrmField *field, int32_t row, short value)
             const void *v = FRM_Fro_GetValueByID(fro, perm_fld, row);
             FrmField *f = FRM_GetFldByID(perm_fld, fro);
             const std::string perm =
-                v != nullptr && f != nullptr && f->data_type == KDT_STR_TYPE ? static_cast<const char *>(v) : "";
+                v != nullptr && f != nullptr && f->data_type == DataType::Str ? static_cast<const char *>(v) : "";
             int mode = 0;
             if (tool_same(perm, "RO"))
                 mode = kModeReadOnly;

@@ -237,7 +237,7 @@ Rc TOOLInsCmplxPrc(MethCtx *ctx, uint16_t)
         mess_report("E-0132-COMM-FIELD_NOT_DEFINED", "TOOL", 1, id.c_str());
         return RC_OK;
     }
-    if (field->data_type != KDT_STR_TYPE) {
+    if (field->data_type != DataType::Str) {
         mess_report("E-0131-COMM-FIELD_TYPE_NOT_MATCH", "TOOL", 2, id.c_str(), "TOOLInsCmplxPrc");
         return RC_OK;
     }
@@ -410,7 +410,7 @@ Rc SwitchChckBut(MethCtx *ctx, uint16_t)
         if (f == nullptr)
             return mess_report("E-0126-COMM-WRONG_FIELD_ID", "Tools", 1, id->c_str());
         const void *v = FRM_Fro_GetValueByID(o, id->c_str(), row);
-        if (v != nullptr && f->data_type == KDT_SHORT_TYPE)
+        if (v != nullptr && f->data_type == DataType::Short)
             std::memcpy(&values[i], v, sizeof(short));
         ++i;
     }

@@ -52,9 +52,9 @@ bool row_format(FrmObject *list, int32_t r, int32_t &format)
     const void *v = FRM_Fro_GetValueByID(list, field->id, r);
     if (v == nullptr)
         return false;
-    if (field->data_type == KDT_SHORT_TYPE)
+    if (field->data_type == DataType::Short)
         format = *static_cast<const short *>(v);
-    else if (field->data_type == KDT_LONG_TYPE)
+    else if (field->data_type == DataType::Long)
         format = *static_cast<const int32_t *>(v);
     else
         format = std::atoi(static_cast<const char *>(v));
@@ -66,7 +66,7 @@ std::string row_text(FrmObject *list, int32_t r, const char *attr)
     for (short f = 0; f < list->field_count; ++f)
         if (str_icmp_trimmed(list->fields[f].name, attr) == 0) {
             const void *v = FRM_Fro_GetValueByID(list, list->fields[f].id, r);
-            return v != nullptr && list->fields[f].data_type == KDT_STR_TYPE
+            return v != nullptr && list->fields[f].data_type == DataType::Str
                 ? str_rtrimmed(static_cast<const char *>(v))
                 : "";
         }

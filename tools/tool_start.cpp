@@ -235,9 +235,9 @@ void S_FroElDisplayError(FrmObject *object, const std::vector<bool> &flags, cons
                 continue;
             char text[512] = {};
             short status = 0;
-            if (field->data_type == KDT_STR_TYPE)
+            if (field->data_type == DataType::Str)
                 std::snprintf(text, sizeof text, "%s", static_cast<const char *>(value));
-            else if (FBAS_Conv_Value(value, field->data_type, 0, field->precision, text, KDT_STR_TYPE, sizeof text,
+            else if (FBAS_Conv_Value(value, to_stored(field->data_type), 0, field->precision, text, KDT_STR_TYPE, sizeof text,
                                      &status) != RC_OK)
                 text[0] = '\0';
             args[i] = str_rtrimmed(text);

@@ -113,7 +113,7 @@ struct TreeScope {
         if (field == nullptr)
             continue;
         const void *v = FRM_Fro_GetValueByID(fro, field->id, r);
-        if (v != nullptr && MDscSetValueTypeN(ident, k, field->data_type, 0, v) != RC_OK)
+        if (v != nullptr && MDscSetValueTypeN(ident, k, to_stored(field->data_type), 0, v) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;

@@ -216,7 +216,7 @@ void kit_apply_gr_attr(void *widget, int32_t gr_attr_id)
 
 std::optional<int> kit_edit_max_length(const FrmField *field)
 {
-    switch (data_type_of(field->data_type)) {
+    switch (field->data_type) {
     case DataType::Str:
     case DataType::Varchar:
         return field->data_length;

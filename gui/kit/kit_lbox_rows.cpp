@@ -233,7 +233,7 @@ Rc GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object)
             const FrmField &field = object->fields[map[k]];
             if (field.data_x_size > 0)
                 box->setColumnWidth(static_cast<int>(k), field.data_x_size);
-            const DataType type = data_type_of(field.data_type);
+            const DataType type = field.data_type;
             const bool text = type == DataType::Str || type == DataType::Varchar;
             const int length = text ? field.data_length : field.vis_length;
             if (length > 0)

@@ -132,7 +132,7 @@ void fill_field(FrmField &f, QWidget *w, FrmFldKind kind, FrmObject *object, Frm
         f.data_language = 0;
         f.access = 1;
         f.method_access = 0;
-        f.data_type = KDT_STR_TYPE;
+        f.data_type = DataType::Str;
         f.precision = 4;
         int length = 80;
         if (const auto *edit = qobject_cast<const QLineEdit *>(w))
@@ -325,7 +325,7 @@ bool Set_DataFld(QWidget *edit, FrmFrame *frame, FrmObject &o, short used)
         f.mandatory = 1;
         f.visibility = 2;
         f.gr_alloc_type = 1;
-        f.data_type = KDT_STR_TYPE;
+        f.data_type = DataType::Str;
         f.precision = 4;
         f.data_length = 0;
         f.vis_length = 0;

@@ -84,7 +84,7 @@ protected:
             std::strcpy(f.id, name);
             std::strcpy(f.name, name);
             std::strcpy(f.cls, "DATASET");
-            f.data_type = KDT_STR_TYPE;
+            f.data_type = DataType::Str;
             f.data_length = 15;
             f.visibility = 2;
             f.owner = o_;

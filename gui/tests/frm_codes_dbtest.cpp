@@ -29,7 +29,7 @@ FrmField code_field(const char *id, const char *cls, const char *name)
     std::snprintf(f.name, sizeof f.name, "%s", name);
     std::snprintf(f.ref_record.type_name, sizeof f.ref_record.type_name, "UNITS");
     f.ref = &f.ref_record;
-    f.data_type = KDT_SHORT_TYPE;
+    f.data_type = DataType::Short;
     f.data_length = 2;
     return f;
 }

@@ -62,7 +62,7 @@ protected:
             std::strcpy(f.name, s.name);
             std::strcpy(f.cls, s.cls);
             std::strcpy(f.alias, s.alias);
-            f.data_type = s.type;
+            f.data_type = data_type_of(s.type);
             f.data_length = s.length;
             f.visibility = 2;
             f.owner = o_;
@@ -230,7 +230,7 @@ TEST_F(FrmMDsc, InternalAndFieldNamesAndDisplayTexts)
     };
     for (const Case &c : cases) {
         FrmField f{};
-        f.data_type = c.type;
+        f.data_type = data_type_of(c.type);
         f.data_length = c.length;
         f.precision = 0;
         char text[32] = "x";

@@ -107,7 +107,7 @@ protected:
             FrmField &f = o.fields[o.field_count++];
             std::strcpy(f.id, s.id);
             std::strcpy(f.name, s.id);
-            f.data_type = s.type;
+            f.data_type = data_type_of(s.type);
             f.data_length = s.length;
             f.visibility = s.visibility;
             f.owner = &o;

@@ -43,7 +43,7 @@ FrmFrame *make_frame(int32_t kind, std::initializer_list<const char *> fields)
         FrmField &f = o.fields[i++];
         std::snprintf(f.id, sizeof f.id, "%s", id);
         f.kind = FRM_FLD_TEXT_EDIT;
-        f.data_type = KDT_STR_TYPE;
+        f.data_type = DataType::Str;
         f.data_length = 40;
         f.visibility = 2;
         f.owner = &o;

@@ -56,7 +56,7 @@ protected:
             std::strcpy(f.id, name);
             std::strcpy(f.name, name);
             std::strcpy(f.cls, "OBJ_ITEM");
-            f.data_type = KDT_STR_TYPE;
+            f.data_type = DataType::Str;
             f.data_length = 20;
             f.owner = o_;
         }

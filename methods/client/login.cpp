@@ -61,10 +61,10 @@ void reload_setup()
 // The project and the user type on the general-information frame.
 void show_session_on_info(const char *project)
 {
-    (void)DCOM_Uif_Update_GeneralInfo("PROJECT", project != nullptr ? project : "");
+    uif_show_general_info("PROJECT", project != nullptr ? project : "");
     const int16_t *type = GetCurrentUserType();
     int16_t t = type != nullptr ? *type : 0;
-    (void)DCOM_Uif_Update_GeneralInfo("USER_TYPE", &t);
+    uif_show_general_info("USER_TYPE", &t);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ Rc METH_ChgFldInterName(MethCtx *ctx, uint16_t)
         }
         std::snprintf(f->name, sizeof f->name, "%s", attr.c_str());
         std::snprintf(f->cls, sizeof f->cls, "%s", cls.c_str());
-        f->data_type = type;
+        f->data_type = data_type_of(type);
         f->data_length = length;
         f->vis_length = length;
     }

@@ -77,7 +77,7 @@ std::string text_of(FrmObject *o, int32_t row, const char *field_id)
         return "";
     char text[1024] = "";
     short status = 0;
-    if (FBAS_Conv_Value(v, f->data_type, f->data_length, f->precision, text, KDT_STR_TYPE, sizeof text, &status) != RC_OK)
+    if (FBAS_Conv_Value(v, to_stored(f->data_type), f->data_length, f->precision, text, KDT_STR_TYPE, sizeof text, &status) != RC_OK)
         return "";
     if (status == -1)
         return "";

@@ -100,7 +100,7 @@ Rc METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
         field = o ? FRM_GetFldByID(str_uppered(str_rtrimmed(fld)).c_str(), o) : nullptr;
         if (!field)
             return RC_FAILED;
-        numeric = field->data_type == KDT_SHORT_TYPE;
+        numeric = field->data_type == DataType::Short;
     } else {
         field = ctx->field;
         if (!field)

@@ -51,7 +51,7 @@ void open_end(FrmObject *form, const linkf::Link &link)
         if (str_rtrimmed(f.cls) == link.cls && str_rtrimmed(f.name) == "DATE_EFF_THRU") {
             const int32_t forever = KDT_DATE_FOREVER;
             MDscOwner one;
-            if (MDscAddEl(&one.d, 1, f.id, f.data_type, f.data_length, 0, &forever) == RC_OK)
+            if (MDscAddEl(&one.d, 1, f.id, to_stored(f.data_type), f.data_length, 0, &forever) == RC_OK)
                 frm_show_values(form, one.d, 1, nullptr, 0);
         }
     }
@@ -113,7 +113,7 @@ bool go_on(MethCtx *ctx)
     if (FRM_MDscCreateFldNames(&all.d, MDSC_NAMES_EACH, 1, nullptr, form) == RC_OK && all.d != nullptr) {
         MDscSetEmptyAll(all.d);
         for (short i = 0; i < form->field_count; ++i)
-            if (form->fields[i].ref != nullptr && form->fields[i].data_type == KDT_SHORT_TYPE) {
+            if (form->fields[i].ref != nullptr && form->fields[i].data_type == DataType::Short) {
                 const short zero = 0;
                 DescrBuilder(all.d).set_type_n(i, KDT_SHORT_TYPE, 0, &zero);
             }

@@ -56,7 +56,7 @@ Rc add_text(MDscEl **dsc, const std::string &name, const std::string &text)
         const void *value = FRM_Pnl_GetValueByID(f.id, panel);
         if (value == nullptr)
             return RC_FAILED;
-        if (MDscAddEl(i < half ? old_obj : new_obj, 1, str_uppered(str_rtrimmed(f.name)).c_str(), f.data_type,
+        if (MDscAddEl(i < half ? old_obj : new_obj, 1, str_uppered(str_rtrimmed(f.name)).c_str(), to_stored(f.data_type),
                       f.data_length, 0, value) != RC_OK)
             return RC_FAILED;
     }

@@ -132,7 +132,7 @@ Rc METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t)
         std::snprintf(f.cls, sizeof f.cls, "%s", cls.c_str());
         std::snprintf(f.id, sizeof f.id, "%s", key.d[i].name);
         std::snprintf(f.name, sizeof f.name, "%s", key.d[i].name);
-        f.data_type = attr->ATTR_TYPE;
+        f.data_type = data_type_of(attr->ATTR_TYPE);
         f.data_length = attr->VALUE_LEN;
         char title[81] = "";
         const std::string ext = str_rtrimmed(attr->ATTR_EXT_NAME);

@@ -287,7 +287,7 @@ Rc METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
             if ((idx < 0 || MDscIfEmptyEl(values.d, idx)) && rev != nullptr && rf != nullptr) {
                 if (idx >= 0)
                     DescrBuilder(values.d).remove(std::array<const char *, 1>{"REVISION"}.data(), 1);
-                if (MDscAddEl(&values.d, 1, "REVISION", rf->data_type, rf->data_length, 0, rev) != RC_OK)
+                if (MDscAddEl(&values.d, 1, "REVISION", to_stored(rf->data_type), rf->data_length, 0, rev) != RC_OK)
                     return RC_FAILED;
             }
         }

@@ -116,7 +116,7 @@ struct Scratch {
         std::snprintf(f.id, sizeof f.id, "%s", attrs.d[i].name);
         std::snprintf(f.name, sizeof f.name, "%s", attrs.d[i].name);
         std::snprintf(f.cls, sizeof f.cls, "%s", cls.c_str());
-        f.data_type = attrs.d[i].type;
+        f.data_type = data_type_of(attrs.d[i].type);
         f.data_length = attrs.d[i].length;
         f.precision = static_cast<short>(mdsc_precision(attrs.d[i]));
         f.visibility = 2;

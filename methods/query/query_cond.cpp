@@ -38,10 +38,10 @@ std::string field_text(FrmObject *o, const char *field_id, int32_t row)
     const void *v = f ? FRM_Fro_GetValueByID(o, field_id, row) : nullptr;
     if (!v)
         return {};
-    if (f->data_type == KDT_STR_TYPE || f->data_type == KDT_SQL_TYPE)
+    if (f->data_type == DataType::Str || f->data_type == DataType::Sql)
         return str_rtrimmed(static_cast<const char *>(v));
     MDscOwner one;
-    if (MDscAddEl(&one.d, 1, field_id, f->data_type, static_cast<short>(f->data_length), 0, v) != RC_OK)
+    if (MDscAddEl(&one.d, 1, field_id, to_stored(f->data_type), static_cast<short>(f->data_length), 0, v) != RC_OK)
         return {};
     return gen::text_value(one.d, field_id);
 }
@@ -73,7 +73,7 @@ std::string panel_operator(FrmObject *panel)
     FrmField *f = panel ? FRM_GetFldByID("OPERATION", panel) : nullptr;
     if (!f)
         return {};
-    if (f->data_type != KDT_SHORT_TYPE)
+    if (f->data_type != DataType::Short)
         return field_text(panel, "OPERATION", 0);
     const void *v = FRM_Fro_GetValueByID(panel, "OPERATION", 0);
     if (!v)

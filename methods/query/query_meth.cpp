@@ -263,10 +263,10 @@ bool radio_on(const MethCtx *ctx, const char *panel, const char *button)
         return 1;
     long n = 0;
     switch (f->data_type) {
-    case KDT_SHORT_TYPE:
+    case DataType::Short:
         n = unaligned_load<short>(v);
         break;
-    case KDT_LONG_TYPE:
+    case DataType::Long:
         n = unaligned_load<int32_t>(v);
         break;
     default:

@@ -59,11 +59,11 @@ std::string udtp_of(const FrmField *f, const std::string &cls)
     const std::string text = gen::text_value(row, f->id);
     double v = 0;
     if (!text.empty())
-        v = f->data_type == KDT_STR_TYPE ? static_cast<double>(std::atol(text.c_str())) : std::atof(text.c_str());
+        v = f->data_type == DataType::Str ? static_cast<double>(std::atol(text.c_str())) : std::atof(text.c_str());
     if (v >= rule.min_value && v <= rule.max_value)
         return RC_OK;
     char range[96];
-    std::snprintf(range, sizeof range, f->data_type == KDT_DOUBLE_TYPE ? "[%f; %f]" : "[%.0f; %.0f]", rule.min_value,
+    std::snprintf(range, sizeof range, f->data_type == DataType::Double ? "[%f; %f]" : "[%.0f; %.0f]", rule.min_value,
                   rule.max_value);
     (void)ctx;
     return mess_report("E-4-VESK_ZUV", "", 2, rule.field.c_str(), range);
@@ -106,11 +106,11 @@ std::string udtp_of(const FrmField *f, const std::string &cls)
         return RC_OK;
     std::vector<char> buf(static_cast<std::size_t>(std::max<short>(f->data_length, 16)) + 2, '\0');
     short status = 0;
-    if (FBAS_Conv_Value(text.c_str(), KDT_STR_TYPE, static_cast<short>(text.size()), 0, buf.data(), f->data_type,
+    if (FBAS_Conv_Value(text.c_str(), KDT_STR_TYPE, static_cast<short>(text.size()), 0, buf.data(), to_stored(f->data_type),
                         f->data_length, &status) != RC_OK)
         return RC_FAILED;
     MDscOwner one;
-    if (MDscAddEl(&one.d, 1, f->id, f->data_type, f->data_length, 0, buf.data()) != RC_OK)
+    if (MDscAddEl(&one.d, 1, f->id, to_stored(f->data_type), f->data_length, 0, buf.data()) != RC_OK)
         return RC_FAILED;
     return FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0);
 }

@@ -83,10 +83,10 @@ Rc set_text(FrmObject *panel, const FrmField *f, const std::string &text, bool s
     std::vector<char> buf(static_cast<std::size_t>(std::max<short>(f->data_length, 16)) + 2, '\0');
     short status = 0;
     if (!text.empty() && FBAS_Conv_Value(text.c_str(), KDT_STR_TYPE, static_cast<short>(text.size()), 0, buf.data(),
-                                         f->data_type, f->data_length, &status) != RC_OK)
+                                         to_stored(f->data_type), f->data_length, &status) != RC_OK)
         return RC_FAILED;
     MDscOwner one;
-    if (MDscAddEl(&one.d, 1, f->id, f->data_type, f->data_length, 0, text.empty() ? nullptr : buf.data()) != RC_OK)
+    if (MDscAddEl(&one.d, 1, f->id, to_stored(f->data_type), f->data_length, 0, text.empty() ? nullptr : buf.data()) != RC_OK)
         return RC_FAILED;
     if (text.empty())
         MDscSetEmptyAll(one.d);

@@ -94,7 +94,7 @@ Rc PREP_MultyFieldSelect(PF_Descr *pf, MethCtx *ctx, const std::vector<std::stri
         if (!f)
             return mess_report("E-0360-COMM-INCOR_FLD", area, 1, targets[i].c_str());
         if (add_text(&pf->rename, targets[i].c_str(), columns[i], 33) != RC_OK ||
-            add_column(&pf->columns, columns[i].c_str(), f->data_type, f->data_length) != RC_OK)
+            add_column(&pf->columns, columns[i].c_str(), to_stored(f->data_type), f->data_length) != RC_OK)
             return RC_FAILED;
     }
     pf->load_by_class = 1;

@@ -87,7 +87,7 @@ protected:
             std::snprintf(fl.id, sizeof fl.id, "%s", a);
             std::snprintf(fl.name, sizeof fl.name, "%s", a);
             std::snprintf(fl.cls, sizeof fl.cls, "%s", cls);
-            fl.data_type = idx >= 0 ? record.d[idx].type : KDT_STR_TYPE;
+            fl.data_type = idx >= 0 ? data_type_of(record.d[idx].type) : DataType::Str;
             fl.data_length = idx >= 0 ? record.d[idx].length : 10;
             fl.visibility = 2;
             fl.access = 1;

@@ -25,7 +25,7 @@ protected:
         for (const char *n : names) {
             FrmField &fl = o.fields[o.field_count++];
             std::snprintf(fl.id, sizeof fl.id, "%s", n);
-            fl.data_type = KDT_STR_TYPE;
+            fl.data_type = DataType::Str;
             fl.data_length = 20;
             fl.owner = &o;
         }

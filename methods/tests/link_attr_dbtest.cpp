@@ -296,9 +296,9 @@ TEST_F(LinkAttr, ACatalogueNumberIsRefusedOnlyWhenAnotherLinkHasIt)
         SCOPED_TRACE(c.name);
         MDscOwner ids;
         const short db = 1;
-        ASSERT_EQ(MDscAddEl(&ids.d, 1, "ZZ_ID", form->fields[0].data_type, form->fields[0].data_length, 0, &c.zz_id),
+        ASSERT_EQ(MDscAddEl(&ids.d, 1, "ZZ_ID", to_stored(form->fields[0].data_type), form->fields[0].data_length, 0, &c.zz_id),
                   RC_OK);
-        ASSERT_EQ(MDscAddEl(&ids.d, 1, "DB_ZZ_ID", form->fields[1].data_type, form->fields[1].data_length, 0, &db), RC_OK);
+        ASSERT_EQ(MDscAddEl(&ids.d, 1, "DB_ZZ_ID", to_stored(form->fields[1].data_type), form->fields[1].data_length, 0, &db), RC_OK);
         ASSERT_EQ(FRM_Pnl_SetValueByMDsc(form, ids.d, 1, nullptr, 0), RC_OK);
         set(form, "ITEM_KEY", "PN-1");
         set(form, "VENDOR_ID", "V1");

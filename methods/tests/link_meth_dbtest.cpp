@@ -223,7 +223,7 @@ protected:
             std::snprintf(fl.id, sizeof fl.id, "%s", id);
             std::snprintf(fl.name, sizeof fl.name, "%s", name);
             std::snprintf(fl.cls, sizeof fl.cls, "%s", "ITEM");
-            fl.data_type = KDT_STR_TYPE;
+            fl.data_type = DataType::Str;
             fl.data_length = 39;
             fl.visibility = 2;
             fl.access = 1;

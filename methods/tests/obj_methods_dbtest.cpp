@@ -334,7 +334,7 @@ TEST_F(ObjMethods, TheQuestionWalkDeletesNoneOneOrAllRemaining)
     panel->frame = q;
     panel->fields = static_cast<FrmField *>(std::calloc(1, sizeof(FrmField)));
     std::snprintf(panel->fields[0].id, sizeof panel->fields[0].id, "DEL_MULTI_TEXT");
-    panel->fields[0].data_type = KDT_STR_TYPE;
+    panel->fields[0].data_type = DataType::Str;
     panel->fields[0].data_length = 511;
     panel->fields[0].owner = panel;
     panel->field_count = 1;

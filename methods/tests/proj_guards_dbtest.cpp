@@ -24,7 +24,7 @@ protected:
         for (const char *n : {"EFFE_MODE", "POOL_PROJ"}) {
             FrmField &fl = o.fields[o.field_count++];
             std::snprintf(fl.id, sizeof fl.id, "%s", n);
-            fl.data_type = KDT_STR_TYPE;
+            fl.data_type = DataType::Str;
             fl.data_length = 16;
             fl.access = 1;
             fl.method_access = 1;

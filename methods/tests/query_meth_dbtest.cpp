@@ -89,7 +89,7 @@ protected:
             FrmField &fl = o.fields[o.field_count++];
             std::snprintf(fl.id, sizeof fl.id, "%s", n);
             std::snprintf(fl.name, sizeof fl.name, "%s", n);
-            fl.data_type = std::string(n) == "VALUE_ID" ? KDT_SHORT_TYPE : KDT_STR_TYPE;
+            fl.data_type = std::string(n) == "VALUE_ID" ? DataType::Short : DataType::Str;
             fl.data_length = std::string(n) == "VALUE_ID" ? 2 : 41;
             fl.owner = &o;
         }
@@ -107,7 +107,7 @@ protected:
         for (const char *n : names) {
             FrmField &fl = o.fields[o.field_count++];
             std::snprintf(fl.id, sizeof fl.id, "%s", n);
-            fl.data_type = KDT_SHORT_TYPE;
+            fl.data_type = DataType::Short;
             fl.data_length = 2;
             fl.owner = &o;
         }

@@ -69,7 +69,7 @@ protected:
             std::snprintf(fl.name, sizeof fl.name, "%s", n);
             std::snprintf(fl.cls, sizeof fl.cls, "%s", cls);
             std::snprintf(fl.alias, sizeof fl.alias, "%s", alias);
-            fl.data_type = idx >= 0 ? record.d[idx].type : KDT_STR_TYPE;
+            fl.data_type = idx >= 0 ? data_type_of(record.d[idx].type) : DataType::Str;
             fl.data_length = idx >= 0 ? record.d[idx].length : 41;
             fl.owner = &o;
         }

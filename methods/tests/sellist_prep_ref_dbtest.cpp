@@ -125,7 +125,7 @@ TEST_F(PrepRef, TargetFieldsMustMatchTheListColumns)
     ASSERT_EQ(PREP_MultyFieldSelect(&pf, &ctx, {"USER_NAME", "USER_TYPE"}, {"NAME", "KIND"}), RC_OK);
     EXPECT_EQ(gen::text_value(pf.rename, "USER_NAME"), "NAME");
     EXPECT_EQ(gen::text_value(pf.rename, "USER_TYPE"), "KIND");
-    EXPECT_EQ(pf.columns[1].type, up->fields[1].data_type);
+    EXPECT_EQ(pf.columns[1].type, to_stored(up->fields[1].data_type));
     EXPECT_EQ(pf.write_mode, 2);
     S_FreePF_Descr(&pf);
     // A panel without AREA_KEY has nothing to take a dataset's area.

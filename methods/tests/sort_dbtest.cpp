@@ -58,7 +58,7 @@ protected:
             FrmField &fl = k.fields[k.field_count++];
             std::snprintf(fl.id, sizeof fl.id, "%s", d.id);
             std::snprintf(fl.name, sizeof fl.name, "%s", d.id);
-            fl.data_type = d.type;
+            fl.data_type = data_type_of(d.type);
             fl.data_length = d.len;
             fl.visibility = 2;
             fl.owner = &k;

@@ -220,7 +220,7 @@ protected:
             std::strcpy(f.id, s.name);
             std::strcpy(f.name, s.name);
             std::strcpy(f.cls, "AS_BUILT");
-            f.data_type = s.type;
+            f.data_type = data_type_of(s.type);
             f.data_length = s.length;
             f.access = s.access;
             f.visibility = 2;
@@ -419,7 +419,7 @@ TEST_F(AsBuiltDb, TheTagShownIsTheRootsOrAStar)
     FrmField &f = o.fields[o.field_count++];
     std::strcpy(f.id, "TAG");
     std::strcpy(f.name, "TAG");
-    f.data_type = KDT_STR_TYPE;
+    f.data_type = DataType::Str;
     f.data_length = 15;
     f.visibility = 2;
     f.owner = &o;

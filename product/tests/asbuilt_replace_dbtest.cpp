@@ -250,7 +250,7 @@ TEST_F(AsBuiltReplace, AFreeSerialIsChosenAmongTheUnitsOfTheItem)
         std::strcpy(f.id, s.id);
         std::strcpy(f.name, s.id);
         std::strcpy(f.cls, "AS_BUILT");
-        f.data_type = s.type;
+        f.data_type = data_type_of(s.type);
         f.data_length = s.length;
         f.visibility = 2;
         f.owner = &panel;

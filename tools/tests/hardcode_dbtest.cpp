@@ -127,7 +127,7 @@ protected:
             std::snprintf(f.name, sizeof f.name, "%s", s.attr);
             std::snprintf(f.cls, sizeof f.cls, "%s", s.cls);
             std::snprintf(f.alias, sizeof f.alias, "%s", s.alias);
-            f.data_type = s.type;
+            f.data_type = data_type_of(s.type);
             f.data_length = s.length;
             f.visibility = 2;
             f.owner = &o;
@@ -183,7 +183,7 @@ protected:
         if (v == nullptr)
             return "<none>";
         FrmField *f = FRM_GetFldByID(field, list_);
-        if (f->data_type == KDT_SHORT_TYPE) {
+        if (f->data_type == DataType::Short) {
             short s = 0;
             std::memcpy(&s, v, sizeof s);
             return s == KDT_EMPTY_SHORT ? "" : std::to_string(s);

@@ -88,7 +88,7 @@ protected:
             std::snprintf(f.name, sizeof f.name, "%s", s.attr != nullptr ? s.attr : s.id);
             std::snprintf(f.cls, sizeof f.cls, "%s", s.cls);
             std::snprintf(f.alias, sizeof f.alias, "%s", s.alias);
-            f.data_type = s.type;
+            f.data_type = data_type_of(s.type);
             f.data_length = s.length;
             f.visibility = 2;
             f.owner = &o;
@@ -110,10 +110,10 @@ protected:
             for (const auto &p : values)
                 if (std::strcmp(p.first, f.id) == 0)
                     v = p.second;
-            if (f.data_type == KDT_SHORT_TYPE) {
+            if (f.data_type == DataType::Short) {
                 short n = v.empty() ? KDT_EMPTY_SHORT : static_cast<short>(std::atoi(v.c_str()));
                 (void)MDscAddEl(&d.d, 1, f.id, KDT_SHORT_TYPE, 2, 0, &n);
-            } else if (f.data_type == KDT_LONG_TYPE) {
+            } else if (f.data_type == DataType::Long) {
                 int32_t n = v.empty() ? KDT_EMPTY_LONG : std::atoi(v.c_str());
                 (void)MDscAddEl(&d.d, 1, f.id, KDT_LONG_TYPE, 4, 0, &n);
             } else {

@@ -103,7 +103,7 @@ TEST_F(ToolMaint, TheToolKeepsItsProceduresWhenTheCommandIsRefused)
         std::snprintf(f.id, sizeof f.id, "%s", n);
         std::snprintf(f.name, sizeof f.name, "%s", n);
         std::snprintf(f.cls, sizeof f.cls, "TOOL_FORMAT");
-        f.data_type = std::string(n) == "FORMAT" ? KDT_SHORT_TYPE : KDT_STR_TYPE;
+        f.data_type = std::string(n) == "FORMAT" ? DataType::Short : DataType::Str;
         f.data_length = std::string(n) == "FORMAT" ? 2 : 63;
         f.visibility = 2;
         f.owner = &o;

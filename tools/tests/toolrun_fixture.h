@@ -176,7 +176,7 @@ protected:
             std::snprintf(f.id, sizeof f.id, "%s", s.id);
             std::snprintf(f.name, sizeof f.name, "%s", s.id);
             std::snprintf(f.cls, sizeof f.cls, "DATASET");
-            f.data_type = s.type;
+            f.data_type = data_type_of(s.type);
             f.data_length = s.length;
             f.visibility = 2;
             f.owner = &o;

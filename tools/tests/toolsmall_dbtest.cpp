@@ -41,7 +41,7 @@ TEST_F(ToolSmall, NewNamesTakeWhatFitsOfPrefixAndSuffix)
         for (short f = 0; f < list_->field_count; ++f) {
             const FrmField &fld = list_->fields[f];
             const short zero = 0;
-            if (fld.data_type == KDT_SHORT_TYPE)
+            if (fld.data_type == DataType::Short)
                 (void)MDscAddEl(d.out(), 1, fld.id, KDT_SHORT_TYPE, 2, 0, &zero);
             else
                 (void)MDscAddEl(d.out(), 1, fld.id, KDT_STR_TYPE, fld.data_length, 0,
@@ -72,7 +72,7 @@ TEST_F(ToolSmall, ANewNameNeverOutgrowsItsField)
         for (short f = 0; f < list_->field_count; ++f) {
             const FrmField &fld = list_->fields[f];
             const short zero = 0;
-            if (fld.data_type == KDT_SHORT_TYPE)
+            if (fld.data_type == DataType::Short)
                 (void)MDscAddEl(d.out(), 1, fld.id, KDT_SHORT_TYPE, 2, 0, &zero);
             else
                 (void)MDscAddEl(d.out(), 1, fld.id, KDT_STR_TYPE, fld.data_length, 0,
@@ -99,7 +99,7 @@ TEST_F(ToolSmall, AChainTypedWithBlanksIsRegisteredOnceWithout)
     FrmField &f = o.fields[o.field_count++];
     std::snprintf(f.id, sizeof f.id, "%s", "CHAIN");
     std::snprintf(f.name, sizeof f.name, "%s", "CHAIN");
-    f.data_type = KDT_STR_TYPE;
+    f.data_type = DataType::Str;
     f.data_length = 63;
     f.owner = &o;
     ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);

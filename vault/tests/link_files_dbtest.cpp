@@ -110,7 +110,7 @@ protected:
             std::snprintf(fl.id, sizeof fl.id, "%s", entry.substr(0, eq).c_str());
             std::snprintf(fl.name, sizeof fl.name, "%s", eq == std::string::npos ? a : entry.substr(eq + 1).c_str());
             std::snprintf(fl.cls, sizeof fl.cls, "%s", cls);
-            fl.data_type = KDT_STR_TYPE;
+            fl.data_type = DataType::Str;
             fl.data_length = static_cast<short>(len);
             fl.visibility = 2;
             fl.access = 1;

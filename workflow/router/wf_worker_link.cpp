@@ -141,7 +141,7 @@ FrmFrame *make_context_frame()
         FrmField &fl = o.fields[o.field_count++];
         std::snprintf(fl.id, sizeof fl.id, "%s", fd.name);
         std::snprintf(fl.name, sizeof fl.name, "%s", fd.name);
-        fl.data_type = KDT_STR_TYPE;
+        fl.data_type = DataType::Str;
         fl.data_length = fd.length;
         fl.visibility = 2;
         fl.owner = &o;

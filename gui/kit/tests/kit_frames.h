@@ -145,7 +145,7 @@ inline FrmFrame *make_frame(const FrameDef &def, FrmFrame *parent = nullptr, sho
             std::snprintf(f.gr_resource, sizeof f.gr_resource, "%s", fd.resource);
             std::snprintf(f.templ_id, sizeof f.templ_id, "%s", fd.templ);
             f.kind = frm_fld_kind(fd.kind);
-            f.data_type = fd.data_type;
+            f.data_type = data_type_of(fd.data_type);
             f.data_length = fd.length;
             f.vis_length = fd.length;
             f.visibility = fd.visibility;

@@ -58,7 +58,7 @@ TEST(PrintMethod, PrintsTheTargetListUnderTheOptionTextAndRefusesToolBars)
     FrmField &f = o.fields[o.field_count++];
     std::strcpy(f.id, "REVISION");
     std::strcpy(f.title, "Revision");
-    f.data_type = KDT_STR_TYPE;
+    f.data_type = DataType::Str;
     f.data_length = 10;
     f.vis_length = 10;
     f.visibility = 2;

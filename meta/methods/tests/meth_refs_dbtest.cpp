@@ -231,7 +231,7 @@ struct TitleFrame {
             FrmField &f = o.fields[o.field_count++];
             std::strcpy(f.id, name);
             std::strcpy(f.name, name);
-            f.data_type = KDT_STR_TYPE;
+            f.data_type = DataType::Str;
             f.data_length = 80;
             f.visibility = 2;
             f.owner = &o;

@@ -347,7 +347,7 @@ FrmFrame *list_frame()
     FrmField &field = list.fields[list.field_count++];
     std::strcpy(field.id, "NAME");
     std::strcpy(field.name, "NAME");
-    field.data_type = KDT_STR_TYPE;
+    field.data_type = DataType::Str;
     field.data_length = 10;
     field.visibility = 2;
     field.owner = &list;

@@ -45,7 +45,7 @@ protected:
             std::strcpy(f.id, s[0]);
             std::strcpy(f.cls, s[1]);
             std::strcpy(f.name, s[2]);
-            f.data_type = KDT_STR_TYPE;
+            f.data_type = DataType::Str;
             f.data_length = 20;
             f.owner = &o;
         }

@@ -81,7 +81,7 @@ protected:
         std::strcpy(f.id, id);
         std::strcpy(f.name, id);
         std::strcpy(f.title, title);
-        f.data_type = type;
+        f.data_type = data_type_of(type);
         f.data_length = length;
         f.vis_length = length;
         f.visibility = visibility;

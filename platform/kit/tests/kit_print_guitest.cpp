@@ -190,7 +190,7 @@ TEST_F(Printing, AListPrintsEveryRowWithTitlesHeaderAndPageNumbers)
     FrmField &f = o.fields[o.field_count++];
     std::strcpy(f.id, "PART");
     std::strcpy(f.title, "Part number");
-    f.data_type = KDT_STR_TYPE;
+    f.data_type = DataType::Str;
     f.data_length = 20;
     f.vis_length = 20;
     f.visibility = 2;

@@ -106,7 +106,7 @@ protected:
         std::strcpy(f.id, id);
         std::strcpy(f.name, id);
         std::strcpy(f.cls, cls);
-        f.data_type = type;
+        f.data_type = data_type_of(type);
         f.data_length = length;
         f.vis_length = length;
         f.visibility = visibility;

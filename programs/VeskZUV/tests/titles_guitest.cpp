@@ -140,7 +140,7 @@ TEST_F(Titles, LinkFrameColumnsHoldTheirAttributesWholeLength)
                 const FrmObject &o = frame->objects[i];
                 for (short k = 0; k < o.field_count; ++k) {
                     const FrmField &f = o.fields[k];
-                    if (f.kind != FRM_FLD_LIST_COLUMN || f.data_type != KDT_STR_TYPE || trimmed(f.cls).empty())
+                    if (f.kind != FRM_FLD_LIST_COLUMN || f.data_type != DataType::Str || trimmed(f.cls).empty())
                         continue;
                     const std::vector<std::string> len = testrows::select_rows(
                         "SELECT VALUE_LEN FROM ZZ_CLASS_ATTR WHERE CLASS_ID='" + trimmed(f.cls) + "' AND ATTR_NAME='" +
