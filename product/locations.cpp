@@ -30,6 +30,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_services.h"
 #include "product/children.h"
+#include "product/current_entity.h"
 #include "product/tree_query.h"
 #include "product/tree_util.h"
 #include "gui/frm_display.h"
@@ -151,12 +152,7 @@ std::string text_of(const MDscEl *d, const char *name)
 // The parent location as the frame's current object under the class name.
 [[nodiscard]] Rc store_parent(MethCtx *ctx, const std::string &cls, MDscEl *&descr)
 {
-    Entity *entity = EntityCreate(cls.c_str(), &descr, 1);
-    if (entity == nullptr)
-        return RC_FAILED;
-    const Rc rc = FRM_CurrObjSet(ctx->frame, cls.c_str(), entity);
-    ObjFree(entity, 1);
-    return rc;
+    return product_set_current(ctx->frame, cls.c_str(), descr);
 }
 
 // The add frame's panel under a parent: every field but the first emptied,
