@@ -105,11 +105,13 @@ Rc MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out, sh
     return RC_OK;
 }
 
-Rc MBC_FindNoText(const char *link_class, const MDscEl *values, std::string &find_no, short &has_values)
+Rc MBC_FindNoText(const char *link_class, const MDscEl *values, std::string &find_no, short *has_values)
 {
     MDscEl *made = nullptr;
-    has_values = 0;
-    const Rc rc = MBC_Get_FindNo(link_class, values, &made, &has_values);
+    short has = 0;
+    const Rc rc = MBC_Get_FindNo(link_class, values, &made, &has);
+    if (has_values != nullptr)
+        *has_values = has;
     const MDscOwner hold(made);
     find_no = rc == RC_OK ? mbc::text(made, "FIND_NO") : std::string();
     return rc;

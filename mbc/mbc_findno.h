@@ -20,4 +20,5 @@ struct MDscEl;
 [[nodiscard]] Rc MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out, short *has_values);
 
 // The same proposal as text: find_no holds it on 1, has_values as above.
-[[nodiscard]] Rc MBC_FindNoText(const char *link_class, const MDscEl *values, std::string &find_no, short &has_values);
+[[nodiscard]] Rc MBC_FindNoText(const char *link_class, const MDscEl *values, std::string &find_no,
+                                  short *has_values = nullptr);

@@ -98,7 +98,7 @@ Rc MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *parent_k
             return RC_FAILED;
         std::string find_no;
         short has_values = 0;
-        rc = MBC_FindNoText(link_class, values.d, find_no, has_values);
+        rc = MBC_FindNoText(link_class, values.d, find_no, &has_values);
         if (rc != RC_OK)
             return rc;
         if (has_values && mbc::set_text(additions.d, "FIND_NO", find_no.c_str()) != RC_OK)

@@ -272,9 +272,7 @@ Rc MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, shor
             if (MDscCopyValues(record.d, parent_child.d, 0) != RC_OK)
                 return RC_FAILED;
             std::string find_no;
-            short has_values = 0;
-            rc = MBC_FindNoText(kLinks, record.d, find_no, has_values);
-            if (rc != RC_OK)
+            if ((rc = MBC_FindNoText(kLinks, record.d, find_no)) != RC_OK)
                 return rc;
             DescrBuilder filled(record.d);
             filled.set_text("FIND_NO", find_no);

@@ -220,6 +220,18 @@ std::string text_of(const MDscEl *d, const char *name)
     return MDscCopyValues(record.d, values, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
+// The locations of the shown object (values), registered as shown, into the target list.
+[[nodiscard]] Rc show_where(MethCtx *ctx, const std::string &cls, const MDscEl *values)
+{
+    const Rc rc = register_shown(ctx, cls.c_str(), values, kWhereMode);
+    if (rc != RC_OK)
+        return rc;
+    MDscOwner record;
+    if (start_record(ctx->target, values, record) != RC_OK)
+        return RC_FAILED;
+    return append_locations(ctx->target, record);
+}
+
 } // namespace
 
 Rc TREE_LocInitAdd(MethCtx *ctx, uint16_t)
@@ -310,29 +322,20 @@ Rc LOCR_WhereLoc(MethCtx *ctx, uint16_t)
     Rc rc = one_selected_row(ctx, source, row);
     if (rc != RC_OK)
         return rc;
-    MDscOwner values, record;
+    MDscOwner values;
     if (row_values(frm_array_of(source), row, values) != RC_OK)
         return RC_FAILED;
-    if ((rc = register_shown(ctx, cls.c_str(), values.d, kWhereMode)) != RC_OK)
-        return rc;
-    if (start_record(ctx->target, values.d, record) != RC_OK)
-        return RC_FAILED;
-    return append_locations(ctx->target, record);
+    return show_where(ctx, cls, values.d);
 }
 
 Rc LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_BrwWhereLoc");
     const std::string cls = opener_class(ctx);
-    MDscOwner node, record;
+    MDscOwner node;
     if (selected_node(invoking(ctx), node) != RC_OK)
         return RC_FAILED;
-    Rc rc = register_shown(ctx, cls.c_str(), node.d, kWhereMode);
-    if (rc != RC_OK)
-        return rc;
-    if (start_record(ctx->target, node.d, record) != RC_OK)
-        return RC_FAILED;
-    return append_locations(ctx->target, record);
+    return show_where(ctx, cls, node.d);
 }
 
 Rc LOCR_BrwInitTitl(MethCtx *ctx, uint16_t)
