@@ -72,6 +72,17 @@ private:
     const char *name_;
 };
 
+// An item call (key, revision) between its input and exit lines in the
+// debug log; the call's status.
+template <class Call> int logged_item_call(const char *name, const char *key, const char *revision, Call call)
+{
+    debug("%s Input:Item_key=%s Item_revision=%s\n", name, key != nullptr ? key : "",
+          revision != nullptr ? revision : "");
+    const int rc = call(key, revision);
+    debug("%s Exit: return code = %d\n", name, rc);
+    return rc;
+}
+
 // Removes a work file whose removal nobody waits on: one already gone, or
 // that cannot go (logged), is left as it is.
 void remove_work_file(const std::string &path);
