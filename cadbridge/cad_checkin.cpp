@@ -200,10 +200,7 @@ CADBRIDGE_EXPORT Status CAD_CheckInDoc(const char *key, const char *revision)
 
 CADBRIDGE_EXPORT Status CAD_CheckInItem(const char *key, const char *revision)
 {
-    debug("CAD_CheckInItem Input:Item_key=%s Item_revision=%s\n", cad::cstr(key), cad::cstr(revision));
-    const Status rc = check_in_item(key, revision);
-    debug("CAD_CheckInItem Exit: return code = %d\n", rc);
-    return rc;
+    return cad::logged_item_call("CAD_CheckInItem", key, revision, check_in_item);
 }
 
 CADBRIDGE_EXPORT Status CAD_CheckInRec(const char *class_name, const char *key_attribute, const char *key,

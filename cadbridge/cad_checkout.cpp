@@ -240,10 +240,7 @@ CADBRIDGE_EXPORT Status CAD_CheckOutVendor(const char *vendor, const char *key, 
 
 CADBRIDGE_EXPORT Status CAD_CheckOutItem(const char *key, const char *revision)
 {
-    debug("CAD_CheckOutItem Input:Item_key=%s Item_revision=%s\n", cad::cstr(key), cad::cstr(revision));
-    const Status rc = check_out_item(key, revision);
-    debug("CAD_CheckOutItem Exit: return code = %d\n", rc);
-    return rc;
+    return cad::logged_item_call("CAD_CheckOutItem", key, revision, check_out_item);
 }
 
 CADBRIDGE_EXPORT Status CAD_CheckOutRec(const char *class_name, const char *key_attribute, const char *key,

@@ -71,6 +71,24 @@ const CopyTexts &texts(CopyKind kind)
 
 void trace(const char *format, const char *arg = "") { debug(format, arg), debug("\n"); }
 
+// The check after a key or revision was drawn from its mask: the draw's own
+// code when it failed, 3 when the value does not fit its field, else 1 with
+// the value traced.
+int take_drawn(int rc, int32_t needed, const char *value, int32_t size, const char *failed, const char *too_short,
+               const char *made)
+{
+    if (rc != 1) {
+        trace(failed);
+        return rc;
+    }
+    if (needed > size || std::strlen(value) + 1 > static_cast<std::size_t>(size)) {
+        trace(too_short);
+        return 3;
+    }
+    trace(made, value);
+    return 1;
+}
+
 int insert_copy(CopyKind kind, ApiDescrHandle d)
 {
     switch (kind) {
@@ -98,28 +116,16 @@ int copy_object(CopyKind kind, const char *key, const char *revision, char *targ
     if (*target_key == '\0') {
         int32_t needed = 0;
         rc = PRL_SysIDGener(t.class_name, t.key_attr, target_key, key_size, &needed);
-        if (rc != 1) {
-            trace(t.key_failed);
+        rc = take_drawn(rc, needed, target_key, key_size, t.key_failed, t.key_short, t.key_made);
+        if (rc != 1)
             return rc;
-        }
-        if (needed > key_size || std::strlen(target_key) + 1 > static_cast<std::size_t>(key_size)) {
-            trace(t.key_short);
-            return 3;
-        }
-        trace(t.key_made, target_key);
     }
     if (kind != CopyKind::Dset && *target_revision == '\0') {
         short needed = 0;
         rc = PRL_SysIDGetStartSec(t.class_name, "REVISION", target_revision, revision_size, &needed, nullptr);
-        if (rc != 1) {
-            trace(t.rev_failed);
+        rc = take_drawn(rc, needed, target_revision, revision_size, t.rev_failed, t.rev_short, t.rev_made);
+        if (rc != 1)
             return rc;
-        }
-        if (needed > revision_size || std::strlen(target_revision) + 1 > static_cast<std::size_t>(revision_size)) {
-            trace(t.rev_short);
-            return 3;
-        }
-        trace(t.rev_made, target_revision);
     }
     ApiDescrHandle copy = nullptr;
     rc = CAD_CopyDescriptor(t.class_name, q.first(), &copy);

@@ -246,6 +246,18 @@ bool extension_of(char *file_name, std::string &extension)
     return true;
 }
 
+// The record of the file's extension in list (null when none has it); false
+// for a missing output or a name without an extension.
+bool format_of_file(char *file_name, const char *value_id, const CadFormatList &list, bool ignore_case,
+                    const CadFormatRecord *&record)
+{
+    std::string ext;
+    if (value_id == nullptr || !extension_of(file_name, ext))
+        return false;
+    record = keyed(list.count, list.records, ext, ignore_case);
+    return true;
+}
+
 } // namespace
 
 CADBRIDGE_EXPORT Status CAD_AllocDocAppFormatTypes(const char *vendor, CadFormatList *list)
@@ -371,10 +383,9 @@ CADBRIDGE_EXPORT Status CAD_GetFileExtension(char *file_name, char *extension, i
 
 CADBRIDGE_EXPORT Status CAD_GetNeutralFormat(char *file_name, CadDsetFormats formats, char *value_id)
 {
-    std::string ext;
-    if (value_id == nullptr || !extension_of(file_name, ext))
+    const CadFormatRecord *r = nullptr;
+    if (!format_of_file(file_name, value_id, formats.neutral, false, r))
         return 3;
-    const CadFormatRecord *r = keyed(formats.neutral.count, formats.neutral.records, ext, false);
     if (r == nullptr) {
         cad::warn("Error ! Unable to determine DSET_FORMAT for the file (" + std::string(file_name) +
                   ").\nProblem with initialize file.\n");
@@ -390,10 +401,9 @@ CADBRIDGE_EXPORT Status CAD_GetNeutralFormat(char *file_name, CadDsetFormats for
 
 CADBRIDGE_EXPORT Status CAD_GetOtherFormat(char *file_name, CadDsetFormats formats, char *value_id)
 {
-    std::string ext;
-    if (value_id == nullptr || !extension_of(file_name, ext))
+    const CadFormatRecord *r = nullptr;
+    if (!format_of_file(file_name, value_id, formats.other, true, r))
         return 3;
-    const CadFormatRecord *r = keyed(formats.other.count, formats.other.records, ext, true);
     if (r == nullptr)
         return 5;
     std::memcpy(value_id, r->value_id, std::strlen(r->value_id) + 1);

@@ -72,6 +72,34 @@ private:
     const char *name_;
 };
 
+// Hands take each run of line between separator characters, in order,
+// while more() holds.
+template <class More, class Take>
+void for_each_word(std::string_view line, std::string_view separators, More more, Take take)
+{
+    std::size_t i = 0;
+    while (i < line.size() && more()) {
+        while (i < line.size() && separators.find(line[i]) != std::string_view::npos)
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && separators.find(line[i]) == std::string_view::npos)
+            ++i;
+        if (i > start)
+            take(line.substr(start, i - start));
+    }
+}
+
+// An item call (key, revision) between its input and exit lines in the
+// debug log; the call's status.
+template <class Call> int logged_item_call(const char *name, const char *key, const char *revision, Call call)
+{
+    debug("%s Input:Item_key=%s Item_revision=%s\n", name, key != nullptr ? key : "",
+          revision != nullptr ? revision : "");
+    const int rc = call(key, revision);
+    debug("%s Exit: return code = %d\n", name, rc);
+    return rc;
+}
+
 // Removes a work file whose removal nobody waits on: one already gone, or
 // that cannot go (logged), is left as it is.
 void remove_work_file(const std::string &path);

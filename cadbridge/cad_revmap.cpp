@@ -236,6 +236,16 @@ Status delete_name(const std::string &path, std::string_view name)
 
 bool plain_field(const char *text) { return text != nullptr && std::strpbrk(text, "*\n\r") == nullptr; }
 
+// The vendor's map file about to be made or removed: what is known of the
+// old one is forgotten. False when the session has no folder.
+bool fresh_map_path(const char *vendor, std::string &path)
+{
+    if (!map_path(vendor, path))
+        return false;
+    map_memo().index.reset();
+    return true;
+}
+
 } // namespace
 
 namespace cad {
@@ -254,9 +264,8 @@ CADBRIDGE_EXPORT Status CAD_CreateMapFile(const char *vendor)
 {
     const cad::Scope scope("CAD_CreateMapFile");
     std::string path;
-    if (!map_path(vendor, path))
+    if (!fresh_map_path(vendor, path))
         return scope.exit(0);
-    map_memo().index.reset();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return scope.exit(0);
@@ -268,9 +277,8 @@ CADBRIDGE_EXPORT Status CAD_DeleteMapFile(const char *vendor)
 {
     const cad::Scope scope("CAD_DeleteMapFile");
     std::string path;
-    if (!map_path(vendor, path))
+    if (!fresh_map_path(vendor, path))
         return scope.exit(0);
-    map_memo().index.reset();
     if (::unlink(path.c_str()) != 0) {
         debug("CAD_DeleteMapFile Error: Unable to delete map file\n");
         return scope.exit(0);

@@ -102,6 +102,17 @@ Status find_named_doc(CadDocRecord &d)
     return 1;
 }
 
+// The key and revision an add made, into the record's fields; the object
+// noted as made by this save.
+template <std::size_t K, std::size_t R>
+void take_created(const ParsedStructRep &p, bool item, char (&record_key)[K], char (&record_revision)[R],
+                  const char *key, const char *revision)
+{
+    cad::put_field(record_key, K, key);
+    cad::put_field(record_revision, R, revision);
+    cad::note_created(p, item, record_key);
+}
+
 Status add_child_doc(const StructRelation &r, CadDocRecord &d, const CadFormatList &types, const ParsedStructRep &p)
 {
     char key[257] = "", revision[257] = "", name[257] = "", type[257] = "";
@@ -117,9 +128,7 @@ Status add_child_doc(const StructRelation &r, CadDocRecord &d, const CadFormatLi
         cad::rollback_after_failure();
         return rc;
     }
-    cad::put_field(d.key, sizeof d.key, key);
-    cad::put_field(d.revision, sizeof d.revision, revision);
-    cad::note_created(p, false, d.key);
+    take_created(p, false, d.key, d.revision, key, revision);
     return 1;
 }
 
@@ -142,9 +151,7 @@ Status child_item(const char *vendor, StructRelation &r, ParsedStructRep &p)
         cad::rollback_after_failure();
         return rc;
     }
-    cad::put_field(it.item_key, sizeof it.item_key, key);
-    cad::put_field(it.revision, sizeof it.revision, revision);
-    cad::note_created(p, true, it.item_key);
+    take_created(p, true, it.item_key, it.revision, key, revision);
     if (CAD_SetItemAttr(it.item_key, it.revision, "STRING5", vendor, 2) != 1)
         debug("CAD_AddRelMetadata: cannot set attribute STRING5 for item (%s, %s)\n", it.item_key, it.revision);
     if (CAD_SetItemAttr(it.item_key, it.revision, "INTEGER1", std::to_string(d.app_format_type).c_str(), 2) != 1)

@@ -163,16 +163,9 @@ Fields fields_of(std::string_view line)
         }
         return out;
     }
-    std::size_t i = 0;
-    while (i < line.size() && out.count < out.at.size()) {
-        while (i < line.size() && (line[i] == '*' || line[i] == '\t'))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != '*' && line[i] != '\t')
-            ++i;
-        if (i > start)
-            out.at[out.count++] = line.substr(start, i - start);
-    }
+    cad::for_each_word(
+        line, "*\t", [&out] { return out.count < out.at.size(); },
+        [&out](std::string_view word) { out.at[out.count++] = word; });
     return out;
 }
 

@@ -183,16 +183,8 @@ bool run_and_wait(const std::vector<std::string> &words, pid_t *started = nullpt
 std::vector<std::string> words_of(std::string_view line)
 {
     std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        if (i > start)
-            out.emplace_back(line.substr(start, i - start));
-    }
+    cad::for_each_word(
+        line, " \t", [] { return true; }, [&out](std::string_view word) { out.emplace_back(word); });
     return out;
 }
 

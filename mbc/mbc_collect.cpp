@@ -24,6 +24,22 @@ bool set_empty(Set *set)
     return set == nullptr || SetGetAddressByNo(set, 0) == nullptr;
 }
 
+// Hands fn each object of a change's set, stopping at its first failure; a
+// set with none is reported (E-5003-MBC-OBJECTS_MISMATCH).
+template <class Fn> [[nodiscard]] Rc for_each_set_object(Set *set, Fn fn)
+{
+    if (set_empty(set))
+        return mess_report("E-5003-MBC-OBJECTS_MISMATCH", kPerformArea);
+    for (int i = 0;; ++i) {
+        DataObj *obj = SetGetAddressByNo(set, i);
+        if (obj == nullptr)
+            return RC_OK;
+        const Rc rc = fn(obj);
+        if (rc != RC_OK)
+            return rc;
+    }
+}
+
 std::string member(const char *cls)
 {
     return "VAULT_" + str_rtrimmed(cls);
@@ -71,17 +87,15 @@ Rc MBC_GetObjectOfSet(Set *set, const char *cls, DataObj **out)
 
 Rc MBC_ClearMBCSet(Set *set, short kind)
 {
-    if (set_empty(set))
-        return mess_report("E-5003-MBC-OBJECTS_MISMATCH", kPerformArea);
-    for (int i = 0;; ++i) {
-        DataObj *obj = SetGetAddressByNo(set, i);
-        if (obj == nullptr)
-            break;
+    const Rc rc = for_each_set_object(set, [kind](DataObj *obj) {
         if (obj->kind == OBJ_ARRAY && (kind == 1 || kind == 2))
             ArrayFreeValues(static_cast<Array *>(obj));
         else if (obj->kind == OBJ_ENTITY && (kind == 0 || kind == 2))
             MDscSetEmptyAll(static_cast<Entity *>(obj)->descr);
-    }
+        return RC_OK;
+    });
+    if (rc != RC_OK)
+        return rc;
     if (kind != 0)
         mbc_state().set_rows.clear();
     return RC_OK;
@@ -344,18 +358,10 @@ Rc MBC_UpdateElementsStatus(DataObj *element, const char *cls, short status, sho
 Rc MBC_SetAffectedObjectsStatuses(Set *set, short status, short end_mode)
 {
     TraceScope trace("MBC_SetAffectedObjectsStatuses");
-    if (set_empty(set))
-        return mess_report("E-5003-MBC-OBJECTS_MISMATCH", kPerformArea);
-    for (int i = 0;; ++i) {
-        DataObj *obj = SetGetAddressByNo(set, i);
-        if (obj == nullptr)
-            break;
+    return for_each_set_object(set, [status, end_mode](DataObj *obj) {
         std::string cls;
         if (MBC_GetClassOfObject("VAULT_", obj->name, cls) != RC_OK)
             return RC_FAILED;
-        const Rc rc = MBC_UpdateElementsStatus(obj, cls.c_str(), status, end_mode);
-        if (rc != RC_OK)
-            return rc;
-    }
-    return RC_OK;
+        return MBC_UpdateElementsStatus(obj, cls.c_str(), status, end_mode);
+    });
 }

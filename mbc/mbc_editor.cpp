@@ -101,18 +101,30 @@ MethCtx *opener(const MethCtx *ctx)
     return ctx != nullptr && ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
 }
 
-DataObj *cld_find(const MethCtx *ctx, const std::string &name)
+namespace {
+
+// The place of the client-data object called name (names compared as the
+// editor normalises them), or -1.
+int cld_index(const MethCtx *ctx, const std::string &name)
 {
-    if (ctx == nullptr || ctx->cld == nullptr)
-        return nullptr;
     const std::string want = normal(name);
     for (int i = 0;; ++i) {
         DataObj *o = SetGetAddressByNo(ctx->cld, i);
         if (o == nullptr)
-            return nullptr;
+            return -1;
         if (normal(o->name) == want)
-            return o;
+            return i;
     }
+}
+
+} // namespace
+
+DataObj *cld_find(const MethCtx *ctx, const std::string &name)
+{
+    if (ctx == nullptr || ctx->cld == nullptr)
+        return nullptr;
+    const int i = cld_index(ctx, name);
+    return i < 0 ? nullptr : SetGetAddressByNo(ctx->cld, i);
 }
 
 Rc cld_add(const MethCtx *ctx, Array *a, const std::string &name)
@@ -127,14 +139,10 @@ Rc cld_remove(const MethCtx *ctx, const std::string &name)
 {
     if (ctx == nullptr || ctx->cld == nullptr)
         return RC_FAILED;
-    const std::string want = normal(name);
-    for (int i = 0;; ++i) {
-        DataObj *o = SetGetAddressByNo(ctx->cld, i);
-        if (o == nullptr)
-            return RC_NOT_FOUND;
-        if (normal(o->name) == want)
-            return SetDelElByNo(ctx->cld, i) == 1 ? RC_OK : RC_FAILED;
-    }
+    const int i = cld_index(ctx, name);
+    if (i < 0)
+        return RC_NOT_FOUND;
+    return SetDelElByNo(ctx->cld, i) == 1 ? RC_OK : RC_FAILED;
 }
 
 Rc array_of(const mbc::Rows &rows, const MDscEl *layout, Array **out)

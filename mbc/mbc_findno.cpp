@@ -19,6 +19,7 @@
 #include "db/fsql_arraysel.h"
 #include "db/fsql_sqlda.h"
 #include "db/keygen.h"
+#include "mbc/mbc_util.h"
 #include "meta/catalogue/catalogue.h"
 #include "methods/from_mbc.h"
 #include "product/from_mbc.h"
@@ -102,4 +103,16 @@ Rc MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out, sh
     made.d = nullptr;
     *has_values = 1;
     return RC_OK;
+}
+
+Rc MBC_FindNoText(const char *link_class, const MDscEl *values, std::string &find_no, short *has_values)
+{
+    MDscEl *made = nullptr;
+    short has = 0;
+    const Rc rc = MBC_Get_FindNo(link_class, values, &made, &has);
+    if (has_values != nullptr)
+        *has_values = has;
+    const MDscOwner hold(made);
+    find_no = rc == RC_OK ? mbc::text(made, "FIND_NO") : std::string();
+    return rc;
 }

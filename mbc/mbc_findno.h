@@ -6,6 +6,8 @@
 // is a proposal the caller stores with its link.
 #pragma once
 
+#include <string>
+
 #include "core/result.h"
 
 struct MDscEl;
@@ -16,3 +18,7 @@ struct MDscEl;
 // E-3052-COMM-NO_CURR_OBJ_CLASS (no class of that name or no FIND_NO in it)
 // or W-1013-COMM-FINDNOMASK (no mask applies).
 [[nodiscard]] Rc MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out, short *has_values);
+
+// The same proposal as text: find_no holds it on 1, has_values as above.
+[[nodiscard]] Rc MBC_FindNoText(const char *link_class, const MDscEl *values, std::string &find_no,
+                                  short *has_values = nullptr);

@@ -96,13 +96,12 @@ Rc MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *parent_k
         MDscOwner values;
         if (mbc::union_of_into(parent_key, known, values) != RC_OK)
             return RC_FAILED;
-        MDscEl *made = nullptr;
+        std::string find_no;
         short has_values = 0;
-        rc = MBC_Get_FindNo(link_class, values.d, &made, &has_values);
-        MDscOwner hold(made);
+        rc = MBC_FindNoText(link_class, values.d, find_no, &has_values);
         if (rc != RC_OK)
             return rc;
-        if (has_values && mbc::set_text(additions.d, "FIND_NO", mbc::text(made, "FIND_NO").c_str()) != RC_OK)
+        if (has_values && mbc::set_text(additions.d, "FIND_NO", find_no.c_str()) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;

@@ -51,6 +51,29 @@ struct RefGroup {
     return out.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
+// The last of refs that matches, or null.
+template <class Pred> [[nodiscard]] const RefGroup *last_where(const std::vector<RefGroup> &refs, Pred matches)
+{
+    const RefGroup *chosen = nullptr;
+    for (const RefGroup &r : refs)
+        if (matches(r))
+            chosen = &r;
+    return chosen;
+}
+
+// The role of the last reference to cls that matches; failed when none does.
+template <class Pred> [[nodiscard]] Rc last_role_where(const char *cls, Pred matches, RoleRef &out)
+{
+    std::vector<RefGroup> refs;
+    if (references_to(cls, refs) != RC_OK)
+        return RC_FAILED;
+    const RefGroup *chosen = last_where(refs, matches);
+    if (chosen == nullptr)
+        return RC_FAILED;
+    out = chosen->ref;
+    return RC_OK;
+}
+
 } // namespace
 
 bool MBC_HasLinkType(const std::string &cls, short link_type)
@@ -77,16 +100,7 @@ Rc MBC_GetRuleObjectsClass(const char *cls, short link_type, std::string &out)
 
 Rc MBC_RoleByLinkType(const char *cls, short link_type, RoleRef &out)
 {
-    std::vector<RefGroup> refs;
-    if (references_to(cls, refs) != RC_OK)
-        return RC_FAILED;
-    bool found = false;
-    for (const RefGroup &r : refs)
-        if (MBC_HasLinkType(r.ref.cls, link_type)) {
-            out = r.ref;
-            found = true;
-        }
-    return found ? RC_OK : RC_FAILED;
+    return last_role_where(cls, [link_type](const RefGroup &r) { return MBC_HasLinkType(r.ref.cls, link_type); }, out);
 }
 
 Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
@@ -94,26 +108,15 @@ Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
     std::vector<RefGroup> refs;
     if (references_to(cls, refs) != RC_OK)
         return RC_FAILED; // nothing references the class: no role at all
-    const RefGroup *chosen = &refs.front();
-    for (const RefGroup &r : refs)
-        if (MBC_HasLinkType(r.ref.cls, link_type))
-            chosen = &r;
-    out = chosen->ref;
+    const RefGroup *chosen =
+        last_where(refs, [link_type](const RefGroup &r) { return MBC_HasLinkType(r.ref.cls, link_type); });
+    out = (chosen != nullptr ? chosen : &refs.front())->ref;
     return RC_OK;
 }
 
 Rc MBC_GetRefrClassByRefType(const char *cls, short ref_type, RoleRef &out)
 {
-    std::vector<RefGroup> refs;
-    if (references_to(cls, refs) != RC_OK)
-        return RC_FAILED;
-    bool found = false;
-    for (const RefGroup &r : refs)
-        if (r.type == ref_type) {
-            out = r.ref;
-            found = true;
-        }
-    return found ? RC_OK : RC_FAILED;
+    return last_role_where(cls, [ref_type](const RefGroup &r) { return r.type == ref_type; }, out);
 }
 
 Rc MBC_GetReferenceTo(const char *cls, const char *referenced, RoleRef &out)

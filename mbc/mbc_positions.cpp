@@ -271,13 +271,9 @@ Rc MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, shor
                 return RC_FAILED;
             if (MDscCopyValues(record.d, parent_child.d, 0) != RC_OK)
                 return RC_FAILED;
-            MDscEl *made = nullptr;
-            short has_values = 0;
-            rc = MBC_Get_FindNo(kLinks, record.d, &made, &has_values);
-            MDscOwner hold(made);
-            if (rc != RC_OK)
+            std::string find_no;
+            if ((rc = MBC_FindNoText(kLinks, record.d, find_no)) != RC_OK)
                 return rc;
-            const std::string find_no = mbc::text(made, "FIND_NO");
             DescrBuilder filled(record.d);
             filled.set_text("FIND_NO", find_no);
             if (mbc::has(record.d, "POSITION"))

@@ -96,6 +96,17 @@ bool empty_field(const MDscEl *d, const char *name)
     return mbc::select_rows(table, where.d, out, 2);
 }
 
+// The rows of a table of the rule the method's frame object shows (CLASS
+// names the rule class); 3 when the object shows no rule.
+[[nodiscard]] Rc shown_rule_rows(MethCtx *ctx, const char *table, mbc::Rows &out)
+{
+    const std::string cls = gen::option_or(ctx, "CLASS", kRules);
+    MDscOwner rule;
+    if (rule_of(mbced::frame_object(ctx), cls, rule) != RC_OK)
+        return RC_FAILED;
+    return rule_rows(table, cls, rule.d, out);
+}
+
 [[nodiscard]] Rc delete_by_ident(const char *table, const MDscEl *row)
 {
     MDscOwner key;
@@ -267,13 +278,9 @@ Rc TOP_LoadRuleObjsToFields(MethCtx *ctx, uint16_t)
 
 Rc TOP_DeleteRuleAffectedObjects(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = gen::option_or(ctx, "CLASS", kRules);
     const std::string name = mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName);
-    MDscOwner rule;
-    if (rule_of(mbced::frame_object(ctx), cls, rule) != RC_OK)
-        return RC_FAILED;
     mbc::Rows rows;
-    Rc rc = rule_rows("RULE_AFFC_OBJS", cls, rule.d, rows);
+    Rc rc = shown_rule_rows(ctx, "RULE_AFFC_OBJS", rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     // A rule whose parents are all gone still leaves an (empty) array, so
@@ -304,12 +311,8 @@ Rc TOP_DeleteRuleAffectedObjects(MethCtx *ctx, uint16_t)
 
 Rc TOP_DeleteRuleObjects(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = gen::option_or(ctx, "CLASS", kRules);
-    MDscOwner rule;
-    if (rule_of(mbced::frame_object(ctx), cls, rule) != RC_OK)
-        return RC_FAILED;
     mbc::Rows rows;
-    Rc rc = rule_rows("MBC_RULES_OBJS", cls, rule.d, rows);
+    Rc rc = shown_rule_rows(ctx, "MBC_RULES_OBJS", rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)

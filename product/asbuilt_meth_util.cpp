@@ -8,6 +8,7 @@
 #include "gui/frame.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
+#include "meta/objects/classadm.h"
 
 Rc built_option(const MethCtx *ctx, const char *name, std::string &value)
 {
@@ -34,4 +35,13 @@ std::string built_object_class(const FrmObject *object, const MethCtx *ctx)
         if (object->fields[i].cls[0] != '\0')
             return str_rtrimmed(object->fields[i].cls);
     return ctx->class_name != nullptr ? ctx->class_name : "";
+}
+
+Rc built_class(const std::string &base, const std::string &suffix, std::string &cls)
+{
+    char name[33] = "";
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), name) != RC_OK)
+        return RC_FAILED;
+    cls = str_rtrimmed(name);
+    return RC_OK;
 }

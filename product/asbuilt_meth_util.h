@@ -20,3 +20,6 @@ Rc built_option(const MethCtx *ctx, const char *name, std::string &value);
 // The class of the frame object: its base class, else its first bound
 // field's, else the method's class (blanks cut).
 std::string built_object_class(const FrmObject *object, const MethCtx *ctx);
+// The class of base for the tree type's suffix (upper case): 1, or 3 when
+// the name would be too long (reported).
+[[nodiscard]] Rc built_class(const std::string &base, const std::string &suffix, std::string &cls);

@@ -159,19 +159,12 @@ Rc BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     BuiltClasses classes;
     classes.cls = str_uppered(cls);
     classes.global = glob;
-    char name[33] = "";
-    if (rc == RC_OK && CLASS_GetNewClass(lnk.c_str(), suffix.c_str(), name) == RC_OK)
-        classes.link = name;
-    else if (rc == RC_OK)
-        rc = RC_FAILED;
-    if (rc == RC_OK && CLASS_GetNewClass(ser.c_str(), suffix.c_str(), name) == RC_OK)
-        classes.serial = name;
-    else if (rc == RC_OK)
-        rc = RC_FAILED;
-    if (rc == RC_OK && CLASS_GetNewClass(local.c_str(), suffix.c_str(), name) == RC_OK)
-        classes.local = name;
-    else if (rc == RC_OK)
-        rc = RC_FAILED;
+    if (rc == RC_OK)
+        rc = built_class(lnk, suffix, classes.link);
+    if (rc == RC_OK)
+        rc = built_class(ser, suffix, classes.serial);
+    if (rc == RC_OK)
+        rc = built_class(local, suffix, classes.local);
     if (rc != RC_OK) {
         mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS_BUILT", 2, method, "TREE_TYPE");
         return suffix_only ? RC_NOT_FOUND : RC_FAILED;

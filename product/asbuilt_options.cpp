@@ -21,6 +21,7 @@
 #include "meta/objects/classadm.h"
 #include "methods/common/gen_util.h"
 #include "product/asbuilt.h"
+#include "product/asbuilt_meth_util.h"
 #include "product/asbuilt_rekey.h"
 #include "product/copybom_db.h"
 #include "product/options.h"
@@ -63,12 +64,11 @@ Rc built_option(const MethCtx *ctx, const char *method, const char *name, std::s
     if (rc != RC_OK)
         return rc;
     suffix = str_uppered(suffix);
-    char link[33] = "", tags[33] = "";
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), link) != RC_OK ||
-        CLASS_GetNewClass(tag.c_str(), suffix.c_str(), tags) != RC_OK)
+    std::string link, tags;
+    if (built_class(base, suffix, link) != RC_OK || built_class(tag, suffix, tags) != RC_OK)
         return RC_FAILED;
-    cls.link = str_rtrimmed(link);
-    cls.tag = str_rtrimmed(tags);
+    cls.link = link;
+    cls.tag = tags;
     cls.option = option;
     return RC_OK;
 }

@@ -122,19 +122,11 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
     if (built_option(ctx, "TYPE_SUFFIX", suffix) != RC_OK || suffix.empty())
         return RC_NOT_FOUND;
     suffix = str_uppered(suffix);
-    char name[33] = "";
     classes.cls = cls;
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), name) != RC_OK)
+    if (built_class(base, suffix, classes.link) != RC_OK || built_class(ser, suffix, classes.serial) != RC_OK)
         return RC_FAILED;
-    classes.link = name;
-    if (CLASS_GetNewClass(ser.c_str(), suffix.c_str(), name) != RC_OK)
+    if (!local.empty() && built_class(local, suffix, classes.local) != RC_OK)
         return RC_FAILED;
-    classes.serial = name;
-    if (!local.empty()) {
-        if (CLASS_GetNewClass(local.c_str(), suffix.c_str(), name) != RC_OK)
-            return RC_FAILED;
-        classes.local = name;
-    }
     classes.global = glob;
     return RC_OK;
 }

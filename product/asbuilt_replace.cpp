@@ -39,6 +39,18 @@
 
 namespace {
 
+// Every element of into that row also has takes row's value.
+[[nodiscard]] Rc take_row_values(MDscEl *into, const MDscEl *row)
+{
+    for (MDscEl *e = into; e && e->name; ++e) {
+        short at = -1;
+        MDscFindValue(row, e->name, &at);
+        if (at >= 0 && tree_copy_element(into, static_cast<short>(e - into), row[at]) != RC_OK)
+            return RC_FAILED;
+    }
+    return RC_OK;
+}
+
 constexpr const char *kArea = "AS BUILT";
 const char *const kServiceFields[] = {"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID"};
 
@@ -135,12 +147,8 @@ struct Node {
     MDscOwner values;
     if (BUILT_get_secondary_key(values.out(), node.cls.c_str()) != RC_OK)
         return RC_FAILED;
-    for (MDscEl *e = values.d; e && e->name; ++e) {
-        short at = -1;
-        MDscFindValue(node.row.d, e->name, &at);
-        if (at >= 0 && tree_copy_element(values.d, static_cast<short>(e - values.d), node.row.d[at]) != RC_OK)
-            return RC_FAILED;
-    }
+    if (take_row_values(values.d, node.row.d) != RC_OK)
+        return RC_FAILED;
     if (built_set_text(values.d, "CHILD_ITEM", item) != RC_OK || built_set_text(values.d, "CHILD_REVISION", revision) != RC_OK)
         return RC_FAILED;
     const Rc rc = built_rekey_and_write(values.d, node.id, node.cls.c_str(), ctx, node.date, nullptr, 1);
@@ -276,9 +284,8 @@ std::string active_revision(const std::string &item, int32_t date)
     if (built_option(ctx, "TYPE_SUFFIX", suffix) != RC_OK || suffix.empty())
         return RC_NOT_FOUND;
     suffix = str_uppered(suffix);
-    char link[64] = "", local_cls[64] = "";
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), link) != RC_OK ||
-        CLASS_GetNewClass(local.c_str(), suffix.c_str(), local_cls) != RC_OK)
+    std::string link, local_cls;
+    if (built_class(base, suffix, link) != RC_OK || built_class(local, suffix, local_cls) != RC_OK)
         return RC_FAILED;
     std::string prescribed;
     if ((rc = prescribed_item(node, prescribed)) != RC_OK)
@@ -289,16 +296,12 @@ std::string active_revision(const std::string &item, int32_t date)
     if (text_element(global_key, "ITEM_KEY", prescribed) != RC_OK ||
         collect_alternatives(str_uppered(glob).c_str(), global_key.d, keys) != RC_OK)
         return RC_FAILED;
-    if (MDscCreateIdentObj(local_key.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link, 0) != RC_OK)
+    if (MDscCreateIdentObj(local_key.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link.c_str(), 0) != RC_OK)
         return RC_FAILED;
-    for (MDscEl *e = local_key.d; e && e->name; ++e) {
-        short at = -1;
-        MDscFindValue(node.row.d, e->name, &at);
-        if (at >= 0 && tree_copy_element(local_key.d, static_cast<short>(e - local_key.d), node.row.d[at]) != RC_OK)
-            return RC_FAILED;
-    }
+    if (take_row_values(local_key.d, node.row.d) != RC_OK)
+        return RC_FAILED;
     if (built_set_text(local_key.d, "CHILD_ITEM", prescribed) != RC_OK ||
-        collect_alternatives(local_cls, local_key.d, keys) != RC_OK)
+        collect_alternatives(local_cls.c_str(), local_key.d, keys) != RC_OK)
         return RC_FAILED;
 
     // Each alternative at its active revision; one without any is left out.

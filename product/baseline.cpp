@@ -41,6 +41,7 @@
 #include "methods/common/gen_util.h"
 #include "product/classrefs.h"
 #include "product/copybom_db.h"
+#include "product/current_entity.h"
 #include "core/mdsc_builder.h"
 #include "gui/frm_display.h"
 
@@ -383,12 +384,7 @@ Rc BASE_InitMeth(MethCtx *ctx, uint16_t group)
     }
     cbom::Row copy = cbom::copy_row(full.d);
     MDscEl *owned = copy.release();
-    Entity *entity = EntityCreate(base_cls.c_str(), &owned, 1);
-    if (!entity)
-        return RC_FAILED;
-    rc = FRM_CurrObjSet(ctx->frame, base_cls.c_str(), entity);
-    ObjFree(entity, 1);
-    return rc;
+    return product_set_current(ctx->frame, base_cls.c_str(), owned);
 }
 
 namespace {

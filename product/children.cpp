@@ -161,6 +161,19 @@ struct UnitRow {
     return RC_OK;
 }
 
+// The text of the named column in row r; 3 when the row has no such column.
+[[nodiscard]] Rc cell_text(Array *rows, int32_t r, const char *name, std::string &out)
+{
+    short idx = -1;
+    ArrayFindValue(rows, r, name, &idx);
+    if (idx < 0)
+        return RC_FAILED;
+    array_bind_row(rows, r);
+    out = tree_value_text(ArrayGetMDsc(rows)[idx]);
+    ArrayMDscToBase(rows);
+    return RC_OK;
+}
+
 Rc set_text(Array *rows, int32_t r, const char *name, const std::string &text)
 {
     short idx = -1;
@@ -237,13 +250,9 @@ Rc DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, 
     std::set<std::string> decided;
     int32_t i = 0;
     while (i < rows->row_count) {
-        short kidx = -1;
-        ArrayFindValue(rows, i, key_name.c_str(), &kidx);
-        if (kidx < 0)
+        std::string key;
+        if (cell_text(rows, i, key_name.c_str(), key) != RC_OK)
             return RC_FAILED;
-        array_bind_row(rows, i);
-        std::string key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
-        ArrayMDscToBase(rows);
         if (key.empty())
             return RC_FAILED;
         if (decided.count(key)) {
@@ -256,14 +265,9 @@ Rc DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, 
         const std::string active_rev = active ? str_rtrimmed(active.get()) : std::string();
         int32_t j = i;
         while (j < rows->row_count) {
-            short ridx = -1;
-            ArrayFindValue(rows, j, "REVISION", &ridx);
-            if (ridx < 0)
+            std::string row_key, rev;
+            if (cell_text(rows, j, key_name.c_str(), row_key) != RC_OK || cell_text(rows, j, "REVISION", rev) != RC_OK)
                 return RC_FAILED;
-            array_bind_row(rows, j);
-            const std::string row_key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
-            const std::string rev = tree_value_text(ArrayGetMDsc(rows)[ridx]);
-            ArrayMDscToBase(rows);
             if (row_key != key) {
                 ++j;
                 continue;
@@ -301,13 +305,9 @@ Rc prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *node)
 
     int32_t r = 0;
     while (r < children->row_count) {
-        short fidx = -1;
-        ArrayFindValue(children, r, "FIND_NO", &fidx);
-        if (fidx < 0)
+        std::string find_no;
+        if (cell_text(children, r, "FIND_NO", find_no) != RC_OK)
             return RC_FAILED;
-        array_bind_row(children, r);
-        const std::string find_no = tree_value_text(ArrayGetMDsc(children)[fidx]);
-        ArrayMDscToBase(children);
         std::vector<UnitRow> effs;
         if (select_unit_rows(table, parent, revision, find_no, ad, effs) != RC_OK)
             return RC_FAILED;

@@ -521,18 +521,14 @@ struct DocRun {
 {
     DCBOM_LogLine(run.log, "\n\tItem %s %s has %s Document(s) linked", 3, item.source_key.c_str(),
                   item.source_revision.c_str(), std::to_string(rows.size()).c_str());
-    std::vector<std::string> seen;
+    std::unordered_set<std::string> seen;
     int n_count = 0;
     Rc rc = RC_OK;
     for (size_t i = 0; i < rows.size() && rc == RC_OK; ++i) {
         const MDscEl *link = rows[i].get();
         const std::string dkey = cbom::text(link, "DOC_KEY"), drev = cbom::text(link, "DOC_REVISION");
-        bool dup_key = false;
-        for (const std::string &k : seen)
-            dup_key = dup_key || k == dkey;
-        if (dup_key)
+        if (!seen.insert(dkey).second)
             continue;
-        seen.push_back(dkey);
         const std::string n = std::to_string(++n_count);
         DCBOM_LogLine(run.log, "\tDoc #%s ID: %s, Revision: %s", 3, n.c_str(), dkey.c_str(), drev.c_str());
         rc = copy_document(run, item, link, dkey, drev, n);
@@ -627,17 +623,13 @@ Rc DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog
         rc = RC_OK;
         DCBOM_LogLine(log, "\n\tItem %s %s has %s Folder(s) linked", 3, item->source_key.c_str(),
                       item->source_revision.c_str(), std::to_string(rows.size()).c_str());
-        std::vector<std::string> seen;
+        std::unordered_set<std::string> seen;
         int n_count = 0;
         for (size_t i = 0; i < rows.size() && rc == RC_OK; ++i) {
             const MDscEl *link = rows[i].get();
             const std::string fkey = cbom::text(link, "FOLDER_KEY"), frev = cbom::text(link, "FOLDER_REVISION");
-            bool dup_key = false;
-            for (const std::string &k : seen)
-                dup_key = dup_key || k == fkey;
-            if (dup_key)
+            if (!seen.insert(fkey).second)
                 continue;
-            seen.push_back(fkey);
             const std::string n = std::to_string(++n_count);
             DCBOM_LogLine(log, "\tFolder #%s ID: %s, Revision: %s", 3, n.c_str(), fkey.c_str(), frev.c_str());
             bool link_mode = copy_folders == 1;

@@ -34,6 +34,7 @@
 #include "meta/query/dqur_types.h"
 #include "meta/query/linkdescr.h"
 #include "product/effe_ctx.h"
+#include "product/current_entity.h"
 #include "product/revactive.h"
 #include "product/srleff_util.h"
 #include "core/mdsc_builder.h"
@@ -241,11 +242,7 @@ Rc EFFE_SetCurObj(MethCtx *ctx, uint16_t)
             MDscFree(copy, 1);
             return RC_FAILED;
         }
-        Entity *e = EntityCreate(source_class.c_str(), &copy, 1);
-        if (!e)
-            return RC_FAILED;
-        const Rc rc = FRM_CurrObjSet(ctx->frame, source_class.c_str(), e);
-        ObjFree(e, 1);
+        const Rc rc = product_set_current(ctx->frame, source_class.c_str(), copy);
         if (rc != RC_OK)
             return rc;
     }
@@ -419,11 +416,7 @@ Rc EFFE_SetAltrItemClassID(MethCtx *ctx, uint16_t)
             MDscFree(d, 1);
             return RC_FAILED;
         }
-        Entity *e = EntityCreate(object, &d, 1);
-        if (!e)
-            return RC_FAILED;
-        const Rc rc = FRM_CurrObjSet(ctx->frame, object, e);
-        ObjFree(e, 1);
+        const Rc rc = product_set_current(ctx->frame, object, d);
         if (rc != RC_OK)
             return rc;
     }

@@ -1,6 +1,7 @@
 // product/listmeth.cpp - current object from the opener's selection, and the
 // save of a life cycle's lines.
 #include "product/listmeth.h"
+#include "product/current_entity.h"
 
 #include <cstring>
 #include <string>
@@ -103,12 +104,7 @@ Rc METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group)
         MDscFree(copy, 1);
         return RC_FAILED;
     }
-    Entity *entity = EntityCreate(cls.c_str(), &copy, 1);
-    if (!entity)
-        return RC_FAILED;
-    rc = FRM_CurrObjSet(ctx->frame, cls.c_str(), entity);
-    ObjFree(entity, 1);
-    return rc;
+    return product_set_current(ctx->frame, cls.c_str(), copy);
 }
 
 Rc LIFE_SaveLink(MethCtx *ctx, uint16_t)

@@ -30,6 +30,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_services.h"
 #include "product/children.h"
+#include "product/current_entity.h"
 #include "product/tree_query.h"
 #include "product/tree_util.h"
 #include "gui/frm_display.h"
@@ -151,12 +152,7 @@ std::string text_of(const MDscEl *d, const char *name)
 // The parent location as the frame's current object under the class name.
 [[nodiscard]] Rc store_parent(MethCtx *ctx, const std::string &cls, MDscEl *&descr)
 {
-    Entity *entity = EntityCreate(cls.c_str(), &descr, 1);
-    if (entity == nullptr)
-        return RC_FAILED;
-    const Rc rc = FRM_CurrObjSet(ctx->frame, cls.c_str(), entity);
-    ObjFree(entity, 1);
-    return rc;
+    return product_set_current(ctx->frame, cls.c_str(), descr);
 }
 
 // The add frame's panel under a parent: every field but the first emptied,
@@ -222,6 +218,18 @@ std::string text_of(const MDscEl *d, const char *name)
         return RC_FAILED;
     MDscSetEmptyAll(record.d);
     return MDscCopyValues(record.d, values, 0) == RC_OK ? RC_OK : RC_FAILED;
+}
+
+// The locations of the shown object (values), registered as shown, into the target list.
+[[nodiscard]] Rc show_where(MethCtx *ctx, const std::string &cls, const MDscEl *values)
+{
+    const Rc rc = register_shown(ctx, cls.c_str(), values, kWhereMode);
+    if (rc != RC_OK)
+        return rc;
+    MDscOwner record;
+    if (start_record(ctx->target, values, record) != RC_OK)
+        return RC_FAILED;
+    return append_locations(ctx->target, record);
 }
 
 } // namespace
@@ -314,29 +322,20 @@ Rc LOCR_WhereLoc(MethCtx *ctx, uint16_t)
     Rc rc = one_selected_row(ctx, source, row);
     if (rc != RC_OK)
         return rc;
-    MDscOwner values, record;
+    MDscOwner values;
     if (row_values(frm_array_of(source), row, values) != RC_OK)
         return RC_FAILED;
-    if ((rc = register_shown(ctx, cls.c_str(), values.d, kWhereMode)) != RC_OK)
-        return rc;
-    if (start_record(ctx->target, values.d, record) != RC_OK)
-        return RC_FAILED;
-    return append_locations(ctx->target, record);
+    return show_where(ctx, cls, values.d);
 }
 
 Rc LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_BrwWhereLoc");
     const std::string cls = opener_class(ctx);
-    MDscOwner node, record;
+    MDscOwner node;
     if (selected_node(invoking(ctx), node) != RC_OK)
         return RC_FAILED;
-    Rc rc = register_shown(ctx, cls.c_str(), node.d, kWhereMode);
-    if (rc != RC_OK)
-        return rc;
-    if (start_record(ctx->target, node.d, record) != RC_OK)
-        return RC_FAILED;
-    return append_locations(ctx->target, record);
+    return show_where(ctx, cls, node.d);
 }
 
 Rc LOCR_BrwInitTitl(MethCtx *ctx, uint16_t)

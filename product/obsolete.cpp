@@ -54,6 +54,24 @@ bool present(const MethCtx *ctx, const char *name)
     return OBSL_ShowReport(report);
 }
 
+// The end of a validity check: a report offered when the check wrote one
+// (the report text freed), the check's failure, else the ok message with key
+// and second.
+[[nodiscard]] Rc validity_outcome(Rc rc, char *report, const char *area, const std::string &key,
+                                  const std::string &name, const char *failed, const char *ok,
+                                  const std::string &second)
+{
+    if (report) {
+        const std::string path = report;
+        std::free(report);
+        return offer_report(failed, area, key, name, path);
+    }
+    if (rc != RC_OK)
+        return rc;
+    mess_report(ok, area, 2, key.c_str(), second.c_str());
+    return RC_OK;
+}
+
 } // namespace
 
 std::vector<std::string> OBSL_ViewerArgv(const std::string &report)
@@ -122,15 +140,8 @@ Rc METH_CheckValidation(MethCtx *ctx, uint16_t)
         if (name.empty())
             name = "(No description)";
         rc = DCHK_DocValidity(key.c_str(), rev.c_str(), name.c_str(), &report);
-        if (report) {
-            const std::string path = report;
-            std::free(report);
-            return offer_report("Q-0022-CHECK_DOC_VALID-FAILED", area, key, name, path);
-        }
-        if (rc != RC_OK)
-            return rc;
-        mess_report("E-9141-CHECK_DOC_VALID-OK", area, 2, key.c_str(), rev.c_str());
-        return RC_OK;
+        return validity_outcome(rc, report, area, key, name, "Q-0022-CHECK_DOC_VALID-FAILED",
+                                "E-9141-CHECK_DOC_VALID-OK", rev);
     }
     const char *area = "Check Validation";
     if (!present(ctx, "ITEM_KEY") || !present(ctx, "REVISION") || !present(ctx, "ITEM_NAME"))
@@ -138,15 +149,7 @@ Rc METH_CheckValidation(MethCtx *ctx, uint16_t)
     const std::string key = gen::option_value(ctx, "ITEM_KEY", 2), rev = gen::option_value(ctx, "REVISION", 2),
                       name = gen::option_value(ctx, "ITEM_NAME", 2);
     rc = DCOM_CheckValidation(key.c_str(), rev.c_str(), &report);
-    if (report) {
-        const std::string path = report;
-        std::free(report);
-        return offer_report("Q-0021-CHECK_VALID-FAILED", area, key, name, path);
-    }
-    if (rc != RC_OK)
-        return rc;
-    mess_report("E-9140-CHECK_VALID-OK", area, 2, key.c_str(), name.c_str());
-    return RC_OK;
+    return validity_outcome(rc, report, area, key, name, "Q-0021-CHECK_VALID-FAILED", "E-9140-CHECK_VALID-OK", name);
 }
 
 Rc NOTE_AddCond(MethCtx *ctx, uint16_t)

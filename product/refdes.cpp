@@ -153,11 +153,7 @@ MethCtx *opener_of(FrmFrame *frame)
         rc = option(suffix_ctx, method, "TYPE_SUFFIX", suffix, true);
     if (rc != RC_OK)
         return rc;
-    char out[64] = {};
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), out) != RC_OK)
-        return RC_FAILED;
-    cls = str_rtrimmed(out);
-    return RC_OK;
+    return RD_DesignatorClass(base, suffix, cls);
 }
 
 // The link key of row of the part list, by name.
@@ -254,6 +250,15 @@ std::string marker(const char *key, short length)
 }
 
 } // namespace
+
+Rc RD_DesignatorClass(const std::string &base, const std::string &suffix, std::string &cls)
+{
+    char out[64] = {};
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), out) != RC_OK)
+        return RC_FAILED;
+    cls = str_rtrimmed(out);
+    return RC_OK;
+}
 
 Rc DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *key, int16_t from, int16_t thru)
 {

@@ -25,6 +25,7 @@
 #include "core/result.h"
 
 #include <cstdint>
+#include <string>
 
 #include "meta/methods/meth_table.h"
 
@@ -50,6 +51,10 @@ struct MethCtx;
 // missing (E-0112-COMM-NOT_FOUND), or a database step's code.
 [[nodiscard]] Rc DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl *link_id, Array *designators,
                                 short force);
+
+// The designator class made of the base class (RF_DSGN) and the tree type's
+// suffix (TYPE_SUFFIX); 3 when no such class can be made.
+[[nodiscard]] Rc RD_DesignatorClass(const std::string &base, const std::string &suffix, std::string &cls);
 
 [[nodiscard]] Rc RD_InitYesNo(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc RD_LoadLbox(MethCtx *ctx, uint16_t group);

@@ -13,6 +13,7 @@
 #include "gui/frm_run.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/objects/classadm.h"
+#include "product/refdes.h"
 #include "product/tree_query.h"
 
 namespace {
@@ -44,17 +45,19 @@ constexpr const char *kArea = "REFERENCE DESIGNATION";
         rc = required(opener, method, "TYPE_SUFFIX", suffix);
     if (rc != RC_OK)
         return rc;
-    char out[64] = {};
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), out) != RC_OK)
-        return RC_FAILED;
-    cls = str_rtrimmed(out);
-    return RC_OK;
+    return RD_DesignatorClass(base, suffix, cls);
 }
 
-FrmFrame *load(MethCtx *ctx, const std::string &frame, const std::string &cls)
+// Loads the frame of the method's options for its designator class; the
+// loader reports a frame it cannot load.
+[[nodiscard]] Rc load(MethCtx *ctx, const char *method, FrmFrame *&f)
 {
-    // The loader reports a frame it cannot load.
-    return FRM_Frm_ReadDB(frame.c_str(), ctx, 1, ctx->frame, ctx->target, cls.c_str(), 1);
+    std::string frame, cls;
+    const Rc rc = frame_and_class(ctx, method, frame, cls);
+    if (rc != RC_OK)
+        return rc;
+    f = FRM_Frm_ReadDB(frame.c_str(), ctx, 1, ctx->frame, ctx->target, cls.c_str(), 1);
+    return f != nullptr ? RC_OK : RC_FAILED;
 }
 
 } // namespace
@@ -62,13 +65,10 @@ FrmFrame *load(MethCtx *ctx, const std::string &frame, const std::string &cls)
 Rc RD_LoadFrm(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_LoadFrm");
-    std::string frame, cls;
-    const Rc rc = frame_and_class(ctx, "RDLoadFrm", frame, cls);
+    FrmFrame *f = nullptr;
+    const Rc rc = load(ctx, "RDLoadFrm", f);
     if (rc != RC_OK)
         return rc;
-    FrmFrame *f = load(ctx, frame, cls);
-    if (f == nullptr)
-        return RC_FAILED;
     short reply = 1;
     return FRM_Frm_Processing(f, &reply, 1, 1);
 }
@@ -82,13 +82,10 @@ Rc RD_FindLoad(MethCtx *ctx, uint16_t)
     Array *rows = frm_array_of(list);
     if (rows == nullptr || rows->row_count == 0)
         return mess_report("E-0601-FRM-FRO-EMPTY", "", 1, list->id);
-    std::string frame, cls;
-    const Rc rc = frame_and_class(ctx, "RDFindLoad", frame, cls);
+    FrmFrame *f = nullptr;
+    const Rc rc = load(ctx, "RDFindLoad", f);
     if (rc != RC_OK)
         return rc;
-    FrmFrame *f = load(ctx, frame, cls);
-    if (f == nullptr)
-        return RC_FAILED;
     FrmObject *title = FRM_GetObjByID("FIND_TITLE", f);
     FrmObject *attrs = FRM_GetObjByID("FIND_RD_ATTR", f);
     if (title == nullptr || attrs == nullptr) {

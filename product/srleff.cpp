@@ -118,6 +118,16 @@ struct PanelRecord {
     return RC_OK;
 }
 
+// The range's open thru end (and its from end, when asked) filled, then the
+// range and its end item checked.
+[[nodiscard]] Rc filled_range(MDscEl *record, bool fill_from)
+{
+    if (fill_from)
+        default_end(record, "SERIAL_FROM", "00000000");
+    default_end(record, "SERIAL_THRU", "99999999");
+    return check_range(record) == RC_OK && check_end_item(record) == RC_OK ? RC_OK : RC_FAILED;
+}
+
 // The identifier 0 of cls with the values of source.
 Rc ident_of(const std::string &cls, const MDscEl *source, MDscOwner &ident)
 {
@@ -168,9 +178,7 @@ Rc EFFE_SerSaveEffe(MethCtx *ctx, uint16_t)
         if (copy_range_values(record.d, static_cast<Entity *>(attr)->descr) != RC_OK)
             return RC_FAILED;
     }
-    default_end(record.d, "SERIAL_FROM", "00000000");
-    default_end(record.d, "SERIAL_THRU", "99999999");
-    if (check_range(record.d) != RC_OK || check_end_item(record.d) != RC_OK)
+    if (filled_range(record.d, true) != RC_OK)
         return RC_FAILED;
     const Rc rc = ETRN_InsertObj(cls.c_str(), record.d, 0, TRANS_END_CALLER, 1, 1, 1);
     if (rc != RC_OK)
@@ -188,8 +196,7 @@ Rc EFFE_SerUpdtEffe(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     const std::string &cls = made.cls;
     MDscOwner &record = made.record;
-    default_end(record.d, "SERIAL_THRU", "99999999");
-    if (check_range(record.d) != RC_OK || check_end_item(record.d) != RC_OK)
+    if (filled_range(record.d, false) != RC_OK)
         return RC_FAILED;
     short sign = 0;
     if (delete_sign(cls, &sign) != RC_OK)

@@ -61,6 +61,26 @@ void add_related(const std::string &cls, const std::string &key, const std::stri
     return rc;
 }
 
+// A switch bit and the setup value (name and class) that turns it on.
+struct SetupBit {
+    int bit;
+    const char *key, *cls;
+};
+
+// Reads each row's setup value and hands it to take with the row's bit;
+// stops at the first value that cannot be read.
+template <size_t N, class Take> [[nodiscard]] Rc setup_bits(const SetupBit (&rows)[N], Take take)
+{
+    for (const SetupBit &r : rows) {
+        short v = 0;
+        const Rc rc = setup_short(r.key, r.cls, v);
+        if (rc != RC_OK)
+            return rc;
+        take(r.bit, v);
+    }
+    return RC_OK;
+}
+
 MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string &revision)
 {
     MDscEl *d = nullptr;
@@ -384,40 +404,24 @@ Rc IntgChk_MaskByChecks(int checks, int32_t &code, const char *class_name)
 
 Rc STUP_GetRequiredChecks(int &checks)
 {
-    static const struct {
-        int bit;
-        const char *key, *cls;
-    } kChecks[] = {
+    static const SetupBit kChecks[] = {
         {0x001, "INTG_ALL_LEVELS", "*"},     {0x002, "INTG_GAP", "ITEM"},          {0x004, "INTG_GAP", "DOC"},
         {0x008, "INTG_RECENT_CHILD", "DOC"}, {0x010, "INTG_OBSOLETE", "ITEM"},     {0x020, "INTG_UNDEFINED", "DOC"},
         {0x040, "INTG_UNDEFINED", "ITEM"},   {0x080, "INTG_COINCIDE_REV", "ITEM"}, {0x100, "INTG_COINCIDE_REV", "DOC"}};
-    for (const auto &c : kChecks) {
-        short v = 0;
-        const Rc rc = setup_short(c.key, c.cls, v);
-        if (rc != RC_OK)
-            return rc;
+    return setup_bits(kChecks, [&checks](int bit, short v) {
         if (v)
-            checks |= c.bit;
-    }
-    return RC_OK;
+            checks |= bit;
+    });
 }
 
 Rc STUP_GetRequiredRelations(short &relations)
 {
-    static const struct {
-        short bit;
-        const char *key, *cls;
-    } kRelations[] = {
+    static const SetupBit kRelations[] = {
         {0x1, "RELATED_ITEM_IN", "DOC"}, {0x2, "RELATED_DOCS_IN", "ITEM"}, {0x4, "RELATED_DOCS_IN", "DOC"}};
-    for (const auto &r : kRelations) {
-        short v = 0;
-        const Rc rc = setup_short(r.key, r.cls, v);
-        if (rc != RC_OK)
-            return rc;
+    return setup_bits(kRelations, [&relations](int bit, short v) {
         if (v == 3 || v == 4)
-            relations = static_cast<short>(relations | r.bit);
-    }
-    return RC_OK;
+            relations = static_cast<short>(relations | bit);
+    });
 }
 
 Rc IntgChk_ItemTree(const MDscEl *parent, int checks, short relations, Array *&result)

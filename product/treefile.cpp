@@ -354,6 +354,18 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 // Reads the sons of up to kBatchKeys keys in one statement: sons[k] gets the
 // rows of keys[k] (null when it has none). 1, or 3 (nothing reported: the
 // caller reads one key at a time instead).
+// Adds row to a (made with the layout on the first row), growing a block
+// Array by at least step rows at a time.
+[[nodiscard]] Rc append_grown(Array *&a, MDscEl *layout, int32_t step, MDscEl *row)
+{
+    if (!a && ArrayCreateAdv(&a, layout, 0, 1, nullptr, step, 0) != RC_OK)
+        return RC_FAILED;
+    if (ArrayInternalType(a) == 2 && a->free_rows == nullptr &&
+        ArraySizeChange(a, a->row_count + std::max<int32_t>(step, a->row_count)) != RC_OK)
+        return RC_FAILED;
+    return ArrayAddRow(a, row, 1) == RC_OK ? RC_OK : RC_FAILED;
+}
+
 [[nodiscard]] short read_batch(Walk &w, const std::vector<AheadKey *> &keys, std::vector<Array *> &sons)
 {
     const int n = static_cast<int>(keys.size());
@@ -392,17 +404,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         const int k = *static_cast<const int32_t *>(row[0].value) - 1;
         if (k < 0 || k >= n)
             continue; // a repeat of the last key
-        Array *&a = sons[static_cast<std::size_t>(k)];
-        if (!a && ArrayCreateAdv(&a, w.layout.get(), 0, 1, nullptr, 32, 0) != RC_OK) {
-            rc = RC_FAILED;
-            break;
-        }
-        if (ArrayInternalType(a) == 2 && a->free_rows == nullptr &&
-            ArraySizeChange(a, a->row_count + std::max<int32_t>(32, a->row_count)) != RC_OK) {
-            rc = RC_FAILED;
-            break;
-        }
-        if (ArrayAddRow(a, w.batch_view.get(), 1) != RC_OK) {
+        if (append_grown(sons[static_cast<std::size_t>(k)], w.layout.get(), 32, w.batch_view.get()) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
@@ -507,17 +509,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         rc = exec_fetch(row[0].value, 0, cursor);
         if (rc != RC_OK)
             break;
-        Array *&a = *out;
-        if (!a && ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 8, 0) != RC_OK) {
-            rc = RC_FAILED;
-            break;
-        }
-        if (ArrayInternalType(a) == 2 && a->free_rows == nullptr &&
-            ArraySizeChange(a, a->row_count + std::max<int32_t>(8, a->row_count)) != RC_OK) {
-            rc = RC_FAILED;
-            break;
-        }
-        if (ArrayAddRow(a, row, 1) != RC_OK) {
+        if (append_grown(*out, const_cast<MDscEl *>(layout), 8, row) != RC_OK) {
             rc = RC_FAILED;
             break;
         }

@@ -344,16 +344,23 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
     return rc;
 }
 
+// A descriptor of one string element of the length, holding value (none
+// when null).
+[[nodiscard]] Rc one_string(const char *name, short length, const char *value, MDscOwner &out)
+{
+    const char *names[] = {name};
+    const short types[] = {KDT_STR_TYPE};
+    const short lengths[] = {length};
+    if (MDscCreate(&out.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != RC_OK)
+        return RC_FAILED;
+    return value == nullptr || MDscSetValue(out.d, name, 0, value) == RC_OK ? RC_OK : RC_FAILED;
+}
+
 // The suffix of the TREE_TYPE row with the title: 1, 5 none, 6 several, 3.
 [[nodiscard]] Rc suffix_of_title(const char *cls, const std::string &title, std::string &suffix)
 {
-    const char *names[] = {"TYPE_TITLE"};
-    const short types[] = {KDT_STR_TYPE};
-    const short lengths[] = {15};
     MDscOwner where;
-    if (MDscCreate(&where.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != RC_OK)
-        return RC_FAILED;
-    if (MDscSetValue(where.d, "TYPE_TITLE", 0, title.c_str()) != RC_OK)
+    if (one_string("TYPE_TITLE", 15, title.c_str(), where) != RC_OK)
         return RC_FAILED;
     long count = 0;
     if (META_GetCount(cls, where.d, &count, 1, TRANS_END_NO_ROLLBACK) != RC_OK)
@@ -362,10 +369,8 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
         return RC_LOCKED;
     if (count == 0)
         return RC_NOT_FOUND;
-    const char *rnames[] = {"SUFFIX"};
-    const short rlengths[] = {3};
     MDscOwner result;
-    if (MDscCreate(&result.d, MDSC_NAMES_EACH, 1, nullptr, 1, rnames, types, rlengths) != RC_OK)
+    if (one_string("SUFFIX", 3, nullptr, result) != RC_OK)
         return RC_FAILED;
     const Rc rc = META_DB_RetrieveRecord(cls, where.d, result.d, 1, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
@@ -398,13 +403,8 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 // whatever row the list shows as current.
 [[nodiscard]] Rc delete_row(MethCtx *ctx, const std::string &title)
 {
-    const char *names[] = {"TYPE_TITLE"};
-    const short types[] = {KDT_STR_TYPE};
-    const short lengths[] = {15};
     MDscOwner key;
-    if (MDscCreate(&key.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != RC_OK)
-        return RC_FAILED;
-    if (MDscSetValue(key.d, "TYPE_TITLE", 0, title.c_str()) != RC_OK)
+    if (one_string("TYPE_TITLE", 15, title.c_str(), key) != RC_OK)
         return RC_FAILED;
     const Rc rc = ETRN_DeleteGroup(ctx->class_name, 1, key.d, 2, 0, 1, 1);
     if (rc != RC_OK)

@@ -49,6 +49,20 @@ void copy_out(char *buf, const std::string &s, std::size_t size)
     buf[n] = '\0';
 }
 
+// The host, kind, server and link flag of a resolved area or data-set file
+// into whichever of the callers' outputs are given.
+template <class Resolved>
+void area_out(const Resolved &r, char *host, short *kind, AreaServer *server, int *link_flag)
+{
+    copy_out(host, r.host, 16);
+    if (kind)
+        *kind = r.kind;
+    if (server)
+        *server = r.server;
+    if (link_flag)
+        *link_flag = r.link_flag;
+}
+
 std::string with_separator(std::string folder)
 {
     if (folder.size() > kFolderMax)
@@ -225,13 +239,7 @@ Rc ECOM_ResolveAreaDetails(const MDscEl *area, char *area_folder, char *linked_f
         return rc;
     copy_out(area_folder, info.area_folder, AREA_FOLDER_SIZE);
     copy_out(linked_folder, info.linked_folder, AREA_FOLDER_SIZE);
-    copy_out(host, info.host, 16);
-    if (kind)
-        *kind = info.kind;
-    if (server)
-        *server = info.server;
-    if (link_flag)
-        *link_flag = info.link_flag;
+    area_out(info, host, kind, server, link_flag);
     return RC_OK;
 }
 
@@ -313,13 +321,7 @@ Rc ECOM_ResolveDSetFileName(MDscEl *dset, int *generation, char *full_name, char
     copy_out(linked_full_name, f.linked_full_name, DSET_PATH_SIZE);
     copy_out(linked_folder, f.linked_folder, AREA_FOLDER_SIZE);
     copy_out(file_name, f.file_name, AREA_FOLDER_SIZE);
-    copy_out(host, f.host, 16);
-    if (kind)
-        *kind = f.kind;
-    if (server)
-        *server = f.server;
-    if (link_flag)
-        *link_flag = f.link_flag;
+    area_out(f, host, kind, server, link_flag);
     return RC_OK;
 }
 

@@ -99,6 +99,15 @@ Array *pairs_of(const std::string &cls)
     return m && m->kind == OBJ_ARRAY ? static_cast<Array *>(m) : nullptr;
 }
 
+// The pairs a check-out or check-in left for cls and the list's rows; false
+// when either is missing and there is nothing to refresh.
+bool refresh_arrays(FrmObject *list, const std::string &cls, Array *&pairs, Array *&rows)
+{
+    pairs = pairs_of(cls);
+    rows = gen::array_of(list);
+    return pairs != nullptr && rows != nullptr;
+}
+
 bool all_empty(const MDscEl *d)
 {
     for (short i = 0; d && d[i].name; ++i)
@@ -112,9 +121,8 @@ bool all_empty(const MDscEl *d)
 // not be written; a list too small is reported and ends the refresh with 1.
 [[nodiscard]] Rc refresh_out(FrmObject *list, const std::string &cls)
 {
-    Array *pairs = pairs_of(cls);
-    Array *rows = gen::array_of(list);
-    if (!pairs || !rows)
+    Array *pairs = nullptr, *rows = nullptr;
+    if (!refresh_arrays(list, cls, pairs, rows))
         return RC_OK;
     for (int32_t k = 0; k + 1 < pairs->row_count; k += 2) {
         MDscOwner old_rev, new_rev;
@@ -160,9 +168,8 @@ bool all_empty(const MDscEl *d)
 // After a check-in: every row of the pairs replaces the list rows of its key.
 [[nodiscard]] Rc refresh_in(FrmObject *list, const std::string &cls)
 {
-    Array *pairs = pairs_of(cls);
-    Array *rows = gen::array_of(list);
-    if (!pairs || !rows)
+    Array *pairs = nullptr, *rows = nullptr;
+    if (!refresh_arrays(list, cls, pairs, rows))
         return RC_OK;
     for (int32_t k = 0; k < pairs->row_count; ++k) {
         MDscOwner rev;

@@ -87,6 +87,18 @@ struct VaultSetHold {
 };
 
 // The whole record of cls with the identifier ident (5 when absent).
+// A data set's key (DSET_KEY and its revision under to_rev) from a row
+// that holds the revision under from_rev.
+[[nodiscard]] Rc dset_key_of(const MDscEl *row, const char *from_rev, const char *to_rev, MDscOwner &out)
+{
+    if (MDscAddEl(out.out(), 1, "DSET_KEY", KDT_STR_TYPE, 64, 0, nullptr) != RC_OK ||
+        MDscAddEl(out.out(), 1, to_rev, KDT_STR_TYPE, 16, 0, nullptr) != RC_OK ||
+        co::set_text(out.d, "DSET_KEY", co::text(row, "DSET_KEY").c_str()) != RC_OK ||
+        co::set_text(out.d, to_rev, co::text(row, from_rev).c_str()) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
+}
+
 [[nodiscard]] Rc read_full(const char *cls, const MDscEl *ident, short end_mode, MDscOwner &out)
 {
     if (co::full_record(cls, out) != RC_OK)
@@ -122,10 +134,7 @@ struct VaultSetHold {
         Owned dset = std::make_unique<MDscOwner>();
         if (co::row_copy(links.a, i, link) != RC_OK)
             return RC_FAILED;
-        if (MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 64, 0, nullptr) != RC_OK ||
-            MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 16, 0, nullptr) != RC_OK ||
-            co::set_text(key.d, "DSET_KEY", co::text(link.d, "DSET_KEY").c_str()) != RC_OK ||
-            co::set_text(key.d, "REVISION", co::text(link.d, "DSET_REVISION").c_str()) != RC_OK)
+        if (dset_key_of(link.d, "DSET_REVISION", "REVISION", key) != RC_OK)
             return RC_FAILED;
         rc = read_full("DATASET", key.d, end_mode, *dset);
         if (rc == RC_NOT_FOUND)
@@ -149,10 +158,7 @@ bool same_dataset(const MDscEl *a, const MDscEl *b)
     for (Owned &dp : dsets) {
         MDscOwner &d = *dp;
         MDscOwner where;
-        if (MDscAddEl(where.out(), 1, "DSET_KEY", KDT_STR_TYPE, 64, 0, nullptr) != RC_OK ||
-            MDscAddEl(where.out(), 1, "DSET_REVISION", KDT_STR_TYPE, 16, 0, nullptr) != RC_OK ||
-            co::set_text(where.d, "DSET_KEY", co::text(d.d, "DSET_KEY").c_str()) != RC_OK ||
-            co::set_text(where.d, "DSET_REVISION", co::text(d.d, "REVISION").c_str()) != RC_OK)
+        if (dset_key_of(d.d, "REVISION", "DSET_REVISION", where) != RC_OK)
             return RC_FAILED;
         long used = 0;
         Rc rc = META_GetCount("DOC_DATASET", where.d, &used, OPEN_FLEXIBLE, end_mode);
