@@ -19,6 +19,7 @@
 #include "db/fsql_text.h"
 #include "db/fsql_trans.h"
 #include "platform/esql/esql.h"
+#include "core/clock_text.h"
 
 Rc (*fsql_setup_short)(const char *name, short *value) = nullptr;
 
@@ -95,12 +96,7 @@ void copy_at_most(char *dst, std::size_t size, const char *src, std::size_t max)
 
 std::string local_clock()
 {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tm);
-    return buf;
+    return now_local_text("%Y%m%d%H%M%S");
 }
 
 bool check_name(const std::string &name)

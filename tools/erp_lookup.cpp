@@ -19,6 +19,7 @@
 #include "tools/erp_binding.h"
 #include "tools/erp_db.h"
 #include "core/mdsc_builder.h"
+#include "core/clock_text.h"
 
 namespace {
 
@@ -202,12 +203,7 @@ std::string field_text(const MDscEl *d, short n)
 
 std::string now_text()
 {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
+    return now_local_text("%Y-%m-%d %H:%M:%S");
 }
 
 std::string array_text(Array *rows, int32_t r, const char *name)
