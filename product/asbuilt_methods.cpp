@@ -467,7 +467,7 @@ Rc BUILT_SetTag(MethCtx *ctx, uint16_t)
     FRM_GetObjByID(browser.c_str(), ctx->frame);
     std::string tag;
     if (BUILT_LoadRootTag(ctx, tag, str_uppered(cls).c_str()) != RC_OK || tag.empty())
-        tag = "*";
+        tag.assign(1, '*');
     Entity *entity = panel != nullptr ? frm_entity_of(panel) : nullptr;
     if (entity == nullptr || entity->descr == nullptr)
         return RC_FAILED;

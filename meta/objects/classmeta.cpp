@@ -386,5 +386,7 @@ Rc CLASS_DeleteUpdateMeta(const char *cls, const char *suffix)
     if (!fsql::valid_identifier(c))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, c.c_str(), "CLASS_ID");
     std::set<std::string> visited{c};
-    return delete_meta(c, "_" + str_upper_trimmed(suffix), visited);
+    std::string tail = "_";
+    tail += str_upper_trimmed(suffix);
+    return delete_meta(c, tail, visited);
 }

@@ -71,7 +71,11 @@ std::string display_name(const char *key, const char *fallback)
     for (wf::Bind &b : extra) {
         binds.push_back(b);
         std::string c = cond;
-        text += " AND " + c.replace(c.find('?'), 1, "&" + std::to_string(binds.size()));
+        std::string marker = "&";
+        marker += std::to_string(binds.size());
+        c.replace(c.find('?'), 1, marker);
+        text += " AND ";
+        text += c;
         break; // one extra condition at most
     }
     if (extra.empty() && !cond.empty())
