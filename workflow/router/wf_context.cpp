@@ -1,6 +1,7 @@
 // workflow/router/wf_context.cpp - the packet's context for the methods the router
 // runs, and the method that sets a context parameter.
 #include "workflow/router/wf_context.h"
+#include "workflow/router/wf_context_rows.h"
 
 #include <cstdio>
 #include <iterator>
@@ -121,32 +122,6 @@ Rc WFR_LoadContext(const EoPacket &p)
         if (ArrayDeleteN(rows, 0) != RC_OK)
             break;
     return WFR_AddContextRows("EO_CONTEXT", {"PARAM_NAME", "THREAD_ID", "PARAM_VALUE"}, p.eo, p.route, p.thread, rows);
-}
-
-Rc WFR_AddContextRows(const std::string &cls, const std::vector<std::string> &fields, const std::string &eo,
-                      const std::string &route, const std::string &thread, Array *rows)
-{
-    std::string list;
-    for (const std::string &f : fields)
-        list += (list.empty() ? "" : ", ") + f;
-    ArrayOwner found;
-    Rc rc = wf::select("SELECT " + list + " FROM " + cls +
-                           " WHERE EO_ID=&1 AND ROUTE_ID=&2 AND (THREAD_ID=&3 OR THREAD_ID=&4) ORDER BY PARAM_NAME",
-                       {{"EO_CONTEXT", "EO_ID", eo},
-                        {"EO_CONTEXT", "ROUTE_ID", route},
-                        {"EO_CONTEXT", "THREAD_ID", thread},
-                        {"EO_CONTEXT", "THREAD_ID", std::string("EO_GLOBAL")}},
-                       found);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    for (int32_t r = 0; rc == RC_OK && r < found.a->row_count; ++r) {
-        MDscOwner row;
-        for (std::size_t f = 0; rc == RC_OK && f < fields.size(); ++f)
-            rc = add_text(row, fields[f].c_str(), wf::cell(found.a, r, static_cast<short>(f)));
-        if (rc == RC_OK && ArrayAddRow(rows, row.d, 0) != RC_OK)
-            rc = RC_FAILED;
-    }
-    return rc;
 }
 
 Rc METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t)

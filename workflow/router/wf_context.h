@@ -23,13 +23,6 @@ struct Array;
 struct EoPacket;
 struct MethCtx;
 
-// Adds to rows the context parameters of the thread and of the whole EO
-// ("EO_GLOBAL") in cls, ordered by PARAM_NAME: a row of text elements named
-// by fields (the columns read). None found is 1.
-[[nodiscard]] Rc WFR_AddContextRows(const std::string &cls, const std::vector<std::string> &fields,
-                                    const std::string &eo, const std::string &route, const std::string &thread,
-                                    Array *rows);
-
 // Fills the context of the packet. 1, or the failure of a read.
 [[nodiscard]] Rc WFR_LoadContext(const EoPacket &packet);
 

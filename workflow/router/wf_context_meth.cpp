@@ -21,7 +21,7 @@
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
 #include "workflow/router/wf_builtin.h"
-#include "workflow/router/wf_context.h"
+#include "workflow/router/wf_context_rows.h"
 #include "workflow/wf_db.h"
 #include "workflow/router/wf_step.h"
 
