@@ -14,13 +14,17 @@
 #include <unistd.h>
 
 #include "platform/transport/transport.h"
-#include "core/clock_text.h"
 
 namespace {
 
 std::string now_text()
 {
-    return now_local_text("%a %b %d %H:%M:%S %Y");
+    time_t t = time(nullptr);
+    struct tm tm;
+    localtime_r(&t, &tm);
+    char buf[64];
+    strftime(buf, sizeof buf, "%a %b %d %H:%M:%S %Y", &tm);
+    return buf;
 }
 
 } // namespace
