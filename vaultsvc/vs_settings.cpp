@@ -177,10 +177,17 @@ int write_settings_file(const std::string &path, const std::string &text, std::s
     }
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    // The rename is durable only once the folder is synced; a file system
+    // that cannot sync folders (EINVAL) keeps it as well as it can.
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        (void)fsync(dir);
+        const bool synced = fsync(dir) == 0 || errno == EINVAL;
+        const int sync_err = errno;
         close(dir);
+        if (!synced) {
+            *error = "Cannot write the settings file " + path + ": " + std::strerror(sync_err);
+            return 3;
+        }
     }
     return 0;
 }
