@@ -484,18 +484,30 @@ DICTIONARY.update({"M_MAP": "Map", "M_MAP_CURRENT": "Current steps", "M_EO_ORDER
 def load_topics():
     """Frames of later capabilities: data/frames/topics/<capability>.py, each
     with add(pkg) that appends to pkg.FRAMES, pkg.MENU, pkg.MENUS, pkg.METHODS,
-    pkg.COMPOSITES and pkg.DICTIONARY (modules run in file-name order)."""
+    pkg.COMPOSITES and pkg.DICTIONARY (modules run in file-name order). What a
+    module gives at its top as METHODS, COMPOSITES and DICTIONARY is added
+    before its add(pkg) runs (register_topic)."""
     import sys as _sys
     pkg = _sys.modules[__name__]
     folder = os.path.join(HERE, "topics")
     for fn in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
         if fn.endswith(".py"):
             before = list_buttons()
-            runpy.run_path(os.path.join(folder, fn))["add"](pkg)
+            topic = runpy.run_path(os.path.join(folder, fn))
+            register_topic(topic)
+            topic["add"](pkg)
             # The actions a capability adds to the class lists are its own.
             for key, ids in list_buttons().items():
                 for fid in ids - before.get(key, set()):
                     CAPABILITY[key + (fid,)] = fn[:-len(".py")]
+
+
+def register_topic(topic):
+    """A topic's own lists: its method rows and composites as in METHODS and
+    COMPOSITES here, and its dictionary texts (add_texts)."""
+    METHODS.extend(topic.get("METHODS", []))
+    COMPOSITES.extend(topic.get("COMPOSITES", []))
+    add_texts(topic.get("DICTIONARY", {}))
 
 
 # (frame, button panel, button) -> the topic module that added it; the

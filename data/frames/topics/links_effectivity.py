@@ -20,7 +20,6 @@ DICTIONARY = {
 def add(pkg):
     Obj, Field, Event = pkg.Obj, pkg.Field, pkg.Event
     SELECT, OPEN = pkg.EV_SELECT, pkg.EV_OPEN
-    pkg.add_texts(DICTIONARY)
 
     frame = next(f for f in pkg.FRAMES if f.id == "ISL_LNK")
     lst, panel = "ISL_LIST", "ISL_EFFE_PNL"

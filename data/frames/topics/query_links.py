@@ -43,7 +43,6 @@ def add(pkg):
     LIST, BUTTONS = pkg.LIST, pkg.BUTTONS
     RADIO_BUTTON = pkg.RADIO_BUTTON
     SELECT, OPEN = pkg.EV_SELECT, pkg.EV_OPEN
-    pkg.add_texts(DICTIONARY)
     text, button = pkg.text_field, pkg.button
 
     # The query by links: the objects of the query by data (the same

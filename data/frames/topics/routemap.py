@@ -47,9 +47,6 @@ def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     BUTTON, EDIT, SELECT, ACTIVATE = pkg.TEXT_BUTTON, pkg.TEXT_EDIT, pkg.EV_SELECT, pkg.EV_ACTIVATE
     MAP_KIND, DROP = 8, 8
-    pkg.METHODS.extend(METHODS)
-    pkg.COMPOSITES.extend(COMPOSITES)
-    pkg.DICTIONARY.update(DICTIONARY)
     pkg.GR_ATTRS.append((GR_ROUTE_MAP, "ROUTE_MAP", "prlcolor.#fffbe6", "prlcolor.#1f2a44", " ", "prlpen.Graph_Line_3"))
 
     def open_map(target):

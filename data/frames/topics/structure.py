@@ -75,9 +75,6 @@ def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     TITLE, BUTTON, EDIT, BROWSER = pkg.TITLE, pkg.TEXT_BUTTON, pkg.TEXT_EDIT, pkg.BROWSER_2
     SELECT, OPEN, ACTIVATE = pkg.EV_SELECT, pkg.EV_OPEN, pkg.EV_ACTIVATE
-    pkg.METHODS.extend(METHODS)
-    pkg.COMPOSITES.extend(COMPOSITES)
-    pkg.DICTIONARY.update(DICTIONARY)
 
     def structure_buttons(target):
         return [Field("STRUCTURE", BUTTON, "B_STRUCTURE", events=[Event(SELECT, "BrowFrmOpenDraw", STRUCTURE, target)]),

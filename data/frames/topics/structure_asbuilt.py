@@ -19,7 +19,6 @@ DICTIONARY = {
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     EDIT, BUTTON, SELECT = pkg.TEXT_EDIT, pkg.TEXT_BUTTON, pkg.EV_SELECT
-    pkg.add_texts(DICTIONARY)
 
     def column(attr, length, data_type=0):
         return Field(attr, EDIT, length=length, data_type=data_type, name=attr, cls="AS_BUILT", access=0)

@@ -24,7 +24,6 @@ DICTIONARY = {
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     TITLE, BUTTON, EDIT, SELECT = pkg.TITLE, pkg.TEXT_BUTTON, pkg.TEXT_EDIT, pkg.EV_SELECT
-    pkg.add_texts(DICTIONARY)
 
     def column(attr, length, cls="ITEM"):
         return Field(attr, EDIT, length=length, name=attr, cls=cls, access=0)
