@@ -246,6 +246,28 @@ def ok_cancel(ok_event, cancel=Event(EV_SELECT, "FrameClose", "0"), y=300):
     ], y=y, h=40)
 
 
+# The kit's resource window of the structure browsers and its tree panel.
+BROWSER_WINDOW = "browser.WIN_1:BROWSER"
+
+
+def item_browser(frame_id, title, tree, buttons, tree_events=()):
+    """A browser of item structures in BROWSER_WINDOW: its header and level
+    title above the tree (the item and its part-list line per node), the
+    buttons below."""
+    def column(attr, length, cls="ITEM"):
+        return Field(attr, TEXT_EDIT, length=length, name=attr, cls=cls, access=0)
+
+    return Frame(frame_id, title, [
+        Obj("TREE_HEADER", PANEL, [Field("MAIN_TITLE", TITLE, " ", length=80)], h=40, w=600),
+        Obj("LEVEL_TIT_OBJ", PANEL, [Field("LVL_VALUE", TITLE, "B_LEVELS", length=10)], x=600, h=40, w=280),
+        Obj(tree, BROWSER_2, [column("ITEM_KEY", 38), column("REVISION", 6), column("ITEM_NAME", 60),
+                              column("FIND_NO", 10, "ITEM_PS_DEF"), column("QUANTITY", 12, "ITEM_PS_DEF")],
+            base_class="ITEM", y=44, w=880, h=540, alloc=1, resource=BROWSER_WINDOW + ".GEN_PNL_4:BROWS_PANEL",
+            events=list(tree_events)),
+        Obj("%s_BTNS" % frame_id, BUTTONS, buttons, y=590, h=40, w=880),
+    ], w=900, h=640, default_obj=tree, alloc=1, resource=BROWSER_WINDOW)
+
+
 FRAMES: List[Frame] = []
 MENU: List[MenuEntry] = []
 # Class aliases of frame objects: (frame, frame object, class, alias); a
