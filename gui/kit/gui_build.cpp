@@ -102,6 +102,15 @@ void set_button_icon(QAbstractButton *button, const char *icon)
     }
 }
 
+// A built field's last step: its notifications, and its visibility when it
+// is not the usual one.
+void notify_and_show(QWidget *w, int slot, FrmField *field, FrmObject *object, FrmFrame *frame)
+{
+    GUI_FldComSet(w, handler(frame, slot), field, object, frame);
+    if (field->visibility != 2)
+        GUI_SetFldVisibility(field);
+}
+
 [[nodiscard]] Rc run_builder(Rc (*step)(FrmFrame *, FrmObject *), FrmFrame *frame, FrmObject *object)
 {
     return step ? step(frame, object) : RC_OK;
@@ -194,9 +203,7 @@ static void ted_com_set(QWidget *edit, FrmField *field, FrmObject *object, FrmFr
         if (field->data_language == 1)
             m->setLayoutDirection(Qt::RightToLeft);
     }
-    GUI_FldComSet(edit, handler(frame, FRM_NFY_TED), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(edit, FRM_NFY_TED, field, object, frame);
 }
 
 static void ibut_com_set(QToolButton *button, FrmField *field, FrmObject *object, FrmFrame *frame)
@@ -208,9 +215,7 @@ static void ibut_com_set(QToolButton *button, FrmField *field, FrmObject *object
         button->setToolTip(title);
     if (field->method_access == 0)
         button->setEnabled(false);
-    GUI_FldComSet(button, handler(frame, FRM_NFY_IBUT), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(button, FRM_NFY_IBUT, field, object, frame);
 }
 
 // ---- per-type builders ----------------------------------------------------------
@@ -239,9 +244,7 @@ Rc GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     if (field->dflt_text_button != 0)
         button->setDefault(true);
     standard_shortcut(button, field);
-    GUI_FldComSet(button, handler(frame, FRM_NFY_TBUT), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(button, FRM_NFY_TBUT, field, object, frame);
     return RC_OK;
 }
 
@@ -270,9 +273,7 @@ Rc GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
         if (!icon.isNull())
             area->setPixmap(icon.pixmap(area->size()));
     }
-    GUI_FldComSet(area, handler(frame, FRM_NFY_IAREA), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(area, FRM_NFY_IAREA, field, object, frame);
     return RC_OK;
 }
 
@@ -286,9 +287,7 @@ Rc GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     check->setText(kit_field_title(field));
     if (field->access != 1)
         GUI_SetFldUncEdit(field, field->access);
-    GUI_FldComSet(check, handler(frame, FRM_NFY_CHECK), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(check, FRM_NFY_CHECK, field, object, frame);
     return RC_OK;
 }
 
@@ -301,9 +300,7 @@ Rc GUI_SliderLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
         return fail("E-0502-GUI-TBUT_LOAD_FAILURE", field->gr_resource);
     if (field->access != 1)
         GUI_SetFldUncEdit(field, field->access);
-    GUI_FldComSet(slider, handler(frame, FRM_NFY_SLIDER), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(slider, FRM_NFY_SLIDER, field, object, frame);
     return RC_OK;
 }
 
@@ -400,9 +397,7 @@ Rc GUI_CBoxLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
         kit_set_box(title, field->tit_x, field->tit_y, field->tit_x_size, field->tit_y_size);
         tit_com_set(title, field);
     }
-    GUI_FldComSet(combo, handler(frame, FRM_NFY_CBOX), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(combo, FRM_NFY_CBOX, field, object, frame);
     if (field->access != 1)
         GUI_SetFldUncEdit(field, field->access);
     return RC_OK;
