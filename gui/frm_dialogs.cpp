@@ -407,6 +407,19 @@ namespace {
     return rc;
 }
 
+// The panel of a prepared list frame, its fields titled; none (the frame
+// ended) when the frame lacks it.
+FrmObject *titled_panel(FrmFrame *frame, const char *panel_id, MDscEl *titles)
+{
+    FrmObject *panel = object_of(frame, panel_id);
+    if (panel == nullptr) {
+        terminate(frame);
+        return nullptr;
+    }
+    apply_titles(panel, titles, true);
+    return panel;
+}
+
 } // namespace
 
 Rc DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
@@ -415,12 +428,9 @@ Rc DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscEl *
     FrmFrame *frame = nullptr;
     if (DCOM_Uif_PrepareCheckButtonFrm(frame_id, panel_id, title_field, title, values, &frame) != RC_OK)
         return RC_FAILED;
-    FrmObject *panel = object_of(frame, or_default(panel_id, "CHK_BUT_DETAILS"));
-    if (panel == nullptr) {
-        terminate(frame);
+    FrmObject *panel = titled_panel(frame, or_default(panel_id, "CHK_BUT_DETAILS"), titles);
+    if (panel == nullptr)
         return RC_FAILED;
-    }
-    apply_titles(panel, titles, true);
     for (short i = 0; i < panel->field_count; ++i) {
         FrmField &f = panel->fields[i];
         f.kind = FRM_FLD_CHECK_BUTTON;
@@ -448,12 +458,9 @@ Rc DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *val
     FrmFrame *frame = nullptr;
     if (DCOM_Uif_PrepareChoiceBoxFrm(frame_id, panel_id, title_field, title, values, &frame) != RC_OK)
         return RC_FAILED;
-    FrmObject *panel = object_of(frame, or_default(panel_id, "CHOICE_BOX_DETAILS"));
-    if (panel == nullptr) {
-        terminate(frame);
+    FrmObject *panel = titled_panel(frame, or_default(panel_id, "CHOICE_BOX_DETAILS"), titles);
+    if (panel == nullptr)
         return RC_FAILED;
-    }
-    apply_titles(panel, titles, true);
     for (short i = 0; visibility != nullptr && visibility[i].name != nullptr; ++i) {
         FrmField *f = field_of(panel, visibility[i].name);
         if (f == nullptr || visibility[i].value == nullptr)
@@ -694,6 +701,15 @@ FrmFrame *open_beside(const char *frame_id)
     return FRM_Frm_Processing(frame, &reply, 1, 1) == RC_OK ? frame : nullptr;
 }
 
+// Ends a window kept beside the work, forgotten before it goes.
+void end_beside(FrmFrame *&kept)
+{
+    FrmFrame *frame = kept;
+    kept = nullptr;
+    if (frame != nullptr)
+        frm_end_window(frame);
+}
+
 } // namespace
 
 Rc DCOM_Uif_InitOnLineInformation()
@@ -705,10 +721,7 @@ Rc DCOM_Uif_InitOnLineInformation()
 
 void uif_close_online()
 {
-    FrmFrame *frame = g_online;
-    g_online = nullptr;
-    if (frame != nullptr)
-        frm_end_window(frame);
+    end_beside(g_online);
 }
 
 Rc DCOM_Uif_CloseOnLine()
@@ -733,10 +746,7 @@ Rc DCOM_Uif_InitGeneralInfo()
 
 void uif_close_general()
 {
-    FrmFrame *frame = g_general;
-    g_general = nullptr;
-    if (frame != nullptr)
-        frm_end_window(frame);
+    end_beside(g_general);
 }
 
 Rc DCOM_Uif_CloseGeneral()
