@@ -270,6 +270,18 @@ def item_browser(frame_id, title, tree, buttons, tree_events=()):
 
 FRAMES: List[Frame] = []
 MENU: List[MenuEntry] = []
+
+
+def frame(frame_id):
+    """The frame of that id among those made so far."""
+    return next(f for f in FRAMES if f.id == frame_id)
+
+
+def buttons_of(fr):
+    """A frame's first button panel."""
+    return next(o for o in fr.objects if o.kind == BUTTONS)
+
+
 # Class aliases of frame objects: (frame, frame object, class, alias); a
 # field whose cls is the alias belongs to that class under that alias.
 ALIASES: List[tuple] = []
@@ -930,13 +942,11 @@ def generate():
                     events.append(event_row(ev, f.id, fr.id, 2, usage))
     methods, funcs, subs = [], [], []
     for name, handler, group, descr in METHODS:
-        methods.append(row([("METHOD_ID", name), ("METHOD_TYPE", " "), ("DESCRIPTION", descr),
-                            ("GROUP_SIGN", group), ("INT_GRP_ERR_SIGN", 0), ("UNIFIED", 1), ("OBLIGATORY", 0)]))
+        methods.append(method_row(name, descr, group, 0))
         funcs.append(row([("METHOD_ID", name), ("CLASS_ID", "*"), ("COND_NAME", " "), ("ORDER_NO", 1),
                           ("FUNCTION_NAME", handler), ("EXTERNAL_FLAG", 0), ("NOWAIT_FLAG", 0), ("OPTIONS", " ")]))
     for name, descr, group, steps in COMPOSITES:
-        methods.append(row([("METHOD_ID", name), ("METHOD_TYPE", " "), ("DESCRIPTION", descr),
-                            ("GROUP_SIGN", group), ("INT_GRP_ERR_SIGN", 1), ("UNIFIED", 1), ("OBLIGATORY", 0)]))
+        methods.append(method_row(name, descr, group, 1))
         # A step is (method, options), optionally followed by its alias, the
         # condition over earlier aliases under which it runs, and 1 when its
         # failure is the composite's result.
@@ -976,6 +986,12 @@ def generate():
         write(name, lines)
         job.append("$TABLE=%s, $FILE=%s%s;\n" % (table, name, ", $TRANSACTION=SYSTEM" if system else ""))
     write("frames.job", job)
+
+
+def method_row(name, descr, group, int_grp_err):
+    """A ZZ_METHODS row: INT_GRP_ERR_SIGN 0 for a script method, 1 for a composite."""
+    return row([("METHOD_ID", name), ("METHOD_TYPE", " "), ("DESCRIPTION", descr), ("GROUP_SIGN", group),
+                ("INT_GRP_ERR_SIGN", int_grp_err), ("UNIFIED", 1), ("OBLIGATORY", 0)])
 
 
 def event_row(ev, part, frame, part_type, usage=" "):

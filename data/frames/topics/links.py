@@ -226,7 +226,7 @@ def add(pkg):
         for fr in pkg.FRAMES:
             if fr.id != "%s_LIST_FRM" % cls:
                 continue
-            btns = next(o for o in fr.objects if o.kind == BUTTONS)
+            btns = pkg.buttons_of(fr)
             at = len(btns.fields) - 1  # before Close
             for fid, title, frame_id, opts in entries:
                 btns.fields.insert(at, Field("L_" + fid, TEXT_BUTTON, title, events=[

@@ -21,7 +21,7 @@ def add(pkg):
     Obj, Field, Event = pkg.Obj, pkg.Field, pkg.Event
     SELECT, OPEN = pkg.EV_SELECT, pkg.EV_OPEN
 
-    frame = next(f for f in pkg.FRAMES if f.id == "ISL_LNK")
+    frame = pkg.frame("ISL_LNK")
     lst, panel = "ISL_LIST", "ISL_EFFE_PNL"
     date = "FRM_OBJ_ID=%s,FRM_FLD_ID=EFF_DATE" % panel
     pkg.COMPOSITES.extend([
