@@ -90,6 +90,20 @@ void data_box(FrmField *f, QWidget *w)
     kit_set_box(w, f->data_x, f->data_y, f->data_x_size, f->data_y_size);
 }
 
+// The field's main widget as a W (main_widget) in its data box; none of that
+// kind is reported with code.
+template <class W>
+W *in_data_box(FrmField *field, FrmObject *object, const char *code)
+{
+    auto *w = qobject_cast<W *>(main_widget(field, object, [](QWidget *p) { return new W(p); }));
+    if (!w) {
+        fail(code, field->gr_resource);
+        return nullptr;
+    }
+    data_box(field, w);
+    return w;
+}
+
 // The icon replaces a button's icon when the kit has it.
 void set_button_icon(QAbstractButton *button, const char *icon)
 {
@@ -234,11 +248,9 @@ Rc GUI_TitLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 
 Rc GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    auto *button =
-        qobject_cast<QPushButton *>(main_widget(field, object, [](QWidget *p) { return new QPushButton(p); }));
+    auto *button = in_data_box<QPushButton>(field, object, "E-0502-GUI-TBUT_LOAD_FAILURE");
     if (!button)
-        return fail("E-0502-GUI-TBUT_LOAD_FAILURE", field->gr_resource);
-    data_box(field, button);
+        return RC_FAILED;
     kit_apply_gr_attr(button, field->data_gr_attr);
     button->setText(kit_field_title(field));
     if (field->dflt_text_button != 0)
@@ -250,11 +262,9 @@ Rc GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 
 Rc GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    auto *button =
-        qobject_cast<QToolButton *>(main_widget(field, object, [](QWidget *p) { return new QToolButton(p); }));
+    auto *button = in_data_box<QToolButton>(field, object, "E-0506-GUI-IBUT_LOAD_FAILURE");
     if (!button)
-        return fail("E-0506-GUI-IBUT_LOAD_FAILURE", field->gr_resource);
-    data_box(field, button);
+        return RC_FAILED;
     if (field->data_x_size > 0 && field->data_y_size > 0)
         button->setIconSize(QSize(field->data_x_size - 6, field->data_y_size - 6));
     ibut_com_set(button, field, object, frame);
@@ -263,10 +273,9 @@ Rc GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 
 Rc GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    auto *area = qobject_cast<QLabel *>(main_widget(field, object, [](QWidget *p) { return new QLabel(p); }));
+    auto *area = in_data_box<QLabel>(field, object, "E-0505-GUI-IAREA_LOAD_FAILURE");
     if (!area)
-        return fail("E-0505-GUI-IAREA_LOAD_FAILURE", field->gr_resource);
-    data_box(field, area);
+        return RC_FAILED;
     kit_apply_gr_attr(area, field->data_gr_attr);
     if (field->icon[0]) {
         const QIcon icon = kit_icon(field->icon);
@@ -279,10 +288,9 @@ Rc GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 
 Rc GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    auto *check = qobject_cast<QCheckBox *>(main_widget(field, object, [](QWidget *p) { return new QCheckBox(p); }));
+    auto *check = in_data_box<QCheckBox>(field, object, "E-0502-GUI-TBUT_LOAD_FAILURE");
     if (!check)
-        return fail("E-0502-GUI-TBUT_LOAD_FAILURE", field->gr_resource);
-    data_box(field, check);
+        return RC_FAILED;
     kit_apply_gr_attr(check, field->data_gr_attr);
     check->setText(kit_field_title(field));
     if (field->access != 1)
