@@ -51,23 +51,13 @@ const char *or_default(const char *given, const char *fallback)
     return fallback;
 }
 
-std::string trimmed(const char *text)
-{
-    std::string t = text != nullptr ? text : "";
-    while (!t.empty() && t.back() == ' ')
-        t.pop_back();
-    while (!t.empty() && t.front() == ' ')
-        t.erase(t.begin());
-    return t;
-}
-
 // The dictionary text of a key, or none.
 bool dictionary(const char *key, std::string &text)
 {
     char buffer[81] = "";
     if (key == nullptr || DICT_GetAccess(key, buffer, sizeof buffer, 0) != RC_OK)
         return false;
-    text = trimmed(buffer);
+    text = frm_trimmed(buffer);
     return !text.empty() && text != "--NF--";
 }
 
@@ -89,7 +79,7 @@ void set_title(FrmFrame *frame, const char *title_field, const char *title)
 {
     if (title == nullptr)
         return;
-    const std::string text = trimmed(title).substr(0, 80);
+    const std::string text = frm_trimmed(title).substr(0, 80);
     if (FrmField *f = field_of(object_of(frame, title_field), title_field))
         std::snprintf(f->title, sizeof f->title, "%s", text.c_str());
 }
@@ -187,7 +177,7 @@ void apply_titles(FrmObject *object, MDscEl *titles, bool value_when_missing)
         std::string text;
         if (dictionary(key, text) || value_when_missing) {
             if (text.empty())
-                text = trimmed(key);
+                text = frm_trimmed(key);
             std::snprintf(f->title, sizeof f->title, "%.80s", text.c_str());
         }
     }
@@ -215,7 +205,7 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
 {
     if (result != nullptr)
         *result = 3;
-    const std::string cls = trimmed(class_name);
+    const std::string cls = frm_trimmed(class_name);
     FrmFrame *frame = nullptr;
     if (DCOM_Uif_PrepareSlctFrm(frame_id, list_id, cls.c_str(), title_field, title, layout, &frame, ctx) != RC_OK)
         return nullptr;
@@ -565,7 +555,7 @@ Rc DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short edit
                 f->visibility = 0;
             return;
         }
-        const std::string t = trimmed(text);
+        const std::string t = frm_trimmed(text);
         if (!t.empty())
             std::snprintf(f->title, sizeof f->title, "%.80s", t.c_str());
     };
