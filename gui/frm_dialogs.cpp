@@ -51,23 +51,13 @@ const char *or_default(const char *given, const char *fallback)
     return fallback;
 }
 
-std::string trimmed(const char *text)
-{
-    std::string t = text != nullptr ? text : "";
-    while (!t.empty() && t.back() == ' ')
-        t.pop_back();
-    while (!t.empty() && t.front() == ' ')
-        t.erase(t.begin());
-    return t;
-}
-
 // The dictionary text of a key, or none.
 bool dictionary(const char *key, std::string &text)
 {
     char buffer[81] = "";
     if (key == nullptr || DICT_GetAccess(key, buffer, sizeof buffer, 0) != RC_OK)
         return false;
-    text = trimmed(buffer);
+    text = frm_trimmed(buffer);
     return !text.empty() && text != "--NF--";
 }
 
@@ -89,7 +79,7 @@ void set_title(FrmFrame *frame, const char *title_field, const char *title)
 {
     if (title == nullptr)
         return;
-    const std::string text = trimmed(title).substr(0, 80);
+    const std::string text = frm_trimmed(title).substr(0, 80);
     if (FrmField *f = field_of(object_of(frame, title_field), title_field))
         std::snprintf(f->title, sizeof f->title, "%s", text.c_str());
 }
@@ -187,7 +177,7 @@ void apply_titles(FrmObject *object, MDscEl *titles, bool value_when_missing)
         std::string text;
         if (dictionary(key, text) || value_when_missing) {
             if (text.empty())
-                text = trimmed(key);
+                text = frm_trimmed(key);
             std::snprintf(f->title, sizeof f->title, "%.80s", text.c_str());
         }
     }
@@ -215,7 +205,7 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
 {
     if (result != nullptr)
         *result = 3;
-    const std::string cls = trimmed(class_name);
+    const std::string cls = frm_trimmed(class_name);
     FrmFrame *frame = nullptr;
     if (DCOM_Uif_PrepareSlctFrm(frame_id, list_id, cls.c_str(), title_field, title, layout, &frame, ctx) != RC_OK)
         return nullptr;
@@ -407,6 +397,19 @@ namespace {
     return rc;
 }
 
+// The panel of a prepared list frame, its fields titled; none (the frame
+// ended) when the frame lacks it.
+FrmObject *titled_panel(FrmFrame *frame, const char *panel_id, MDscEl *titles)
+{
+    FrmObject *panel = object_of(frame, panel_id);
+    if (panel == nullptr) {
+        terminate(frame);
+        return nullptr;
+    }
+    apply_titles(panel, titles, true);
+    return panel;
+}
+
 } // namespace
 
 Rc DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
@@ -415,12 +418,9 @@ Rc DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscEl *
     FrmFrame *frame = nullptr;
     if (DCOM_Uif_PrepareCheckButtonFrm(frame_id, panel_id, title_field, title, values, &frame) != RC_OK)
         return RC_FAILED;
-    FrmObject *panel = object_of(frame, or_default(panel_id, "CHK_BUT_DETAILS"));
-    if (panel == nullptr) {
-        terminate(frame);
+    FrmObject *panel = titled_panel(frame, or_default(panel_id, "CHK_BUT_DETAILS"), titles);
+    if (panel == nullptr)
         return RC_FAILED;
-    }
-    apply_titles(panel, titles, true);
     for (short i = 0; i < panel->field_count; ++i) {
         FrmField &f = panel->fields[i];
         f.kind = FRM_FLD_CHECK_BUTTON;
@@ -448,12 +448,9 @@ Rc DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *val
     FrmFrame *frame = nullptr;
     if (DCOM_Uif_PrepareChoiceBoxFrm(frame_id, panel_id, title_field, title, values, &frame) != RC_OK)
         return RC_FAILED;
-    FrmObject *panel = object_of(frame, or_default(panel_id, "CHOICE_BOX_DETAILS"));
-    if (panel == nullptr) {
-        terminate(frame);
+    FrmObject *panel = titled_panel(frame, or_default(panel_id, "CHOICE_BOX_DETAILS"), titles);
+    if (panel == nullptr)
         return RC_FAILED;
-    }
-    apply_titles(panel, titles, true);
     for (short i = 0; visibility != nullptr && visibility[i].name != nullptr; ++i) {
         FrmField *f = field_of(panel, visibility[i].name);
         if (f == nullptr || visibility[i].value == nullptr)
@@ -558,7 +555,7 @@ Rc DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short edit
                 f->visibility = 0;
             return;
         }
-        const std::string t = trimmed(text);
+        const std::string t = frm_trimmed(text);
         if (!t.empty())
             std::snprintf(f->title, sizeof f->title, "%.80s", t.c_str());
     };
@@ -694,6 +691,15 @@ FrmFrame *open_beside(const char *frame_id)
     return FRM_Frm_Processing(frame, &reply, 1, 1) == RC_OK ? frame : nullptr;
 }
 
+// Ends a window kept beside the work, forgotten before it goes.
+void end_beside(FrmFrame *&kept)
+{
+    FrmFrame *frame = kept;
+    kept = nullptr;
+    if (frame != nullptr)
+        frm_end_window(frame);
+}
+
 } // namespace
 
 Rc DCOM_Uif_InitOnLineInformation()
@@ -705,10 +711,7 @@ Rc DCOM_Uif_InitOnLineInformation()
 
 void uif_close_online()
 {
-    FrmFrame *frame = g_online;
-    g_online = nullptr;
-    if (frame != nullptr)
-        frm_end_window(frame);
+    end_beside(g_online);
 }
 
 Rc DCOM_Uif_CloseOnLine()
@@ -733,10 +736,7 @@ Rc DCOM_Uif_InitGeneralInfo()
 
 void uif_close_general()
 {
-    FrmFrame *frame = g_general;
-    g_general = nullptr;
-    if (frame != nullptr)
-        frm_end_window(frame);
+    end_beside(g_general);
 }
 
 Rc DCOM_Uif_CloseGeneral()

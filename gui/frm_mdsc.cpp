@@ -14,6 +14,7 @@
 #include "core/trace.h"
 #include "db/from_meta.h"
 #include "gui/frm_desc.h"
+#include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/from_gui.h"
@@ -43,19 +44,9 @@ bool complex_switch()
     return s->complex_names_exact != 0 || s->complex_names_loose != 0;
 }
 
-std::string trimmed(const char *text)
-{
-    std::string s = text != nullptr ? text : "";
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    while (!s.empty() && s.front() == ' ')
-        s.erase(s.begin());
-    return s;
-}
-
 std::vector<short> select_fields(const FrmObject *o, const char *cls, short naming)
 {
-    const std::string name = trimmed(cls);
+    const std::string name = frm_trimmed(cls);
     std::vector<short> picked;
     auto pick = [&](auto matches) {
         for (short i = 0; i < o->field_count; ++i)
@@ -398,7 +389,7 @@ Rc FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row)
 
 short FRM_CheckClassReference(FrmObject *o, const char *name)
 {
-    const std::string n = trimmed(name);
+    const std::string n = frm_trimmed(name);
     for (short i = 0; i < o->field_count; ++i)
         if ((n.size() <= 3 && !n.empty() && n == o->fields[i].alias) || n == o->fields[i].cls)
             return 1;
@@ -415,7 +406,7 @@ short FRM_IsClAliasesUsed(FrmObject *o)
 
 Rc FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *o, short *is_alias, short *one_alias)
 {
-    const std::string n = trimmed(name);
+    const std::string n = frm_trimmed(name);
     *is_alias = 0;
     *one_alias = 1;
     Rc result = RC_DB_ERROR;
@@ -518,7 +509,7 @@ Rc FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, voi
                             const char *cls)
 {
     const short svc = frm_service_count(o);
-    const std::string name = trimmed(cls);
+    const std::string name = frm_trimmed(cls);
     bool by_alias = false;
     if (!name.empty() && name.size() <= 3)
         for (short i = 0; i < o->field_count && !by_alias; ++i)

@@ -33,18 +33,14 @@ struct FroLinkRec {
     int16_t OBLIGATORY;
 };
 
+// The object part of a placement row: from FRM_OBJ_ID to its end, the
+// ZZ_FRM_OBJECT record.
+constexpr std::size_t kObjectOffset = offsetof(FrmPlaceRow, FRM_OBJ_ID);
+constexpr std::size_t kObjectLength =
+    offsetof(FrmPlaceRow, FLD_LOCAT_PRM) + sizeof(FrmPlaceRow::FLD_LOCAT_PRM) - kObjectOffset;
+
 struct FrmObjectRec {
-    char FRM_OBJ_ID[33];
-    char TEMPL_OBJ_ID[16];
-    char BASE_CLASS[33];
-    int16_t FRM_OBJ_TYPE, MAX_ROW_NO;
-    char TITLE[16];
-    int16_t X_SIZE, Y_SIZE;
-    char ICON[33];
-    char GR_PARENT_ID[16];
-    int16_t GR_ALLOC_TYPE;
-    char GR_RESOURCE[66];
-    int16_t FLD_LOCAT_PRM;
+    unsigned char bytes[kObjectLength];
 };
 
 struct FrfLinkRec {
@@ -201,19 +197,7 @@ Rc frm_local_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
         row.Y_LOCATION = l.Y_LOCATION;
         row.VISIBLE = l.VISIBLE;
         row.SELECT_MODE = l.SELECT_MODE;
-        std::memcpy(row.FRM_OBJ_ID, o.FRM_OBJ_ID, sizeof row.FRM_OBJ_ID);
-        std::memcpy(row.TEMPL_OBJ_ID, o.TEMPL_OBJ_ID, sizeof row.TEMPL_OBJ_ID);
-        std::memcpy(row.BASE_CLASS, o.BASE_CLASS, sizeof row.BASE_CLASS);
-        row.FRM_OBJ_TYPE = o.FRM_OBJ_TYPE;
-        row.MAX_ROW_NO = o.MAX_ROW_NO;
-        std::memcpy(row.TITLE, o.TITLE, sizeof row.TITLE);
-        row.X_SIZE = o.X_SIZE;
-        row.Y_SIZE = o.Y_SIZE;
-        std::memcpy(row.ICON, o.ICON, sizeof row.ICON);
-        std::memcpy(row.GR_PARENT_ID, o.GR_PARENT_ID, sizeof row.GR_PARENT_ID);
-        row.GR_ALLOC_TYPE = o.GR_ALLOC_TYPE;
-        std::memcpy(row.GR_RESOURCE, o.GR_RESOURCE, sizeof row.GR_RESOURCE);
-        row.FLD_LOCAT_PRM = o.FLD_LOCAT_PRM;
+        std::memcpy(reinterpret_cast<unsigned char *>(&row) + kObjectOffset, o.bytes, kObjectLength);
         rows.push_back(row);
     }
     return RC_OK;

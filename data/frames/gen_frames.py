@@ -246,8 +246,42 @@ def ok_cancel(ok_event, cancel=Event(EV_SELECT, "FrameClose", "0"), y=300):
     ], y=y, h=40)
 
 
+# The kit's resource window of the structure browsers and its tree panel.
+BROWSER_WINDOW = "browser.WIN_1:BROWSER"
+
+
+def item_browser(frame_id, title, tree, buttons, tree_events=()):
+    """A browser of item structures in BROWSER_WINDOW: its header and level
+    title above the tree (the item and its part-list line per node), the
+    buttons below."""
+    def column(attr, length, cls="ITEM"):
+        return Field(attr, TEXT_EDIT, length=length, name=attr, cls=cls, access=0)
+
+    return Frame(frame_id, title, [
+        Obj("TREE_HEADER", PANEL, [Field("MAIN_TITLE", TITLE, " ", length=80)], h=40, w=600),
+        Obj("LEVEL_TIT_OBJ", PANEL, [Field("LVL_VALUE", TITLE, "B_LEVELS", length=10)], x=600, h=40, w=280),
+        Obj(tree, BROWSER_2, [column("ITEM_KEY", 38), column("REVISION", 6), column("ITEM_NAME", 60),
+                              column("FIND_NO", 10, "ITEM_PS_DEF"), column("QUANTITY", 12, "ITEM_PS_DEF")],
+            base_class="ITEM", y=44, w=880, h=540, alloc=1, resource=BROWSER_WINDOW + ".GEN_PNL_4:BROWS_PANEL",
+            events=list(tree_events)),
+        Obj("%s_BTNS" % frame_id, BUTTONS, buttons, y=590, h=40, w=880),
+    ], w=900, h=640, default_obj=tree, alloc=1, resource=BROWSER_WINDOW)
+
+
 FRAMES: List[Frame] = []
 MENU: List[MenuEntry] = []
+
+
+def frame(frame_id):
+    """The frame of that id among those made so far."""
+    return next(f for f in FRAMES if f.id == frame_id)
+
+
+def buttons_of(fr):
+    """A frame's first button panel."""
+    return next(o for o in fr.objects if o.kind == BUTTONS)
+
+
 # Class aliases of frame objects: (frame, frame object, class, alias); a
 # field whose cls is the alias belongs to that class under that alias.
 ALIASES: List[tuple] = []
@@ -484,18 +518,30 @@ DICTIONARY.update({"M_MAP": "Map", "M_MAP_CURRENT": "Current steps", "M_EO_ORDER
 def load_topics():
     """Frames of later capabilities: data/frames/topics/<capability>.py, each
     with add(pkg) that appends to pkg.FRAMES, pkg.MENU, pkg.MENUS, pkg.METHODS,
-    pkg.COMPOSITES and pkg.DICTIONARY (modules run in file-name order)."""
+    pkg.COMPOSITES and pkg.DICTIONARY (modules run in file-name order). What a
+    module gives at its top as METHODS, COMPOSITES and DICTIONARY is added
+    before its add(pkg) runs (register_topic)."""
     import sys as _sys
     pkg = _sys.modules[__name__]
     folder = os.path.join(HERE, "topics")
     for fn in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
         if fn.endswith(".py"):
             before = list_buttons()
-            runpy.run_path(os.path.join(folder, fn))["add"](pkg)
+            topic = runpy.run_path(os.path.join(folder, fn))
+            register_topic(topic)
+            topic["add"](pkg)
             # The actions a capability adds to the class lists are its own.
             for key, ids in list_buttons().items():
                 for fid in ids - before.get(key, set()):
                     CAPABILITY[key + (fid,)] = fn[:-len(".py")]
+
+
+def register_topic(topic):
+    """A topic's own lists: its method rows and composites as in METHODS and
+    COMPOSITES here, and its dictionary texts (add_texts)."""
+    METHODS.extend(topic.get("METHODS", []))
+    COMPOSITES.extend(topic.get("COMPOSITES", []))
+    add_texts(topic.get("DICTIONARY", {}))
 
 
 # (frame, button panel, button) -> the topic module that added it; the
@@ -896,13 +942,11 @@ def generate():
                     events.append(event_row(ev, f.id, fr.id, 2, usage))
     methods, funcs, subs = [], [], []
     for name, handler, group, descr in METHODS:
-        methods.append(row([("METHOD_ID", name), ("METHOD_TYPE", " "), ("DESCRIPTION", descr),
-                            ("GROUP_SIGN", group), ("INT_GRP_ERR_SIGN", 0), ("UNIFIED", 1), ("OBLIGATORY", 0)]))
+        methods.append(method_row(name, descr, group, 0))
         funcs.append(row([("METHOD_ID", name), ("CLASS_ID", "*"), ("COND_NAME", " "), ("ORDER_NO", 1),
                           ("FUNCTION_NAME", handler), ("EXTERNAL_FLAG", 0), ("NOWAIT_FLAG", 0), ("OPTIONS", " ")]))
     for name, descr, group, steps in COMPOSITES:
-        methods.append(row([("METHOD_ID", name), ("METHOD_TYPE", " "), ("DESCRIPTION", descr),
-                            ("GROUP_SIGN", group), ("INT_GRP_ERR_SIGN", 1), ("UNIFIED", 1), ("OBLIGATORY", 0)]))
+        methods.append(method_row(name, descr, group, 1))
         # A step is (method, options), optionally followed by its alias, the
         # condition over earlier aliases under which it runs, and 1 when its
         # failure is the composite's result.
@@ -942,6 +986,12 @@ def generate():
         write(name, lines)
         job.append("$TABLE=%s, $FILE=%s%s;\n" % (table, name, ", $TRANSACTION=SYSTEM" if system else ""))
     write("frames.job", job)
+
+
+def method_row(name, descr, group, int_grp_err):
+    """A ZZ_METHODS row: INT_GRP_ERR_SIGN 0 for a script method, 1 for a composite."""
+    return row([("METHOD_ID", name), ("METHOD_TYPE", " "), ("DESCRIPTION", descr), ("GROUP_SIGN", group),
+                ("INT_GRP_ERR_SIGN", int_grp_err), ("UNIFIED", 1), ("OBLIGATORY", 0)])
 
 
 def event_row(ev, part, frame, part_type, usage=" "):

@@ -90,6 +90,20 @@ void data_box(FrmField *f, QWidget *w)
     kit_set_box(w, f->data_x, f->data_y, f->data_x_size, f->data_y_size);
 }
 
+// The field's main widget as a W (main_widget) in its data box; none of that
+// kind is reported with code.
+template <class W>
+W *in_data_box(FrmField *field, FrmObject *object, const char *code)
+{
+    auto *w = qobject_cast<W *>(main_widget(field, object, [](QWidget *p) { return new W(p); }));
+    if (!w) {
+        fail(code, field->gr_resource);
+        return nullptr;
+    }
+    data_box(field, w);
+    return w;
+}
+
 // The icon replaces a button's icon when the kit has it.
 void set_button_icon(QAbstractButton *button, const char *icon)
 {
@@ -100,6 +114,15 @@ void set_button_icon(QAbstractButton *button, const char *icon)
         button->setIcon(picture);
         button->setProperty("kitIcon", QString::fromUtf8(icon));
     }
+}
+
+// A built field's last step: its notifications, and its visibility when it
+// is not the usual one.
+void notify_and_show(QWidget *w, int slot, FrmField *field, FrmObject *object, FrmFrame *frame)
+{
+    GUI_FldComSet(w, handler(frame, slot), field, object, frame);
+    if (field->visibility != 2)
+        GUI_SetFldVisibility(field);
 }
 
 [[nodiscard]] Rc run_builder(Rc (*step)(FrmFrame *, FrmObject *), FrmFrame *frame, FrmObject *object)
@@ -194,9 +217,7 @@ static void ted_com_set(QWidget *edit, FrmField *field, FrmObject *object, FrmFr
         if (field->data_language == 1)
             m->setLayoutDirection(Qt::RightToLeft);
     }
-    GUI_FldComSet(edit, handler(frame, FRM_NFY_TED), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(edit, FRM_NFY_TED, field, object, frame);
 }
 
 static void ibut_com_set(QToolButton *button, FrmField *field, FrmObject *object, FrmFrame *frame)
@@ -208,9 +229,7 @@ static void ibut_com_set(QToolButton *button, FrmField *field, FrmObject *object
         button->setToolTip(title);
     if (field->method_access == 0)
         button->setEnabled(false);
-    GUI_FldComSet(button, handler(frame, FRM_NFY_IBUT), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(button, FRM_NFY_IBUT, field, object, frame);
 }
 
 // ---- per-type builders ----------------------------------------------------------
@@ -229,29 +248,23 @@ Rc GUI_TitLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 
 Rc GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    auto *button =
-        qobject_cast<QPushButton *>(main_widget(field, object, [](QWidget *p) { return new QPushButton(p); }));
+    auto *button = in_data_box<QPushButton>(field, object, "E-0502-GUI-TBUT_LOAD_FAILURE");
     if (!button)
-        return fail("E-0502-GUI-TBUT_LOAD_FAILURE", field->gr_resource);
-    data_box(field, button);
+        return RC_FAILED;
     kit_apply_gr_attr(button, field->data_gr_attr);
     button->setText(kit_field_title(field));
     if (field->dflt_text_button != 0)
         button->setDefault(true);
     standard_shortcut(button, field);
-    GUI_FldComSet(button, handler(frame, FRM_NFY_TBUT), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(button, FRM_NFY_TBUT, field, object, frame);
     return RC_OK;
 }
 
 Rc GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    auto *button =
-        qobject_cast<QToolButton *>(main_widget(field, object, [](QWidget *p) { return new QToolButton(p); }));
+    auto *button = in_data_box<QToolButton>(field, object, "E-0506-GUI-IBUT_LOAD_FAILURE");
     if (!button)
-        return fail("E-0506-GUI-IBUT_LOAD_FAILURE", field->gr_resource);
-    data_box(field, button);
+        return RC_FAILED;
     if (field->data_x_size > 0 && field->data_y_size > 0)
         button->setIconSize(QSize(field->data_x_size - 6, field->data_y_size - 6));
     ibut_com_set(button, field, object, frame);
@@ -260,35 +273,29 @@ Rc GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 
 Rc GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    auto *area = qobject_cast<QLabel *>(main_widget(field, object, [](QWidget *p) { return new QLabel(p); }));
+    auto *area = in_data_box<QLabel>(field, object, "E-0505-GUI-IAREA_LOAD_FAILURE");
     if (!area)
-        return fail("E-0505-GUI-IAREA_LOAD_FAILURE", field->gr_resource);
-    data_box(field, area);
+        return RC_FAILED;
     kit_apply_gr_attr(area, field->data_gr_attr);
     if (field->icon[0]) {
         const QIcon icon = kit_icon(field->icon);
         if (!icon.isNull())
             area->setPixmap(icon.pixmap(area->size()));
     }
-    GUI_FldComSet(area, handler(frame, FRM_NFY_IAREA), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(area, FRM_NFY_IAREA, field, object, frame);
     return RC_OK;
 }
 
 Rc GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    auto *check = qobject_cast<QCheckBox *>(main_widget(field, object, [](QWidget *p) { return new QCheckBox(p); }));
+    auto *check = in_data_box<QCheckBox>(field, object, "E-0502-GUI-TBUT_LOAD_FAILURE");
     if (!check)
-        return fail("E-0502-GUI-TBUT_LOAD_FAILURE", field->gr_resource);
-    data_box(field, check);
+        return RC_FAILED;
     kit_apply_gr_attr(check, field->data_gr_attr);
     check->setText(kit_field_title(field));
     if (field->access != 1)
         GUI_SetFldUncEdit(field, field->access);
-    GUI_FldComSet(check, handler(frame, FRM_NFY_CHECK), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(check, FRM_NFY_CHECK, field, object, frame);
     return RC_OK;
 }
 
@@ -301,9 +308,7 @@ Rc GUI_SliderLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
         return fail("E-0502-GUI-TBUT_LOAD_FAILURE", field->gr_resource);
     if (field->access != 1)
         GUI_SetFldUncEdit(field, field->access);
-    GUI_FldComSet(slider, handler(frame, FRM_NFY_SLIDER), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(slider, FRM_NFY_SLIDER, field, object, frame);
     return RC_OK;
 }
 
@@ -400,9 +405,7 @@ Rc GUI_CBoxLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
         kit_set_box(title, field->tit_x, field->tit_y, field->tit_x_size, field->tit_y_size);
         tit_com_set(title, field);
     }
-    GUI_FldComSet(combo, handler(frame, FRM_NFY_CBOX), field, object, frame);
-    if (field->visibility != 2)
-        GUI_SetFldVisibility(field);
+    notify_and_show(combo, FRM_NFY_CBOX, field, object, frame);
     if (field->access != 1)
         GUI_SetFldUncEdit(field, field->access);
     return RC_OK;

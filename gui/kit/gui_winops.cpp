@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,13 @@ unsigned char g_marker = 'z';
 const char *g_layout = "00000409";
 constexpr unsigned char kHebrewMarker = 0xE6;
 constexpr char16_t kHebrewZayin = 0x05D6;
+
+// The keys right-to-left typing handles itself, by their Qt keys.
+constexpr std::pair<int, int> kEditKeys[] = {{Qt::Key_Delete, GUI_KEY_DELETE}, {Qt::Key_Backspace, GUI_KEY_BACKSPACE},
+                                             {Qt::Key_Return, GUI_KEY_RETURN}, {Qt::Key_Enter, GUI_KEY_ENTER},
+                                             {Qt::Key_Home, GUI_KEY_HOME},     {Qt::Key_End, GUI_KEY_END},
+                                             {Qt::Key_Left, GUI_KEY_LEFT},     {Qt::Key_Right, GUI_KEY_RIGHT},
+                                             {Qt::Key_Up, GUI_KEY_UP},         {Qt::Key_Down, GUI_KEY_DOWN}};
 
 const char *layout_of(unsigned char marker)
 {
@@ -284,40 +292,9 @@ short GUI_TEd_RTLKeyNfy(void *edit, void *key_event)
     if (event->modifiers() & Qt::AltModifier)
         modifiers |= GUI_MOD_ALT;
     int key = 0;
-    switch (event->key()) {
-    case Qt::Key_Delete:
-        key = GUI_KEY_DELETE;
-        break;
-    case Qt::Key_Backspace:
-        key = GUI_KEY_BACKSPACE;
-        break;
-    case Qt::Key_Return:
-        key = GUI_KEY_RETURN;
-        break;
-    case Qt::Key_Enter:
-        key = GUI_KEY_ENTER;
-        break;
-    case Qt::Key_Home:
-        key = GUI_KEY_HOME;
-        break;
-    case Qt::Key_End:
-        key = GUI_KEY_END;
-        break;
-    case Qt::Key_Left:
-        key = GUI_KEY_LEFT;
-        break;
-    case Qt::Key_Right:
-        key = GUI_KEY_RIGHT;
-        break;
-    case Qt::Key_Up:
-        key = GUI_KEY_UP;
-        break;
-    case Qt::Key_Down:
-        key = GUI_KEY_DOWN;
-        break;
-    default:
-        break;
-    }
+    for (const auto &[qt_key, edit_key] : kEditKeys)
+        if (event->key() == qt_key)
+            key = edit_key;
     QString typed = event->text();
     if (modifiers & GUI_MOD_CTRL) {
         // Ctrl turns letters into control characters: the key names the letter.

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -53,6 +54,20 @@ std::string cut_utf8(std::string text, std::size_t max)
         --end;
     text.resize(end);
     return text;
+}
+
+// A dialog's widgets one below the other, its buttons in a row at the right
+// under them.
+void lay_out(QDialog &dialog, std::initializer_list<QWidget *> widgets, std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget *button : buttons)
+        row->addWidget(button);
+    auto *box = new QVBoxLayout(&dialog);
+    for (QWidget *widget : widgets)
+        box->addWidget(widget);
+    box->addLayout(row);
 }
 
 } // namespace
@@ -138,13 +153,7 @@ void GUI_Msg_Show(const MessLine *lines, int count)
     list->setWordWrap(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setResizeMode(QListView::Adjust);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(details);
-    auto *box = new QVBoxLayout(&dialog);
-    box->addWidget(list);
-    box->addLayout(buttons);
+    lay_out(dialog, {list}, {ok, details});
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(1); });
     QObject::connect(details, &QPushButton::clicked, &dialog, [hidden] {
@@ -175,14 +184,7 @@ char *GUI_AskDBName(char **out)
     ok->setObjectName("OK");
     auto *cancel = new QPushButton(QObject::tr("Cancel"), &dialog);
     cancel->setObjectName("CANCEL");
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    auto *box = new QVBoxLayout(&dialog);
-    box->addWidget(label);
-    box->addWidget(name);
-    box->addLayout(row);
+    lay_out(dialog, {label, name}, {ok, cancel});
     auto accept = [&dialog, name] {
         g_dbname = cut_utf8(name->text().toStdString(), GUI_DBNAME_MAX);
         dialog.done(1);

@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QVariant>
 
+#include <utility>
+
 namespace {
 
 constexpr const char *kHandler = "vpdmNfy";
@@ -25,6 +27,33 @@ struct DepthGuard {
     ~DepthGuard() { --g_depth; }
 };
 
+// The notifications that stand for an event whatever the object's state.
+constexpr std::pair<QEvent::Type, int> kEventCodes[] = {{QEvent::FocusIn, GUI_NFY_FOCUS_IN},
+                                                        {QEvent::FocusOut, GUI_NFY_FOCUS_OUT},
+                                                        {QEvent::Enter, GUI_NFY_ENTER},
+                                                        {QEvent::Leave, GUI_NFY_LEAVE},
+                                                        {QEvent::MouseButtonPress, GUI_NFY_MOUSE},
+                                                        {QEvent::MouseButtonDblClick, GUI_NFY_MOUSE},
+                                                        {QEvent::ChildAdded, GUI_NFY_POPUP}};
+
+// The notification an event of the object stands for; -1 for none.
+int event_code(QObject *watched, const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return dynamic_cast<KitWindow *>(watched) != nullptr ? GUI_NFY_WIN_KEY : GUI_NFY_KEY;
+    case QEvent::EnabledChange:
+        if (auto *w = qobject_cast<QWidget *>(watched))
+            return w->isEnabled() ? GUI_NFY_ENABLED : GUI_NFY_DISABLED;
+        return -1;
+    default:
+        for (const auto &[type, code] : kEventCodes)
+            if (event->type() == type)
+                return code;
+        return -1;
+    }
+}
+
 // Turns the events of one object into notifications.
 class NfyFilter : public QObject {
 public:
@@ -33,38 +62,7 @@ public:
     {
         if (watched != parent())
             return false;
-        const bool window = dynamic_cast<KitWindow *>(watched) != nullptr;
-        int code = -1;
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            code = GUI_NFY_FOCUS_IN;
-            break;
-        case QEvent::FocusOut:
-            code = GUI_NFY_FOCUS_OUT;
-            break;
-        case QEvent::KeyPress:
-            code = window ? GUI_NFY_WIN_KEY : GUI_NFY_KEY;
-            break;
-        case QEvent::Enter:
-            code = GUI_NFY_ENTER;
-            break;
-        case QEvent::Leave:
-            code = GUI_NFY_LEAVE;
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            code = GUI_NFY_MOUSE;
-            break;
-        case QEvent::EnabledChange:
-            if (auto *w = qobject_cast<QWidget *>(watched))
-                code = w->isEnabled() ? GUI_NFY_ENABLED : GUI_NFY_DISABLED;
-            break;
-        case QEvent::ChildAdded:
-            code = GUI_NFY_POPUP;
-            break;
-        default:
-            break;
-        }
+        const int code = event_code(watched, event);
         if (code == GUI_NFY_POPUP) {
             // Only a combo box's new editor is of interest.
             auto *combo = qobject_cast<QComboBox *>(watched);

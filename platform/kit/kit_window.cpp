@@ -172,31 +172,39 @@ GuiResourcePath GUI_WgtPathName(void *handle)
     return path;
 }
 
-void *GUI_FindWgtRc(void *parent, const char *path)
+namespace {
+
+// The last of parent's widgets (kit_children order) whose path name matches.
+template <class Match>
+void *last_widget_named(void *parent, Match matches)
 {
     auto *widget = dynamic_cast<QWidget *>(static_cast<QObject *>(parent));
-    if (!widget || !path)
+    if (!widget)
         return nullptr;
     const std::vector<QWidget *> children = kit_children(widget);
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (GUI_WgtPathName(*it) == path)
+        if (matches(GUI_WgtPathName(*it)))
             return *it;
     return nullptr;
 }
 
+} // namespace
+
+void *GUI_FindWgtRc(void *parent, const char *path)
+{
+    if (!path)
+        return nullptr;
+    return last_widget_named(parent, [path](const std::string &name) { return name == path; });
+}
+
 void *GUI_FindPartWgtRc(void *parent, const char *name)
 {
-    auto *widget = dynamic_cast<QWidget *>(static_cast<QObject *>(parent));
-    if (!widget || !name)
+    if (!name)
         return nullptr;
-    const std::vector<QWidget *> children = kit_children(widget);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        const std::string path = GUI_WgtPathName(*it);
+    return last_widget_named(parent, [name](const std::string &path) {
         const std::size_t colon = path.rfind(':');
-        if (colon != std::string::npos && path.compare(colon + 1, std::string::npos, name) == 0)
-            return *it;
-    }
-    return nullptr;
+        return colon != std::string::npos && path.compare(colon + 1, std::string::npos, name) == 0;
+    });
 }
 
 Rc WIN_ModalProcess(void *handle, short *reply)

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -38,6 +39,21 @@ template <class F>
 auto guard(F f)
 {
     return [f = std::move(f)](auto &&...) { mdlFormUtil::Guarded(f); };
+}
+
+// Two rows of a grid, each a label and its box beside it; both are controls
+// of arrays, named by their indexes.
+template <class Box>
+void labelled_rows(QGridLayout *grid, const std::array<const char *, 2> &captions, const char *label_array,
+                   std::array<QLabel *, 2> &labels, const char *box_array, std::array<Box *, 2> &boxes)
+{
+    for (int i = 0; i < 2; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        labels[at] = named(new QLabel(captions[at]), indexed(label_array, i));
+        boxes[at] = named(new Box, indexed(box_array, i));
+        grid->addWidget(labels[at], i, 0);
+        grid->addWidget(boxes[at], i, 1);
+    }
 }
 
 } // namespace
@@ -71,13 +87,7 @@ frmAddObject::frmAddObject(QWidget *parent) : QDialog(parent)
 
     auto *search = named(new QGroupBox(" Search for:"), "frmObjSearch");
     auto *sl = new QGridLayout(search);
-    for (int i = 0; i < 2; ++i) {
-        search_labels_[static_cast<std::size_t>(i)] =
-            named(new QLabel(i == 0 ? "Object:" : "Description:"), indexed("lblObjSearch", i));
-        search_[static_cast<std::size_t>(i)] = named(new QLineEdit, indexed("txtObjSearch", i));
-        sl->addWidget(search_labels_[static_cast<std::size_t>(i)], i, 0);
-        sl->addWidget(search_[static_cast<std::size_t>(i)], i, 1);
-    }
+    labelled_rows(sl, {"Object:", "Description:"}, "lblObjSearch", search_labels_, "txtObjSearch", search_);
     sl->addWidget(named(new QLabel("*"), indexed("lblObjSearch", 2)), 2, 0);
     sl->addWidget(named(new QLabel("- Wildcard Character"), indexed("lblObjSearch", 3)), 2, 1);
     auto *find = named(new QPushButton("Search"), "cmdObjSearch");
@@ -87,13 +97,7 @@ frmAddObject::frmAddObject(QWidget *parent) : QDialog(parent)
 
     auto *details = named(new QGroupBox("Object Details "), "frmObjDetails");
     auto *dl = new QGridLayout(details);
-    for (int i = 0; i < 2; ++i) {
-        detail_labels_[static_cast<std::size_t>(i)] =
-            named(new QLabel(i == 0 ? "Object:" : "Version:"), indexed("lblObjDetail", i));
-        details_[static_cast<std::size_t>(i)] = named(new QComboBox, indexed("cmbDbDetailObj", i));
-        dl->addWidget(detail_labels_[static_cast<std::size_t>(i)], i, 0);
-        dl->addWidget(details_[static_cast<std::size_t>(i)], i, 1);
-    }
+    labelled_rows(dl, {"Object:", "Version:"}, "lblObjDetail", detail_labels_, "cmbDbDetailObj", details_);
     box->addWidget(details);
 
     auto *buttons = new QHBoxLayout;

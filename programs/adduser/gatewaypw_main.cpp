@@ -9,14 +9,9 @@
 // written only once the database holds the password. Exit status 0 done;
 // 1 there is no user WF_DEMON; 2 wrong usage; 3 failed (reported).
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "core/gatewaypw.h"
-#include "core/mess.h"
 #include "core/result.h"
-#include "db/fsql_connect_text.h"
-#include "db/fsql_trans.h"
 #include "programs/adduser/adduser.h"
 #include "programs/adduser/password_input.h"
 
@@ -26,23 +21,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: gatewaypw connection < password\n");
         return 2;
     }
-    const std::string connection = fsql::connect_arg_take(argv[1]);
-    if (!start_with_installation_key())
-        return 3;
-    std::string password = read_password();
-    int status = 3;
-    if (trans_connect(connection.c_str()) == RC_OK) {
-        const Rc rc = adduser_set_password("WF_DEMON", password.c_str());
+    const int status = run_with_password(argv[1], [](const char *password) {
+        const Rc rc = adduser_set_password("WF_DEMON", password);
         if (rc == RC_OK)
-            status = gateway_password_write(password.c_str()) == RC_OK ? 0 : 3;
-        else if (rc == RC_NOT_FOUND)
-            status = 1;
-        disconnect_at_end();
-    }
-    for (char &c : password)
-        c = 0;
-    mess_show_trans_messages();
-    mess_free();
+            return gateway_password_write(password) == RC_OK ? 0 : 3;
+        return rc == RC_NOT_FOUND ? 1 : 3;
+    });
     if (status == 1)
         std::fprintf(stderr, "gatewaypw: there is no user WF_DEMON\n");
     return status;

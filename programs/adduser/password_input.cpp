@@ -1,4 +1,4 @@
-// programs/adduser/password_input.cpp - reading the typed password.
+// programs/adduser/password_input.cpp - reading the typed password, and the run around it.
 #include "programs/adduser/password_input.h"
 
 #include <termios.h>
@@ -12,6 +12,8 @@
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/settings.h"
+#include "db/fsql_connect_text.h"
+#include "db/fsql_trans.h"
 
 std::string read_password()
 {
@@ -45,4 +47,23 @@ bool start_with_installation_key()
         return false;
     }
     return true;
+}
+
+int run_with_password(char *connection_arg, const std::function<int(const char *password)> &work)
+{
+    // The password leaves the argument (and so the process list) at once.
+    const std::string connection = fsql::connect_arg_take(connection_arg);
+    if (!start_with_installation_key())
+        return 3;
+    std::string password = read_password();
+    int status = 3;
+    if (trans_connect(connection.c_str()) == RC_OK) {
+        status = work(password.c_str());
+        disconnect_at_end();
+    }
+    for (char &c : password)
+        c = 0;
+    mess_show_trans_messages(); // what went wrong, shown once at the end
+    mess_free();
+    return status;
 }

@@ -7,15 +7,17 @@ copy (EO_ROUTE_LINE) have the same zero-padded patterns: when a template's
 lines are copied into an order, the two next instruction ids are compared as
 texts and the order's mask is moved ahead of the template's."""
 
-# (mask id, class, key, primary, key length, pattern, alphabet rule, current key)
-MASKS = [
-    ("RL_INSTR", "ROUTE_LINE", "INSTR_ID", 1, 6, "??????", "0..9", "000000"),
-    ("RL_THREAD", "ROUTE_LINE", "THREAD_ID", 1, 10, "T?????????", "0..9", "T000000000"),
-    ("RL_STEP", "ROUTE_LINE", "STEP_ID", 1, 15, "S?????????", "0..9", "S000000000"),
-    ("ERL_INSTR", "EO_ROUTE_LINE", "INSTR_ID", 1, 6, "??????", "0..9", "000000"),
-    ("ERL_THREAD", "EO_ROUTE_LINE", "THREAD_ID", 1, 10, "T?????????", "0..9", "T000000000"),
-    ("ERL_STEP", "EO_ROUTE_LINE", "STEP_ID", 1, 15, "S?????????", "0..9", "S000000000"),
+# The ids of a line: (mask id suffix, key, key length, pattern, current key).
+LINE_IDS = [
+    ("INSTR", "INSTR_ID", 6, "??????", "000000"),
+    ("THREAD", "THREAD_ID", 10, "T?????????", "T000000000"),
+    ("STEP", "STEP_ID", 15, "S?????????", "S000000000"),
 ]
+
+# (mask id, class, key, primary, key length, pattern, alphabet rule, current key)
+MASKS = [("%s_%s" % (prefix, suffix), cls, key, 1, length, pattern, "0..9", current)
+         for prefix, cls in (("RL", "ROUTE_LINE"), ("ERL", "EO_ROUTE_LINE"))
+         for suffix, key, length, pattern, current in LINE_IDS]
 
 DICTIONARY = [
     ("GenBegin", "BEGIN"),

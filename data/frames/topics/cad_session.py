@@ -37,8 +37,6 @@ COMPOSITES = [
 
 
 def add(pkg):
-    pkg.COMPOSITES.extend(COMPOSITES)
-    pkg.DICTIONARY.update(DICTIONARY)
     F, E = pkg.Field, pkg.Event
     buttons = [F("CAD_CHECKOUT", pkg.TEXT_BUTTON, "B_CAD_CHECKOUT",
                  events=[E(pkg.EV_SELECT, "CadCheckOutRun", " ", "DOC_LIST")]),

@@ -149,8 +149,6 @@ def check_buttons(pkg, cls):
 
 
 def add(pkg):
-    pkg.METHODS.extend(METHODS)
-    pkg.DICTIONARY.update(DICTIONARY)
     pkg.FRAMES.append(undo_frame(pkg))
     for cls, (key, name) in CLASSES.items():
         check_buttons(pkg, cls)

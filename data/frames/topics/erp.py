@@ -26,11 +26,8 @@ def add(pkg):
         Obj("ERP_SYNC_PNL", PANEL, [Field("NOTE", title="F_ERP_SYNC_NOTE", length=60, access=0)], h=60),
         Obj("ERP_SYNC_BTNS", BUTTONS, [button("SYNC", "B_ERP_SYNC", "OnLineImport", "SYNC"), close], y=70, h=40),
     ], modal=1, w=600, h=120, default_obj="ERP_SYNC_PNL"))
-    for fr in pkg.FRAMES:
-        if fr.id == "ITEM_LIST_FRM":
-            btns = next(o for o in fr.objects if o.kind == BUTTONS)
-            btns.fields.insert(len(btns.fields) - 1, button("TO_GATEWAY", "B_TO_GATEWAY", "ExParamUpdERP", " ",
-                                                            "ITEM_LIST"))
+    btns = pkg.buttons_of(pkg.frame("ITEM_LIST_FRM"))
+    btns.fields.insert(len(btns.fields) - 1, button("TO_GATEWAY", "B_TO_GATEWAY", "ExParamUpdERP", " ", "ITEM_LIST"))
     pkg.METHODS.append(("OnLineImport", "OnLineImport", 1, "Imports the items the ERP changed, or synchronises"))
     pkg.METHODS.append(("ExParamUpdERP", "ExParamUpdERP", 1, "Hands the selected items to the ERP gateway"))
     pkg.DICTIONARY.update({

@@ -5,20 +5,18 @@ of MAIN_MENU that opens them."""
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     sel = pkg.EV_SELECT
-    for fr in pkg.FRAMES:
-        if fr.id != "GENERAL_INFO_FRM":
-            continue
-        panel = fr.objects[0]
-        panel.fields += [Field("DATE", title="F_DATE", length=10, data_type=11, access=0),
-                         Field("OS", title="F_OS_LOGIN", length=20, access=0),
-                         Field("HOST", title="F_HOST", length=30, access=0),
-                         Field("PRL_VERSION", title="F_VERSION", length=10, access=0),
-                         Field("BUILD_NO", title="F_BUILD", length=10, access=0)]
-        panel.h = 250
-        panel.events.append(Event(pkg.EV_OPEN, "InitGeneralInfo"))
-        fr.objects.append(Obj("GENERAL_INFO_BTNS", pkg.BUTTONS, [
-            Field("CLOSE", pkg.TEXT_BUTTON, "B_CLOSE", events=[Event(sel, "CloseGenInfo")])], y=260, h=40))
-        fr.h = 310
+    fr = pkg.frame("GENERAL_INFO_FRM")
+    panel = fr.objects[0]
+    panel.fields += [Field("DATE", title="F_DATE", length=10, data_type=11, access=0),
+                     Field("OS", title="F_OS_LOGIN", length=20, access=0),
+                     Field("HOST", title="F_HOST", length=30, access=0),
+                     Field("PRL_VERSION", title="F_VERSION", length=10, access=0),
+                     Field("BUILD_NO", title="F_BUILD", length=10, access=0)]
+    panel.h = 250
+    panel.events.append(Event(pkg.EV_OPEN, "InitGeneralInfo"))
+    fr.objects.append(Obj("GENERAL_INFO_BTNS", pkg.BUTTONS, [
+        Field("CLOSE", pkg.TEXT_BUTTON, "B_CLOSE", events=[Event(sel, "CloseGenInfo")])], y=260, h=40))
+    fr.h = 310
     pkg.COMPOSITES.append(("AboutOpen", "Fills the about panel and starts its pictures", 0,
                            [("InitAbout", " "), ("InitEaster", " ")]))
     pkg.FRAMES.append(Frame("ABOUT_FRM", "T_ABOUT", [

@@ -149,33 +149,29 @@ def add(pkg):
             ], modal=1, w=width + 10, h=LINK_LIST_H + 90, default_obj=cand,
                 events=[Event(EV_OPEN, "LNKAddPrepare", " ", cand)]))
             pkg.FRAME_MENUS["%s_CAND" % code] = ("%s_CBTN" % code, every, (("M_ACT_LINKS", every),))
+        def link_form(suffix, title, form, init, buttons):
+            """A form over one link's attributes, opened on top; init fills it."""
+            pkg.FRAMES.append(Frame("%s_%s" % (code, suffix), title, [
+                Obj(form, PANEL, [Field("*", COLUMN)], base_class=link_cls, h=300, events=[Event(EV_OPEN, init)]),
+                buttons,
+            ], modal=1, w=700, h=360, default_obj=form))
+
         if add == "one":
             form = "%s_AFRM" % code
-            pkg.FRAMES.append(Frame("%s_ATTR" % code, "T_LNK_ATTR", [
-                Obj(form, PANEL, [Field("*", COLUMN)], base_class=link_cls, h=300,
-                    events=[Event(EV_OPEN, "LNKAddAttrIni")]),
-                Obj("%s_ABTN" % code, BUTTONS, [
-                    button("INSERT", "B_LNK_INS", "LNKInsertToDB", "CLOSE=0", form),
-                    button("SKIP", "B_LNK_SKIP", "LNKSkipTarget", " ", form),
-                    button("CANCEL", "B_CANCEL", "MaskCancel", " ", form),
-                ], y=310, h=40),
-            ], modal=1, w=700, h=360, default_obj=form))
+            link_form("ATTR", "T_LNK_ATTR", form, "LNKAddAttrIni", Obj("%s_ABTN" % code, BUTTONS, [
+                button("INSERT", "B_LNK_INS", "LNKInsertToDB", "CLOSE=0", form),
+                button("SKIP", "B_LNK_SKIP", "LNKSkipTarget", " ", form),
+                button("CANCEL", "B_CANCEL", "MaskCancel", " ", form),
+            ], y=310, h=40))
         if detail:
             dform = "%s_DPNL" % code
-            pkg.FRAMES.append(Frame("%s_DTLS" % code, "T_LNK_DTLS", [
-                Obj(dform, PANEL, [Field("*", COLUMN)], base_class=link_cls, h=300,
-                    events=[Event(EV_OPEN, "LNKDsplAttrIni")]),
-                Obj("%s_DBTN" % code, BUTTONS, [
-                    button("SAVE", "B_SAVE", "SingleUpdate", " ", dform),
-                    button("CLOSE", "B_CLOSE", "FrameClose", "1"),
-                ], y=310, h=40),
-            ], modal=1, w=700, h=360, default_obj=dform))
+            link_form("DTLS", "T_LNK_DTLS", dform, "LNKDsplAttrIni", Obj("%s_DBTN" % code, BUTTONS, [
+                button("SAVE", "B_SAVE", "SingleUpdate", " ", dform),
+                button("CLOSE", "B_CLOSE", "FrameClose", "1"),
+            ], y=310, h=40))
             mform = "%s_MPNL" % code
-            pkg.FRAMES.append(Frame("%s_MASS" % code, "T_LNK_MASS", [
-                Obj(mform, PANEL, [Field("*", COLUMN)], base_class=link_cls, h=300,
-                    events=[Event(EV_OPEN, "LNKMassUpdIni")]),
-                pkg.ok_cancel(("%s_MASS" % code, Event(EV_SELECT, "LNKMassUpdate", " ", mform)), y=310),
-            ], modal=1, w=700, h=360, default_obj=mform))
+            link_form("MASS", "T_LNK_MASS", mform, "LNKMassUpdIni",
+                      pkg.ok_cancel(("%s_MASS" % code, Event(EV_SELECT, "LNKMassUpdate", " ", mform)), y=310))
         return fid
 
     # The candidates: the target's objects not yet linked to the source,
@@ -226,7 +222,7 @@ def add(pkg):
         for fr in pkg.FRAMES:
             if fr.id != "%s_LIST_FRM" % cls:
                 continue
-            btns = next(o for o in fr.objects if o.kind == BUTTONS)
+            btns = pkg.buttons_of(fr)
             at = len(btns.fields) - 1  # before Close
             for fid, title, frame_id, opts in entries:
                 btns.fields.insert(at, Field("L_" + fid, TEXT_BUTTON, title, events=[

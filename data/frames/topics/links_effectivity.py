@@ -20,17 +20,22 @@ DICTIONARY = {
 def add(pkg):
     Obj, Field, Event = pkg.Obj, pkg.Field, pkg.Event
     SELECT, OPEN = pkg.EV_SELECT, pkg.EV_OPEN
-    pkg.add_texts(DICTIONARY)
 
-    frame = next(f for f in pkg.FRAMES if f.id == "ISL_LNK")
+    def newest_and_all(names, what, method, options):
+        """The composites that list the links effective what: with the
+        newest revision of each child, and with all of them."""
+        newest, every = names
+        pkg.COMPOSITES.extend([
+            (newest, "Lists the links effective %s, newest revisions" % what, 1,
+             [(method, options), ("LNKGetObjs", " ")]),
+            (every, "Lists the links effective %s, all revisions" % what, 1,
+             [(method, "ALL_VERS," + options), ("LNKGetObjs", " ")]),
+        ])
+
+    frame = pkg.frame("ISL_LNK")
     lst, panel = "ISL_LIST", "ISL_EFFE_PNL"
     date = "FRM_OBJ_ID=%s,FRM_FLD_ID=EFF_DATE" % panel
-    pkg.COMPOSITES.extend([
-        ("IslEffeOn", "Lists the links effective on the date, newest revisions", 1,
-         [("EFFEAddCond", date), ("LNKGetObjs", " ")]),
-        ("IslEffeAllOn", "Lists the links effective on the date, all revisions", 1,
-         [("EFFEAddCond", "ALL_VERS," + date), ("LNKGetObjs", " ")]),
-    ])
+    newest_and_all(("IslEffeOn", "IslEffeAllOn"), "on the date", "EFFEAddCond", date)
     bottom = max(o.y + o.h for o in frame.objects)
     frame.objects += [
         Obj(panel, pkg.PANEL, [Field("EFF_DATE", title="F_EFF_DATE", length=4, data_type=DATE)], y=bottom + 10, h=40,
@@ -42,12 +47,7 @@ def add(pkg):
     ]
     unit_pnl = "ISL_SER_PNL"
     unit = "TYPE_SUFFIX=DEF,FRM_OBJ_ID=%s,FRM_FLD_ID=SERIAL" % unit_pnl
-    pkg.COMPOSITES.extend([
-        ("IslEffeUnit", "Lists the links effective for the unit, newest revisions", 1,
-         [("EFFEAddCndSer", unit), ("LNKGetObjs", " ")]),
-        ("IslEffeAllUnit", "Lists the links effective for the unit, all revisions", 1,
-         [("EFFEAddCndSer", "ALL_VERS," + unit), ("LNKGetObjs", " ")]),
-    ])
+    newest_and_all(("IslEffeUnit", "IslEffeAllUnit"), "for the unit", "EFFEAddCndSer", unit)
     frame.objects += [
         Obj(unit_pnl, pkg.PANEL, [Field("END_ITEM", title="F_END_ITEM", length=38),
                                   Field("SERIAL", title="F_EFF_SERIAL", length=30)], y=bottom + 105, h=75),

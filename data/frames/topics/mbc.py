@@ -14,8 +14,7 @@ def add(pkg):
     entry.menu = "MBC_MENU"
     pkg.MENUS["MBC_MENU"] = "M_MBC"
     pkg.MENU.append(entry)
-    lst = next(f for f in pkg.FRAMES if f.id == "MBC_LIST_FRM")
-    buttons = next(o for o in lst.objects if o.kind == BUTTONS)
+    buttons = pkg.buttons_of(pkg.frame("MBC_LIST_FRM"))
     buttons.fields[-1:-1] = [
         Field("PERFORM", TEXT_BUTTON, "B_PERFORM", events=[Event(
             SELECT, "MBC_Perform", "FRM_OBJ=MBC_LIST,MBC_INTERACTIVE,REFRESH_OBJ", "MBC_LIST")]),

@@ -22,8 +22,7 @@ def add(pkg):
     close = button("CLOSE", "B_CLOSE", "FrameClose", "1")
 
     # The change list reaches the rules of the selected change.
-    lst = next(f for f in pkg.FRAMES if f.id == "MBC_LIST_FRM")
-    btns = next(o for o in lst.objects if o.kind == BUTTONS)
+    btns = pkg.buttons_of(pkg.frame("MBC_LIST_FRM"))
     btns.fields[-1:-1] = [button("RULES", "B_MBC_RULES", "FrameDbOpen", "MBC_RULES_LIST_FRM", "MBC_LIST")]
 
     # The rules of a change in their order. Up and Down move the selected

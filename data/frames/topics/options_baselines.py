@@ -15,11 +15,10 @@ def add(pkg):
     SELECT, OPEN = pkg.EV_SELECT, pkg.EV_OPEN
     BROWSER = pkg.BROWSER
 
-    def frame(fid):
-        return next(f for f in pkg.FRAMES if f.id == fid)
+    frame = pkg.frame
 
     def buttons_of(fid):
-        return next(o for o in frame(fid).objects if o.kind == BUTTONS)
+        return pkg.buttons_of(frame(fid))
 
     close = pkg.close_button
 

@@ -63,8 +63,6 @@ def add(pkg):
     RADIO_BUTTON = pkg.RADIO_BUTTON
     COMBO_BOX = pkg.KINDS["FRM_FLD_COMBO_BOX"]
     SELECT, OPEN, ACTIVATE = pkg.EV_SELECT, pkg.EV_OPEN, pkg.EV_ACTIVATE
-    pkg.METHODS.extend(METHODS)
-    pkg.add_texts(DICTIONARY)
     text, button = pkg.text_field, pkg.button
 
     # The query by data. The frame's open event builds QUERY from the opening

@@ -43,7 +43,6 @@ def add(pkg):
     LIST, BUTTONS = pkg.LIST, pkg.BUTTONS
     RADIO_BUTTON = pkg.RADIO_BUTTON
     SELECT, OPEN = pkg.EV_SELECT, pkg.EV_OPEN
-    pkg.add_texts(DICTIONARY)
     text, button = pkg.text_field, pkg.button
 
     # The query by links: the objects of the query by data (the same
@@ -51,7 +50,7 @@ def add(pkg):
     # linked or not linked objects. QUERY and ALIASES come from the opening
     # options, the attribute list holds every member's attributes with its
     # alias; Run loads the list the frame was opened from.
-    qbd = next(f for f in pkg.FRAMES if f.id == "QBD_FRAME")
+    qbd = pkg.frame("QBD_FRAME")
     conds = "QUERY_LBOX"
     steps = {
         ("QUERY_ATTR_LBOX", OPEN): "QBLAttrLboxInit",

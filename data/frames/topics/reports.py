@@ -65,7 +65,6 @@ def list_button(pkg, cls):
 
 def add(pkg):
     pkg.COMPOSITES.extend(composites())
-    pkg.DICTIONARY.update(DICTIONARY)
     for cls, _, _ in LIST_REPORTS:
         list_button(pkg, cls)
     pkg.MENUS["REPORTS_MENU"] = "M_REPORTS"

@@ -47,9 +47,6 @@ def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     BUTTON, EDIT, SELECT, ACTIVATE = pkg.TEXT_BUTTON, pkg.TEXT_EDIT, pkg.EV_SELECT, pkg.EV_ACTIVATE
     MAP_KIND, DROP = 8, 8
-    pkg.METHODS.extend(METHODS)
-    pkg.COMPOSITES.extend(COMPOSITES)
-    pkg.DICTIONARY.update(DICTIONARY)
     pkg.GR_ATTRS.append((GR_ROUTE_MAP, "ROUTE_MAP", "prlcolor.#fffbe6", "prlcolor.#1f2a44", " ", "prlpen.Graph_Line_3"))
 
     def open_map(target):
@@ -66,18 +63,18 @@ def add(pkg):
             lst = next(o for o in fr.objects if o.id == "ROUTE_LIST")
             lst.events = [e for e in lst.events if e.type != ACTIVATE] + [
                 Event(ACTIVATE, "GraphFrame", "FRAME=%s" % MAP_FRAME, "ROUTE_LIST")]
-            btns = next(o for o in fr.objects if o.kind == pkg.BUTTONS)
+            btns = pkg.buttons_of(fr)
             btns.fields.insert(0, Field("ROUTE_MAP", BUTTON, "B_ROUTE_MAP", events=[open_map("ROUTE_LIST")]))
             # Add works on an empty list too (the first route of a site).
             add_button = next(f for f in btns.fields if f.id == "ADD")
             add_button.events = [Event(SELECT, "FrameDbOpen", "ROUTE_ADD", "ROUTE_LIST")]
         elif fr.id == "ROUTE_ADD":
             fr.modal = 1
-            btns = next(o for o in fr.objects if o.kind == pkg.BUTTONS)
+            btns = pkg.buttons_of(fr)
             btns.fields[0].events = [Event(SELECT, "RouteAddMap", " ", "ROUTE_ADD_PNL")]
         elif fr.id in ("EO_LIST_FRM", "EO_DETAILS"):
             target = "EO_LIST" if fr.id == "EO_LIST_FRM" else "EO_DETAILS_PNL"
-            btns = next(o for o in fr.objects if o.kind == pkg.BUTTONS)
+            btns = pkg.buttons_of(fr)
             btns.fields.insert(len(btns.fields) - 1, Field("ROUTE_MAP", BUTTON, "B_ROUTE_MAP",
                                                            events=[open_map(target)]))
 

@@ -73,11 +73,8 @@ DICTIONARY = {
 
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
-    TITLE, BUTTON, EDIT, BROWSER = pkg.TITLE, pkg.TEXT_BUTTON, pkg.TEXT_EDIT, pkg.BROWSER_2
+    BUTTON, EDIT = pkg.TEXT_BUTTON, pkg.TEXT_EDIT
     SELECT, OPEN, ACTIVATE = pkg.EV_SELECT, pkg.EV_OPEN, pkg.EV_ACTIVATE
-    pkg.METHODS.extend(METHODS)
-    pkg.COMPOSITES.extend(COMPOSITES)
-    pkg.DICTIONARY.update(DICTIONARY)
 
     def structure_buttons(target):
         return [Field("STRUCTURE", BUTTON, "B_STRUCTURE", events=[Event(SELECT, "BrowFrmOpenDraw", STRUCTURE, target)]),
@@ -86,27 +83,16 @@ def add(pkg):
 
     # The browser: header and level title above the tree, buttons below.
     tree = "BROWSER_PNL"
-    pkg.FRAMES.append(Frame("BROWSER", "T_BROWSER", [
-        Obj("TREE_HEADER", pkg.PANEL, [Field("MAIN_TITLE", TITLE, " ", length=80)], h=40, w=600),
-        Obj("LEVEL_TIT_OBJ", pkg.PANEL, [Field("LVL_VALUE", TITLE, "B_LEVELS", length=10)], x=600, h=40, w=280),
-        Obj(tree, BROWSER, [Field("ITEM_KEY", EDIT, length=38, name="ITEM_KEY", cls="ITEM", access=0),
-                            Field("REVISION", EDIT, length=6, name="REVISION", cls="ITEM", access=0),
-                            Field("ITEM_NAME", EDIT, length=60, name="ITEM_NAME", cls="ITEM", access=0),
-                            Field("FIND_NO", EDIT, length=10, name="FIND_NO", cls="ITEM_PS_DEF", access=0),
-                            Field("QUANTITY", EDIT, length=12, name="QUANTITY", cls="ITEM_PS_DEF", access=0)],
-            base_class="ITEM", y=44, w=880, h=540, alloc=1, resource="browser.WIN_1:BROWSER.GEN_PNL_4:BROWS_PANEL",
-            events=[Event(ACTIVATE, "BrowNodeDetails")]),
-        Obj("BROWSER_BTNS", pkg.BUTTONS, [
-            Field("EXPAND", BUTTON, "B_EXPAND", events=[Event(SELECT, "BROWDrawSubtree", " ", tree)]),
-            Field("COLLAPSE", BUTTON, "B_COLLAPSE", events=[Event(SELECT, "BROWHideSubtree", " ", tree)]),
-            Field("DRILL", BUTTON, "B_DRILL", events=[Event(SELECT, "BROWToggleTree", " ", tree)]),
-            Field("ZOOM_IN", BUTTON, "B_ZOOM_IN", events=[Event(SELECT, "BROWChangeScale", "SCALE=+", tree)]),
-            Field("ZOOM_OUT", BUTTON, "B_ZOOM_OUT", events=[Event(SELECT, "BROWChangeScale", "SCALE=-", tree)]),
-            Field("LEVELS", BUTTON, "B_LEVELS", events=[Event(SELECT, "BrowLevels", " ", tree)]),
-            Field("DETAILS", BUTTON, "B_DETAILS", events=[Event(SELECT, "BrowNodeDetails", " ", tree)]),
-            Field("CLOSE", BUTTON, "B_CLOSE", events=[Event(SELECT, "FrameClose", "1")]),
-        ], y=590, h=40, w=880),
-    ], w=900, h=640, default_obj=tree, alloc=1, resource="browser.WIN_1:BROWSER"))
+    pkg.FRAMES.append(pkg.item_browser("BROWSER", "T_BROWSER", tree, [
+        Field("EXPAND", BUTTON, "B_EXPAND", events=[Event(SELECT, "BROWDrawSubtree", " ", tree)]),
+        Field("COLLAPSE", BUTTON, "B_COLLAPSE", events=[Event(SELECT, "BROWHideSubtree", " ", tree)]),
+        Field("DRILL", BUTTON, "B_DRILL", events=[Event(SELECT, "BROWToggleTree", " ", tree)]),
+        Field("ZOOM_IN", BUTTON, "B_ZOOM_IN", events=[Event(SELECT, "BROWChangeScale", "SCALE=+", tree)]),
+        Field("ZOOM_OUT", BUTTON, "B_ZOOM_OUT", events=[Event(SELECT, "BROWChangeScale", "SCALE=-", tree)]),
+        Field("LEVELS", BUTTON, "B_LEVELS", events=[Event(SELECT, "BrowLevels", " ", tree)]),
+        Field("DETAILS", BUTTON, "B_DETAILS", events=[Event(SELECT, "BrowNodeDetails", " ", tree)]),
+        pkg.close_button(),
+    ], tree_events=[Event(ACTIVATE, "BrowNodeDetails")]))
 
     # How many levels to draw: the default of TREE_LEVELS_NUM on open.
     pkg.FRAMES.append(Frame("LEVEL_FRM", "T_LEVELS", [

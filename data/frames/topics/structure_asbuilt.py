@@ -19,7 +19,6 @@ DICTIONARY = {
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     EDIT, BUTTON, SELECT = pkg.TEXT_EDIT, pkg.TEXT_BUTTON, pkg.EV_SELECT
-    pkg.add_texts(DICTIONARY)
 
     def column(attr, length, data_type=0):
         return Field(attr, EDIT, length=length, data_type=data_type, name=attr, cls="AS_BUILT", access=0)
@@ -44,7 +43,7 @@ def add(pkg):
     # Tree on the end-item panel: the panel's values kept, then the browser.
     pkg.COMPOSITES.append(("BuiltTree", "Opens the as-built tree of the unit on the panel", 0,
                            [("BuiltKeepPanel", " "), ("BrowFrmOpenDraw", AS_BUILT_TREE)]))
-    end = next(f for f in pkg.FRAMES if f.id == "AS_BUILT_ENDITEM")
+    end = pkg.frame("AS_BUILT_ENDITEM")
     btns = next(o for o in end.objects if o.id == "AS_BUILT_END_BTNS")
     btns.fields.insert(len(btns.fields) - 1, Field("TREE", BUTTON, "B_AS_BUILT_TREE",
                                                    events=[Event(SELECT, "BuiltTree", " ", "AS_BUILT_PRNT_PNL")]))

@@ -15,8 +15,7 @@ def add(pkg):
     Field, Event = pkg.Field, pkg.Event
     EDIT = pkg.TEXT_EDIT
 
-    def frame(fid):
-        return next(f for f in pkg.FRAMES if f.id == fid)
+    frame = pkg.frame
 
     brw = frame("OPTION_TAG_BRW")
     brw.alloc, brw.resource = 1, "browser.WIN_1:BROWSER"

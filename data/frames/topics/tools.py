@@ -167,9 +167,6 @@ def list_buttons(pkg, cls):
 
 
 def add(pkg):
-    pkg.METHODS.extend(METHODS)
-    pkg.COMPOSITES.extend(COMPOSITES)
-    pkg.DICTIONARY.update(DICTIONARY)
     pkg.FRAMES.append(tool_frame(pkg))
     for cls in ("ITEM", "DOC", "DATASET"):
         list_buttons(pkg, cls)

@@ -28,7 +28,6 @@ def add(pkg):
     Frame, Obj, Field, Event, MenuEntry = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event, pkg.MenuEntry
     PANEL, LIST, BUTTONS, BUTTON = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.TEXT_BUTTON
     SELECT, OPEN = pkg.EV_SELECT, pkg.EV_OPEN
-    pkg.DICTIONARY.update(DICTIONARY)
 
     def entry(eid, frame):
         pkg.MENU.append(MenuEntry(eid, eid, "AdmFrameOpen", "FRAME=%s" % frame, menu="ADM_MENU"))

@@ -132,8 +132,6 @@ def doc_tool_frame(pkg):
 
 
 def add(pkg):
-    pkg.COMPOSITES.extend(COMPOSITES)
-    pkg.DICTIONARY.update(DICTIONARY)
     F, E = pkg.Field, pkg.Event
     sel = pkg.EV_SELECT
     pkg.FRAMES.append(run_frame(pkg, RUN_FRAME, "T_TOOL_RUN", "ToolRunGo", RUN_LIST, "TOOL_RUN_BTNS"))

@@ -6,13 +6,10 @@ resumptions, replaced users, the start and the end)."""
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     sel = pkg.EV_SELECT
-    for fr in pkg.FRAMES:
-        if fr.id != "EO_DETAILS":
-            continue
-        buttons = [o for o in fr.objects if o.kind == pkg.BUTTONS][0]
-        # Opened from the details panel: the list reads the order from it.
-        buttons.fields.insert(0, Field("HISTORY", pkg.TEXT_BUTTON, "B_HISTORY",
-                                       events=[Event(sel, "FrameDbOpen", "EO_HISTORY_FRM", "EO_DETAILS_PNL")]))
+    buttons = pkg.buttons_of(pkg.frame("EO_DETAILS"))
+    # Opened from the details panel: the list reads the order from it.
+    buttons.fields.insert(0, Field("HISTORY", pkg.TEXT_BUTTON, "B_HISTORY",
+                                   events=[Event(sel, "FrameDbOpen", "EO_HISTORY_FRM", "EO_DETAILS_PNL")]))
     pkg.METHODS.append(("EOHistLoad", "EOHistLoad", 1, "Lists the history rows of the order it was opened from"))
     pkg.FRAMES.append(Frame("EO_HISTORY_FRM", "T_EO_HISTORY", [
         Obj("EO_HIST_LIST", pkg.LIST, [Field("*", pkg.LIST_COLUMN)], base_class="EO_HISTORY", h=300, select_mode=4,

@@ -159,8 +159,6 @@ DICTIONARY = {
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     EDIT, SELECT, OPEN = pkg.TEXT_EDIT, pkg.EV_SELECT, pkg.EV_OPEN
-    pkg.COMPOSITES.extend(COMPOSITES)
-    pkg.DICTIONARY.update(DICTIONARY)
 
     button, close = pkg.button, pkg.close_button
 
