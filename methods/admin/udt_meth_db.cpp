@@ -110,12 +110,30 @@ private:
     return mess_report("S-3125-TRANS-DUPLICATED RECORD", kArea, 1, what.c_str());
 }
 
+[[nodiscard]] Rc no_value(const std::string &type, int id)
+{
+    return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(id).c_str());
+}
+
 const UdtValueRow *find_id(const std::vector<UdtValueRow> &rows, int id)
 {
     for (const auto &r : rows)
         if (r.value_id == id)
             return &r;
     return nullptr;
+}
+
+// Reads the type's rows and finds the value of that id among those in use;
+// one that is missing or deleted is reported.
+[[nodiscard]] Rc read_live_value(const std::string &type, int id, std::vector<UdtValueRow> &rows,
+                                 const UdtValueRow *&row)
+{
+    if (UDTA_ReadRows(type, rows) != RC_OK)
+        return RC_FAILED;
+    row = find_id(rows, id);
+    if (row == nullptr || row->order_no < 0)
+        return no_value(type, id);
+    return RC_OK;
 }
 
 // The deleted row with this code and description, if any.
@@ -320,11 +338,9 @@ Rc UDTA_AddValue(const std::string &type, const std::string &code_in, const std:
     const std::string code = str_rtrimmed(code_in), descr = str_rtrimmed(descr_in);
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != RC_OK)
+    const UdtValueRow *ref = nullptr;
+    if (read_live_value(type, ref_id, rows, ref) != RC_OK)
         return RC_FAILED;
-    const UdtValueRow *ref = find_id(rows, ref_id);
-    if (ref == nullptr || ref->order_no < 0)
-        return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(ref_id).c_str());
     if (clashes(rows, code, descr))
         return duplicated(code);
     const int order = before ? ref->order_no : ref->order_no + 1;
@@ -347,7 +363,7 @@ Rc UDTA_UpdateValue(const std::string &type, int value_id, const std::string &co
         return RC_FAILED;
     const UdtValueRow *row = find_id(rows, value_id);
     if (row == nullptr)
-        return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str());
+        return no_value(type, value_id);
     for (const auto &r : rows) {
         if (r.value_id == value_id)
             continue;
@@ -373,11 +389,9 @@ Rc UDTA_DeleteValue(const std::string &type, int value_id)
         return mess_report("E-2118-UDTP-DELDEFAULT", kArea);
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != RC_OK)
+    const UdtValueRow *row = nullptr;
+    if (read_live_value(type, value_id, rows, row) != RC_OK)
         return RC_FAILED;
-    const UdtValueRow *row = find_id(rows, value_id);
-    if (row == nullptr || row->order_no < 0)
-        return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str());
     const int old = row->order_no;
     if (set_order(type, value_id, -1) != RC_OK || shift(type, old + 1, max_order(rows), -1) != RC_OK)
         return RC_FAILED;
@@ -397,7 +411,7 @@ Rc UDTA_MoveValue(const std::string &type, int value_id, bool up)
             live.push_back(r);
     auto it = std::find_if(live.begin(), live.end(), [&](const UdtValueRow &r) { return r.value_id == value_id; });
     if (it == live.end())
-        return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str());
+        return no_value(type, value_id);
     if ((up && it == live.begin()) || (!up && it + 1 == live.end()))
         return RC_OK;
     const UdtValueRow &other = up ? *(it - 1) : *(it + 1);
