@@ -36,6 +36,7 @@
 #include "meta/methods/meth_params.h"
 #include "meta/objects/linkmdsc.h"
 #include "methods/admin/dflt_meth_log.h"
+#include "methods/common/gen_object.h"
 #include "methods/common/gen_util.h"
 #include "gui/frm_display.h"
 
@@ -230,10 +231,7 @@ namespace {
     if (!from_db)
         return fill_panel(ctx->target, values.d, cls);
     MDscOwner object;
-    if (MDscCreateDBObj(&object.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
-        return RC_FAILED;
-    const Rc read = db_retrieve(cls.c_str(), 0, values.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (read != RC_OK)
+    if (const Rc read = gen::read_object(cls.c_str(), values.d, MDSC_NAMES_EACH, object); read != RC_OK)
         return read;
     short idx = -1;
     MDscFindValue(object.d, "EO_ID", &idx);
