@@ -18,6 +18,7 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
 #include "meta/catalogue/dictionary.h"
+#include "methods/common/gen_rows.h"
 #include "methods/common/gen_util.h"
 #include "methods/select/sellist.h"
 
@@ -47,20 +48,14 @@ Rc select_rows(const std::string &text, const std::vector<Bound> &bound, std::ve
         sql_list_name(q[i], bound[i].table.c_str(), bound[i].column.c_str());
         q[i].value = values[i].data();
     }
-    ArrayOwner arr;
-    const Rc rc = ArraySelect(text.c_str(), bound.empty() ? nullptr : q.data(), 1, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return RC_FAILED;
-    for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != RC_OK)
-            return RC_FAILED;
+    const Rc rc = gen::each_selected_row(text.c_str(), bound.empty() ? nullptr : q.data(), 1, [&](const MDscEl *d) {
         Row r;
-        for (short e = 0; arr.a->descr[e].name != nullptr; ++e)
-            r[arr.a->descr[e].name] = str_rtrimmed(gen::text_value(arr.a->descr, arr.a->descr[e].name));
-        ArrayMDscToBase(arr.a);
+        for (short e = 0; d[e].name != nullptr; ++e)
+            r[d[e].name] = str_rtrimmed(gen::text_value(d, d[e].name));
         rows.push_back(std::move(r));
-    }
-    return RC_OK;
+        return true;
+    });
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 Rc choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)

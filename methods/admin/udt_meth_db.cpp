@@ -24,6 +24,7 @@
 #include "db/fsql_text.h"
 #include "db/fsql_trans.h"
 #include "meta/catalogue/udtp.h"
+#include "methods/common/gen_rows.h"
 #include "methods/common/gen_util.h"
 
 namespace {
@@ -232,26 +233,19 @@ Rc UDTA_ReadRows(const std::string &type, std::vector<UdtValueRow> &rows)
     b.text("TYPE_NAME", type);
     if (!b.ok())
         return RC_FAILED;
-    ArrayOwner arr;
-    const Rc rc = ArraySelect("SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE WHERE TYPE_NAME = "
-                              "&1 ORDER BY ORDER_NO, VALUE_ID",
-                              b.list(), 2, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc == RC_NOT_FOUND || arr.a == nullptr)
-        return rc == RC_NOT_FOUND || rc == RC_OK ? RC_OK : rc;
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t i = 0; i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != RC_OK)
-            return RC_FAILED;
+    const auto take = [&](const MDscEl *d) {
         UdtValueRow r;
-        r.value_id = as_int(arr.a->descr, "VALUE_ID");
-        r.order_no = as_int(arr.a->descr, "ORDER_NO");
-        r.code = str_rtrimmed(gen::text_value(arr.a->descr, "TYPE_CODE"));
-        r.descr = str_rtrimmed(gen::text_value(arr.a->descr, "SHORT_DESCR"));
-        ArrayMDscToBase(arr.a);
+        r.value_id = as_int(d, "VALUE_ID");
+        r.order_no = as_int(d, "ORDER_NO");
+        r.code = str_rtrimmed(gen::text_value(d, "TYPE_CODE"));
+        r.descr = str_rtrimmed(gen::text_value(d, "SHORT_DESCR"));
         rows.push_back(std::move(r));
-    }
-    return RC_OK;
+        return true;
+    };
+    return gen::each_selected_row(
+        "SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE WHERE TYPE_NAME = "
+        "&1 ORDER BY ORDER_NO, VALUE_ID",
+        b.list(), 2, take);
 }
 
 Rc UDTA_AddType(const std::string &type_in)
