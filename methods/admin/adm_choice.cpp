@@ -120,6 +120,19 @@ Rc delete_selected(FrmObject *list)
     return RC_OK;
 }
 
+Rc emptied(FrmObject *list)
+{
+    return FRM_Fro_GetElNum(list) > 0 ? FRM_Fro_ClearAll(list, 0) : RC_OK;
+}
+
+Rc refilled(FrmObject *list)
+{
+    const int32_t n = FRM_Fro_GetElNum(list);
+    if (n > 0)
+        frm_give_row_ids(list, 0, n - 1);
+    return list->widget != nullptr ? FRM_Fro_Refresh(list) : RC_OK;
+}
+
 FrmObject *list_of(MethCtx *ctx)
 {
     std::string id;

@@ -151,7 +151,7 @@ Rc METH_SelectClassAttr(MethCtx *ctx, uint16_t)
     std::vector<ClassDefault> rows;
     if (CLSD_Read(cls, rows) != RC_OK)
         return RC_FAILED;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+    if (adm::emptied(list) != RC_OK)
         return RC_FAILED;
     for (const ClassDefault &r : rows) {
         const ClassAttr *a = attr_of(cls, r.attr);

@@ -35,6 +35,7 @@
 #include "meta/catalogue/mdefaults.h"
 #include "meta/methods/meth_params.h"
 #include "meta/objects/linkmdsc.h"
+#include "methods/admin/adm_choice.h"
 #include "methods/admin/dflt_meth_log.h"
 #include "methods/common/gen_object.h"
 #include "methods/common/gen_util.h"
@@ -321,7 +322,7 @@ Rc METH_DFLT_FilesList(MethCtx *ctx, uint16_t)
     const Rc rc = DFLT_GetDfltFilesList(&files.a, cls.c_str());
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+    if (adm::emptied(list) != RC_OK)
         return RC_FAILED;
     for (int32_t i = 0; files.a != nullptr && i < files.a->row_count; ++i) {
         if (ArrayMDscToRow(files.a, i) != RC_OK)

@@ -27,6 +27,7 @@
 #include "gui/frm_table.h"
 #include "meta/catalogue/mdefaults.h"
 #include "meta/methods/meth_subst.h"
+#include "methods/admin/adm_choice.h"
 #include "methods/common/gen_util.h"
 
 namespace {
@@ -115,7 +116,7 @@ Rc KWRD_FillList(MethCtx *ctx, uint16_t)
                               list->max_rows > 0 ? list->max_rows : 0, 25, 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+    if (adm::emptied(list) != RC_OK)
         return RC_FAILED;
     for (int32_t i = 0; rows.a != nullptr && i < rows.a->row_count; ++i) {
         if (ArrayMDscToRow(rows.a, i) != RC_OK)
