@@ -53,7 +53,7 @@ Rc select_rows(const std::string &text, const std::vector<Bound> &bound, std::ve
         for (short e = 0; d[e].name != nullptr; ++e)
             r[d[e].name] = str_rtrimmed(gen::text_value(d, d[e].name));
         rows.push_back(std::move(r));
-        return true;
+        return RC_OK;
     });
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
@@ -93,20 +93,18 @@ Rc choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
                          ctx, 0, &result);
     if (got.a == nullptr || got.a->row_count == 0)
         return RC_NOT_FOUND;
-    for (int32_t i = 0; i < got.a->row_count; ++i) {
-        if (ArrayMDscToRow(got.a, i) != RC_OK)
-            return RC_FAILED;
+    // The chosen rows without the list's service columns.
+    const auto take = [&](const MDscEl *d) {
         Row r;
-        const MDscEl *d = got.a->descr;
         for (short e = 0; d[e].name != nullptr; ++e) {
             const std::string name = d[e].name;
             if (name != "ZZ_UPDATE_ROW" && name != "ZZ_SEL_MARK" && name != "ZZ_ROW_ID")
                 r[name] = str_rtrimmed(gen::text_value(d, d[e].name));
         }
-        ArrayMDscToBase(got.a);
         chosen.push_back(std::move(r));
-    }
-    return RC_OK;
+        return RC_OK;
+    };
+    return gen::each_row(got.a, take) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 Rc delete_selected(FrmObject *list)

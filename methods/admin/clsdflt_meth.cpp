@@ -87,7 +87,7 @@ Rc CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows)
         r.inherited = static_cast<short>(std::atoi(gen::text_value(d, "INHERITED").c_str()));
         r.value = str_rtrimmed(gen::text_value(d, "VALUE"));
         rows.push_back(std::move(r));
-        return true;
+        return RC_OK;
     };
     const Rc rc = gen::each_selected_row("SELECT ATTR_NAME, INHERITED, VALUE FROM ZZ_DFLT_VALS WHERE CLASS_ID = &1 "
                                          "ORDER BY ATTR_NAME",

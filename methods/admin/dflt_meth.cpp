@@ -38,6 +38,7 @@
 #include "methods/admin/adm_choice.h"
 #include "methods/admin/dflt_meth_log.h"
 #include "methods/common/gen_object.h"
+#include "methods/common/gen_rows.h"
 #include "methods/common/gen_util.h"
 #include "gui/frm_display.h"
 
@@ -324,14 +325,9 @@ Rc METH_DFLT_FilesList(MethCtx *ctx, uint16_t)
         return rc;
     if (adm::emptied(list) != RC_OK)
         return RC_FAILED;
-    for (int32_t i = 0; files.a != nullptr && i < files.a->row_count; ++i) {
-        if (ArrayMDscToRow(files.a, i) != RC_OK)
-            return RC_FAILED;
-        const Rc added = FRM_Fro_AddEl(list, files.a->descr, 0, 0, 0);
-        ArrayMDscToBase(files.a);
-        if (added != RC_OK)
-            return RC_FAILED;
-    }
+    const auto add_file = [&](MDscEl *file) { return FRM_Fro_AddEl(list, file, 0, 0, 0) == RC_OK ? RC_OK : RC_FAILED; };
+    if (gen::each_row(files.a, add_file) != RC_OK)
+        return RC_FAILED;
     const int32_t n = FRM_Fro_GetElNum(list);
     return n > 0 ? FRM_SetRowIDsForArray(list, 0, n - 1) : RC_OK;
 }

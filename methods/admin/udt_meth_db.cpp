@@ -240,7 +240,7 @@ Rc UDTA_ReadRows(const std::string &type, std::vector<UdtValueRow> &rows)
         r.code = str_rtrimmed(gen::text_value(d, "TYPE_CODE"));
         r.descr = str_rtrimmed(gen::text_value(d, "SHORT_DESCR"));
         rows.push_back(std::move(r));
-        return true;
+        return RC_OK;
     };
     return gen::each_selected_row(
         "SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE WHERE TYPE_NAME = "
@@ -271,37 +271,33 @@ Rc UDTA_DeleteType(const std::string &type_in)
     const std::string type = str_rtrimmed(type_in);
     // The attributes that refer to the type, and whether an object holds one
     // of its values (names come from the class metadata, checked).
-    Bound b;
-    b.text("TYPE_NAME", type);
-    ArrayOwner attrs;
-    Rc rc = ArraySelect("SELECT CLASS_ID, ATTR_NAME FROM ZZ_CLASS_ATTR WHERE UDTP_REFERENCE = &1", b.list(), 2,
-                        &attrs.a, 0, 25, 0, nullptr, 0);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return RC_FAILED;
-    for (int32_t i = 0; attrs.a != nullptr && i < attrs.a->row_count; ++i) {
-        if (ArrayMDscToRow(attrs.a, i) != RC_OK)
-            return RC_FAILED;
-        const std::string cls = str_rtrimmed(gen::text_value(attrs.a->descr, "CLASS_ID"));
-        const std::string attr = str_rtrimmed(gen::text_value(attrs.a->descr, "ATTR_NAME"));
-        ArrayMDscToBase(attrs.a);
+    const auto unused = [&](const MDscEl *ref) -> Rc {
+        const std::string cls = str_rtrimmed(gen::text_value(ref, "CLASS_ID"));
+        const std::string attr = str_rtrimmed(gen::text_value(ref, "ATTR_NAME"));
         if (!fsql::valid_identifier(cls) || !fsql::valid_identifier(attr) || FSQL_TableExists(cls.c_str()) != RC_OK)
-            continue;
+            return RC_OK;
         Bound t;
         t.text("TYPE_NAME", type);
         const std::string text = "SELECT COUNT(*) FROM " + cls + " WHERE " + attr +
             " IN (SELECT VALUE_ID FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1)";
         ArrayOwner n;
-        rc = ArraySelect(text.c_str(), t.list(), 2, &n.a, 0, 1, 0, nullptr, 0);
-        if (rc != RC_OK && rc != RC_NOT_FOUND)
+        const Rc counted = ArraySelect(text.c_str(), t.list(), 2, &n.a, 0, 1, 0, nullptr, 0);
+        if (counted != RC_OK && counted != RC_NOT_FOUND)
             return RC_FAILED;
         if (n.a != nullptr && n.a->row_count > 0 && ArrayMDscToRow(n.a, 0) == RC_OK &&
             std::atoi(gen::text_value(n.a->descr, n.a->descr[0].name).c_str()) > 0)
             return mess_report("E-1035-COMM-NODEL_USED", "Table Maintenance", 2, type.c_str(), cls.c_str());
-    }
+        return RC_OK;
+    };
+    Bound b;
+    b.text("TYPE_NAME", type);
+    if (gen::each_selected_row("SELECT CLASS_ID, ATTR_NAME FROM ZZ_CLASS_ATTR WHERE UDTP_REFERENCE = &1", b.list(), 2,
+                               unused) != RC_OK)
+        return RC_FAILED;
     Operation op;
     Bound d;
     d.text("TYPE_NAME", type);
-    rc = exec("DELETE FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1", d);
+    const Rc rc = exec("DELETE FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1", d);
     return rc == RC_OK ? op.commit() : RC_FAILED;
 }
 

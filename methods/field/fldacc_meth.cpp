@@ -16,7 +16,6 @@
 #include "core/trace.h"
 #include "core/types.h"
 #include "core/array.h"
-#include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objupd.h"
@@ -27,6 +26,7 @@
 #include "gui/frm_run.h"
 #include "gui/frm_table.h"
 #include "methods/field/fld_util.h"
+#include "methods/common/gen_object.h"
 #include "methods/common/gen_util.h"
 #include "gui/frm_display.h"
 
@@ -259,12 +259,10 @@ Rc METH_DefaultHighlight(MethCtx *ctx, uint16_t)
     if (MDscAddEl(&group.d, 1, str_uppered(str_rtrimmed(field.c_str())).c_str(), KDT_SHORT_TYPE, 2, 0, &on) != RC_OK ||
         MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != RC_OK)
         return RC_FAILED;
-    Array *rows = nullptr;
-    const Rc rc = ETRN_SelectFromClass(cls.c_str(), group.d, ident.d, OPEN_FLEXIBLE, &rows, nullptr, 1, 4, 0, nullptr,
-                                       4, nullptr, 0);
-    ArrayOwner found{rows};
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
+    ArrayOwner found;
+    if (gen::select_objects(cls.c_str(), group.d, ident.d, 1, 4, found) != RC_OK)
         return RC_FAILED;
+    Array *rows = found.a;
     if (rows == nullptr || rows->row_count == 0 || ArrayMDscToRow(rows, 0) != RC_OK)
         return RC_NOT_FOUND;
     std::vector<std::pair<std::string, std::string>> key;

@@ -51,7 +51,10 @@ Rc FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
     sql_list_name(bound[0], "ZZ_MAPPING", "PIRLA_TABLE");
     bound[0].value = value.data();
     std::vector<FldRule> loaded;
+    // Rows past the most a class keeps are read over.
     const auto take = [&](const MDscEl *d) {
+        if (loaded.size() >= kMaxRules)
+            return RC_OK;
         FldRule r;
         r.field = str_uppered(str_rtrimmed(gen::text_value(d, "PIRLA_FIELD")));
         r.cls = str_rtrimmed(gen::text_value(d, "PIRLA_TABLE"));
@@ -60,7 +63,7 @@ Rc FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
         r.max_value = number(d, "MAX_VALUE");
         r.mandatory = static_cast<short>(std::atoi(gen::text_value(d, "MANDATORY").c_str()));
         loaded.push_back(std::move(r));
-        return loaded.size() < kMaxRules;
+        return RC_OK;
     };
     const Rc rc =
         gen::each_selected_row("SELECT ZZ_MAPPING.PIRLA_FIELD, ZZ_MAPPING.PIRLA_TABLE, ZZ_MAPPING.OPTION_STR, "
