@@ -18,6 +18,7 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
 #include "meta/catalogue/dictionary.h"
+#include "methods/common/gen_rows.h"
 #include "methods/common/gen_util.h"
 #include "methods/select/sellist.h"
 
@@ -47,20 +48,14 @@ Rc select_rows(const std::string &text, const std::vector<Bound> &bound, std::ve
         sql_list_name(q[i], bound[i].table.c_str(), bound[i].column.c_str());
         q[i].value = values[i].data();
     }
-    ArrayOwner arr;
-    const Rc rc = ArraySelect(text.c_str(), bound.empty() ? nullptr : q.data(), 1, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return RC_FAILED;
-    for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != RC_OK)
-            return RC_FAILED;
+    const Rc rc = gen::each_selected_row(text.c_str(), bound.empty() ? nullptr : q.data(), 1, [&](const MDscEl *d) {
         Row r;
-        for (short e = 0; arr.a->descr[e].name != nullptr; ++e)
-            r[arr.a->descr[e].name] = str_rtrimmed(gen::text_value(arr.a->descr, arr.a->descr[e].name));
-        ArrayMDscToBase(arr.a);
+        for (short e = 0; d[e].name != nullptr; ++e)
+            r[d[e].name] = str_rtrimmed(gen::text_value(d, d[e].name));
         rows.push_back(std::move(r));
-    }
-    return RC_OK;
+        return RC_OK;
+    });
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 Rc choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
@@ -98,20 +93,18 @@ Rc choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
                          ctx, 0, &result);
     if (got.a == nullptr || got.a->row_count == 0)
         return RC_NOT_FOUND;
-    for (int32_t i = 0; i < got.a->row_count; ++i) {
-        if (ArrayMDscToRow(got.a, i) != RC_OK)
-            return RC_FAILED;
+    // The chosen rows without the list's service columns.
+    const auto take = [&](const MDscEl *d) {
         Row r;
-        const MDscEl *d = got.a->descr;
         for (short e = 0; d[e].name != nullptr; ++e) {
             const std::string name = d[e].name;
             if (name != "ZZ_UPDATE_ROW" && name != "ZZ_SEL_MARK" && name != "ZZ_ROW_ID")
                 r[name] = str_rtrimmed(gen::text_value(d, d[e].name));
         }
-        ArrayMDscToBase(got.a);
         chosen.push_back(std::move(r));
-    }
-    return RC_OK;
+        return RC_OK;
+    };
+    return gen::each_row(got.a, take) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 Rc delete_selected(FrmObject *list)
@@ -123,6 +116,19 @@ Rc delete_selected(FrmObject *list)
                 return rc;
         }
     return RC_OK;
+}
+
+Rc emptied(FrmObject *list)
+{
+    return FRM_Fro_GetElNum(list) > 0 ? FRM_Fro_ClearAll(list, 0) : RC_OK;
+}
+
+Rc refilled(FrmObject *list)
+{
+    const int32_t n = FRM_Fro_GetElNum(list);
+    if (n > 0)
+        frm_give_row_ids(list, 0, n - 1);
+    return list->widget != nullptr ? FRM_Fro_Refresh(list) : RC_OK;
 }
 
 FrmObject *list_of(MethCtx *ctx)

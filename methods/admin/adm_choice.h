@@ -44,6 +44,10 @@ struct Choice {
 // Removes the rows of a list whose row mark is selected (with or without
 // windows). 1, or the first failure.
 [[nodiscard]] Rc delete_selected(FrmObject *list);
+// Empties a list that has rows. 1, or the failure of the clearing.
+[[nodiscard]] Rc emptied(FrmObject *list);
+// A list filled anew: its rows get their ids and a shown list is refreshed.
+[[nodiscard]] Rc refilled(FrmObject *list);
 
 // The dictionary text of key, else fallback.
 std::string dict(const char *key, const std::string &fallback);

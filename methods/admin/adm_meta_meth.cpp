@@ -122,7 +122,7 @@ Rc fill(FrmObject *list, const std::string &table, const SchemaTable *t)
     std::vector<adm::Row> rows;
     if (adm::select_rows(text, {}, rows) != RC_OK)
         return RC_FAILED;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+    if (adm::emptied(list) != RC_OK)
         return RC_FAILED;
     for (const adm::Row &r : rows) {
         MDscOwner d;
@@ -133,10 +133,7 @@ Rc fill(FrmObject *list, const std::string &table, const SchemaTable *t)
         if (FRM_Fro_AddEl(list, d.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;
     }
-    const int32_t n = FRM_Fro_GetElNum(list);
-    if (n > 0)
-        frm_give_row_ids(list, 0, n - 1);
-    return list->widget != nullptr ? FRM_Fro_Refresh(list) : RC_OK;
+    return adm::refilled(list);
 }
 
 } // namespace

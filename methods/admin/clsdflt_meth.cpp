@@ -34,6 +34,7 @@
 #include "meta/methods/meth_params.h"
 #include "methods/admin/clsdflt_choose.h"
 #include "methods/admin/adm_choice.h"
+#include "methods/common/gen_rows.h"
 #include "methods/common/gen_util.h"
 
 namespace {
@@ -80,23 +81,18 @@ Rc CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows)
     QueryDescrEl bound[2]{};
     sql_list_name(bound[0], "ZZ_DFLT_VALS", "CLASS_ID");
     bound[0].value = value.data();
-    ArrayOwner arr;
-    const Rc rc = ArraySelect("SELECT ATTR_NAME, INHERITED, VALUE FROM ZZ_DFLT_VALS WHERE CLASS_ID = &1 ORDER BY "
-                              "ATTR_NAME",
-                              bound, 2, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return RC_FAILED;
-    for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != RC_OK)
-            return RC_FAILED;
+    const auto take = [&](const MDscEl *d) {
         ClassDefault r;
-        r.attr = str_rtrimmed(gen::text_value(arr.a->descr, "ATTR_NAME"));
-        r.inherited = static_cast<short>(std::atoi(gen::text_value(arr.a->descr, "INHERITED").c_str()));
-        r.value = str_rtrimmed(gen::text_value(arr.a->descr, "VALUE"));
-        ArrayMDscToBase(arr.a);
+        r.attr = str_rtrimmed(gen::text_value(d, "ATTR_NAME"));
+        r.inherited = static_cast<short>(std::atoi(gen::text_value(d, "INHERITED").c_str()));
+        r.value = str_rtrimmed(gen::text_value(d, "VALUE"));
         rows.push_back(std::move(r));
-    }
-    return RC_OK;
+        return RC_OK;
+    };
+    const Rc rc = gen::each_selected_row("SELECT ATTR_NAME, INHERITED, VALUE FROM ZZ_DFLT_VALS WHERE CLASS_ID = &1 "
+                                         "ORDER BY ATTR_NAME",
+                                         bound, 2, take);
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 Rc CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows)
@@ -155,7 +151,7 @@ Rc METH_SelectClassAttr(MethCtx *ctx, uint16_t)
     std::vector<ClassDefault> rows;
     if (CLSD_Read(cls, rows) != RC_OK)
         return RC_FAILED;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+    if (adm::emptied(list) != RC_OK)
         return RC_FAILED;
     for (const ClassDefault &r : rows) {
         const ClassAttr *a = attr_of(cls, r.attr);

@@ -35,7 +35,10 @@
 #include "meta/catalogue/mdefaults.h"
 #include "meta/methods/meth_params.h"
 #include "meta/objects/linkmdsc.h"
+#include "methods/admin/adm_choice.h"
 #include "methods/admin/dflt_meth_log.h"
+#include "methods/common/gen_object.h"
+#include "methods/common/gen_rows.h"
 #include "methods/common/gen_util.h"
 #include "gui/frm_display.h"
 
@@ -230,10 +233,7 @@ namespace {
     if (!from_db)
         return fill_panel(ctx->target, values.d, cls);
     MDscOwner object;
-    if (MDscCreateDBObj(&object.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
-        return RC_FAILED;
-    const Rc read = db_retrieve(cls.c_str(), 0, values.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (read != RC_OK)
+    if (const Rc read = gen::read_object(cls.c_str(), values.d, MDSC_NAMES_EACH, object); read != RC_OK)
         return read;
     short idx = -1;
     MDscFindValue(object.d, "EO_ID", &idx);
@@ -323,16 +323,11 @@ Rc METH_DFLT_FilesList(MethCtx *ctx, uint16_t)
     const Rc rc = DFLT_GetDfltFilesList(&files.a, cls.c_str());
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+    if (adm::emptied(list) != RC_OK)
         return RC_FAILED;
-    for (int32_t i = 0; files.a != nullptr && i < files.a->row_count; ++i) {
-        if (ArrayMDscToRow(files.a, i) != RC_OK)
-            return RC_FAILED;
-        const Rc added = FRM_Fro_AddEl(list, files.a->descr, 0, 0, 0);
-        ArrayMDscToBase(files.a);
-        if (added != RC_OK)
-            return RC_FAILED;
-    }
+    const auto add_file = [&](MDscEl *file) { return FRM_Fro_AddEl(list, file, 0, 0, 0) == RC_OK ? RC_OK : RC_FAILED; };
+    if (gen::each_row(files.a, add_file) != RC_OK)
+        return RC_FAILED;
     const int32_t n = FRM_Fro_GetElNum(list);
     return n > 0 ? FRM_SetRowIDsForArray(list, 0, n - 1) : RC_OK;
 }

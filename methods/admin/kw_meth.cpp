@@ -27,6 +27,8 @@
 #include "gui/frm_table.h"
 #include "meta/catalogue/mdefaults.h"
 #include "meta/methods/meth_subst.h"
+#include "methods/admin/adm_choice.h"
+#include "methods/common/gen_rows.h"
 #include "methods/common/gen_util.h"
 
 namespace {
@@ -115,20 +117,20 @@ Rc KWRD_FillList(MethCtx *ctx, uint16_t)
                               list->max_rows > 0 ? list->max_rows : 0, 25, 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+    if (adm::emptied(list) != RC_OK)
         return RC_FAILED;
-    for (int32_t i = 0; rows.a != nullptr && i < rows.a->row_count; ++i) {
-        if (ArrayMDscToRow(rows.a, i) != RC_OK)
-            return RC_FAILED;
+    const auto add_keyword = [&](const MDscEl *d) {
         MDscOwner row;
-        const std::string kw = gen::text_value(rows.a->descr, "KEYWORD");
-        const int16_t kc = static_cast<int16_t>(std::atoi(gen::text_value(rows.a->descr, "KEYWORD_CLASS").c_str()));
-        ArrayMDscToBase(rows.a);
+        const std::string kw = gen::text_value(d, "KEYWORD");
+        const int16_t kc = static_cast<int16_t>(std::atoi(gen::text_value(d, "KEYWORD_CLASS").c_str()));
         if (MDscAddEl(&row.d, 1, "KEYWORD", KDT_STR_TYPE, static_cast<short>(kw.size() + 1), 0, kw.c_str()) != RC_OK ||
             MDscAddEl(&row.d, 1, "KEYWORD_CLASS", KDT_SHORT_TYPE, 2, 0, &kc) != RC_OK ||
             FRM_Fro_AddEl(list, row.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;
-    }
+        return RC_OK;
+    };
+    if (gen::each_row(rows.a, add_keyword) != RC_OK)
+        return RC_FAILED;
     if (trans_commit() != RC_OK)
         return RC_FAILED;
     // FRM_FLD: the column that takes the chosen class's text as its title.

@@ -67,15 +67,12 @@ Rc fill(FrmObject *list, const char *cls, const std::string &condition)
 {
     if (list == nullptr || !gen::is_list(list))
         return RC_OK;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
+    if (adm::emptied(list) != RC_OK)
         return RC_FAILED;
     const Rc rc = DCOM_Quer_BaseClassFullList(list, cls, 0, condition.c_str(), 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
-    const int32_t n = FRM_Fro_GetElNum(list);
-    if (n > 0)
-        frm_give_row_ids(list, 0, n - 1);
-    return list->widget != nullptr ? FRM_Fro_Refresh(list) : RC_OK;
+    return adm::refilled(list);
 }
 
 std::string attr_title(const std::string &cls, const std::string &attr, bool *found)

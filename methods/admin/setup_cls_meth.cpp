@@ -136,12 +136,6 @@ FrmObject *prepared_list(MethCtx *ctx, ClassSetup &s)
     return list != nullptr && gen::is_list(list) && prepare(ctx, s) == RC_OK ? list : nullptr;
 }
 
-// Empties a list that has rows.
-[[nodiscard]] Rc emptied(FrmObject *list)
-{
-    return FRM_Fro_GetElNum(list) > 0 ? FRM_Fro_ClearAll(list, 0) : RC_OK;
-}
-
 } // namespace
 
 Rc METH_LoadClassSetup(MethCtx *ctx, uint16_t)
@@ -161,7 +155,7 @@ Rc METH_LoadClassSetup(MethCtx *ctx, uint16_t)
                                                   ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != RC_OK))
             return RC_FAILED;
     }
-    if (emptied(list) != RC_OK)
+    if (adm::emptied(list) != RC_OK)
         return RC_FAILED;
     if (append(list, s.title, s.title, field_value(s)) != RC_OK)
         return RC_FAILED;
@@ -190,7 +184,7 @@ Rc METH_UnLoadClassSetup(MethCtx *ctx, uint16_t)
     FrmObject *list = prepared_list(ctx, s);
     if (list == nullptr)
         return RC_FAILED;
-    if (emptied(s.setup_list) != RC_OK)
+    if (adm::emptied(s.setup_list) != RC_OK)
         return RC_FAILED;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
         const std::string id = row_text(list, r, "CLASS_ID");

@@ -25,6 +25,7 @@
 #include "db/objins.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"
+#include "methods/common/gen_rows.h"
 #include "methods/common/gen_util.h"
 
 namespace {
@@ -82,16 +83,16 @@ Rc STPM_Read(const std::string &table, const std::string &project, const std::st
             return RC_FAILED;
         if (arr.a == nullptr || arr.a->row_count == 0)
             continue;
-        for (int32_t i = 0; i < arr.a->row_count; ++i) {
-            if (ArrayMDscToRow(arr.a, i) != RC_OK)
-                return RC_FAILED;
+        const auto take = [&](const MDscEl *d) {
             SetupPref r;
-            r.cls = str_uppered(str_rtrimmed(gen::text_value(arr.a->descr, "CLASS_ID")));
-            r.name = str_uppered(str_rtrimmed(gen::text_value(arr.a->descr, "PREF_NAME")));
-            r.value = str_rtrimmed(gen::text_value(arr.a->descr, "PREF_VALUE"));
-            ArrayMDscToBase(arr.a);
+            r.cls = str_uppered(str_rtrimmed(gen::text_value(d, "CLASS_ID")));
+            r.name = str_uppered(str_rtrimmed(gen::text_value(d, "PREF_NAME")));
+            r.value = str_rtrimmed(gen::text_value(d, "PREF_VALUE"));
             rows.push_back(std::move(r));
-        }
+            return RC_OK;
+        };
+        if (gen::each_row(arr.a, take) != RC_OK)
+            return RC_FAILED;
         if (used_project != nullptr)
             *used_project = p;
         if (used_user != nullptr)
@@ -250,16 +251,9 @@ Rc STPM_ClassChoices(const std::string &table, const std::string &pref_name, con
         sql_list_name(bound[0], table.c_str(), pref_name.c_str());
         bound[0].value = value.data();
     }
-    ArrayOwner arr;
-    const Rc rc = ArraySelect(text.c_str(), table.empty() ? nullptr : bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return RC_FAILED;
-    for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != RC_OK)
-            return RC_FAILED;
-        const MDscEl *d = arr.a->descr;
+    const Rc rc = gen::each_selected_row(text.c_str(), table.empty() ? nullptr : bound, 1, [&](const MDscEl *d) {
         choices.emplace_back(str_rtrimmed(gen::text_value(d, d[0].name)), str_rtrimmed(gen::text_value(d, d[1].name)));
-        ArrayMDscToBase(arr.a);
-    }
-    return RC_OK;
+        return RC_OK;
+    });
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }

@@ -24,6 +24,7 @@
 #include "db/fsql_text.h"
 #include "db/fsql_trans.h"
 #include "meta/catalogue/udtp.h"
+#include "methods/common/gen_rows.h"
 #include "methods/common/gen_util.h"
 
 namespace {
@@ -110,12 +111,30 @@ private:
     return mess_report("S-3125-TRANS-DUPLICATED RECORD", kArea, 1, what.c_str());
 }
 
+[[nodiscard]] Rc no_value(const std::string &type, int id)
+{
+    return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(id).c_str());
+}
+
 const UdtValueRow *find_id(const std::vector<UdtValueRow> &rows, int id)
 {
     for (const auto &r : rows)
         if (r.value_id == id)
             return &r;
     return nullptr;
+}
+
+// Reads the type's rows and finds the value of that id among those in use;
+// one that is missing or deleted is reported.
+[[nodiscard]] Rc read_live_value(const std::string &type, int id, std::vector<UdtValueRow> &rows,
+                                 const UdtValueRow *&row)
+{
+    if (UDTA_ReadRows(type, rows) != RC_OK)
+        return RC_FAILED;
+    row = find_id(rows, id);
+    if (row == nullptr || row->order_no < 0)
+        return no_value(type, id);
+    return RC_OK;
 }
 
 // The deleted row with this code and description, if any.
@@ -214,26 +233,19 @@ Rc UDTA_ReadRows(const std::string &type, std::vector<UdtValueRow> &rows)
     b.text("TYPE_NAME", type);
     if (!b.ok())
         return RC_FAILED;
-    ArrayOwner arr;
-    const Rc rc = ArraySelect("SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE WHERE TYPE_NAME = "
-                              "&1 ORDER BY ORDER_NO, VALUE_ID",
-                              b.list(), 2, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc == RC_NOT_FOUND || arr.a == nullptr)
-        return rc == RC_NOT_FOUND || rc == RC_OK ? RC_OK : rc;
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t i = 0; i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != RC_OK)
-            return RC_FAILED;
+    const auto take = [&](const MDscEl *d) {
         UdtValueRow r;
-        r.value_id = as_int(arr.a->descr, "VALUE_ID");
-        r.order_no = as_int(arr.a->descr, "ORDER_NO");
-        r.code = str_rtrimmed(gen::text_value(arr.a->descr, "TYPE_CODE"));
-        r.descr = str_rtrimmed(gen::text_value(arr.a->descr, "SHORT_DESCR"));
-        ArrayMDscToBase(arr.a);
+        r.value_id = as_int(d, "VALUE_ID");
+        r.order_no = as_int(d, "ORDER_NO");
+        r.code = str_rtrimmed(gen::text_value(d, "TYPE_CODE"));
+        r.descr = str_rtrimmed(gen::text_value(d, "SHORT_DESCR"));
         rows.push_back(std::move(r));
-    }
-    return RC_OK;
+        return RC_OK;
+    };
+    return gen::each_selected_row(
+        "SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE WHERE TYPE_NAME = "
+        "&1 ORDER BY ORDER_NO, VALUE_ID",
+        b.list(), 2, take);
 }
 
 Rc UDTA_AddType(const std::string &type_in)
@@ -259,37 +271,33 @@ Rc UDTA_DeleteType(const std::string &type_in)
     const std::string type = str_rtrimmed(type_in);
     // The attributes that refer to the type, and whether an object holds one
     // of its values (names come from the class metadata, checked).
-    Bound b;
-    b.text("TYPE_NAME", type);
-    ArrayOwner attrs;
-    Rc rc = ArraySelect("SELECT CLASS_ID, ATTR_NAME FROM ZZ_CLASS_ATTR WHERE UDTP_REFERENCE = &1", b.list(), 2,
-                        &attrs.a, 0, 25, 0, nullptr, 0);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return RC_FAILED;
-    for (int32_t i = 0; attrs.a != nullptr && i < attrs.a->row_count; ++i) {
-        if (ArrayMDscToRow(attrs.a, i) != RC_OK)
-            return RC_FAILED;
-        const std::string cls = str_rtrimmed(gen::text_value(attrs.a->descr, "CLASS_ID"));
-        const std::string attr = str_rtrimmed(gen::text_value(attrs.a->descr, "ATTR_NAME"));
-        ArrayMDscToBase(attrs.a);
+    const auto unused = [&](const MDscEl *ref) -> Rc {
+        const std::string cls = str_rtrimmed(gen::text_value(ref, "CLASS_ID"));
+        const std::string attr = str_rtrimmed(gen::text_value(ref, "ATTR_NAME"));
         if (!fsql::valid_identifier(cls) || !fsql::valid_identifier(attr) || FSQL_TableExists(cls.c_str()) != RC_OK)
-            continue;
+            return RC_OK;
         Bound t;
         t.text("TYPE_NAME", type);
         const std::string text = "SELECT COUNT(*) FROM " + cls + " WHERE " + attr +
             " IN (SELECT VALUE_ID FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1)";
         ArrayOwner n;
-        rc = ArraySelect(text.c_str(), t.list(), 2, &n.a, 0, 1, 0, nullptr, 0);
-        if (rc != RC_OK && rc != RC_NOT_FOUND)
+        const Rc counted = ArraySelect(text.c_str(), t.list(), 2, &n.a, 0, 1, 0, nullptr, 0);
+        if (counted != RC_OK && counted != RC_NOT_FOUND)
             return RC_FAILED;
         if (n.a != nullptr && n.a->row_count > 0 && ArrayMDscToRow(n.a, 0) == RC_OK &&
             std::atoi(gen::text_value(n.a->descr, n.a->descr[0].name).c_str()) > 0)
             return mess_report("E-1035-COMM-NODEL_USED", "Table Maintenance", 2, type.c_str(), cls.c_str());
-    }
+        return RC_OK;
+    };
+    Bound b;
+    b.text("TYPE_NAME", type);
+    if (gen::each_selected_row("SELECT CLASS_ID, ATTR_NAME FROM ZZ_CLASS_ATTR WHERE UDTP_REFERENCE = &1", b.list(), 2,
+                               unused) != RC_OK)
+        return RC_FAILED;
     Operation op;
     Bound d;
     d.text("TYPE_NAME", type);
-    rc = exec("DELETE FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1", d);
+    const Rc rc = exec("DELETE FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1", d);
     return rc == RC_OK ? op.commit() : RC_FAILED;
 }
 
@@ -320,11 +328,9 @@ Rc UDTA_AddValue(const std::string &type, const std::string &code_in, const std:
     const std::string code = str_rtrimmed(code_in), descr = str_rtrimmed(descr_in);
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != RC_OK)
+    const UdtValueRow *ref = nullptr;
+    if (read_live_value(type, ref_id, rows, ref) != RC_OK)
         return RC_FAILED;
-    const UdtValueRow *ref = find_id(rows, ref_id);
-    if (ref == nullptr || ref->order_no < 0)
-        return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(ref_id).c_str());
     if (clashes(rows, code, descr))
         return duplicated(code);
     const int order = before ? ref->order_no : ref->order_no + 1;
@@ -347,7 +353,7 @@ Rc UDTA_UpdateValue(const std::string &type, int value_id, const std::string &co
         return RC_FAILED;
     const UdtValueRow *row = find_id(rows, value_id);
     if (row == nullptr)
-        return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str());
+        return no_value(type, value_id);
     for (const auto &r : rows) {
         if (r.value_id == value_id)
             continue;
@@ -373,11 +379,9 @@ Rc UDTA_DeleteValue(const std::string &type, int value_id)
         return mess_report("E-2118-UDTP-DELDEFAULT", kArea);
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != RC_OK)
+    const UdtValueRow *row = nullptr;
+    if (read_live_value(type, value_id, rows, row) != RC_OK)
         return RC_FAILED;
-    const UdtValueRow *row = find_id(rows, value_id);
-    if (row == nullptr || row->order_no < 0)
-        return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str());
     const int old = row->order_no;
     if (set_order(type, value_id, -1) != RC_OK || shift(type, old + 1, max_order(rows), -1) != RC_OK)
         return RC_FAILED;
@@ -397,7 +401,7 @@ Rc UDTA_MoveValue(const std::string &type, int value_id, bool up)
             live.push_back(r);
     auto it = std::find_if(live.begin(), live.end(), [&](const UdtValueRow &r) { return r.value_id == value_id; });
     if (it == live.end())
-        return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str());
+        return no_value(type, value_id);
     if ((up && it == live.begin()) || (!up && it + 1 == live.end()))
         return RC_OK;
     const UdtValueRow &other = up ? *(it - 1) : *(it + 1);

@@ -18,12 +18,13 @@
 #include "gui/frame.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_run.h"
-#include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/methods/meth_table.h"
+#include "methods/common/gen_object.h"
+#include "methods/common/gen_rows.h"
 #include "methods/common/gen_util.h"
 
 namespace {
@@ -123,27 +124,23 @@ Rc CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
         ident.d == nullptr || ident.d[0].name == nullptr || ident.d[1].name != nullptr ||
         (ident.d[0].type != KDT_STR_TYPE && ident.d[0].type != KDT_SQL_TYPE && ident.d[0].type != KDT_VARCHAR_TYPE))
         return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", area, 1, target.c_str());
-    Array *rows = nullptr;
-    const Rc rc = ETRN_SelectFromClass(target.c_str(), nullptr, ident.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 64, 0,
-                                       nullptr, 64, nullptr, 0);
-    ArrayOwner found{rows};
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
+    ArrayOwner found;
+    if (gen::select_objects(target.c_str(), nullptr, ident.d, 0, 64, found) != RC_OK)
         return RC_FAILED;
     ArrayOwner texts{one_column("STRING", KDT_STR_TYPE, kStringLength)};
     if (texts.a == nullptr)
         return RC_FAILED;
-    for (int32_t r = 0; rows != nullptr && r < rows->row_count; ++r) {
-        if (ArrayMDscToRow(rows, r) != RC_OK)
-            return RC_FAILED;
-        const MDscEl *row = ArrayGetMDsc(rows);
+    const auto add_text = [&](const MDscEl *row) {
         const std::string key = row[0].value != nullptr ? str_rtrimmed(static_cast<const char *>(row[0].value)) : "";
-        ArrayMDscToBase(rows);
         MDscOwner t;
         const std::string cut = key.substr(0, kStringLength - 1);
         if (MDscAddEl(&t.d, 1, "STRING", KDT_STR_TYPE, kStringLength, 0, cut.c_str()) != RC_OK ||
             ArrayAddRow(texts.a, t.d, 0) != RC_OK)
             return RC_FAILED;
-    }
+        return RC_OK;
+    };
+    if (gen::each_row(found.a, add_text) != RC_OK)
+        return RC_FAILED;
     gen::replace_array(f->values2, texts.release());
     return RC_OK;
 }

@@ -16,7 +16,6 @@
 #include "core/mess.h"
 #include "core/trace.h"
 #include "core/types.h"
-#include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "gui/frame.h"
@@ -24,6 +23,7 @@
 #include "gui/frm_obj.h"
 #include "meta/catalogue/catalogue.h"
 #include "methods/field/fld_util.h"
+#include "methods/common/gen_object.h"
 #include "methods/common/gen_util.h"
 
 namespace {
@@ -132,13 +132,10 @@ Rc METH_GEN_DBCount(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     if (MDscCreateMDsc(&one.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout.d) != RC_OK)
         return RC_FAILED;
-    Array *rows = nullptr;
-    const Rc rc = ETRN_SelectFromClass(cls.c_str(), key.d, one.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 16, 0, nullptr, 16,
-                                       nullptr, 0);
-    ArrayOwner owner{rows};
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
+    ArrayOwner rows;
+    if (gen::select_objects(cls.c_str(), key.d, one.d, 0, 16, rows) != RC_OK)
         return RC_FAILED;
-    return rows != nullptr && rows->row_count > 0 ? RC_OK : RC_FAILED;
+    return rows.a != nullptr && rows.a->row_count > 0 ? RC_OK : RC_FAILED;
 }
 
 Rc METH_GenFldByMax(MethCtx *ctx, uint16_t)
@@ -164,12 +161,10 @@ Rc METH_GenFldByMax(MethCtx *ctx, uint16_t)
     MDscOwner select;
     if (MDscAddEl(&select.d, 1, layout.d[col].name, layout.d[col].type, layout.d[col].length, 0, nullptr) != RC_OK)
         return RC_FAILED;
-    Array *rows = nullptr;
-    const Rc rc = ETRN_SelectFromClass(cls.c_str(), key.d, select.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 64, 0, nullptr,
-                                       64, nullptr, 0);
-    ArrayOwner owner{rows};
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
+    ArrayOwner owner;
+    if (gen::select_objects(cls.c_str(), key.d, select.d, 0, 64, owner) != RC_OK)
         return RC_FAILED;
+    Array *rows = owner.a;
     // The largest non-empty value: numbers by value, texts by their characters.
     const short type = layout.d[col].type;
     const bool text = type == KDT_STR_TYPE || type == KDT_SQL_TYPE || type == KDT_VARCHAR_TYPE;

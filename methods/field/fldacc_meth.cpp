@@ -16,7 +16,6 @@
 #include "core/trace.h"
 #include "core/types.h"
 #include "core/array.h"
-#include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objupd.h"
@@ -27,6 +26,7 @@
 #include "gui/frm_run.h"
 #include "gui/frm_table.h"
 #include "methods/field/fld_util.h"
+#include "methods/common/gen_object.h"
 #include "methods/common/gen_util.h"
 #include "gui/frm_display.h"
 
@@ -179,18 +179,26 @@ bool default_group(const std::string &keys, MDscOwner &group)
     return true;
 }
 
+// The context's class and its DEFAULT_FLD option: RC_NOT_FOUND (the option
+// reported) when the option is absent or blank.
+[[nodiscard]] Rc default_field(const MethCtx *ctx, const char *area, std::string &cls, std::string &field)
+{
+    cls = ctx != nullptr && ctx->class_name != nullptr ? str_rtrimmed(ctx->class_name) : "";
+    if (gen::opt(ctx, "DEFAULT_FLD", field) == RC_OK && !gen::blank(field.c_str()))
+        return RC_OK;
+    mess_report("E-0353-COMM-INVLD_OPTN", area, 1, "DEFAULT_FLD");
+    return RC_NOT_FOUND;
+}
+
 } // namespace
 
 Rc METH_DefaultAssign(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DefaultAssign");
     constexpr const char *kArea = "Default Assign";
-    const std::string cls = ctx != nullptr && ctx->class_name != nullptr ? str_rtrimmed(ctx->class_name) : "";
-    std::string field, keys;
-    if (gen::opt(ctx, "DEFAULT_FLD", field) != RC_OK || gen::blank(field.c_str())) {
-        mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DEFAULT_FLD");
+    std::string cls, field, keys;
+    if (default_field(ctx, kArea, cls, field) != RC_OK)
         return RC_NOT_FOUND;
-    }
     field = str_uppered(str_rtrimmed(field.c_str()));
     // Without a group the clearing update would reach every object of the class.
     if (gen::opt(ctx, "KEY_FLD", keys) != RC_OK || gen::blank(keys.c_str()))
@@ -237,12 +245,9 @@ Rc METH_DefaultHighlight(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DefaultHighlight");
     constexpr const char *kArea = "Default Highlight";
-    const std::string cls = ctx != nullptr && ctx->class_name != nullptr ? str_rtrimmed(ctx->class_name) : "";
-    std::string field, keys;
-    if (gen::opt(ctx, "DEFAULT_FLD", field) != RC_OK || gen::blank(field.c_str())) {
-        mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DEFAULT_FLD");
+    std::string cls, field, keys;
+    if (default_field(ctx, kArea, cls, field) != RC_OK)
         return RC_NOT_FOUND;
-    }
     FrmObject *o = ctx->target;
     if (cls.empty() || o == nullptr || o->kind != FRM_KIND_TABLE)
         return RC_FAILED;
@@ -254,12 +259,10 @@ Rc METH_DefaultHighlight(MethCtx *ctx, uint16_t)
     if (MDscAddEl(&group.d, 1, str_uppered(str_rtrimmed(field.c_str())).c_str(), KDT_SHORT_TYPE, 2, 0, &on) != RC_OK ||
         MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != RC_OK)
         return RC_FAILED;
-    Array *rows = nullptr;
-    const Rc rc = ETRN_SelectFromClass(cls.c_str(), group.d, ident.d, OPEN_FLEXIBLE, &rows, nullptr, 1, 4, 0, nullptr,
-                                       4, nullptr, 0);
-    ArrayOwner found{rows};
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
+    ArrayOwner found;
+    if (gen::select_objects(cls.c_str(), group.d, ident.d, 1, 4, found) != RC_OK)
         return RC_FAILED;
+    Array *rows = found.a;
     if (rows == nullptr || rows->row_count == 0 || ArrayMDscToRow(rows, 0) != RC_OK)
         return RC_NOT_FOUND;
     std::vector<std::pair<std::string, std::string>> key;

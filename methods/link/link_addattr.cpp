@@ -38,12 +38,6 @@ namespace {
 
 constexpr const char *kArea = "Link Methods";
 
-std::string shown_as(FrmObject *form, const linkf::Link &link, const std::string &basic, const std::string &cls)
-{
-    const std::string alias = linkf::ext_alias(link, basic);
-    return linkf::shows(form, alias) ? alias : cls;
-}
-
 void open_end(FrmObject *form, const linkf::Link &link)
 {
     for (short i = 0; form != nullptr && i < form->field_count; ++i) {
@@ -68,7 +62,7 @@ void open_end(FrmObject *form, const linkf::Link &link)
     const Rc rc = linkf::target_refs(inv, link, 0, &refs.d);
     if (rc != RC_OK)
         return RC_FAILED;
-    const std::string shown = shown_as(form, link, link.targets[0], link.trg_cls[0]);
+    const std::string shown = linkf::shown_as(form, link, link.targets[0], link.trg_cls[0]);
     if (shown != link.cls && linkf::shows(form, shown)) {
         MDscOwner member, from, to;
         if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(),
@@ -123,7 +117,7 @@ bool go_on(MethCtx *ctx)
     if (unch != nullptr && unch->kind == OBJ_ENTITY) {
         const MDscEl *u = static_cast<Entity *>(unch)->descr;
         linkf::put(form, u, link.cls);
-        linkf::put(form, u, shown_as(form, link, link.src, link.src_cls));
+        linkf::put(form, u, linkf::shown_as(form, link, link.src, link.src_cls));
     }
     open_end(form, link);
     if (DFLT_GetDefaultSign(link.cls.c_str()) != -1) {
@@ -162,7 +156,7 @@ Rc METH_Lnk_AddAttrIni(MethCtx *ctx, uint16_t group)
     MDscOwner src, unch;
     if (linkf::source_refs(ctx->frame, link, &src.d) != RC_OK)
         return RC_FAILED;
-    const std::string src_shown = shown_as(form, link, link.src, link.src_cls);
+    const std::string src_shown = linkf::shown_as(form, link, link.src, link.src_cls);
     if (src_shown != link.cls && linkf::shows(form, src_shown)) {
         linkf::put(form, objsvc_current_object(ctx->frame, link.src_cls.c_str(), false), src_shown);
         MDscOwner shown;

@@ -50,8 +50,7 @@ constexpr const char *kArea = "Link Methods";
     MDscOwner src;
     if (linkf::source_refs(ctx->frame, link, &src.d) != RC_OK)
         return RC_FAILED;
-    const std::string src_alias = linkf::ext_alias(link, link.src);
-    const std::string src_shown = linkf::shows(form, src_alias) ? src_alias : link.src_cls;
+    const std::string src_shown = linkf::shown_as(form, link, link.src, link.src_cls);
     if (src_shown != link.cls) {
         MDscEl *cur = objsvc_current_object(ctx->frame, link.src_cls.c_str(), false);
         linkf::put(form, cur, src_shown);
@@ -94,8 +93,7 @@ Rc METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
         if (MDscMerge(&targets.d, 1, 0, refs.d) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
         // The member's shown fields under its alias (or class).
-        const std::string alias = linkf::ext_alias(link, link.targets[k]);
-        const std::string shown = linkf::shows(form, alias) ? alias : link.trg_cls[k];
+        const std::string shown = linkf::shown_as(form, link, link.targets[k], link.trg_cls[k]);
         if (shown != link.cls && linkf::shows(form, shown)) {
             MDscOwner member, key;
             if (MDscCreateDBObj(&member.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1,
@@ -121,8 +119,7 @@ Rc METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
     if (find_mode ? linkf::parent_node_refs(inv, link, &src.d, &parent.d) != RC_OK
                   : linkf::source_refs(ctx->frame, link, &src.d) != RC_OK)
         return RC_FAILED;
-    const std::string src_alias = linkf::ext_alias(link, link.src);
-    const std::string src_shown = linkf::shows(form, src_alias) ? src_alias : link.src_cls;
+    const std::string src_shown = linkf::shown_as(form, link, link.src, link.src_cls);
     if (src_shown != link.cls)
         linkf::put(form, find_mode ? parent.d : objsvc_current_object(ctx->frame, link.src_cls.c_str(), false),
                    src_shown);
@@ -149,8 +146,7 @@ Rc METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
         return RC_REFUSED;
     if (FRM_GetMode(ctx->cld) == 1) {
         for (std::size_t k = 0; k < link.targets.size(); ++k) {
-            const std::string alias = linkf::ext_alias(link, link.targets[k]);
-            const std::string shown = linkf::shows(form, alias) ? alias : link.trg_cls[k];
+            const std::string shown = linkf::shown_as(form, link, link.targets[k], link.trg_cls[k]);
             if (shown != link.cls)
                 linkf::lock(form, shown, nullptr);
         }

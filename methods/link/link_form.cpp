@@ -117,6 +117,12 @@ bool shows(const FrmObject *form, const std::string &cls_or_alias)
     return false;
 }
 
+std::string shown_as(const FrmObject *form, const Link &link, const std::string &basic, const std::string &cls)
+{
+    const std::string alias = ext_alias(link, basic);
+    return shows(form, alias) ? alias : cls;
+}
+
 Rc fields_of(FrmObject *form, const std::string &cls_or_alias, MDscEl **out)
 {
     *out = nullptr;

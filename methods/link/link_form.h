@@ -53,6 +53,9 @@ std::string ext_alias(const Link &link, const std::string &basic);
 
 // Whether the frame object shows a field of the class or alias.
 bool shows(const FrmObject *form, const std::string &cls_or_alias);
+// What the form shows a member of the link under: the external alias of its
+// basic alias when the form has fields of it, else its class.
+std::string shown_as(const FrmObject *form, const Link &link, const std::string &basic, const std::string &cls);
 
 // The form's fields of the class or alias by attribute name with their values (null when it shows none).
 [[nodiscard]] Rc fields_of(FrmObject *form, const std::string &cls_or_alias, MDscEl **out);

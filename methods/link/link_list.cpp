@@ -127,6 +127,23 @@ std::vector<std::string> targets_of(const char *trg)
     return linkq::split_aliases(trg);
 }
 
+// The alias (M1, M2 ...) of the first member of the link, past its two ends,
+// whose class is cls; left empty when no member is of that class.
+[[nodiscard]] Rc member_alias(const std::string &link_class, const LinkDescrOwner &ld, const std::string &cls,
+                              std::string &alias)
+{
+    for (short e = 2; e < ld.count; ++e) {
+        char c[33] = "";
+        if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, e, c) != RC_OK)
+            return RC_FAILED;
+        if (str_rtrimmed(c) == cls) {
+            alias = "M" + std::to_string(ld.ld[e].member_no + 1);
+            return RC_OK;
+        }
+    }
+    return RC_OK;
+}
+
 } // namespace
 
 namespace linkm {
@@ -211,28 +228,17 @@ Rc METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
                 continue;
             if (!src_ext.empty() && str_rtrimmed(f.alias) != src_ext)
                 continue;
-            for (short e = 2; e < ld.count; ++e) {
-                char c[33] = "";
-                if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, e, c) != RC_OK)
-                    return RC_FAILED;
-                if (str_rtrimmed(c) == cls) {
-                    src_cls = cls;
-                    src_alias = "M" + std::to_string(ld.ld[e].member_no + 1);
-                    break;
-                }
-            }
+            if (member_alias(link_class, ld, cls, src_alias) != RC_OK)
+                return RC_FAILED;
+            if (!src_alias.empty())
+                src_cls = cls;
         }
     } else if (from != nullptr) {
         // Links between two objects of one class: the fields of the usage show the source's key.
-        for (short e = 2; e < ld.count && src_alias.empty(); ++e) {
-            char c[33] = "";
-            if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, e, c) != RC_OK)
-                return RC_FAILED;
-            if (str_rtrimmed(c) == trg_cls) {
-                src_cls = trg_cls;
-                src_alias = "M" + std::to_string(ld.ld[e].member_no + 1);
-            }
-        }
+        if (member_alias(link_class, ld, trg_cls, src_alias) != RC_OK)
+            return RC_FAILED;
+        if (!src_alias.empty())
+            src_cls = trg_cls;
         std::vector<std::string> keys;
         if (ident_keys(trg_cls.c_str(), keys) != RC_OK)
             return RC_FAILED;

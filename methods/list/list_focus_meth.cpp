@@ -41,6 +41,14 @@ constexpr short kFrmEventCommit = 5; // an edited field is committed
     return RC_OK;
 }
 
+// The context's target when it passes check_target, else null.
+FrmObject *checked_target(const MethCtx *ctx, bool need_widget)
+{
+    if (ctx == nullptr || check_target(ctx->target, need_widget) != RC_OK)
+        return nullptr;
+    return ctx->target;
+}
+
 FrmField *field_of(FrmObject *o, const std::string &id)
 {
     FrmLookupQuiet quiet;
@@ -99,10 +107,8 @@ Rc METH_Fro_ClearAllParent(MethCtx *ctx, uint16_t)
 Rc METH_Fro_EditCell(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_EditCell");
-    if (ctx == nullptr)
-        return RC_FAILED;
-    FrmObject *o = ctx->target;
-    if (check_target(o, true) != RC_OK)
+    FrmObject *o = checked_target(ctx, true);
+    if (o == nullptr)
         return RC_FAILED;
     if (focus_option_field(ctx, o) != RC_OK)
         return RC_FAILED;
@@ -135,10 +141,8 @@ Rc METH_Fro_EditCell(MethCtx *ctx, uint16_t)
 Rc METH_Fro_Find(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_Find");
-    if (ctx == nullptr)
-        return RC_FAILED;
-    FrmObject *o = ctx->target;
-    if (check_target(o, true) != RC_OK)
+    FrmObject *o = checked_target(ctx, true);
+    if (o == nullptr)
         return RC_FAILED;
     if (o->kind != FRM_KIND_TABLE)
         return mess_report("E-0605-GUI-NOT-LBOX-HANDLE", "", 1, o->id);
@@ -173,9 +177,10 @@ Rc METH_Fro_Find(MethCtx *ctx, uint16_t)
 Rc METH_Fro_FldGainFocus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_FldGainFocus");
-    if (ctx == nullptr || check_target(ctx->target, false) != RC_OK)
+    FrmObject *o = checked_target(ctx, false);
+    if (o == nullptr)
         return RC_FAILED;
-    return focus_option_field(ctx, ctx->target);
+    return focus_option_field(ctx, o);
 }
 
 Rc METH_Fro_GoFocus(MethCtx *ctx, uint16_t)

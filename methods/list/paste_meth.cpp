@@ -73,6 +73,18 @@ FrmObject *named(const MethCtx *ctx, const char *option, FrmFrame *frame, FrmObj
     return frame != nullptr ? FRM_GetObjByID(str_rtrimmed(id.c_str()).c_str(), frame) : nullptr;
 }
 
+// The same in the calling frame, or with the parent option given in the frame
+// that opened it, where the fallback is the opener's object that opener_object picks.
+FrmObject *named_here_or_in_opener(MethCtx *ctx, const char *option, const char *parent_option,
+                                   FrmObject *MethCtx::*opener_object)
+{
+    std::string v;
+    if (gen::opt(ctx, parent_option, v) != RC_OK)
+        return named(ctx, option, ctx->frame, ctx->list_obj);
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    return named(ctx, option, inv != nullptr ? inv->frame : nullptr, inv != nullptr ? inv->*opener_object : nullptr);
+}
+
 [[nodiscard]] Rc holds_data(FrmObject *o)
 {
     const int32_t n = FRM_Fro_GetElNum(o);
@@ -221,13 +233,7 @@ Rc METH_Fro_CopySelected(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Fro_CopySelected");
     std::string v;
     const bool from_db = gen::opt(ctx, "COPY_FROM_DB", v) == RC_OK;
-    FrmObject *source = nullptr;
-    if (gen::opt(ctx, "FROM_PARENT", v) == RC_OK) {
-        MethCtx *inv = gen::invoking_ctx(ctx);
-        source = named(ctx, "FROM", inv != nullptr ? inv->frame : nullptr, inv != nullptr ? inv->list_obj : nullptr);
-    } else {
-        source = named(ctx, "FROM", ctx->frame, ctx->list_obj);
-    }
+    FrmObject *source = named_here_or_in_opener(ctx, "FROM", "FROM_PARENT", &MethCtx::list_obj);
     return copy_into_buffer(ctx, source, from_db);
 }
 
@@ -275,14 +281,7 @@ Rc METH_Fro_PasteBefore(MethCtx *ctx, uint16_t)
 Rc METH_Fro_PasteAfter(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_PasteAfter");
-    std::string v;
-    FrmObject *target = nullptr;
-    if (gen::opt(ctx, "TO_PARENT", v) == RC_OK) {
-        MethCtx *inv = gen::invoking_ctx(ctx);
-        target = named(ctx, "TO", inv != nullptr ? inv->frame : nullptr, inv != nullptr ? inv->target : nullptr);
-    } else {
-        target = named(ctx, "TO", ctx->frame, ctx->list_obj);
-    }
+    FrmObject *target = named_here_or_in_opener(ctx, "TO", "TO_PARENT", &MethCtx::target);
     return paste_at(ctx, target, false);
 }
 

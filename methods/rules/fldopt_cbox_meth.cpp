@@ -33,6 +33,7 @@
 #include "methods/rules/fldopt_rules.h"
 #include "methods/rules/fldopt_util.h"
 #include "methods/frame/frm_methods.h"
+#include "methods/common/gen_object.h"
 #include "methods/common/gen_util.h"
 #include "gui/frm_display.h"
 
@@ -269,9 +270,7 @@ Rc METH_FillObj(MethCtx *ctx, uint16_t)
             return RC_FAILED;
     }
     MDscOwner object;
-    if (MDscCreateDBObj(&object.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
-        return RC_FAILED;
-    const Rc rc = db_retrieve(cls.c_str(), 0, key.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    const Rc rc = gen::read_object(cls.c_str(), key.d, MDSC_NAMES_EACH, object);
     if (rc == RC_NOT_FOUND) {
         mess_report("E-3-VESK_ZUV", "", 1, names.c_str());
         return RC_NOT_FOUND;

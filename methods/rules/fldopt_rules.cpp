@@ -13,6 +13,7 @@
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_arraysel.h"
+#include "methods/common/gen_rows.h"
 #include "methods/common/gen_util.h"
 
 namespace {
@@ -49,29 +50,30 @@ Rc FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
     QueryDescrEl bound[2]{};
     sql_list_name(bound[0], "ZZ_MAPPING", "PIRLA_TABLE");
     bound[0].value = value.data();
-    ArrayOwner arr;
-    const Rc rc = ArraySelect("SELECT ZZ_MAPPING.PIRLA_FIELD, ZZ_MAPPING.PIRLA_TABLE, ZZ_MAPPING.OPTION_STR, "
-                              "ZZ_MAPPING.MIN_VALUE, ZZ_MAPPING.MAX_VALUE, ZZ_CLASS_ATTR.MANDATORY FROM ZZ_MAPPING, "
-                              "ZZ_CLASS_ATTR WHERE ZZ_MAPPING.PIRLA_TABLE = &1 AND ZZ_MAPPING.IS_USED = 1 AND "
-                              "ZZ_CLASS_ATTR.CLASS_ID = ZZ_MAPPING.PIRLA_TABLE AND ZZ_CLASS_ATTR.ATTR_NAME = "
-                              "ZZ_MAPPING.PIRLA_FIELD ORDER BY ZZ_MAPPING.PIRLA_FIELD",
-                              bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return RC_FAILED;
     std::vector<FldRule> loaded;
-    for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count && loaded.size() < kMaxRules; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != RC_OK)
-            return RC_FAILED;
+    // Rows past the most a class keeps are read over.
+    const auto take = [&](const MDscEl *d) {
+        if (loaded.size() >= kMaxRules)
+            return RC_OK;
         FldRule r;
-        r.field = str_uppered(str_rtrimmed(gen::text_value(arr.a->descr, "PIRLA_FIELD")));
-        r.cls = str_rtrimmed(gen::text_value(arr.a->descr, "PIRLA_TABLE"));
-        r.option = gen::text_value(arr.a->descr, "OPTION_STR");
-        r.min_value = number(arr.a->descr, "MIN_VALUE");
-        r.max_value = number(arr.a->descr, "MAX_VALUE");
-        r.mandatory = static_cast<short>(std::atoi(gen::text_value(arr.a->descr, "MANDATORY").c_str()));
-        ArrayMDscToBase(arr.a);
+        r.field = str_uppered(str_rtrimmed(gen::text_value(d, "PIRLA_FIELD")));
+        r.cls = str_rtrimmed(gen::text_value(d, "PIRLA_TABLE"));
+        r.option = gen::text_value(d, "OPTION_STR");
+        r.min_value = number(d, "MIN_VALUE");
+        r.max_value = number(d, "MAX_VALUE");
+        r.mandatory = static_cast<short>(std::atoi(gen::text_value(d, "MANDATORY").c_str()));
         loaded.push_back(std::move(r));
-    }
+        return RC_OK;
+    };
+    const Rc rc =
+        gen::each_selected_row("SELECT ZZ_MAPPING.PIRLA_FIELD, ZZ_MAPPING.PIRLA_TABLE, ZZ_MAPPING.OPTION_STR, "
+                               "ZZ_MAPPING.MIN_VALUE, ZZ_MAPPING.MAX_VALUE, ZZ_CLASS_ATTR.MANDATORY FROM ZZ_MAPPING, "
+                               "ZZ_CLASS_ATTR WHERE ZZ_MAPPING.PIRLA_TABLE = &1 AND ZZ_MAPPING.IS_USED = 1 AND "
+                               "ZZ_CLASS_ATTR.CLASS_ID = ZZ_MAPPING.PIRLA_TABLE AND ZZ_CLASS_ATTR.ATTR_NAME = "
+                               "ZZ_MAPPING.PIRLA_FIELD ORDER BY ZZ_MAPPING.PIRLA_FIELD",
+                               bound, 1, take);
+    if (rc != RC_OK)
+        return RC_FAILED;
     *rules = &(cache()[cls] = std::move(loaded));
     return RC_OK;
 }

@@ -27,6 +27,7 @@
 #include "gui/frm_dialogs.h"
 #include "gui/frm_obj.h"
 #include "meta/catalogue/dictionary.h"
+#include "methods/common/gen_object.h"
 #include "methods/common/gen_util.h"
 #include "core/mdsc_builder.h"
 
@@ -146,6 +147,32 @@ FrmField *field_of(FrmObject *o, const std::string &id)
     return RC_OK;
 }
 
+// What a resolve method reads from its options: the fields it starts from,
+// the targets it fills (TRGT_FLD) and whether it shows them (DISP).
+struct ResolveOptions {
+    std::vector<FrmField *> sources;
+    std::vector<std::string> targets;
+    short show = 0;
+};
+
+// Reads them in that order: RC_FAILED for the sources (as source_fields),
+// RC_NOT_FOUND without targets (E-0352), both reported.
+[[nodiscard]] Rc resolve_options(const MethCtx *ctx, const char *option, std::size_t max, const char *too_many,
+                                 const char *area, ResolveOptions &out)
+{
+    if (source_fields(ctx, option, max, too_many, area, out.sources) != RC_OK)
+        return RC_FAILED;
+    std::string target_text;
+    if (gen::opt(ctx, "TRGT_FLD", target_text) == RC_OK)
+        out.targets = items(target_text);
+    if (out.targets.empty()) {
+        mess_report("E-0352-COMM-NO_TGT_FIELD", area);
+        return RC_NOT_FOUND;
+    }
+    out.show = display_flag(ctx, area);
+    return RC_OK;
+}
+
 } // namespace
 
 Rc METH_FieldFromLookUpTbl(MethCtx *ctx, uint16_t)
@@ -171,10 +198,7 @@ Rc METH_FieldFromLookUpTbl(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     MDscOwner row;
     cls = str_uppered(str_rtrimmed(cls.c_str()));
-    if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
-        return RC_FAILED;
-    const Rc rc = db_retrieve(cls.c_str(), 0, key.d, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != RC_OK)
+    if (const Rc rc = gen::read_object(cls.c_str(), key.d, MDSC_NAMES_IN_BLOCK, row); rc != RC_OK)
         return rc;
     // Only the first target counts.
     short idx = -1;
@@ -188,15 +212,10 @@ Rc METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ReferenceFromClass");
     constexpr const char *AREA = "Resolve Reference";
-    std::vector<FrmField *> sources;
-    if (source_fields(ctx, "REFR_FLD", 3, "E-0355-COMM-TOO_MANY_RFR_FLDS", AREA, sources) != RC_OK)
-        return RC_FAILED;
-    std::string target_text;
-    if (gen::opt(ctx, "TRGT_FLD", target_text) != RC_OK || items(target_text).empty()) {
-        mess_report("E-0352-COMM-NO_TGT_FIELD", AREA);
-        return RC_NOT_FOUND;
-    }
-    const short show = display_flag(ctx, AREA);
+    ResolveOptions options;
+    if (const Rc rc = resolve_options(ctx, "REFR_FLD", 3, "E-0355-COMM-TOO_MANY_RFR_FLDS", AREA, options); rc != RC_OK)
+        return rc;
+    const std::vector<FrmField *> &sources = options.sources;
     // Each source field fills the referenced attribute its own reference names
     // (the fields of one reference group give the key of several attributes).
     ClassAttr *first = nullptr;
@@ -217,10 +236,7 @@ Rc METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
             return mess_report("E-0356-COMM-REF_FLD_NO_VAL", AREA, 1, f->id);
     }
     MDscOwner object;
-    if (MDscCreateDBObj(&object.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, ref_cls.c_str()) != RC_OK)
-        return RC_FAILED;
-    const Rc rc = db_retrieve(ref_cls.c_str(), 0, key.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != RC_OK)
+    if (const Rc rc = gen::read_object(ref_cls.c_str(), key.d, MDSC_NAMES_IN_BLOCK, object); rc != RC_OK)
         return rc;
     std::string dset;
     if (gen::opt(ctx, "DSET", dset) == RC_OK) {
@@ -252,21 +268,19 @@ Rc METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
             }
         }
     }
-    return fill_targets(ctx->target, items(target_text), object.d, show, AREA);
+    return fill_targets(ctx->target, options.targets, object.d, options.show, AREA);
 }
 
 Rc METH_FieldsFromClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_FieldsFromClass");
     constexpr const char *AREA = "Resolve Field";
-    std::vector<FrmField *> keys;
-    if (source_fields(ctx, "KEY_FLD", 64, "E-0355-COMM-TOO_MANY_KEY_FLDS", AREA, keys) != RC_OK)
+    ResolveOptions options;
+    if (resolve_options(ctx, "KEY_FLD", 64, "E-0355-COMM-TOO_MANY_KEY_FLDS", AREA, options) != RC_OK)
         return RC_FAILED;
-    std::string target_text;
-    if (gen::opt(ctx, "TRGT_FLD", target_text) != RC_OK || items(target_text).empty())
-        return mess_report("E-0352-COMM-NO_TGT_FIELD", AREA);
-    const std::vector<std::string> targets = items(target_text);
-    const short show = display_flag(ctx, AREA);
+    const std::vector<FrmField *> &keys = options.sources;
+    const std::vector<std::string> &targets = options.targets;
+    const short show = options.show;
     std::string dset;
     const bool dataset = gen::opt(ctx, "DSET", dset) != RC_OK || str_uppered(str_rtrimmed(dset.c_str())) == "ON";
     std::string cls;

@@ -29,6 +29,7 @@ namespace {
 
 using sellist::add_text;
 using sellist::nomem;
+using sellist::rows_of;
 
 [[nodiscard]] Rc add_column(MDscEl **d, const char *name, short type, short length)
 {
@@ -57,22 +58,6 @@ const ClassAttr *attribute(const std::string &cls, const std::string &attr)
         if (str_rtrimmed(cs->attrs[i].ATTR_NAME) == attr)
             return &cs->attrs[i];
     return nullptr;
-}
-
-// The rows of the list: the row service columns, then columns.
-[[nodiscard]] Rc rows_of(const MDscEl *columns, Array **out)
-{
-    MDscOwner layout;
-    const short zero = 0;
-    const int32_t none = 0;
-    if (MDscAddEl(&layout.d, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK ||
-        MDscAddEl(&layout.d, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK ||
-        MDscAddEl(&layout.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none) != RC_OK)
-        return nomem();
-    for (short i = 0; columns[i].name; ++i)
-        if (add_column(&layout.d, columns[i].name, columns[i].type, columns[i].length) != RC_OK)
-            return RC_FAILED;
-    return ArrayCreateAdv(out, layout.release(), 1, 1, nullptr, 0, 0) == RC_OK ? RC_OK : nomem();
 }
 
 } // namespace

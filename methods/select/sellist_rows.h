@@ -9,6 +9,8 @@
 #include "core/result.h"
 #include "core/types.h"
 
+struct Array;
+
 namespace sellist {
 
 [[nodiscard]] inline Rc nomem()
@@ -21,5 +23,9 @@ namespace sellist {
 {
     return MDscAddEl(d, 1, name, KDT_STR_TYPE, length, 0, value.c_str()) == RC_OK ? RC_OK : nomem();
 }
+
+// A new Array for the rows of the list: the row service columns, then the
+// columns' layout (S-0200 reported when it cannot be made).
+[[nodiscard]] Rc rows_of(const MDscEl *columns, Array **out);
 
 } // namespace sellist
