@@ -8,9 +8,5 @@
 
 #include "core/result.h"
 
-#include <cstdint>
-
-struct MethCtx;
-
-[[nodiscard]] Rc METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_FillTOPAfOLBox(MethCtx *ctx, uint16_t group);
+// Registers TOP_FillAfOLBox and TOP_FillTOPAfO.
+[[nodiscard]] Rc TOP_RegisterAfoListMethods();

@@ -13,9 +13,5 @@
 
 #include "core/result.h"
 
-#include <cstdint>
-
-struct MethCtx;
-
-[[nodiscard]] Rc METH_TOP_LoadRules(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_RuleChange(MethCtx *ctx, uint16_t group);
+// Registers TOP_LoadRules and TOP_RuleChange.
+[[nodiscard]] Rc TOP_RegisterRulesListMethods();
