@@ -13,7 +13,6 @@
 #include "gui/frm_obj.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
-#include "meta/methods/meth_table.h"
 #include "mbc/mbc_editor.h"
 #include "mbc/mbc_logical.h"
 #include "mbc/mbc_realobj.h"
@@ -53,6 +52,7 @@ namespace {
     return RC_OK;
 }
 
+} // namespace
 
 Rc METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t)
 {
@@ -150,16 +150,4 @@ Rc METH_TOP_FillTOPAfOLBox(MethCtx *ctx, uint16_t)
         }
     }
     return RC_OK;
-}
-
-const MethTable kAfoListMethods[] = {
-    {"TOP_FillAfOLBox", meth_address(&METH_TOP_FillAfOLBox)},
-    {"TOP_FillTOPAfO", meth_address(&METH_TOP_FillTOPAfOLBox)},
-};
-
-} // namespace
-
-Rc TOP_RegisterAfoListMethods()
-{
-    return meth_register_rows(kAfoListMethods);
 }

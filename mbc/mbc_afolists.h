@@ -8,5 +8,9 @@
 
 #include "core/result.h"
 
-// Registers TOP_FillAfOLBox and TOP_FillTOPAfO.
-[[nodiscard]] Rc TOP_RegisterAfoListMethods();
+#include <cstdint>
+
+struct MethCtx;
+
+[[nodiscard]] Rc METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_FillTOPAfOLBox(MethCtx *ctx, uint16_t group);

@@ -13,12 +13,9 @@
 #include "gui/frm_table.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
-#include "meta/methods/meth_table.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_options.h"
 #include "mbc/mbc_editor.h"
-
-namespace {
 
 Rc METH_TOP_LoadRules(MethCtx *ctx, uint16_t)
 {
@@ -83,16 +80,4 @@ Rc METH_TOP_RuleChange(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     frm_refresh_shown(panel); // a window-less panel has nothing to redraw
     return RC_OK;
-}
-
-const MethTable kRulesListMethods[] = {
-    {"TOP_LoadRules", meth_address(&METH_TOP_LoadRules)},
-    {"TOP_RuleChange", meth_address(&METH_TOP_RuleChange)},
-};
-
-} // namespace
-
-Rc TOP_RegisterRulesListMethods()
-{
-    return meth_register_rows(kRulesListMethods);
 }

@@ -13,5 +13,9 @@
 
 #include "core/result.h"
 
-// Registers TOP_LoadRules and TOP_RuleChange.
-[[nodiscard]] Rc TOP_RegisterRulesListMethods();
+#include <cstdint>
+
+struct MethCtx;
+
+[[nodiscard]] Rc METH_TOP_LoadRules(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_RuleChange(MethCtx *ctx, uint16_t group);
