@@ -1,4 +1,4 @@
-// mbc/mbc_editor_methods.h - the handler table of the rule-editing script
+// mbc/mbc_editor_methods.h - the registration of the rule-editing script
 // methods (rule rows, rule objects and affected parents, affected-object
 // lists).
 #pragma once

@@ -16,6 +16,7 @@
 #include "gui/frm_obj.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_table.h"
 #include "meta/methods/meth_options.h"
 #include "mbc/mbc_collect.h"
 #include "mbc/mbc_editor.h"
@@ -91,7 +92,6 @@ bool class_option(const MethCtx *ctx, std::string &cls)
     return mbc::add_text(out, kPendingKeysName, "", kPendingKeysLength);
 }
 
-} // namespace
 
 Rc TOP_CreateObjectsSet(MethCtx *ctx, uint16_t)
 {
@@ -359,4 +359,22 @@ Rc TOP_CreateLogicalObjects(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     a.release(); // the client data holds it now
     return RC_OK;
+}
+
+const MethTable kObjSetMethods[] = {
+    {"TOP_CreateSet", meth_address(&TOP_CreateObjectsSet)},
+    {"TOP_LoadObjToSet", meth_address(&TOP_LoadObjectToSet)},
+    {"LoadSetObjs", meth_address(&TOP_LoadSetObjects)},
+    {"TOP_CleanSetObj", meth_address(&TOP_CleanUpSetObject)},
+    {"TOP_ClearSetObject", meth_address(&TOP_ClearObjectOfSet)},
+    {"RuleExistObjs", meth_address(&TOP_LoadExistObjects)},
+    {"TOP_SelPrevObjs", meth_address(&TOP_SelectDueToPrevObj)},
+    {"TOP_CreateLogicals", meth_address(&TOP_CreateLogicalObjects)},
+};
+
+} // namespace
+
+Rc TOP_RegisterObjSetMethods()
+{
+    return meth_register_rows(kObjSetMethods);
 }

@@ -10,15 +10,6 @@
 
 #include "core/result.h"
 
-#include <cstdint>
-
-struct MethCtx;
-
-[[nodiscard]] Rc TOP_CreateObjectsSet(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_LoadObjectToSet(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_LoadSetObjects(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_CleanUpSetObject(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_ClearObjectOfSet(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_LoadExistObjects(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_SelectDueToPrevObj(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_CreateLogicalObjects(MethCtx *ctx, uint16_t group);
+// Registers TOP_CreateSet, TOP_LoadObjToSet, LoadSetObjs, TOP_CleanSetObj,
+// TOP_ClearSetObject, RuleExistObjs, TOP_SelPrevObjs and TOP_CreateLogicals.
+[[nodiscard]] Rc TOP_RegisterObjSetMethods();

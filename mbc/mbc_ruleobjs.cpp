@@ -13,6 +13,7 @@
 #include "db/objget.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_table.h"
 #include "meta/methods/meth_options.h"
 #include "mbc/mbc_editor.h"
 #include "mbc/mbc_logical.h"
@@ -161,7 +162,6 @@ private:
     LogicalIndex change_index_, rule_index_;
 };
 
-} // namespace
 
 Rc TOP_InsertRuleObjects(MethCtx *ctx, uint16_t)
 {
@@ -388,4 +388,20 @@ Rc TOP_UpdateTOPObjects(MethCtx *ctx, uint16_t)
             rc = freed;
     }
     return rc;
+}
+
+const MethTable kRuleObjMethods[] = {
+    {"TOP_InserRuleObjs", meth_address(&TOP_InsertRuleObjects)},
+    {"TOP_InserRuleAffc", meth_address(&TOP_InsertRuleAffected)},
+    {"TOP_LoadRuleObjs", meth_address(&TOP_LoadRuleObjsToFields)},
+    {"TOP_DelRuleAffc", meth_address(&TOP_DeleteRuleAffectedObjects)},
+    {"TOP_DelRuleObjs", meth_address(&TOP_DeleteRuleObjects)},
+    {"TOP_UpdTOPObjs", meth_address(&TOP_UpdateTOPObjects)},
+};
+
+} // namespace
+
+Rc TOP_RegisterRuleObjMethods()
+{
+    return meth_register_rows(kRuleObjMethods);
 }

@@ -9,13 +9,6 @@
 
 #include "core/result.h"
 
-#include <cstdint>
-
-struct MethCtx;
-
-[[nodiscard]] Rc TOP_InsertRuleObjects(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_InsertRuleAffected(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_LoadRuleObjsToFields(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_DeleteRuleAffectedObjects(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_DeleteRuleObjects(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_UpdateTOPObjects(MethCtx *ctx, uint16_t group);
+// Registers TOP_InserRuleObjs, TOP_InserRuleAffc, TOP_LoadRuleObjs,
+// TOP_DelRuleAffc, TOP_DelRuleObjs and TOP_UpdTOPObjs.
+[[nodiscard]] Rc TOP_RegisterRuleObjMethods();

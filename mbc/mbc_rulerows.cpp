@@ -20,6 +20,7 @@
 #include "gui/frm_obj.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_table.h"
 #include "meta/methods/meth_options.h"
 #include "mbc/mbc_editor.h"
 #include "mbc/mbc_realobj.h"
@@ -114,6 +115,8 @@ Rc S_TOP_FillMDscWithNewValues(const char *change_id, const char *rule_class, MD
     }
     return RC_OK;
 }
+
+namespace {
 
 Rc TOP_CheckRulesExistance(MethCtx *ctx, uint16_t)
 {
@@ -340,4 +343,21 @@ Rc TOP_RulesScreenUpd(MethCtx *ctx, uint16_t)
     if (upd)
         return FRM_Fro_UpdateEl(fo, values.d, 0, cls.c_str(), row, 0) == RC_OK ? RC_OK : RC_FAILED;
     return FRM_Fro_DeleteEl(fo, row) == RC_OK ? RC_OK : RC_FAILED;
+}
+
+const MethTable kRuleRowMethods[] = {
+    {"TOP_RulesExistance", meth_address(&TOP_CheckRulesExistance)},
+    {"NewRuleAttrs", meth_address(&TOP_NewRuleAttrs)},
+    {"TOP_InsertRule", meth_address(&TOP_InsertNewRule)},
+    {"TOP_UpdateRules", meth_address(&TOP_UpdateRules)},
+    {"ChangeRuleOrder", meth_address(&TOP_ChangeRuleOrder)},
+    {"TOP_DeleteTOPRule", meth_address(&TOP_DeleteTopRule)},
+    {"RulesScreenUpd", meth_address(&TOP_RulesScreenUpd)},
+};
+
+} // namespace
+
+Rc TOP_RegisterRuleRowMethods()
+{
+    return meth_register_rows(kRuleRowMethods);
 }

@@ -8,21 +8,14 @@
 
 #include "core/result.h"
 
-#include <cstdint>
-
 struct MDscEl;
-struct MethCtx;
-
-[[nodiscard]] Rc TOP_CheckRulesExistance(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_NewRuleAttrs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_InsertNewRule(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_UpdateRules(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_ChangeRuleOrder(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_DeleteTopRule(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc TOP_RulesScreenUpd(MethCtx *ctx, uint16_t group);
 
 // New values of a rule of the change for the descriptor's elements:
 // POSITION_NUMBER (empty, or the new order number when RULE_ORDER_NO
 // follows it), RULE_ORDER_NO (one more than the change's highest),
 // RULE_ON_REFS 0, RULE_LINK_TYPE 101, QUANTITY 1.0, RULE_CLASS "ITEM".
 [[nodiscard]] Rc S_TOP_FillMDscWithNewValues(const char *change_id, const char *rule_class, MDscEl *d);
+
+// Registers TOP_RulesExistance, NewRuleAttrs, TOP_InsertRule, TOP_UpdateRules,
+// ChangeRuleOrder, TOP_DeleteTOPRule and RulesScreenUpd.
+[[nodiscard]] Rc TOP_RegisterRuleRowMethods();

@@ -41,20 +41,14 @@ const MethTable kMethods[] = {
     {"ToolFitListLoad", address(&ToolFitListLoad)},
     {"ToolRunChosen", address(&ToolRunChosen)},
     {"TOOL_InsHostOS", address(&TOOL_InsHostOS)},
-    {"ClearAllEvWhere", address(&ClearAllEvWhere)},
-    {"ChkNoInterMode", address(&ChkNoInterMode)},
-    {"FileNameReplace", address(&FileNameReplace)},
-    {"ToolMoveFrame", address(&ToolMoveFrame)},
-    {"TOOLInsCmplxPrc", address(&TOOLInsCmplxPrc)},
-    {"ChckFroEmpty", address(&ChckFroEmpty)},
-    {"ChckOSPlatform", address(&ChckOSPlatform)},
-    {"UpdateSelPFO", address(&UpdateSelPFO)},
-    {"SwitchChckBut", address(&SwitchChckBut)},
 };
 
 } // namespace
 
 Rc TOOL_RegisterRunMethods()
 {
-    return meth_register_rows(kMethods);
+    Rc rc = meth_register_rows(kMethods);
+    if (TOOL_RegisterSmallMethods() != RC_OK)
+        rc = RC_FAILED; // the rows above are still registered
+    return rc;
 }

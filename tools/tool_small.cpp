@@ -28,6 +28,7 @@
 #include "gui/frm_run.h"
 #include "meta/frmkinds.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_table.h"
 #include "methods/frame/frm_methods.h"
 #include "product/copybom_db.h"
 #include "tools/fro_fill.h"
@@ -109,8 +110,6 @@ bool panel_empty(FrmObject *o)
     }
     return fail("S-0249-COMM-PROGRAM_ERROR");
 }
-
-} // namespace
 
 Rc ClearAllEvWhere(MethCtx *ctx, uint16_t)
 {
@@ -421,6 +420,25 @@ Rc SwitchChckBut(MethCtx *ctx, uint16_t)
     }
     frm_refresh_shown(o); // the row holds the values; without a window there is nothing to redraw
     return RC_OK;
+}
+
+const MethTable kSmallMethods[] = {
+    {"ClearAllEvWhere", meth_address(&ClearAllEvWhere)},
+    {"ChkNoInterMode", meth_address(&ChkNoInterMode)},
+    {"FileNameReplace", meth_address(&FileNameReplace)},
+    {"ToolMoveFrame", meth_address(&ToolMoveFrame)},
+    {"TOOLInsCmplxPrc", meth_address(&TOOLInsCmplxPrc)},
+    {"ChckFroEmpty", meth_address(&ChckFroEmpty)},
+    {"ChckOSPlatform", meth_address(&ChckOSPlatform)},
+    {"UpdateSelPFO", meth_address(&UpdateSelPFO)},
+    {"SwitchChckBut", meth_address(&SwitchChckBut)},
+};
+
+} // namespace
+
+Rc TOOL_RegisterSmallMethods()
+{
+    return meth_register_rows(kSmallMethods);
 }
 
 Rc TOOL_FetchRelatedFiles(const MDscEl *dset)

@@ -17,6 +17,8 @@
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_table.h"
+#include "mbc/mbc_editor_methods.h"
 #include "mbc/mbc_editor.h"
 #include "mbc/mbc_logical.h"
 #include "mbc/mbc_objsets.h"
@@ -42,6 +44,7 @@ protected:
         MbcDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        ASSERT_EQ(TOP_RegisterEditorMethods(), RC_OK);
         for (const char *k : {"P", "Q", "X", "Y"})
             item(k);
         change("C");
@@ -85,14 +88,15 @@ protected:
             (void)FRM_Free(0, frame_, 1);
         MbcDb::TearDown();
     }
-    Rc run(Rc (*method)(MethCtx *, uint16_t), const char *options = "")
+    // Runs a method by its script name, as the method engine finds it.
+    Rc run(const char *method, const char *options = "")
     {
         MethCtx ctx{};
         ctx.frame = frame_;
         ctx.target = panel_;
         ctx.options = options;
         ctx.cld = cld_;
-        return method(&ctx, 0);
+        return METH_CallInternal(method, &ctx, 0);
     }
     void set(const char *field, const char *value)
     {
@@ -108,7 +112,7 @@ protected:
     // A new rule of C on the panel: its defaults, then the given values.
     void new_rule(const char *action, const char *obj, const char *replacing, const char *replacing_new)
     {
-        ASSERT_EQ(run(TOP_NewRuleAttrs,
+        ASSERT_EQ(run("NewRuleAttrs",
                       "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO RULE_LINK_TYPE QUANTITY "
                       "RULE_CLASS RULE_ON_REFS"),
                   RC_OK);
@@ -154,16 +158,15 @@ protected:
             ASSERT_EQ(mbc::add_text(row, "REVISION", "A", 7), RC_OK);
             ASSERT_EQ(FRM_Fro_AddEl(list_, row.d, 0, 0, 0), RC_OK);
         }
-        ASSERT_EQ(run(TOP_CreateObjectsSet), RC_OK);
-        ASSERT_EQ(run(TOP_LoadObjectToSet, "CLASS=ITEM,FRM_OBJ=ITEM_LIST"), RC_OK)
-            << ::testing::PrintToString(codes());
+        ASSERT_EQ(run("TOP_CreateSet"), RC_OK);
+        ASSERT_EQ(run("TOP_LoadObjToSet", "CLASS=ITEM,FRM_OBJ=ITEM_LIST"), RC_OK) << ::testing::PrintToString(codes());
     }
     // Save as the rule frame does it.
     [[nodiscard]] Rc save()
     {
-        Rc rc = run(TOP_CheckRulesExistance);
+        Rc rc = run("TOP_RulesExistance");
         EXPECT_EQ(rc, RC_NOT_FOUND);
-        for (auto m : {TOP_InsertNewRule, TOP_InsertRuleObjects, TOP_InsertRuleAffected})
+        for (auto m : {"TOP_InsertRule", "TOP_InserRuleObjs", "TOP_InserRuleAffc"})
             if (rc = run(m); rc != RC_OK)
                 return rc;
         return RC_OK;
@@ -172,11 +175,10 @@ protected:
     [[nodiscard]] Rc remove()
     {
         Rc rc = RC_OK;
-        for (auto [m, o] :
-             std::vector<std::pair<Rc (*)(MethCtx *, uint16_t), const char *>>{{TOP_DeleteRuleAffectedObjects, ""},
-                                                                               {TOP_DeleteRuleObjects, ""},
-                                                                               {TOP_UpdateTOPObjects, "FREE"},
-                                                                               {TOP_DeleteTopRule, ""}})
+        for (auto [m, o] : std::vector<std::pair<const char *, const char *>>{{"TOP_DelRuleAffc", ""},
+                                                                              {"TOP_DelRuleObjs", ""},
+                                                                              {"TOP_UpdTOPObjs", "FREE"},
+                                                                              {"TOP_DeleteTOPRule", ""}})
             if (rc = run(m, o); rc != RC_OK)
                 return rc;
         return rc;
@@ -189,7 +191,7 @@ protected:
 
 TEST_F(RuleEditor, ANewRuleTakesTheNextOrderAndIsNoRuleOnReferences)
 {
-    ASSERT_EQ(run(TOP_NewRuleAttrs,
+    ASSERT_EQ(run("NewRuleAttrs",
                   "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO RULE_LINK_TYPE QUANTITY RULE_CLASS "
                   "RULE_ON_REFS"),
               RC_OK);
@@ -198,7 +200,7 @@ TEST_F(RuleEditor, ANewRuleTakesTheNextOrderAndIsNoRuleOnReferences)
               "6|6|101|ITEM|0");
     EXPECT_DOUBLE_EQ(mbc::dbl(mbced::panel_record(panel_), "QUANTITY"), 1.0);
     // The order number first: the position number ends up empty.
-    ASSERT_EQ(run(TOP_NewRuleAttrs, "MBC_ID=C,FLDS=RULE_ORDER_NO POSITION_NUMBER"), RC_OK);
+    ASSERT_EQ(run("NewRuleAttrs", "MBC_ID=C,FLDS=RULE_ORDER_NO POSITION_NUMBER"), RC_OK);
     EXPECT_EQ(shown("POSITION_NUMBER"), "");
     // A rule moved and another deleted can leave position 6 in use while
     // the highest order is 5: the new rule takes the next free position.
@@ -206,11 +208,11 @@ TEST_F(RuleEditor, ANewRuleTakesTheNextOrderAndIsNoRuleOnReferences)
     ASSERT_EQ(esql_execute_immediate("UPDATE MBC_RULES SET POSITION_NUMBER = '6' WHERE MBC_ID = 'C' AND "
                                      "RULE_ORDER_NO = 5"),
               0);
-    ASSERT_EQ(run(TOP_NewRuleAttrs, "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO"), RC_OK);
+    ASSERT_EQ(run("NewRuleAttrs", "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO"), RC_OK);
     EXPECT_EQ(shown("POSITION_NUMBER") + "|" + shown("RULE_ORDER_NO"), "7|6");
     (void)trans_rollback();
-    EXPECT_EQ(run(TOP_NewRuleAttrs, "FLDS=RULE_ORDER_NO"), RC_NOT_FOUND);
-    EXPECT_EQ(run(TOP_NewRuleAttrs, "MBC_ID=C,FLDS=NO_SUCH_ATTR"), RC_FAILED);
+    EXPECT_EQ(run("NewRuleAttrs", "FLDS=RULE_ORDER_NO"), RC_NOT_FOUND);
+    EXPECT_EQ(run("NewRuleAttrs", "MBC_ID=C,FLDS=NO_SUCH_ATTR"), RC_FAILED);
 }
 
 TEST_F(RuleEditor, AReplaceRuleIsStoredWithItsObjectsAndParents)
@@ -233,7 +235,7 @@ TEST_F(RuleEditor, AReplaceRuleIsStoredWithItsObjectsAndParents)
     // Read back into an empty panel.
     for (const char *f : {"RULE_OBJ_KEY", "RULE_RPLC_KEY"})
         set(f, "");
-    ASSERT_EQ(run(TOP_LoadRuleObjsToFields), RC_OK);
+    ASSERT_EQ(run("TOP_LoadRuleObjs"), RC_OK);
     EXPECT_EQ(shown("RULE_OBJ_KEY") + "|" + shown("RULE_OBJ_NEW") + "|" + shown("RULE_RPLC_KEY") + "|" +
                   shown("RULE_RPLC_NEW"),
               "X|0|NEWX|1");
@@ -243,14 +245,14 @@ TEST_F(RuleEditor, AReplaceRuleWithoutAReplacingObjectIsRefused)
 {
     const auto before = query("SELECT COUNT(*) FROM MBC_RULES_OBJS");
     new_rule("2", "X", "", "0");
-    ASSERT_EQ(run(TOP_InsertNewRule), RC_OK);
-    EXPECT_EQ(run(TOP_InsertRuleObjects), RC_FAILED);
+    ASSERT_EQ(run("TOP_InsertRule"), RC_OK);
+    EXPECT_EQ(run("TOP_InserRuleObjs"), RC_FAILED);
     // The method engine rolls the failed method's work back.
     (void)trans_rollback();
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-5004-MBC-RULE_PARAM_MISSING"}));
     new_rule("1", "MISSING", "", "0");
-    ASSERT_EQ(run(TOP_InsertNewRule), RC_OK);
-    EXPECT_EQ(run(TOP_InsertRuleObjects), RC_FAILED);
+    ASSERT_EQ(run("TOP_InsertRule"), RC_OK);
+    EXPECT_EQ(run("TOP_InserRuleObjs"), RC_FAILED);
     (void)trans_rollback();
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-6016-TOP-OBJECT_NOT_EXIST"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_RULES_OBJS"), before);
@@ -311,14 +313,14 @@ TEST_F(RuleEditor, ParentsPickedFromAListBecomeTheRulesAffectedParents)
 {
     picked({"P", "Q", "P"});
     new_rule("1", "X", "", "0");
-    ASSERT_EQ(run(TOP_CreateLogicalObjects, "MBC_ID=C,POSITION_NUMBER=6,RULE_LINK_TYPE=101"), RC_OK)
+    ASSERT_EQ(run("TOP_CreateLogicals", "MBC_ID=C,POSITION_NUMBER=6,RULE_LINK_TYPE=101"), RC_OK)
         << ::testing::PrintToString(codes());
     ASSERT_EQ(save(), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"),
               (std::vector<std::string>{"2"}));
     // Emptied, the set gives no parents.
-    ASSERT_EQ(run(TOP_ClearObjectOfSet, "ALL"), RC_OK);
-    EXPECT_EQ(run(TOP_CreateLogicalObjects, "MBC_ID=C"), RC_FAILED);
+    ASSERT_EQ(run("TOP_ClearSetObject", "ALL"), RC_OK);
+    EXPECT_EQ(run("TOP_CreateLogicals", "MBC_ID=C"), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-7001-PARENTS_NOT_EXIST"}));
 }
 
@@ -332,7 +334,7 @@ TEST_F(RuleEditor, ChosenParentsAreStoredOnlyWithTheSavedRule)
     const auto logical = query("SELECT COUNT(*) FROM MBC_OBJECTS");
     const auto keys = query("SELECT COUNT(*) FROM OBJECTS_KEYS");
     for (const char *options : {"MBC_ID=C", "MBC_ID=C,POSITION_NUMBER=6,RULE_LINK_TYPE=101"}) {
-        ASSERT_EQ(run(TOP_CreateLogicalObjects, options), RC_OK) << options << ::testing::PrintToString(codes());
+        ASSERT_EQ(run("TOP_CreateLogicals", options), RC_OK) << options << ::testing::PrintToString(codes());
         commit(); // as the method engine ends Parents OK
         EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS"), logical) << options;
         EXPECT_EQ(query("SELECT COUNT(*) FROM OBJECTS_KEYS"), keys) << options;
@@ -340,7 +342,7 @@ TEST_F(RuleEditor, ChosenParentsAreStoredOnlyWithTheSavedRule)
         ctx.cld = cld_;
         ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), RC_OK);
     }
-    ASSERT_EQ(run(TOP_CreateLogicalObjects, "MBC_ID=C"), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("TOP_CreateLogicals", "MBC_ID=C"), RC_OK) << ::testing::PrintToString(codes());
     new_rule("1", "X", "", "0");
     ASSERT_EQ(save(), RC_OK) << ::testing::PrintToString(codes());
     commit();
@@ -418,24 +420,24 @@ TEST_F(RuleEditor, TheRulesListShowsTheSelectedChangesRulesInTheirOrder)
     };
 
     select(1);
-    EXPECT_EQ(METH_TOP_LoadRules(&ctx, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("TOP_LoadRules", &ctx, 0), RC_OK);
     EXPECT_EQ(listed(), (std::vector<std::string>{"7", "1", "2", "5"}));
     DataObj *param = mbced::cld_find(&ctx, "PARAM");
     ASSERT_NE(param, nullptr);
     EXPECT_EQ(mbc::text(static_cast<Entity *>(param)->descr, "MBC_ID"), "C");
     // The rule panel opened from the list takes the change from PARAM.
     set("MBC_ID", "");
-    EXPECT_EQ(run(METH_TOP_RuleChange), RC_OK);
+    EXPECT_EQ(run("TOP_RuleChange"), RC_OK);
     EXPECT_EQ(shown("MBC_ID"), "C");
     for (int32_t other : {0, 2}) {
         select(other);
-        EXPECT_EQ(METH_TOP_LoadRules(&ctx, 0), RC_OK) << other;
+        EXPECT_EQ(METH_CallInternal("TOP_LoadRules", &ctx, 0), RC_OK) << other;
         EXPECT_EQ(listed().size(), 4u) << other;
     }
     listing->invocation_ctx = nullptr;
-    EXPECT_EQ(METH_TOP_LoadRules(&ctx, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("TOP_LoadRules", &ctx, 0), RC_FAILED);
     ASSERT_EQ(mbced::cld_remove(&ctx, "PARAM"), RC_OK);
-    EXPECT_EQ(run(METH_TOP_RuleChange), RC_NOT_FOUND);
+    EXPECT_EQ(run("TOP_RuleChange"), RC_NOT_FOUND);
 }
 
 } // namespace

@@ -109,6 +109,8 @@ Rc S_Get_EO_authorization_Del(short done, const char *user, short user_type, con
     return same(u, wf::trim(author)) || same(u, wf::trim(supervisor)) ? RC_OK : RC_FAILED;
 }
 
+namespace {
+
 Rc METH_RefreshFrame(MethCtx *ctx, uint16_t)
 {
     if (ctx->target == nullptr)
@@ -360,8 +362,6 @@ Rc METH_UpdateField(MethCtx *ctx, uint16_t)
     }
     return RC_OK;
 }
-
-namespace {
 
 const MethTable eo_access_methods[] = {
     {"RefreshFrame", meth_address(&METH_RefreshFrame)},

@@ -69,8 +69,6 @@ bool in_tool_step(const MethCtx *ctx)
     return RC_OK;
 }
 
-} // namespace
-
 Rc METH_WRKF_CreateEODir(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_CreateEODir");
@@ -150,8 +148,6 @@ Rc METH_WRKF_DelAllOrg(MethCtx *ctx, uint16_t)
     const Rc rc = parent_chain(ctx, "EO_ID", eo);
     return rc != RC_OK ? rc : DCOM_WRKF_FilesDelFromOrg(eo.c_str());
 }
-
-namespace {
 
 const MethTable eo_area_methods[] = {
     {"WRKFCreateEODir", meth_address(&METH_WRKF_CreateEODir)},

@@ -13,17 +13,4 @@
 
 #include "core/result.h"
 
-#include <cstdint>
-
-struct MethCtx;
-
-[[nodiscard]] Rc METH_WRKF_CreateEODir(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_DeleteEODir(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_PackToPre(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_PackFromPre(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_AllCmntTo(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_AllCmntFrom(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_AllFromPre(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_DelAllOrg(MethCtx *ctx, uint16_t group);
-
 [[nodiscard]] Rc EOAR_RegisterMethods();

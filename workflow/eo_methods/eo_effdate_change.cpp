@@ -109,6 +109,8 @@ Rc DCOM_EOChangeEffDate(const char *eo_id, int32_t new_date, int32_t old_date, s
     return EOEfDt_EOStatus(eo.c_str(), &suspended);
 }
 
+namespace {
+
 Rc METH_ChangeEffDate(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChangeEffDate");
@@ -131,8 +133,6 @@ Rc METH_ChangeEffDate(MethCtx *ctx, uint16_t)
     gen_close_frame(frame, 0); // closed whatever the change gave; rc says it
     return rc;
 }
-
-namespace {
 
 const MethTable eo_effdate_methods[] = {
     {"ChangeEffDate", meth_address(&METH_ChangeEffDate)},

@@ -14,16 +14,13 @@
 
 #include <cstdint>
 
-struct MethCtx;
-
 // 1, or 3 after a message (W-9170-NO-OBJ-ATTACH-TO-CHKIN among them); the
 // failure of a step is passed up. An old date of 0 or the empty date means
 // none. W-9160-CHNGEFF-BEFORE-CHKOUT changes nothing and resumes the EO.
 [[nodiscard]] Rc DCOM_EOChangeEffDate(const char *eo, int32_t new_date, int32_t old_date, short items, short docs);
 
-// Option EO_ID (by name; "EO_ID=<id>" as the whole option string); panel
-// fields NEW_DATE, OLD_DATE, AFFECT_ITEMS, AFFECT_DOCS. The frame stays open
-// when the request check fails and closes after the change whatever it gave.
-[[nodiscard]] Rc METH_ChangeEffDate(MethCtx *ctx, uint16_t group);
-
+// Registers ChangeEffDate. Its option EO_ID (by name; "EO_ID=<id>" as the
+// whole option string); panel fields NEW_DATE, OLD_DATE, AFFECT_ITEMS,
+// AFFECT_DOCS. The frame stays open when the request check fails and closes
+// after the change whatever it gave.
 [[nodiscard]] Rc EOED_RegisterMethods();

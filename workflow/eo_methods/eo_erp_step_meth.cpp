@@ -32,13 +32,6 @@ Rc start_step_gateway()
     return DCOM_ExParamUpdateERP(DCOM_GatewaySessionOptions(options.c_str()).c_str(), nullptr);
 }
 
-const MethTable eo_erp_methods[] = {
-    {"WkFl_ExtrToVESK", meth_address(&METH_WkFl_ExtrToVESK)},
-    {"WkFl_TOP_ToVESK", meth_address(&METH_WkFl_TOP_ToVESK)},
-};
-
-} // namespace
-
 Rc METH_WkFl_ExtrToVESK(MethCtx *ctx, uint16_t)
 {
     return DCOM_StepExtractAsked(ctx) ? DCOM_StepExtract(ctx, "WkFl_ExtrToVESK") : start_step_gateway();
@@ -51,6 +44,13 @@ Rc METH_WkFl_TOP_ToVESK(MethCtx *ctx, uint16_t group)
         rc = DCOM_StepExtractAsked(ctx) ? DCOM_StepExtract(ctx, "WkFl_TOP_ToVESK") : start_step_gateway();
     return rc;
 }
+
+const MethTable eo_erp_methods[] = {
+    {"WkFl_ExtrToVESK", meth_address(&METH_WkFl_ExtrToVESK)},
+    {"WkFl_TOP_ToVESK", meth_address(&METH_WkFl_TOP_ToVESK)},
+};
+
+} // namespace
 
 Rc EOERP_RegisterMethods()
 {

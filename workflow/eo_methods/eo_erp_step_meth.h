@@ -12,12 +12,6 @@
 // instead, its verdict written likewise (eo_erp_extract.h).
 #pragma once
 
-#include <cstdint>
-
 #include "core/result.h"
 
-struct MethCtx;
-
-[[nodiscard]] Rc METH_WkFl_ExtrToVESK(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WkFl_TOP_ToVESK(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc EOERP_RegisterMethods();

@@ -90,8 +90,6 @@ void store_deleted(MethCtx *ctx, ArrayOwner &list)
     return RC_OK;
 }
 
-} // namespace
-
 Rc METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKF_FileToPre");
@@ -206,8 +204,6 @@ Rc METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t)
     }
     return ECOM_MDscRemoveFile(row, OPEN_FLEXIBLE, 0);
 }
-
-namespace {
 
 const MethTable eo_file_methods[] = {
     {"WRKFFileToPre", meth_address(&METH_WRKF_FileToPre)},

@@ -14,12 +14,4 @@
 
 #include "core/result.h"
 
-#include <cstdint>
-
-struct MethCtx;
-
-[[nodiscard]] Rc METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_FileFromPre(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t group);
-
 [[nodiscard]] Rc EOFL_RegisterMethods();

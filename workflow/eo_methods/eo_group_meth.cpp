@@ -122,6 +122,8 @@ Rc S_set_init_values_for_user_step(const MDscEl *key)
     return rc;
 }
 
+namespace {
+
 Rc METH_SetLeader(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SetLeader");
@@ -329,8 +331,6 @@ Rc METH_ChangeUser(MethCtx *ctx, uint16_t)
     gen_close_frame(frame, 0); // closed whatever the move gave; rc says it
     return rc;
 }
-
-namespace {
 
 const MethTable eo_group_methods[] = {
     {"SetLeader", meth_address(&METH_SetLeader)},

@@ -8,26 +8,14 @@
 // never from PARAM, which panels fill.
 #pragma once
 
-#include <cstdint>
-
 #include "core/result.h"
 
 struct MDscEl;
-struct MethCtx;
 
 // With the setup value MAIL_MODE 1: the step (EO_ID, ROUTE_ID, STEP_ID of
 // key) goes back to not arrived, its packets to PSTATE 0, and the workflow
 // host gets its wake-up mail. RC_OK (also when MAIL_MODE is not 1),
 // RC_FAILED without one of the three keys, or the failure of an update.
 [[nodiscard]] Rc S_set_init_values_for_user_step(const MDscEl *key);
-
-[[nodiscard]] Rc METH_SetLeader(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_SetGrpMode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_SetStpUser(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_NotifyDaemon(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_CheckGroup(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_CheckPendExist(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_CheckGroupStep(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_ChangeUser(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc EOGR_RegisterMethods();

@@ -18,6 +18,8 @@
 #include "meta/methods/meth_table.h"
 #include "workflow/wf_db.h"
 
+namespace {
+
 Rc METH_EOHistLoad(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_EOHistLoad");
@@ -57,8 +59,6 @@ Rc METH_EOHistLoad(MethCtx *ctx, uint16_t)
     frm_table_refresh_shown(list);
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
-
-namespace {
 
 const MethTable eo_history_methods[] = {
     {"EOHistLoad", meth_address(&METH_EOHistLoad)},

@@ -10,12 +10,7 @@
 // E-3054-COMM-OBLIG_ATTR and 3. Rows of another order are never shown.
 #pragma once
 
-#include <cstdint>
-
 #include "core/result.h"
-#include "meta/methods/meth_ctx.h"
-
-[[nodiscard]] Rc METH_EOHistLoad(MethCtx *ctx, uint16_t group);
 
 // Registers EOHistLoad.
 [[nodiscard]] Rc EOHI_RegisterMethods();

@@ -76,8 +76,6 @@ namespace {
     return BuildParamaterListMdsc(ctx, option, d.out(), 1, nullptr);
 }
 
-} // namespace
-
 Rc METH_CopyMap(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_CopyMap");
@@ -296,8 +294,6 @@ Rc METH_InsertExcptionEO(MethCtx *ctx, uint16_t)
         return eo_meth::end_trans(eo_meth::missing(ctx, "PROJECT_ID", ""));
     return eo_meth::end_trans(DCOM_WRKF_InsertExcptionEO(eox.c_str(), project.c_str(), key.d));
 }
-
-namespace {
 
 const MethTable eo_instance_methods[] = {
     {"CopyMap", meth_address(&METH_CopyMap)},

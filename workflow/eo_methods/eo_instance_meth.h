@@ -11,19 +11,6 @@
 // EO_ROUTE_LINE, EO_ROUTE_STEP and the step tables) from its template table.
 #pragma once
 
-#include <cstdint>
-
 #include "core/result.h"
-
-struct MethCtx;
-
-[[nodiscard]] Rc METH_CopyMap(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_MakeInstance(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_MassUpdateEo(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_EoCopyOpt(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_CheckParam(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WkFl_SpawnDmn(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_NameExceptionEO(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_InsertExcptionEO(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc EOIN_RegisterMethods();

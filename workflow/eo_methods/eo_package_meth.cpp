@@ -93,8 +93,6 @@ std::string eo_from_chain(const MethCtx *ctx)
     return ETRN_UpdateObj(object_class, 0, ident.d, upd.d, 2, TRANS_END_NO_ROLLBACK, 1);
 }
 
-} // namespace
-
 Rc METH_UpdateResponse(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_UpdateResponse");
@@ -323,8 +321,6 @@ Rc METH_WRKF_UpdateLockType(MethCtx *ctx, uint16_t)
     rc = wf::update(cls.c_str(), {{"EO_ID", eo}}, {{"LOCK_TYPE", 1}});
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
-
-namespace {
 
 const MethTable eo_package_methods[] = {
     {"UpdateResponse", meth_address(&METH_UpdateResponse)},

@@ -13,15 +13,4 @@
 
 #include "core/result.h"
 
-#include <cstdint>
-
-struct MethCtx;
-
-[[nodiscard]] Rc METH_UpdateResponse(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_CheckObjLock(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_UpdateLockType(MethCtx *ctx, uint16_t group);
-
 [[nodiscard]] Rc EOPK_RegisterMethods();

@@ -165,8 +165,6 @@ std::string upper_trim(const char *s)
     return RC_OK;
 }
 
-} // namespace
-
 Rc METH_WRKF_Add_EO_DOC(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_Add_EO_DOC");
@@ -405,8 +403,6 @@ Rc METH_DbDeleteGrp(MethCtx *ctx, uint16_t)
     rc = ETRN_DeleteGroup(cls.c_str(), 0, cond.d, 0, TRANS_END_COMMIT, 0, 0);
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
-
-namespace {
 
 const MethTable eo_pkgrow_methods[] = {
     {"Insert_eo_doc", meth_address(&METH_WRKF_Add_EO_DOC)},

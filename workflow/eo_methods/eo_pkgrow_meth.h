@@ -12,16 +12,6 @@
 // reference never deletes the whole class.
 #pragma once
 
-#include <cstdint>
-
 #include "core/result.h"
-
-struct MethCtx;
-
-[[nodiscard]] Rc METH_WRKF_Add_EO_DOC(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_ToolGetEoObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_FillDbClAcrdLB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_ChckDBObjExist(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_DbDeleteGrp(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc EOPR_RegisterMethods();

@@ -46,6 +46,21 @@ constexpr EoStatus kExceptionUnderWay = WF_EO_ACTIVE;
 
 } // namespace
 
+Rc RemoveLine(MethCtx *ctx, uint16_t)
+{
+    MethCtx *up = eo_meth::opener(ctx);
+    FrmObject *list = up != nullptr ? up->target : nullptr;
+    const int32_t row = eo_meth::row_of(list, eo_meth::current_row_id(up));
+    if (row < 0)
+        return RC_NOT_FOUND;
+    const Rc rc = FRM_Tbl_DeleteRow(list, row);
+    if (rc == RC_OK)
+        eo_meth::close_unless_0(ctx);
+    return rc;
+}
+
+namespace {
+
 Rc METH_StartCurStpEdit(MethCtx *, uint16_t)
 {
     settings_get()->step_editing = 1;
@@ -208,19 +223,6 @@ Rc METH_ProceedWF(MethCtx *ctx, uint16_t)
     return eo_meth::end_trans(rc);
 }
 
-Rc RemoveLine(MethCtx *ctx, uint16_t)
-{
-    MethCtx *up = eo_meth::opener(ctx);
-    FrmObject *list = up != nullptr ? up->target : nullptr;
-    const int32_t row = eo_meth::row_of(list, eo_meth::current_row_id(up));
-    if (row < 0)
-        return RC_NOT_FOUND;
-    const Rc rc = FRM_Tbl_DeleteRow(list, row);
-    if (rc == RC_OK)
-        eo_meth::close_unless_0(ctx);
-    return rc;
-}
-
 Rc METH_WRKFChkEOStatus(MethCtx *ctx, uint16_t)
 {
     std::string eo;
@@ -270,8 +272,6 @@ Rc METH_UpdRejUsers(MethCtx *ctx, uint16_t)
         "EO", {{"EO_ID", eo}},
         {{"REJECT_BY", eo_meth::text(users.d, "REJECT_BY")}, {"REJECT_TO", eo_meth::text(users.d, "REJECT_TO")}});
 }
-
-namespace {
 
 const MethTable eo_progress_methods[] = {
     {"StartCurStpEdit", meth_address(&METH_StartCurStpEdit)},

@@ -16,21 +16,8 @@
 
 struct MethCtx;
 
-[[nodiscard]] Rc METH_StartCurStpEdit(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_StopCurStpEdit(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_RedoStep(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_RedrawGraph(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_CompleteEO(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_RedoPrevJoinStp(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_BlankResponse(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_FinalReject(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_RejectThreads(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_ProceedWF(MethCtx *ctx, uint16_t group);
 // Removes the row of the opening context's current position from the parent
 // list (display only) and closes the calling frame unless CLOSE is "0".
 [[nodiscard]] Rc RemoveLine(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKFChkEOStatus(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKFChkPstate(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_UpdRejUsers(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc EOPG_RegisterMethods();

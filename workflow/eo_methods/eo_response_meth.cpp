@@ -113,8 +113,6 @@ FrmObject *object_of(const MethCtx *ctx)
     return ctx->target;
 }
 
-} // namespace
-
 Rc METH_WRKF_CheckResponse(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_CheckResponse");
@@ -394,8 +392,6 @@ Rc METH_ChkDBArrObjExst(MethCtx *ctx, uint16_t)
     }
     return RC_OK;
 }
-
-namespace {
 
 const MethTable eo_response_methods[] = {
     {"CheckResponse", meth_address(&METH_WRKF_CheckResponse)},

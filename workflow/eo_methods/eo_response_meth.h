@@ -9,19 +9,6 @@
 // they reach a statement.
 #pragma once
 
-#include <cstdint>
-
 #include "core/result.h"
-
-struct MethCtx;
-
-[[nodiscard]] Rc METH_WRKF_CheckResponse(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_AddObjRspns(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_UpdObjRspns(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_UpdFieldsDB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_SetStepText(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_DateToIntrn(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_AddHistory(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_ChkDBArrObjExst(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc EORS_RegisterMethods();

@@ -88,6 +88,8 @@ Rc S_update_parent_fro(const char *eo, MethCtx *ctx, EoStatus status)
     return rc;
 }
 
+namespace {
+
 Rc METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_InitiateEO");
@@ -341,8 +343,6 @@ Rc GRAPH_SetMapStatus(MethCtx *ctx, uint16_t)
     }
     return RC_OK;
 }
-
-namespace {
 
 const MethTable eo_run_methods[] = {
     {"InitiateEO", meth_address(&METH_WRKF_InitiateEO)},

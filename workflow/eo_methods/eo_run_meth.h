@@ -9,7 +9,6 @@
 // else (E-0129 for any other value).
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "core/result.h"
@@ -22,15 +21,6 @@ struct MethCtx;
 // Rows of the parent list whose EO_ID is eo get STATUS status; the calling
 // frame closes unless CLOSE is "0".
 [[nodiscard]] Rc S_update_parent_fro(const char *eo, MethCtx *ctx, EoStatus status);
-
-[[nodiscard]] Rc METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_Suspend(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_CleanWF(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_CheckException(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_SlctFromSteps(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_CurStep(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_WRKF_GetRejFcRec(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_SetMapStatus(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc EORN_RegisterMethods();
 

@@ -99,8 +99,6 @@ bool reject_mode(const MethCtx *up)
     return RC_OK;
 }
 
-} // namespace
-
 Rc GRAPH_SetTypeSettings(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_SetTypeSettings");
@@ -355,8 +353,6 @@ Rc GRAPH_CheckBeforeProcessing(MethCtx *ctx, uint16_t)
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-namespace {
-
 // The selected step boxes, or W-0528 when an option is missing or nothing is selected.
 [[nodiscard]] Rc selection(MethCtx *ctx, std::string &eo, std::string &route, std::vector<std::string> &steps)
 {
@@ -384,8 +380,6 @@ template <typename Check>
     }
     return rc;
 }
-
-} // namespace
 
 Rc GRAPH_MassType(MethCtx *ctx, uint16_t)
 {
@@ -422,8 +416,6 @@ Rc GRAPH_ChkOneSlct(MethCtx *ctx, uint16_t)
         return mess_report("W-0527-WRKF-MUST_ONE_SELECTED", kGraph);
     return RC_OK;
 }
-
-namespace {
 
 const MethTable eo_step_methods[] = {
     {"GRAPHTypeSetng", meth_address(&GRAPH_SetTypeSettings)},

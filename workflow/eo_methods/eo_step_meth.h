@@ -12,21 +12,6 @@
 // an order's map only when the change belongs to no other open order.
 #pragma once
 
-#include <cstdint>
-
 #include "core/result.h"
-
-struct MethCtx;
-
-[[nodiscard]] Rc GRAPH_SetTypeSettings(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_GetAccessMode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_InitStepAssignment(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_SetStep(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_CheckStepType(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_CheckPrmName(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_CheckBeforeProcessing(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_MassType(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_MassProc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_ChkOneSlct(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc EOST_RegisterMethods();

@@ -41,8 +41,6 @@ namespace {
     return RC_OK;
 }
 
-} // namespace
-
 Rc METH_EOMyStepsLoad(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_EOMyStepsLoad");
@@ -91,8 +89,6 @@ Rc METH_EOStepObjLoad(MethCtx *ctx, uint16_t)
         return rc;
     return show_rows(list, rows.a);
 }
-
-namespace {
 
 const MethTable eo_todo_methods[] = {
     {"EOMyStepsLoad", meth_address(&METH_EOMyStepsLoad)},

@@ -7,13 +7,6 @@
 // selected.
 #pragma once
 
-#include <cstdint>
-
 #include "core/result.h"
-
-struct MethCtx;
-
-[[nodiscard]] Rc METH_EOMyStepsLoad(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_EOStepObjLoad(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc EOTD_RegisterMethods();

@@ -207,6 +207,31 @@ bool parse_conditions(const std::string &text, MDscOwner &out)
 
 } // namespace
 
+Rc update_current_step_list(const char *route, const char *eo, Array *steps)
+{
+    Array *m = nullptr;
+    const Rc rc = get_flowchart_map_from_database(route, eo, &m, 1);
+    if (rc != RC_OK)
+        return rc;
+    ArrayOwner map(m);
+    for (int32_t r = 0; r < steps->row_count; ++r) {
+        const void *v = ArrayGetValue(steps, r, 0);
+        if (v == nullptr)
+            continue;
+        const std::string step = str_rtrimmed(static_cast<const char *>(v));
+        const char *next = near_node(m, step.c_str(), nullptr, 0, 1);
+        if (next == nullptr)
+            continue;
+        const std::string after = str_rtrimmed(next);
+        short join = 0;
+        if (GUI_Graph_ChkToolStep(route, eo, after.c_str(), WF_TOOL_JOIN, &join) == RC_OK && join == 1)
+            (void)ArraySetValueN(steps, r, 0, after.c_str());
+    }
+    return RC_OK;
+}
+
+namespace {
+
 Rc GRAPH_NewMap(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_NewMap");
@@ -428,29 +453,6 @@ Rc GRAPH_Join(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc update_current_step_list(const char *route, const char *eo, Array *steps)
-{
-    Array *m = nullptr;
-    const Rc rc = get_flowchart_map_from_database(route, eo, &m, 1);
-    if (rc != RC_OK)
-        return rc;
-    ArrayOwner map(m);
-    for (int32_t r = 0; r < steps->row_count; ++r) {
-        const void *v = ArrayGetValue(steps, r, 0);
-        if (v == nullptr)
-            continue;
-        const std::string step = str_rtrimmed(static_cast<const char *>(v));
-        const char *next = near_node(m, step.c_str(), nullptr, 0, 1);
-        if (next == nullptr)
-            continue;
-        const std::string after = str_rtrimmed(next);
-        short join = 0;
-        if (GUI_Graph_ChkToolStep(route, eo, after.c_str(), WF_TOOL_JOIN, &join) == RC_OK && join == 1)
-            (void)ArraySetValueN(steps, r, 0, after.c_str());
-    }
-    return RC_OK;
-}
-
 Rc GRAPH_AddArrow(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_AddArrow");
@@ -504,6 +506,8 @@ Rc GRAPH_GetRouteLine(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     return ECOM_GEN_MDscToParam(out.d, ctx->cld, "PARAM");
 }
+
+} // namespace
 
 Rc WRKF_RegisterMapMethods()
 {

@@ -19,23 +19,12 @@
 
 #include "core/result.h"
 
-#include <cstdint>
-
 struct Array;
-struct MethCtx;
-
-[[nodiscard]] Rc GRAPH_NewMap(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_Frm_Graph(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_SaveStep(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_AddStep(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_DeleteStep(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_Join(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_AddArrow(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc GRAPH_GetRouteLine(MethCtx *ctx, uint16_t group);
 
 // A current step standing before a join (the next step of its first map row
 // is a join step) is replaced by the join in the Array (column 0).
 [[nodiscard]] Rc update_current_step_list(const char *route, const char *eo, Array *steps);
 
-// Registers the methods above under their script names.
+// Registers GRAPHNewMap, GraphFrame, GRAPHSaveStep, GRAPHAddStep,
+// GRAPHDeleteStep, GRAPHJoin, GRAPHAddArrow and GRAPHRouteLine.
 [[nodiscard]] Rc WRKF_RegisterMapMethods();

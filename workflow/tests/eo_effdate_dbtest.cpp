@@ -289,7 +289,7 @@ TEST_F(EoEffDateDb, TheDateFrameStaysOpenOnARefusedRequestAndClosesAfterTheChang
     MethCtx m = ctx(f, panel, "EO_ID=EO1,X=Y", "ChangeEffDate");
     GEN_LastClose() = {};
     begin();
-    EXPECT_EQ(METH_ChangeEffDate(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("ChangeEffDate", &m, 0), RC_FAILED);
     (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-0045-EO-EFF-DATE"});
     EXPECT_EQ(GEN_LastClose().frame, nullptr);
@@ -298,7 +298,7 @@ TEST_F(EoEffDateDb, TheDateFrameStaysOpenOnARefusedRequestAndClosesAfterTheChang
     ASSERT_EQ(FRM_Pnl_SetValueByID("AFFECT_ITEMS", panel, &yes, 0), RC_OK);
     exec("UPDATE EO SET STATUS=6 WHERE EO_ID='EO1'");
     begin();
-    EXPECT_EQ(METH_ChangeEffDate(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("ChangeEffDate", &m, 0), RC_FAILED);
     (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-0046-EO-EFF-DATE"});
     EXPECT_EQ(GEN_LastClose().frame, f);
@@ -306,7 +306,7 @@ TEST_F(EoEffDateDb, TheDateFrameStaysOpenOnARefusedRequestAndClosesAfterTheChang
     exec("UPDATE EO SET STATUS=1 WHERE EO_ID='EO1'");
     GEN_LastClose() = {};
     begin();
-    ASSERT_EQ(METH_ChangeEffDate(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("ChangeEffDate", &m, 0), RC_OK);
     EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(GEN_LastClose().frame, f);
     EXPECT_EQ(item_dates(), (Rows{"A|" + dates(d1_, d3_), "B|" + dates(d3_, 2147483647)}));

@@ -13,6 +13,7 @@
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_table.h"
 #include "testsupport/frame_objects.h"
 #include "workflow/eo/eo_history.h"
 #include "workflow/eo_methods/eo_history_list.h"
@@ -32,6 +33,7 @@ protected:
         EoDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        ASSERT_EQ(EOHI_RegisterMethods(), RC_OK);
         seed(base_class_rows({"ITEM"}));
     }
     void TearDown() override
@@ -113,11 +115,11 @@ TEST_F(EoFramesDb, TheHistoryListShowsTheOrderItWasOpenedFrom)
     ctx.frame = hist;
     ctx.target = list;
     // Opened without an order: nothing to list.
-    EXPECT_EQ(METH_EOHistLoad(&ctx, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("EOHistLoad", &ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"E-3054-COMM-OBLIG_ATTR"});
 
     hist->invoking_obj = panel;
-    ASSERT_EQ(METH_EOHistLoad(&ctx, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("EOHistLoad", &ctx, 0), RC_OK);
     Array *a = frm_array_of(list);
     ASSERT_NE(a, nullptr);
     Rows shown;
@@ -129,7 +131,7 @@ TEST_F(EoFramesDb, TheHistoryListShowsTheOrderItWasOpenedFrom)
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (Rows{"EO1|A", "EO1|N"}));
     // Refreshed: the same rows, not twice.
-    ASSERT_EQ(METH_EOHistLoad(&ctx, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("EOHistLoad", &ctx, 0), RC_OK);
     EXPECT_EQ(frm_array_of(list)->row_count, 2);
     EXPECT_EQ(codes(), Rows{});
 }

@@ -94,7 +94,7 @@ TEST_F(EoGroupMethDb, GroupModeByTheLeaderKeepsTheStepWhereItIs)
     as("bob");
     MethCtx m = step_ctx(kKey, "SetGrpMode");
     begin();
-    ASSERT_EQ(METH_SetGrpMode(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("SetGrpMode", &m, 0), RC_OK);
     commit();
     EXPECT_EQ(user_step(), Rows{"bob|1|"});
     EXPECT_EQ(arrival(), Rows{"20260101|1"});
@@ -108,7 +108,7 @@ TEST_F(EoGroupMethDb, GroupModeByAnotherUserSendsTheStepToTheLeaderAgain)
     as("cy");
     MethCtx m = step_ctx(kKey, "SetGrpMode");
     begin();
-    ASSERT_EQ(METH_SetGrpMode(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("SetGrpMode", &m, 0), RC_OK);
     commit();
     EXPECT_EQ(user_step(), Rows{"bob|1|"});
     EXPECT_EQ(arrival(), Rows{"19800101|0"});
@@ -123,14 +123,14 @@ TEST_F(EoGroupMethDb, AStepIsTakenOnlyInGroupMode)
     as("bob");
     MethCtx m = step_ctx(kKey, "SetStpUser");
     begin();
-    EXPECT_EQ(METH_SetStpUser(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("SetStpUser", &m, 0), RC_FAILED);
     (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-2020-WF-NO_GROUP-MODE"});
     EXPECT_EQ(user_step(), Rows{"bob|0|"});
 
     exec("UPDATE EO_RT_USR_STP SET GRP_ACTIVITY_FLAG=1, USER_NAME='cy' WHERE EO_ID='EO1' AND STEP_ID='A'");
     begin();
-    ASSERT_EQ(METH_SetStpUser(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("SetStpUser", &m, 0), RC_OK);
     commit();
     EXPECT_EQ(user_step(), Rows{"bob|-1|*"});
     EXPECT_EQ(arrival(), Rows{"20260101|1"});
@@ -149,7 +149,7 @@ TEST_F(EoGroupMethDb, ReplacingAnAbsentUserKeepsTheFrameOpenOnARefusedInput)
     MethCtx m = ctx(f, panel, " ", "ChangeUser");
     GEN_LastClose() = {};
     begin();
-    EXPECT_EQ(METH_ChangeUser(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("ChangeUser", &m, 0), RC_FAILED);
     (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-0050-EO-CHANGE-USER"});
     EXPECT_EQ(GEN_LastClose().frame, nullptr);
@@ -157,7 +157,7 @@ TEST_F(EoGroupMethDb, ReplacingAnAbsentUserKeepsTheFrameOpenOnARefusedInput)
 
     set_panel(panel, "REPLACER", "cy");
     begin();
-    EXPECT_EQ(METH_ChangeUser(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("ChangeUser", &m, 0), RC_OK);
     commit();
     EXPECT_EQ(GEN_LastClose().frame, f);
     EXPECT_EQ(GEN_LastClose().reply, 0);

@@ -21,14 +21,37 @@
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_table.h"
 #include "methods/common/gen_util.h"
 #include "testsupport/frame_objects.h"
+#include "workflow/eo_methods/eo_access_meth.h"
+#include "workflow/eo_methods/eo_effdate_change.h"
+#include "workflow/eo_methods/eo_group_meth.h"
+#include "workflow/eo_methods/eo_instance_meth.h"
+#include "workflow/eo_methods/eo_pkgrow_meth.h"
+#include "workflow/eo_methods/eo_progress_meth.h"
+#include "workflow/eo_methods/eo_response_meth.h"
+#include "workflow/eo_methods/eo_run_meth.h"
+#include "workflow/eo_methods/eo_step_meth.h"
 #include "workflow/tests/eo_fixture.h"
 
 namespace wftest {
 
 class EoMethDb : public EoDb {
 protected:
+    // The methods are called by their script names, as the method engine
+    // finds them.
+    void SetUp() override
+    {
+        EoDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        using Registration = Rc (*)();
+        for (Registration registration : {EORN_RegisterMethods, EOPG_RegisterMethods, EOAC_RegisterMethods,
+                                          EOIN_RegisterMethods, EOGR_RegisterMethods, EORS_RegisterMethods,
+                                          EOPR_RegisterMethods, EOST_RegisterMethods, EOED_RegisterMethods})
+            ASSERT_EQ(registration(), RC_OK);
+    }
     void TearDown() override
     {
         for (FrmFrame *f : made_) {

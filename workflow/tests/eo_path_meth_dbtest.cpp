@@ -68,19 +68,19 @@ TEST_F(EoPathMethDb, ARejectedDocumentRejectsTheOrderWhichIsCleanedBackAndFinall
     // The step holds a rejected document, none answered 6.
     std::string opts = std::string("CLASS=EO_RT_STP_DOC,RESPONSE=3,") + kStepKey;
     MethCtx m = ctx(f, panel, opts.c_str(), "CheckResponse");
-    EXPECT_EQ(METH_WRKF_CheckResponse(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("CheckResponse", &m, 0), RC_OK);
     opts = std::string("CLASS=EO_RT_STP_DOC,RESPONSE=6,") + kStepKey;
     m.options = opts.c_str();
-    EXPECT_EQ(METH_WRKF_CheckResponse(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("CheckResponse", &m, 0), RC_FAILED);
     m.options = "RESPONSE=6";
-    EXPECT_EQ(METH_WRKF_CheckResponse(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("CheckResponse", &m, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"E-0353-COMM-INVLD_OPTN"});
 
     m.options = kStepKey;
     begin();
-    ASSERT_EQ(METH_RejectThreads(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("RejectThreads", &m, 0), RC_OK);
     m.options = "EO_ID=EO1,REJECT_BY=bob";
-    ASSERT_EQ(METH_UpdRejUsers(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("UpdRejUsers", &m, 0), RC_OK);
     commit();
     EXPECT_EQ(eo_status(), "3");
     EXPECT_EQ(sel("SELECT REJECT_BY, REJECT_TO FROM EO WHERE EO_ID='EO1'"), Rows{"bob|cy"});
@@ -89,7 +89,7 @@ TEST_F(EoPathMethDb, ARejectedDocumentRejectsTheOrderWhichIsCleanedBackAndFinall
     // The restart step chosen from the offered ones.
     sel_dialog() = first_offered;
     m.options = "EO_ID=EO1,STEP_ID=C,ROUTE_ID=R1,FLD=RESTART,FRO=REJ_PNL";
-    ASSERT_EQ(METH_SlctFromSteps(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("SlctFromSteps", &m, 0), RC_OK);
     const auto *chosen = static_cast<const char *>(FRM_Pnl_GetValueByID("RESTART", panel));
     ASSERT_NE(chosen, nullptr);
     const std::string restart = wf::trim(chosen);
@@ -97,7 +97,7 @@ TEST_F(EoPathMethDb, ARejectedDocumentRejectsTheOrderWhichIsCleanedBackAndFinall
     const std::string clean = "FIELDS=EO_ID ROUTE_ID,EO_ID=EO1,ROUTE_ID=R1,RJCT_STEP=C,STEP_ID=" + restart;
     m.options = clean.c_str();
     begin();
-    ASSERT_EQ(METH_CleanWF(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("CleanWF", &m, 0), RC_OK);
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(eo_status(), "1");
     EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_RT_CUR_STP WHERE EO_ID='EO1' AND STEP_ID='" + restart +
@@ -107,15 +107,15 @@ TEST_F(EoPathMethDb, ARejectedDocumentRejectsTheOrderWhichIsCleanedBackAndFinall
     // No step chosen: E-2012, nothing cleaned.
     m.options = "FIELDS=EO_ID ROUTE_ID,EO_ID=EO1,ROUTE_ID=R1,RJCT_STEP=C,STEP_ID= ";
     begin();
-    EXPECT_EQ(METH_CleanWF(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("CleanWF", &m, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"E-2012-WF-STEP"});
 
     // Rejected again, then finally.
     m.options = kStepKey;
     begin();
-    ASSERT_EQ(METH_RejectThreads(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("RejectThreads", &m, 0), RC_OK);
     m.options = "FIELDS=EO_ID,EO_ID=EO1";
-    ASSERT_EQ(METH_FinalReject(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("FinalReject", &m, 0), RC_OK);
     commit();
     EXPECT_EQ(eo_status(), "6");
     EXPECT_EQ(packets(), Rows{});
@@ -128,15 +128,15 @@ TEST_F(EoPathMethDb, NothingJustifiesARejectionWithoutARejectedObject)
     FrmFrame *f = frame("EO_REJECT_FRM");
     MethCtx m = ctx(f, nullptr, kStepKey, "RejectThreads");
     begin();
-    EXPECT_EQ(METH_RejectThreads(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("RejectThreads", &m, 0), RC_FAILED);
     // An exception order asked for: status 5; NO_CHANGE only tests.
     const std::string exception = std::string(kStepKey) + ",EXPTN_EO,NO_CHANGE";
     m.options = exception.c_str();
-    EXPECT_EQ(METH_RejectThreads(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("RejectThreads", &m, 0), RC_OK);
     EXPECT_EQ(eo_status(), "1");
     const std::string to_exception = std::string(kStepKey) + ",EXPTN_EO";
     m.options = to_exception.c_str();
-    EXPECT_EQ(METH_RejectThreads(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("RejectThreads", &m, 0), RC_OK);
     commit();
     EXPECT_EQ(eo_status(), "5");
     EXPECT_EQ(codes(), Rows{});
@@ -165,7 +165,7 @@ TEST_F(EoPathMethDb, AnExceptionOrderIsNamedForTheRejectRoute)
     FrmFrame *f = frame("EO_REJECT_FRM");
     MethCtx m = ctx(f, nullptr, " ", "NameExceptionEO");
     begin();
-    ASSERT_EQ(METH_NameExceptionEO(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("NameExceptionEO", &m, 0), RC_OK);
     commit();
     const std::string eox = param(m, "EOX");
     EXPECT_EQ(eox.rfind("EX-", 0), 0u) << eox;
@@ -174,7 +174,7 @@ TEST_F(EoPathMethDb, AnExceptionOrderIsNamedForTheRejectRoute)
     // Inserting it without EOX: one E-0129 naming EOX.
     FrmFrame *g = frame("EO_REJECT2_FRM");
     MethCtx ins = ctx(g, nullptr, "FIELDS=EO_ID,EO_ID=EO1,PROJECT_ID=P1", "InsExcptionEO");
-    EXPECT_EQ(METH_InsertExcptionEO(&ins, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("InsertExcptionEO", &ins, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"E-0129-COMM-WRONG_METH_OPTION"});
 }
 
@@ -202,7 +202,7 @@ TEST_F(EoPathMethDb, InitiatedFromItsListOrItsPanel)
     m.row_count = 1;
     m.position = 0;
     begin();
-    EXPECT_EQ(METH_WRKF_InitiateEO(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("InitiateEO", &m, 0), RC_FAILED);
     (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-2022-WF-UNDEFINE"});
 
@@ -210,7 +210,7 @@ TEST_F(EoPathMethDb, InitiatedFromItsListOrItsPanel)
     (void)FRM_SetRowMark(list, 1, 1, 1);
     ids[0] = fresh;
     begin();
-    ASSERT_EQ(METH_WRKF_InitiateEO(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("InitiateEO", &m, 0), RC_OK);
     commit();
     EXPECT_EQ(eo_status("EO1"), "1");
     EXPECT_EQ(status_shown(1), "1");
@@ -222,7 +222,7 @@ TEST_F(EoPathMethDb, InitiatedFromItsListOrItsPanel)
     (void)open(df, lf, list, {fresh});
     MethCtx p = ctx(df, panel, "EO_ID=EO2,ROUTE_ID=R1,CLOSE=0", "InitiateEO");
     begin();
-    ASSERT_EQ(METH_WRKF_InitiateEO(&p, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("InitiateEO", &p, 0), RC_OK);
     commit();
     EXPECT_EQ(eo_status("EO2"), "1");
     EXPECT_EQ(status_shown(2), "1");

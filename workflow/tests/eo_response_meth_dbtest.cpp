@@ -70,7 +70,7 @@ TEST_F(EoResponseMethDb, OnlyTheLatestResponseRowOfEachObjectIsUpdated)
     ASSERT_EQ(FRM_Tbl_DeleteRow(list, 1), RC_OK);
     MethCtx m = ctx(f, list, "CLASS=EO_DOC_RESPONSE", "WRKFUpdObjRspns");
     begin();
-    ASSERT_EQ(METH_WRKF_UpdObjRspns(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("WRKFUpdObjRspns", &m, 0), RC_OK);
     commit();
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(sel("SELECT DOC_KEY, RESPONSE_DATE, RESPONSE_TIME, RESPONSE FROM EO_DOC_RESPONSE "
@@ -85,13 +85,13 @@ TEST_F(EoResponseMethDb, TheHistoryFindsItsRouteUpTheFrameChain)
     FrmFrame *f = frame("STEP_ANSWER");
     MethCtx m = ctx(f, nullptr, "CLASS=EO_HISTORY,EO_ID=EO1,STEP_ID=A,RESPONSE=13", "WRKFAddHistory");
     begin();
-    EXPECT_EQ(METH_WRKF_AddHistory(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("WRKFAddHistory", &m, 0), RC_FAILED);
     (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"W-0512-WRKF-NO_FLOWCHART"});
 
     (void)open(f, top, nullptr, {}, "ROUTE_ID=R1");
     begin();
-    ASSERT_EQ(METH_WRKF_AddHistory(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("WRKFAddHistory", &m, 0), RC_OK);
     commit();
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(sel("SELECT EO_ID, ROUTE_ID, STEP_ID, RESPONSE FROM EO_HISTORY"), Rows{"EO1|R1|step_END|13"});
@@ -99,7 +99,7 @@ TEST_F(EoResponseMethDb, TheHistoryFindsItsRouteUpTheFrameChain)
     // Without the response option: E-0353 naming it, nothing written.
     m.options = "CLASS=EO_HISTORY,EO_ID=EO1,STEP_ID=A,RESPONSE_FLD=ANSWER";
     begin();
-    EXPECT_EQ(METH_WRKF_AddHistory(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("WRKFAddHistory", &m, 0), RC_FAILED);
     (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-0353-COMM-INVLD_OPTN"});
 }
@@ -109,15 +109,15 @@ TEST_F(EoResponseMethDb, APackageRowKeepsTheNumberItWasGiven)
     FrmFrame *f = frame("EO_PACKAGE_FRM");
     MethCtx m = ctx(f, nullptr, "DB_CL=EO_DOC,EO_ID=EO1,DOC_KEY=D1,REVISION=A,LOCK_TYPE=2,INFORMATION=x,CLOSE=0",
                     "Insert_eo_doc");
-    EXPECT_EQ(METH_WRKF_Add_EO_DOC(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("Insert_eo_doc", &m, 0), RC_OK);
     m.options = "DB_CL=EO_DOC,EO_ID=EO1,DOC_KEY=D2,REVISION=A,LOCK_TYPE=yes,INFORMATION=x,CLOSE=0";
-    EXPECT_EQ(METH_WRKF_Add_EO_DOC(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("Insert_eo_doc", &m, 0), RC_OK);
     // An attribute without a value: nothing inserted, no message.
     m.options = "DB_CL=EO_DOC,EO_ID=EO1,DOC_KEY=D3,REVISION=A,LOCK_TYPE=0,CLOSE=0";
-    EXPECT_EQ(METH_WRKF_Add_EO_DOC(&m, 0), RC_NOT_FOUND);
+    EXPECT_EQ(METH_CallInternal("Insert_eo_doc", &m, 0), RC_NOT_FOUND);
     // The same row again: a duplicate, not reported.
     m.options = "DB_CL=EO_DOC,EO_ID=EO1,DOC_KEY=D1,REVISION=A,LOCK_TYPE=0,INFORMATION=x,CLOSE=0";
-    EXPECT_EQ(METH_WRKF_Add_EO_DOC(&m, 0), RC_DUPLICATE);
+    EXPECT_EQ(METH_CallInternal("Insert_eo_doc", &m, 0), RC_DUPLICATE);
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(sel("SELECT DOC_KEY, LOCK_TYPE FROM EO_DOC ORDER BY DOC_KEY"), (Rows{"D1|2", "D2|1"}));
 }
@@ -129,23 +129,23 @@ TEST_F(EoResponseMethDb, AGroupDeleteNeedsAValue)
           row("EO_DOC", {{"EO_ID", "EO2"}, {"DOC_KEY", "D 1"}, {"REVISION", "A"}, {"LOCK_TYPE", "0"}})});
     FrmFrame *f = frame("EO_PACKAGE_FRM");
     MethCtx m = ctx(f, nullptr, "DEL_CL=EO_DOC,FLDS=EO_ID=' ' DOC_KEY=''", "DbDeleteGrp");
-    EXPECT_EQ(METH_DbDeleteGrp(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("DbDeleteGrp", &m, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"S-0208-COMM-INVPARAM"});
     m.options = "DEL_CL=EO_DOC,FLDS=NOT_THERE='1'";
-    EXPECT_EQ(METH_DbDeleteGrp(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("DbDeleteGrp", &m, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"S-0404-TRANS-INVATTRIBUTE"});
     EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_DOC"), Rows{"3"});
     // A blank inside apostrophes belongs to the value; the next pair reads normally.
     m.options = "DEL_CL=EO_DOC,FLDS=doc_key='D 1' EO_ID='EO1'";
-    EXPECT_EQ(METH_DbDeleteGrp(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("DbDeleteGrp", &m, 0), RC_OK);
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(sel("SELECT EO_ID, DOC_KEY FROM EO_DOC ORDER BY EO_ID, DOC_KEY"), (Rows{"EO1|D2", "EO2|D 1"}));
     m.options = "DB_CL=EO_DOC,FLDS=EO_ID=EO2 DOC_KEY=D2";
-    EXPECT_EQ(METH_ChckDBObjExist(&m, 0), RC_NOT_FOUND);
+    EXPECT_EQ(METH_CallInternal("ChckDBObjExist", &m, 0), RC_NOT_FOUND);
     m.options = "DB_CL=EO_DOC,FLDS=EO_ID=EO1 DOC_KEY=D2";
-    EXPECT_EQ(METH_ChckDBObjExist(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("ChckDBObjExist", &m, 0), RC_OK);
     m.options = "DB_CL=EO_DOC,FLDS=EO_ID=EO1 NOPE=D2";
-    EXPECT_EQ(METH_ChckDBObjExist(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("ChckDBObjExist", &m, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"S-0404-TRANS-INVATTRIBUTE"});
 }
 

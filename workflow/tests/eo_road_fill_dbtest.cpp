@@ -47,11 +47,11 @@ TEST_F(EoRoadFillDb, ValuesAreComparedWithoutTrailingBlanks)
     FrmFrame *f = frame("CHECK_FRM");
     for (const auto &c : cases) {
         MethCtx m = ctx(f, nullptr, c.options, "CheckValue");
-        EXPECT_EQ(METH_CheckValue(&m, 0), c.rc) << c.options;
+        EXPECT_EQ(METH_CallInternal("CheckValue", &m, 0), c.rc) << c.options;
     }
     // A refresh needs a frame object.
     MethCtx r = ctx(f, nullptr, " ", "RefreshFrame");
-    EXPECT_EQ(METH_RefreshFrame(&r, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("RefreshFrame", &r, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{});
 }
 
@@ -62,14 +62,14 @@ TEST_F(EoRoadFillDb, APanelIsFilledFromTheObjectItsOptionsName)
                        testframe::Column{"ROUTE_ID", 30, "ROUTE_ID", "EO"}};
     FrmObject *p = panel("EO", cols);
     MethCtx m = ctx(p->frame, p, "FIELDS=EO_ID,EO_ID=EO1", "FillFromParam");
-    EXPECT_EQ(METH_FillFromParam(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("FillFromParam", &m, 0), RC_OK);
     EXPECT_EQ(shown(p, "PROJECT_ID"), "P1");
     EXPECT_EQ(shown(p, "ROUTE_ID"), "R1");
 
     // No such order: the panel stays as it was, and the method succeeds.
     set_panel(p, "PROJECT_ID", "KEEP");
     MethCtx none = ctx(p->frame, p, "FIELDS=EO_ID,EO_ID=NONE", "FillFromParam");
-    EXPECT_EQ(METH_FillFromParam(&none, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("FillFromParam", &none, 0), RC_OK);
     EXPECT_EQ(shown(p, "PROJECT_ID"), "KEEP");
     EXPECT_EQ(codes(), Rows{});
 }
@@ -87,13 +87,13 @@ TEST_F(EoRoadFillDb, TheRejectionOfAnOrderFillsItsDetails)
     exec("UPDATE EO_ROUTE_STEP SET RESPONSE=3 WHERE EO_ID='EO1' AND STEP_ID='A'");
     FrmObject *order = panel("EO", {{"EXCEPTION_EO", 30, "EXCEPTION_EO", "EO"}});
     MethCtx m = ctx(order->frame, order, "FIELDS=EO_ID,EO_ID=X1", "FillFromReject");
-    EXPECT_EQ(METH_FillFromReject(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("FillFromReject", &m, 0), RC_OK);
     EXPECT_EQ(shown(order, "EXCEPTION_EO"), "EO1");
 
     FrmObject *step =
         panel("EO_ROUTE_STEP", {{"EO_ID", 30, "EO_ID", "EO_ROUTE_STEP"}, {"STEP_ID", 15, "STEP_ID", "EO_ROUTE_STEP"}});
     MethCtx s = ctx(step->frame, step, "FIELDS=EO_ID,EO_ID=X1", "FillFromReject");
-    EXPECT_EQ(METH_FillFromReject(&s, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("FillFromReject", &s, 0), RC_OK);
     EXPECT_EQ(shown(step, "EO_ID"), "EO1");
     EXPECT_EQ(shown(step, "STEP_ID"), "A");
 
@@ -101,7 +101,7 @@ TEST_F(EoRoadFillDb, TheRejectionOfAnOrderFillsItsDetails)
     FrmObject *plain = panel("EO_ROUTE_STEP", {{"STEP_ID", 15, "STEP_ID", "EO_ROUTE_STEP"}});
     set_panel(plain, "STEP_ID", "KEEP");
     MethCtx n = ctx(plain->frame, plain, "FIELDS=EO_ID,EO_ID=EO1", "FillFromReject");
-    EXPECT_EQ(METH_FillFromReject(&n, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("FillFromReject", &n, 0), RC_OK);
     EXPECT_EQ(shown(plain, "STEP_ID"), "KEEP");
     EXPECT_EQ(codes(), Rows{});
 }
@@ -110,7 +110,7 @@ TEST_F(EoRoadFillDb, TheOpenersOptionsArePassedOn)
 {
     FrmObject *p = panel("EO", {{"EO_ID", 30, "EO_ID", "EO"}}, "EO_ID=EO1,STEP_ID=A");
     MethCtx m = ctx(p->frame, p, " ", "ParentOpt");
-    EXPECT_EQ(METH_ParentOpt(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("ParentOpt", &m, 0), RC_OK);
     EXPECT_EQ(param(m, "EO_ID"), "EO1");
     EXPECT_EQ(param(m, "STEP_ID"), "A");
 }
@@ -122,7 +122,7 @@ TEST_F(EoRoadFillDb, TheBeginAndEndStepsShowTheirNames)
     for (const char *s : {"step_BEGIN", "A", "step_END"})
         (void)add_row(list, {{"STEP_ID", s}});
     MethCtx m = ctx(f, list, "UPD_FIELD=STEP_ID", "WRKFSetStepText");
-    EXPECT_EQ(METH_WRKF_SetStepText(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("WRKFSetStepText", &m, 0), RC_OK);
     Rows shown_steps;
     for (int32_t r = 0; r < 3; ++r) {
         const auto *v = static_cast<const char *>(FRM_Fro_GetValueByID(list, "STEP_ID", r));

@@ -81,7 +81,7 @@ TEST_F(EoRoadGroupDb, TheLeaderOrAMemberIsTheGroupStepsUser)
         SCOPED_TRACE(c.what);
         FrmObject *p = step_panel(c.group, c.flag, c.user);
         MethCtx m = ctx(p->frame, p, c.options, "SetLeader");
-        EXPECT_EQ(METH_SetLeader(&m, 0), c.rc);
+        EXPECT_EQ(METH_CallInternal("SetLeader", &m, 0), c.rc);
         EXPECT_EQ(shown(p, "GROUP_NAME"), c.group_after);
         EXPECT_EQ(shown(p, "USER_NAME"), c.user_after);
         EXPECT_EQ(codes(), c.codes);
@@ -116,7 +116,7 @@ TEST_F(EoRoadGroupDb, AGroupStepNeedsItsLeaderAndAMemberOnTheProject)
         SCOPED_TRACE(c.what);
         FrmObject *p = step_panel(c.group, c.flag, "bob");
         MethCtx m = ctx(p->frame, p, c.options, "CheckGroupStep");
-        EXPECT_EQ(METH_CheckGroupStep(&m, 0), c.rc);
+        EXPECT_EQ(METH_CallInternal("CheckGroupStep", &m, 0), c.rc);
         Rows got = codes();
         // The leader's refusal may come with the check's own message before W-0520.
         if (c.rc == RC_FAILED && c.codes.size() == 1 && got.size() > 1)

@@ -82,7 +82,7 @@ TEST_F(EoRoadProgressDb, TheMapIsRedrawnWithItsCurrentSteps)
     packet("A", 1);
     packet(e1_, 1);
     MethCtx m = ctx(map_, graph(), " ", "RedrawGraph");
-    EXPECT_EQ(METH_RedrawGraph(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("RedrawGraph", &m, 0), RC_OK);
     EXPECT_EQ(g_drawn, 1);
     std::sort(g_arrows.begin(), g_arrows.end());
     EXPECT_EQ(g_arrows, (Rows{"A", join_}));
@@ -90,14 +90,14 @@ TEST_F(EoRoadProgressDb, TheMapIsRedrawnWithItsCurrentSteps)
     // Without packets the map is drawn and no arrow is put: still 1.
     clear_packets();
     g_arrows = {"old"};
-    EXPECT_EQ(METH_RedrawGraph(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("RedrawGraph", &m, 0), RC_OK);
     EXPECT_EQ(g_drawn, 2);
     EXPECT_EQ(g_arrows, Rows{"old"});
 
     // A frame that shows no map draws nothing.
     FrmFrame *other = frame("OTHER_FRM");
     MethCtx o = ctx(other, nullptr, " ", "RedrawGraph");
-    EXPECT_EQ(METH_RedrawGraph(&o, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("RedrawGraph", &o, 0), RC_FAILED);
     EXPECT_EQ(g_drawn, 2);
     EXPECT_EQ(codes(), Rows{});
 }
@@ -131,7 +131,7 @@ TEST_F(EoRoadProgressDb, TheThreadsIntoAJoinRestartWhereTheyStandFinished)
         g_from = c.line;
         MethCtx m = ctx(map_, nullptr, " ", "RedoPrevJoinStp");
         begin();
-        EXPECT_EQ(METH_RedoPrevJoinStp(&m, 0), c.rc);
+        EXPECT_EQ(METH_CallInternal("RedoPrevJoinStp", &m, 0), c.rc);
         Rows after;
         for (const std::string &s : {e1_, e2_})
             for (const std::string &p :

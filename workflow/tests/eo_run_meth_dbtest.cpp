@@ -45,7 +45,7 @@ TEST_F(EoRunMethDb, SuspendAndResumeOnlyFromTheRightStatus)
         SCOPED_TRACE(c.options);
         MethCtx m = ctx(f, panel, c.options, "GraphSuspend");
         begin();
-        EXPECT_EQ(GRAPH_Suspend(&m, 0), c.rc);
+        EXPECT_EQ(METH_CallInternal("GraphSuspend", &m, 0), c.rc);
         c.rc == RC_OK ? commit() : (void)trans_rollback();
         EXPECT_EQ(eo_status(), c.status);
         EXPECT_EQ(codes(), c.codes);
@@ -72,7 +72,7 @@ TEST_F(EoRunMethDb, MassUpdateChecksEachOrderAndGivesTheRefusedBack)
     answer(RC_OK);
     questions().clear();
     MethCtx m = ctx(upd, panel, " ", "CheckEoMassUpd");
-    EXPECT_EQ(METH_CheckEoMassUpd(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("CheckEoMassUpd", &m, 0), RC_OK);
     EXPECT_EQ(codes(), (Rows{"W-0019-AUTH-NOAUTH-RECORD", "W-0018-AUTH-NOAUTH-FIELD"}));
     ASSERT_EQ(up.row_count, 1);
     EXPECT_EQ(up.row_ids[0], rejected);
@@ -86,7 +86,7 @@ TEST_F(EoRunMethDb, MassUpdateChecksEachOrderAndGivesTheRefusedBack)
     up.row_ids[0] = done;
     up.row_ids[1] = rejected;
     up.row_count = 2;
-    EXPECT_EQ(METH_CheckEoMassUpd(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("CheckEoMassUpd", &m, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"W-0019-AUTH-NOAUTH-RECORD"});
 
     // Given back: the refused rows are selected again and the frame closes.
@@ -95,7 +95,7 @@ TEST_F(EoRunMethDb, MassUpdateChecksEachOrderAndGivesTheRefusedBack)
     MethCtx back = ctx(upd, panel, " ", "RestoreParent");
     const std::string ids = std::to_string(done) + " " + std::to_string(active);
     ASSERT_EQ(DCOM_GEN_AnalizeParam(("DESEL_RECS=" + ids).c_str(), upd->cld, "PARAM"), RC_OK);
-    EXPECT_EQ(METH_RestoreParent(&back, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("RestoreParent", &back, 0), RC_OK);
     ASSERT_EQ(up.row_count, 3);
     EXPECT_EQ((std::vector<int32_t>{up.row_ids[0], up.row_ids[1], up.row_ids[2]}),
               (std::vector<int32_t>{rejected, done, active}));
@@ -119,7 +119,7 @@ TEST_F(EoRunMethDb, AMassUpdateOfOnlyAFreeFieldRefusesNothing)
     answer(RC_FAILED);
     questions().clear();
     MethCtx m = ctx(upd, panel, " ", "CheckEoMassUpd");
-    EXPECT_EQ(METH_CheckEoMassUpd(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("CheckEoMassUpd", &m, 0), RC_OK);
     EXPECT_EQ(up.row_count, 2);
     EXPECT_EQ(param(m, "DESEL_RECS"), "");
     EXPECT_TRUE(questions().empty());
@@ -185,14 +185,14 @@ TEST_F(EoInstanceMethDb, MakeInstanceRenewsTheMapOnlyWhenTheRouteChanged)
     std::string same =
         std::string("MODE=UPDATE,EO_ID=EO1,ROUTE_ID=R1,OLD_FC=R1  ,OLD_EO=EO1,PROJECT_ID=P1,CLOSE=0,") + kTables;
     MethCtx m = ctx(f, panel, same.c_str(), "MakeInstance");
-    EXPECT_EQ(METH_MakeInstance(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("MakeInstance", &m, 0), RC_OK);
     EXPECT_EQ(steps("EO1"), before);
 
     const std::string changed =
         std::string("MODE=UPDATE,EO_ID=EO1,ROUTE_ID=R2,OLD_FC=R1,OLD_EO=EO1,PROJECT_ID=P1,CLOSE=0,") + kTables;
     m.options = changed.c_str();
     GEN_LastClose() = {};
-    EXPECT_EQ(METH_MakeInstance(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("MakeInstance", &m, 0), RC_OK);
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(routes(), Rows{"EO1|R2"});
     Rows r2 = steps("EO1");
@@ -203,7 +203,7 @@ TEST_F(EoInstanceMethDb, MakeInstanceRenewsTheMapOnlyWhenTheRouteChanged)
     EXPECT_EQ(GEN_LastClose().frame, nullptr);
     // Nothing else: without a MODE or an EO the method does nothing and succeeds.
     m.options = "EO_ID=EO1";
-    EXPECT_EQ(METH_MakeInstance(&m, 0), RC_OK);
+    EXPECT_EQ(METH_CallInternal("MakeInstance", &m, 0), RC_OK);
     EXPECT_EQ(routes(), Rows{"EO1|R2"});
 }
 
@@ -228,7 +228,7 @@ TEST_F(EoInstanceMethDb, MassUpdateOfRoutesCopiesOnlyChangedMaps)
     const std::string options = std::string("CLOSE=0,") + kTables;
     MethCtx m = ctx(upd, panel, options.c_str(), "MassUpdateEo");
     begin();
-    ASSERT_EQ(METH_MassUpdateEo(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("MassUpdateEo", &m, 0), RC_OK);
     commit();
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(routes(), (Rows{"E2|R2", "E3|R2", "EO1|R2"}));

@@ -35,7 +35,7 @@ TEST_F(EoStepMethDb, AUserStepMadeAToolStepLosesItsUserRow)
     FrmObject *panel = object(f, "TOOL_PNL", {{"TOOL_KEY", 15, "TOOL_KEY", "RT_TOOL_STP"}}, "RT_TOOL_STP", 0);
     set_panel(panel, "TOOL_KEY", "WkFl_CheckIn");
     MethCtx m = ctx(f, panel, "STEP_ID=A,STEP_TYPE=TOOL", "GRAPHSetStep");
-    ASSERT_EQ(GRAPH_SetStep(&m, 0), RC_OK);
+    ASSERT_EQ(METH_CallInternal("GRAPHSetStep", &m, 0), RC_OK);
     EXPECT_EQ(codes(), Rows{});
     EXPECT_EQ(sel("SELECT STEP_ID FROM RT_USR_STP WHERE ROUTE_ID='R1' ORDER BY STEP_ID"), Rows{"N"});
     EXPECT_EQ(sel("SELECT STEP_TYPE FROM ROUTE_STEP WHERE ROUTE_ID='R1' AND STEP_ID='A'"), Rows{"5"});
@@ -57,12 +57,12 @@ TEST_F(EoStepMethDb, AnEmptyMandatoryFieldPassesInATemplateOnly)
         const std::string table = cls;
         const std::string where = eo != nullptr ? " AND EO_ID='EO1'" : "";
         if (eo == nullptr) {
-            EXPECT_EQ(GRAPH_SetStep(&m, 0), RC_OK);
+            EXPECT_EQ(METH_CallInternal("GRAPHSetStep", &m, 0), RC_OK);
             EXPECT_EQ(codes(), Rows{});
             EXPECT_EQ(sel("SELECT USER_NAME, ACTIVITY_DESCR FROM " + table + " WHERE STEP_ID='A'" + where),
                       Rows{"|Check it"});
         } else {
-            EXPECT_EQ(GRAPH_SetStep(&m, 0), RC_FAILED);
+            EXPECT_EQ(METH_CallInternal("GRAPHSetStep", &m, 0), RC_FAILED);
             EXPECT_EQ(codes(), Rows{"S-0411-TRANS-MNDT_FLD_IS_EMPTY"});
             EXPECT_EQ(sel("SELECT USER_NAME, ACTIVITY_DESCR FROM " + table + " WHERE STEP_ID='A'" + where),
                       Rows{"bob|"});
@@ -92,7 +92,7 @@ TEST_F(EoStepMethDb, AMassChangeHeldByAnotherOpenOrderIsRefused)
         (void)add_row(params, {{"PRM_IDX", idx.c_str()}, {"PRM_VALUE", i == 6 ? "MC1" : "x"}}, false);
     }
     MethCtx m = ctx(f, panel, "STEP_ID=C,STEP_TYPE=TOOL", "GRAPHSetStep");
-    EXPECT_EQ(GRAPH_SetStep(&m, 0), RC_FAILED);
+    EXPECT_EQ(METH_CallInternal("GRAPHSetStep", &m, 0), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"E-9190-EO-TO-TOP"});
     EXPECT_EQ(sel("SELECT TOOL_KEY FROM EO_RT_TOOL_STP WHERE EO_ID='EO1' AND STEP_ID='C'"), Rows{"WkFl_ExtrToVESK"});
     EXPECT_EQ(sel("SELECT PRM_VALUE FROM EO_RT_TOOL_PRM WHERE EO_ID='EO1'"), Rows{});

@@ -19,6 +19,7 @@
 #include "gui/frm_load.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
+#include "meta/methods/meth_table.h"
 #include "workflow/layout/graph_select.h"
 #include "workflow/tests/scripted_selection.h"
 #include "workflow/map/graph_view.h"
@@ -39,6 +40,7 @@ protected:
         WfDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        ASSERT_EQ(WRKF_RegisterMapMethods(), RC_OK);
         g_node = g_from = g_to = "";
         g_answers.clear();
         display_qst_int = [](const MessLine *, int) {
@@ -96,10 +98,10 @@ protected:
         std::sort(r.begin(), r.end());
         return r;
     }
-    Rc call(MethHandler m, const char *options)
+    Rc call(const char *method, const char *options)
     {
         ctx_.options = options;
-        return m(&ctx_, 0);
+        return METH_CallInternal(method, &ctx_, 0);
     }
 
     FrmFrame *frame_ = nullptr;
@@ -108,9 +110,9 @@ protected:
 
 TEST_F(MapMethodsDb, ANewMapNeedsItsRouteAndIsCommitted)
 {
-    EXPECT_EQ(call(GRAPH_NewMap, ""), RC_FAILED);
+    EXPECT_EQ(call("GRAPHNewMap", ""), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"});
-    EXPECT_EQ(call(GRAPH_NewMap, "ROUTE_ID=R1"), RC_OK);
+    EXPECT_EQ(call("GRAPHNewMap", "ROUTE_ID=R1"), RC_OK);
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
     EXPECT_EQ(map_text("R1"), "step_BEGIN>step_END");
 }
@@ -135,7 +137,7 @@ TEST_F(MapMethodsDb, AddStepRefusesWhatIsNoLineAndInsertsOnlyAFreshName)
         g_node = c.node;
         if (*c.node != '\0')
             GUI_Graph_SetSelectionSource(&kScriptedSelection);
-        EXPECT_EQ(call(GRAPH_AddStep, c.options), RC_FAILED) << c.code;
+        EXPECT_EQ(call("GRAPHAddStep", c.options), RC_FAILED) << c.code;
         EXPECT_EQ(codes(), std::vector<std::string>{c.code}) << c.options;
     }
     // A name left by an earlier dialog does not count: the dialog cannot
@@ -147,7 +149,7 @@ TEST_F(MapMethodsDb, AddStepRefusesWhatIsNoLineAndInsertsOnlyAFreshName)
     ASSERT_EQ(MDscAddEl(&old, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr), RC_OK);
     ASSERT_EQ(MDscAddEl(&old, 1, "STEP_NAME", KDT_STR_TYPE, 15, 0, "OLD"), RC_OK);
     ASSERT_EQ(ECOM_AddEntToClientData(frame_->cld, old, "STEP_NAME"), RC_OK);
-    EXPECT_EQ(call(GRAPH_AddStep, "FRAME=STEP_NAME_FRM,ADD_TYPE=ADD_STEP"), RC_FAILED);
+    EXPECT_EQ(call("GRAPHAddStep", "FRAME=STEP_NAME_FRM,ADD_TYPE=ADD_STEP"), RC_FAILED);
     EXPECT_EQ(SetGetAddressByName(frame_->cld, "STEP_NAME"), nullptr);
     EXPECT_EQ(steps(), before);
 }
@@ -159,10 +161,10 @@ TEST_F(MapMethodsDb, DeleteAsksAndAnswersNoChangeNothing)
     const std::vector<std::string> before = steps();
     g_node = "B";
     g_answers = {RC_FAILED};
-    EXPECT_EQ(call(GRAPH_DeleteStep, ""), RC_OK);
+    EXPECT_EQ(call("GRAPHDeleteStep", ""), RC_OK);
     EXPECT_EQ(steps(), before);
     g_answers = {RC_OK};
-    EXPECT_EQ(call(GRAPH_DeleteStep, ""), RC_OK);
+    EXPECT_EQ(call("GRAPHDeleteStep", ""), RC_OK);
     // B was the fork's only step before the join: the fork and the join go with it.
     EXPECT_EQ(steps(), (std::vector<std::string>{"A", "C", "N", "step_BEGIN", "step_END"}));
     EXPECT_EQ(shape_faults("R1", nullptr), std::vector<std::string>{});
@@ -171,7 +173,7 @@ TEST_F(MapMethodsDb, DeleteAsksAndAnswersNoChangeNothing)
     g_from = "C";
     g_to = "step_END";
     codes().clear();
-    EXPECT_EQ(call(GRAPH_DeleteStep, ""), RC_FAILED);
+    EXPECT_EQ(call("GRAPHDeleteStep", ""), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0518-WRKF-NO_DELETE_LINK"});
 }
 
@@ -179,20 +181,20 @@ TEST_F(MapMethodsDb, JoinArrowsAndRouteLineWithoutAWindow)
 {
     fork_and_join();
     // No drag before: the join fails without a message.
-    EXPECT_EQ(call(GRAPH_Join, ""), RC_FAILED);
+    EXPECT_EQ(call("GRAPHJoin", ""), RC_FAILED);
     // A template map has no arrows: nothing to draw.
-    EXPECT_EQ(call(GRAPH_AddArrow, ""), RC_OK);
+    EXPECT_EQ(call("GRAPHAddArrow", ""), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{});
     // The line of a step goes into PARAM.
     ArrayOwner l(lines("R1"));
-    EXPECT_EQ(call(GRAPH_GetRouteLine, "ROUTE_ID=R1,STEP_ID=C"), RC_OK);
+    EXPECT_EQ(call("GRAPHRouteLine", "ROUTE_ID=R1,STEP_ID=C"), RC_OK);
     Entity *param = static_cast<Entity *>(SetGetAddressByName(frame_->cld, "PARAM"));
     ASSERT_NE(param, nullptr);
     short at = -1;
     const void *v = MDscFindValue(param->descr, "INSTR_ID", &at);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(wf::trim(static_cast<const char *>(v)), instr("C", l.a));
-    EXPECT_EQ(call(GRAPH_GetRouteLine, "ROUTE_ID=R1"), RC_FAILED);
+    EXPECT_EQ(call("GRAPHRouteLine", "ROUTE_ID=R1"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0116-COMM-PAR_NOT_DEFINED"});
 }
 
