@@ -234,7 +234,7 @@ std::string text_of(const MDscEl *d, const char *name)
 
 } // namespace
 
-Rc TREE_LocInitAdd(MethCtx *ctx, uint16_t)
+static Rc TREE_LocInitAdd(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TREE_LocInitAdd");
     const std::string cls = opener_class(ctx);
@@ -328,7 +328,7 @@ Rc LOCR_WhereLoc(MethCtx *ctx, uint16_t)
     return show_where(ctx, cls, values.d);
 }
 
-Rc LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
+static Rc LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_BrwWhereLoc");
     const std::string cls = opener_class(ctx);
@@ -338,7 +338,7 @@ Rc LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
     return show_where(ctx, cls, node.d);
 }
 
-Rc LOCR_BrwInitTitl(MethCtx *ctx, uint16_t)
+static Rc LOCR_BrwInitTitl(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_BrwInitTitl");
     std::string field;

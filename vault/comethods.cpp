@@ -401,19 +401,19 @@ Rc run(MethCtx *ctx, uint16_t group_in, Dir dir)
 
 } // namespace
 
-Rc METH_CheckOut(MethCtx *ctx, uint16_t group)
+static Rc METH_CheckOut(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_CheckOut");
     return run(ctx, group, Dir::Out);
 }
 
-Rc METH_CheckIn(MethCtx *ctx, uint16_t group)
+static Rc METH_CheckIn(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_CheckIn");
     return run(ctx, group, Dir::In);
 }
 
-Rc METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
+static Rc METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Chk_CheckDsetExist");
     Rc rc = DCOM_CheckGroupSign(ctx, group, 1);
@@ -475,7 +475,7 @@ Rc METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
     return RC_OK;
 }
 
-Rc METH_Chk_CopyDsets(MethCtx *, uint16_t)
+static Rc METH_Chk_CopyDsets(MethCtx *, uint16_t)
 {
     return RC_OK;
 }
