@@ -173,10 +173,8 @@ Rc LinkGetAdditionalToKey(const char *link_class, const MDscEl *first, const cha
     if (!extra.d)
         return RC_OK;
     co::ArrayHold rows;
-    Rc rc = co::select_equal(link_class, cond.d, extra.d, &rows.a, TRANS_END_NO_ROLLBACK);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
+    Rc rc = co::select_equal_if_any(link_class, cond.d, extra.d, &rows.a, TRANS_END_NO_ROLLBACK);
+    if (rc != RC_OK || rows.rows() == 0)
         return rc;
     if (count)
         *count = static_cast<short>(rows.rows());

@@ -124,10 +124,8 @@ struct VaultSetHold {
         co::set_text(where.d, "REVISION", co::text(doc, "REVISION").c_str()) != RC_OK)
         return RC_FAILED;
     co::ArrayHold links;
-    Rc rc = co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, 0);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
+    Rc rc = co::select_equal_if_any("DOC_DATASET", where.d, nullptr, &links.a, 0);
+    if (rc != RC_OK || links.rows() == 0)
         return rc;
     for (int32_t i = 0; i < links.rows(); ++i) {
         MDscOwner link, key;
