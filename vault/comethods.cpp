@@ -60,15 +60,9 @@ struct SetHold {
 // as Arrays and EO as an Entity.
 [[nodiscard]] Rc make_sets(SetHold &set, SetHold &new_set)
 {
-    char **members = nullptr, **classes = nullptr;
-    Rc rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
-    if (rc != RC_OK)
-        return rc;
-    const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
-    rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &set.s);
+    Rc rc = VAULT_MakeDefaultSet("VAULT_SET", VaultSetMembers::WithoutDataset, &set.s);
     if (rc == RC_OK)
-        rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &new_set.s);
-    VAULT_SET_FreeDefaultNames(members, classes);
+        rc = VAULT_MakeDefaultSet("VAULT_SET", VaultSetMembers::WithoutDataset, &new_set.s);
     return rc;
 }
 

@@ -76,13 +76,7 @@ struct VaultSetHold {
     }
     [[nodiscard]] Rc make()
     {
-        char **members = nullptr, **classes = nullptr;
-        if (VAULT_SET_GetDefaultNames(&members, &classes, 4) != RC_OK)
-            return RC_FAILED;
-        const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
-        const Rc rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &set);
-        VAULT_SET_FreeDefaultNames(members, classes);
-        return rc;
+        return VAULT_MakeDefaultSet("VAULT_SET", VaultSetMembers::WithoutDataset, &set);
     }
 };
 
