@@ -68,17 +68,6 @@ Rc select_rows(const char *cls, const MDscEl *key, const MDscEl *layout, const s
     return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
 }
 
-// Row r of the Array as a new descriptor with its own values.
-[[nodiscard]] Rc row_at(Rows &rows, int32_t r, MDscOwner &row)
-{
-    void *block = nullptr;
-    if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows.a)) != RC_OK)
-        return RC_FAILED;
-    if (ArraySetCurrent(rows.a, r) != RC_OK || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != RC_OK)
-        return RC_FAILED;
-    return RC_OK;
-}
-
 // The first row of cls matching key, with the layout's columns, as a new
 // descriptor. 1, 5 none, else 3.
 [[nodiscard]] Rc first_row(const char *cls, const MDscEl *key, const MDscEl *layout, MDscOwner &row)
@@ -87,7 +76,7 @@ Rc select_rows(const char *cls, const MDscEl *key, const MDscEl *layout, const s
     const Rc rc = select_rows(cls, key, layout, "", rows);
     if (rc != RC_OK)
         return rc;
-    return row_at(rows, 0, row);
+    return tree_row_copy(rows.a, 0, &row.d);
 }
 
 // A descriptor of the class's attributes (with identity when asked), empty.
@@ -435,7 +424,7 @@ bool BUILT_CheckEndItm(const MDscEl *key, const char *cls)
     // Any matching row that is an end item answers (the rows come unordered).
     for (int32_t r = 0; r < rows.count(); ++r) {
         MDscOwner row;
-        if (row_at(rows, r, row) == RC_OK && built_number(row.d, "END_ITEM") == 1)
+        if (tree_row_copy(rows.a, r, &row.d) == RC_OK && built_number(row.d, "END_ITEM") == 1)
             return true;
     }
     return false;
@@ -545,7 +534,7 @@ Rc BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes, c
     ObjectId reached{};
     for (int32_t r = 0; r < rows.count() && last != RC_OK; ++r) {
         MDscOwner row;
-        if (row_at(rows, r, row) != RC_OK)
+        if (tree_row_copy(rows.a, r, &row.d) != RC_OK)
             return RC_FAILED;
         ObjectId walked = parent;
         Rc got = BUILT_GoUp(walked, classes.cls.c_str(), row.d);
@@ -601,7 +590,7 @@ Rc AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltClasse
     rc = RC_OK;
     for (int32_t l = 0; l < links.count() && rc == RC_OK && !stop; ++l) {
         MDscOwner link;
-        if (row_at(links, l, link) != RC_OK)
+        if (tree_row_copy(links.a, l, &link.d) != RC_OK)
             return RC_FAILED;
         if (MDscSetEmptyAll(node) < 0)
             return RC_FAILED;
@@ -738,7 +727,7 @@ Rc Delete_as_built_tree(const ObjectId &id, const char *cls)
             return RC_FAILED;
         for (int32_t r = 0; r < rows.count(); ++r) {
             MDscOwner row;
-            if (row_at(rows, r, row) != RC_OK)
+            if (tree_row_copy(rows.a, r, &row.d) != RC_OK)
                 return RC_FAILED;
             const ObjectId child = built_id_of(row.d);
             if (built_id_empty(child))
@@ -794,7 +783,7 @@ Rc BUILT_CheckSerExist(const MDscEl *key, const char *cls, short root_mode)
     // Root when any matching row is one: the rows come in no fixed order.
     for (int32_t r = 0; r < rows.count(); ++r) {
         MDscOwner row;
-        if (row_at(rows, r, row) != RC_OK)
+        if (tree_row_copy(rows.a, r, &row.d) != RC_OK)
             return RC_FAILED;
         if (IfRootSer(row.d) == RC_OK)
             return RC_OK;

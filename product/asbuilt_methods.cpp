@@ -363,10 +363,7 @@ Rc BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
             rc = root_only ? RC_FAILED : RC_OK;
             for (int32_t r = 0; r < rows->row_count; ++r) {
                 MDscOwner row;
-                void *block = nullptr;
-                if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) !=
-                        RC_OK ||
-                    ArraySetCurrent(rows, r) != RC_OK || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != RC_OK) {
+                if (tree_row_copy(rows, r, &row.d) != RC_OK) {
                     rc = RC_FAILED;
                     break;
                 }
@@ -431,10 +428,7 @@ Rc BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
         rc = RC_FAILED;
         for (int32_t r = 0; r < rows->row_count; ++r) {
             MDscOwner row;
-            void *block = nullptr;
-            if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) !=
-                    RC_OK ||
-                ArraySetCurrent(rows, r) != RC_OK || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != RC_OK)
+            if (tree_row_copy(rows, r, &row.d) != RC_OK)
                 break;
             if (rc == RC_FAILED || IfRootSer(row.d) == RC_OK)
                 tag = built_text(row.d, "OPTION_TAG");

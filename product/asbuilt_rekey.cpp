@@ -1,6 +1,7 @@
 // product/asbuilt_rekey.cpp - re-keying an as-built node (see asbuilt_rekey.h).
 #include "core/result.h"
 #include "product/asbuilt_meth_util.h"
+#include "product/tree_util.h"
 #include "product/asbuilt_rekey.h"
 
 #include <cctype>
@@ -93,16 +94,8 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
     ArrayOwner found;
     Rc rc = ETRN_SelectFromClass(cls, k.d, layout.d, OPEN_FLEXIBLE, &found.a, nullptr, 1, 1, 0, nullptr, 0, nullptr,
                                  TRANS_END_NO_ROLLBACK);
-    Array *rows = found.a;
-    if (rc == RC_OK) {
-        void *block = nullptr;
-        rc = MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) == RC_OK &&
-                ArraySetCurrent(rows, 0) == RC_OK && ArrayCopyFromCurrRow(rows, &row.d, 0, 1) == RC_OK
-            ? RC_OK
-            : RC_FAILED;
-        if (rc == RC_OK)
-            id = built_id_of(row.d);
-    }
+    if (rc == RC_OK && (rc = tree_row_copy(found.a, 0, &row.d)) == RC_OK)
+        id = built_id_of(row.d);
     return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
 }
 

@@ -26,17 +26,16 @@
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
+#include "methods/select/sellist.h"
 
 struct Array;
 struct MDscEl;
 struct MethCtx;
 
 // The choose-from-list dialog the methods ask with (DCOM_Uif_SlctFromList
-// unless a test answers in its place).
-using BuiltChooser = Array *(*)(const char *frame_id, const char *list_id, int32_t select_mode, Array *preset,
-                                MDscEl *layout, MDscEl *hide, MDscEl *titles, const char *class_name, short load,
-                                const char *title_field, const char *title, const char *extra_condition, MethCtx *ctx,
-                                short empty_row, short *result);
+// unless a test answers in its place): a hook of its own, of the selection
+// methods' dialog type.
+using BuiltChooser = SelDialog;
 BuiltChooser &built_chooser();
 
 [[nodiscard]] Rc BUILT_Deviation(MethCtx *ctx, uint16_t group);

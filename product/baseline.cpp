@@ -233,7 +233,7 @@ Rc BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
     return rc;
 }
 
-Rc BASE_SaveBaseline(MethCtx *ctx, uint16_t)
+static Rc BASE_SaveBaseline(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_SaveBaseline");
     const std::string cls = str_rtrimmed(ctx->class_name ? ctx->class_name : "");
@@ -266,7 +266,7 @@ Rc BASE_SaveBaseline(MethCtx *ctx, uint16_t)
     return RC_FAILED;
 }
 
-Rc BASE_AddPrepare(MethCtx *ctx, uint16_t group)
+static Rc BASE_AddPrepare(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("BASE_AddPrepare");
     Rc rc = DCOM_CheckGroupSign(ctx, group, 0);
@@ -302,7 +302,7 @@ Rc BASE_AddPrepare(MethCtx *ctx, uint16_t group)
     return set_param(ctx->cld, "ADD_COND", cond);
 }
 
-Rc BASE_InitDateCurrent(MethCtx *ctx, uint16_t)
+static Rc BASE_InitDateCurrent(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_InitDateCurrent");
     if (!ctx->target)
@@ -311,7 +311,7 @@ Rc BASE_InitDateCurrent(MethCtx *ctx, uint16_t)
     return FRM_Pnl_SetValueByName("CREATE_DATE", ctx->class_name, nullptr, ctx->target, &today, 1);
 }
 
-Rc BASE_InitMeth(MethCtx *ctx, uint16_t group)
+static Rc BASE_InitMeth(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("BASE_InitMeth");
     Rc rc = DCOM_CheckGroupSign(ctx, group, 0);
@@ -462,7 +462,7 @@ void set_field_text(FrmObject *panel, const std::string &field, const std::strin
 
 } // namespace
 
-Rc BASE_InitTitle(MethCtx *ctx, uint16_t)
+static Rc BASE_InitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_InitTitle");
     FrmObject *invoking = ctx->frame ? ctx->frame->invoking_obj : nullptr;
@@ -471,7 +471,7 @@ Rc BASE_InitTitle(MethCtx *ctx, uint16_t)
     return designation_title(ctx, cls, cls, field);
 }
 
-Rc BASE_LnkInitTitle(MethCtx *ctx, uint16_t)
+static Rc BASE_LnkInitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_LnkInitTitle");
     char link[33] = "", trg[33] = "", src[33] = "";
@@ -539,7 +539,7 @@ std::string BASE_JoinTitleValues(const std::string *values, int count)
     return out;
 }
 
-Rc BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t)
+static Rc BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_NoBaseInitTitle");
     const std::string fld = gen::option_value(ctx, "FRM_FLD"), prnt = gen::option_value(ctx, "PRNT"),
@@ -572,7 +572,7 @@ Rc BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
+static Rc BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_UpdMaintScr");
     const std::string from = gen::option_value(ctx, "FROM"), to = gen::option_value(ctx, "TO");
@@ -634,7 +634,7 @@ Rc BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc BASE_CheckStatus(MethCtx *ctx, uint16_t)
+static Rc BASE_CheckStatus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_CheckStatus");
     Array *rows = gen::array_of(ctx->target);

@@ -46,16 +46,6 @@ struct MDscEl;
 // 1 when a document revision with these dates is in effect at date.
 bool BASE_InEffect(int32_t eff_from, int32_t eff_thru, int32_t date);
 
-[[nodiscard]] Rc BASE_SaveBaseline(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BASE_AddPrepare(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BASE_InitDateCurrent(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BASE_InitMeth(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BASE_InitTitle(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BASE_LnkInitTitle(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BASE_UpdMaintScr(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BASE_CheckStatus(MethCtx *ctx, uint16_t group);
-
 // The text the title method writes: the values joined by " - ", an empty
 // value adding neither text nor separator.
 std::string BASE_JoinTitleValues(const std::string *values, int count);

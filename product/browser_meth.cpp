@@ -392,7 +392,7 @@ std::string class_of(const MethCtx *ctx)
 
 // ---- open, levels, drawing ------------------------------------------------------------
 
-Rc METH_Frm_Level(MethCtx *ctx, uint16_t)
+static Rc METH_Frm_Level(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_Level");
     std::string id = gen::option_value(ctx, "LEVEL_FRM", 2);
@@ -406,7 +406,7 @@ Rc METH_Frm_Level(MethCtx *ctx, uint16_t)
     return rc == RC_OK && reply != 0 ? RC_OK : RC_REFUSED;
 }
 
-Rc LVL_InitDisplay(MethCtx *ctx, uint16_t)
+static Rc LVL_InitDisplay(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LVL_InitDisplay");
     std::string link_class = gen::option_value(gen::invoking_ctx(ctx), "LNK_CL", 2);
@@ -551,7 +551,7 @@ Rc METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
     return draw_tree(frame, panel, levels, gen::option_value(ctx, "FUNCTION", 2), "METH_Frm_BrowOpenDraw");
 }
 
-Rc METH_Frm_BrowOpen(MethCtx *ctx, uint16_t)
+static Rc METH_Frm_BrowOpen(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_BrowOpen");
     FrmFrame *frame = nullptr;
@@ -635,7 +635,7 @@ using TreeHook = Rc (*)(FrmObject *);
 
 } // namespace
 
-Rc BROW_ChangeScale(MethCtx *ctx, uint16_t)
+static Rc BROW_ChangeScale(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_ChangeScale");
     if (ctx->target == nullptr)
@@ -650,25 +650,25 @@ Rc BROW_DrawSubtree(MethCtx *ctx, uint16_t)
     return on_browser_panel(ctx, frm_kit().brow_draw_subtree);
 }
 
-Rc BROW_DelSlcNode(MethCtx *ctx, uint16_t)
+static Rc BROW_DelSlcNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DelSlcNode");
     return on_browser_panel(ctx, frm_kit().brow_del_node);
 }
 
-Rc BROW_HideSubtree(MethCtx *ctx, uint16_t)
+static Rc BROW_HideSubtree(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_HideSubtree");
     return on_target(ctx, frm_kit().brow_hide_subtree);
 }
 
-Rc BROW_DrillSubtree(MethCtx *ctx, uint16_t)
+static Rc BROW_DrillSubtree(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DrillSubtree");
     return on_target(ctx, frm_kit().brow_drill_subtree);
 }
 
-Rc BROW_BrowserClear(MethCtx *ctx, uint16_t)
+static Rc BROW_BrowserClear(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_BrowserClear");
     FrmFrame *browser = is_browser(ctx->frame) ? ctx->frame : invoking_frame(ctx->frame);
@@ -681,7 +681,7 @@ Rc BROW_BrowserClear(MethCtx *ctx, uint16_t)
 
 // ---- nodes ----------------------------------------------------------------------------
 
-Rc BROW_CheckSlctNode(MethCtx *ctx, uint16_t)
+static Rc BROW_CheckSlctNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_CheckSlctNode");
     FrmObject *panel = default_object(ctx->frame);
@@ -695,7 +695,7 @@ Rc BROW_CheckSlctNode(MethCtx *ctx, uint16_t)
     return ECOM_AddEntToClientData(ctx->frame->cld, node.release(), "NODE_SLCT");
 }
 
-Rc BROW_SetSlctNode(MethCtx *ctx, uint16_t)
+static Rc BROW_SetSlctNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_SetSlctNode");
     FrmFrame *browser = ctx->frame;
@@ -747,7 +747,7 @@ Rc BROW_SetPrntNode(MethCtx *ctx, uint16_t)
     return set_current(browser, cls.c_str(), ident.d);
 }
 
-Rc BROW_SetDropNode(MethCtx *ctx, uint16_t)
+static Rc BROW_SetDropNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_SetDropNode");
     FrmFrame *browser = browser_frame(ctx);
@@ -760,7 +760,7 @@ Rc BROW_SetDropNode(MethCtx *ctx, uint16_t)
                                                : RC_FAILED;
 }
 
-Rc BUILT_CheckRootNode(MethCtx *ctx, uint16_t)
+static Rc BUILT_CheckRootNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_CheckRootNode");
     FrmFrame *browser = browser_frame(ctx);
@@ -888,7 +888,9 @@ Rc BROW_SingleUpdate(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc BROW_InitNodeDisplay(MethCtx *ctx, uint16_t)
+// A detail panel opened on a node shows the current object of its class
+// (the node's object that BROWSetSlctNode stored); E-3052 without one.
+static Rc BROW_InitNodeDisplay(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_InitNodeDisplay");
     FrmObject *panel = ctx->target;
@@ -907,7 +909,7 @@ Rc BROW_InitNodeDisplay(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-Rc BROW_SetIntrObj(MethCtx *ctx, uint16_t)
+static Rc BROW_SetIntrObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_SetIntrObj");
     Entity *detail = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
@@ -934,7 +936,7 @@ Rc BROW_SetIntrObj(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc BROW_CheckRootNode(MethCtx *ctx, uint16_t)
+static Rc BROW_CheckRootNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_CheckRootNode");
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
@@ -950,7 +952,7 @@ Rc BROW_CheckRootNode(MethCtx *ctx, uint16_t)
     return same_identifier(cls.c_str(), detail->descr, root->descr) ? RC_OK : RC_FAILED;
 }
 
-Rc BROW_DelRowParentFrm(MethCtx *ctx, uint16_t)
+static Rc BROW_DelRowParentFrm(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DelRowParentFrm");
     if (gen::option_value(ctx, "DEL_PRNT", 2) == "0")
@@ -1061,7 +1063,7 @@ Rc BUILT_SaveLevel(MethCtx *ctx, uint16_t)
     return GEN_CloseFrame(ctx->frame, 1);
 }
 
-Rc BUILT_SetIntrObj(MethCtx *ctx, uint16_t)
+static Rc BUILT_SetIntrObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_SetIntrObj");
     if (ctx->target == nullptr)

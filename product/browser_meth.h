@@ -59,33 +59,14 @@
 #include "meta/methods/meth_ctx.h"
 
 [[nodiscard]] Rc METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_Frm_BrowOpen(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_Frm_Level(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc LVL_InitDisplay(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc LVL_SaveLevel(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc BROW_BrowserDraw(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BROW_ChangeScale(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc BROW_DrawSubtree(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BROW_HideSubtree(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BROW_DrillSubtree(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BROW_CheckSlctNode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BROW_SetSlctNode(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc BROW_SetPrntNode(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc BROW_SingleUpdate(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BROW_SetIntrObj(MethCtx *ctx, uint16_t group);
-// A detail panel opened on a node shows the current object of its class
-// (the node's object that BROWSetSlctNode stored); E-3052 without one.
-[[nodiscard]] Rc BROW_InitNodeDisplay(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BROW_CheckRootNode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BROW_DelRowParentFrm(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BROW_BrowserClear(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BROW_SetDropNode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BROW_DelSlcNode(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc BROW_SetLnkTit(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc METH_IfBrowsInvk(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc BUILT_SaveLevel(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BUILT_SetIntrObj(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc BUILT_CheckRootNode(MethCtx *ctx, uint16_t group);
 
 // Registers the script names above. 1, or 3.
 [[nodiscard]] Rc BROW_RegisterMethods();

@@ -28,13 +28,15 @@
 
 #include <cstdint>
 
+#include "gui/frm_kit.h"
+
 struct Array;
 struct MDscEl;
 struct FrmObject;
 struct MethCtx;
 
-using TreeNodeFunction = Rc (*)(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
-                                short depth_flag, Array **children);
+// A node function of a tree browser: the kit's node loader.
+using TreeNodeFunction = FrmBrowLoader;
 
 // UD_STATUS to the status mask of the active-revision look-up: 0 -> 1,
 // 1 -> 3, 2 -> 9, anything else 255.

@@ -37,7 +37,7 @@ bool same(const char *a, const char *b)
 
 } // namespace
 
-Rc METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group)
+static Rc METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_SetSelectedAsCurr");
     Rc rc = DCOM_CheckGroupSign(ctx, group, 1);
@@ -107,7 +107,7 @@ Rc METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group)
     return product_set_current(ctx->frame, cls.c_str(), copy);
 }
 
-Rc LIFE_SaveLink(MethCtx *ctx, uint16_t)
+static Rc LIFE_SaveLink(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LIFE_SaveLink");
     FrmObject *list = ctx->target;

@@ -19,9 +19,4 @@
 
 #include "meta/methods/meth_table.h"
 
-struct MethCtx;
-
-[[nodiscard]] Rc METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc LIFE_SaveLink(MethCtx *ctx, uint16_t group);
-
 [[nodiscard]] Rc LIFE_RegisterMethods();

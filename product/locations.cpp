@@ -110,6 +110,25 @@ std::string text_of(const MDscEl *d, const char *name)
     return RC_OK;
 }
 
+// The values of the opener's one selected row of the list.
+[[nodiscard]] Rc selected_row_values(const MethCtx *ctx, FrmObject *list, MDscOwner &out)
+{
+    int32_t row = -1;
+    const Rc rc = one_selected_row(ctx, list, row);
+    if (rc != RC_OK)
+        return rc;
+    return row_values(frm_array_of(list), row, out) == RC_OK ? RC_OK : RC_FAILED;
+}
+
+// An identifier of cls, its values empty, then taken from values when given.
+[[nodiscard]] Rc ident_from(const std::string &cls, const MDscEl *values, MDscOwner &out)
+{
+    if (MDscCreateIdentObj(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
+        return RC_FAILED;
+    MDscSetEmptyAll(out.d);
+    return values == nullptr || MDscCopyValues(out.d, values, 0) == RC_OK ? RC_OK : RC_FAILED;
+}
+
 // The values that name the object for the registry: its identity when the
 // values hold it, else its main identifier. 1, or 5 when they hold neither.
 [[nodiscard]] Rc class_part(const char *cls, const MDscEl *values, MDscOwner &out)
@@ -234,7 +253,7 @@ std::string text_of(const MDscEl *d, const char *name)
 
 } // namespace
 
-Rc TREE_LocInitAdd(MethCtx *ctx, uint16_t)
+static Rc TREE_LocInitAdd(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TREE_LocInitAdd");
     const std::string cls = opener_class(ctx);
@@ -243,11 +262,8 @@ Rc TREE_LocInitAdd(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     // The node's location as it is stored now.
     MDscOwner ident, stored;
-    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK ||
+    if (ident_from(cls, node.d, ident) != RC_OK ||
         MDscCreateDBObj(stored.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
-        return RC_FAILED;
-    MDscSetEmptyAll(ident.d);
-    if (MDscCopyValues(ident.d, node.d, 0) != RC_OK)
         return RC_FAILED;
     const Rc rc = db_retrieve(cls.c_str(), 0, ident.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
@@ -265,12 +281,9 @@ Rc LOCR_LocInitAdd(MethCtx *ctx, uint16_t)
         if (selected_node(source, parent) != RC_OK)
             return RC_FAILED;
     } else {
-        int32_t row = -1;
-        const Rc rc = one_selected_row(ctx, source, row);
+        const Rc rc = selected_row_values(ctx, source, parent);
         if (rc != RC_OK)
             return rc;
-        if (row_values(frm_array_of(source), row, parent) != RC_OK)
-            return RC_FAILED;
     }
     return prepare_add(ctx, cls, parent.d);
 }
@@ -300,35 +313,25 @@ Rc LOCR_LocInitDel(MethCtx *ctx, uint16_t)
         if (rc == RC_OK && found.a != nullptr && found.a->row_count > 0 && row_values(found.a, 0, parent) != RC_OK)
             return RC_FAILED;
     }
-    MDscEl *ident = nullptr;
-    if (MDscCreateIdentObj(&ident, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK) {
-        MDscFree(ident, 1);
+    MDscOwner ident;
+    if (ident_from(cls, parent.d, ident) != RC_OK)
         return RC_FAILED;
-    }
-    MDscSetEmptyAll(ident);
-    if (parent.d != nullptr && MDscCopyValues(ident, parent.d, 0) != RC_OK) {
-        MDscFree(ident, 1);
-        return RC_FAILED;
-    }
-    return store_parent(ctx, cls, ident);
+    MDscEl *stored = ident.release();
+    return store_parent(ctx, cls, stored);
 }
 
 Rc LOCR_WhereLoc(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_WhereLoc");
     const std::string cls = opener_class(ctx);
-    FrmObject *source = invoking(ctx);
-    int32_t row = -1;
-    Rc rc = one_selected_row(ctx, source, row);
+    MDscOwner values;
+    const Rc rc = selected_row_values(ctx, invoking(ctx), values);
     if (rc != RC_OK)
         return rc;
-    MDscOwner values;
-    if (row_values(frm_array_of(source), row, values) != RC_OK)
-        return RC_FAILED;
     return show_where(ctx, cls, values.d);
 }
 
-Rc LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
+static Rc LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_BrwWhereLoc");
     const std::string cls = opener_class(ctx);
@@ -338,7 +341,7 @@ Rc LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
     return show_where(ctx, cls, node.d);
 }
 
-Rc LOCR_BrwInitTitl(MethCtx *ctx, uint16_t)
+static Rc LOCR_BrwInitTitl(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_BrwInitTitl");
     std::string field;

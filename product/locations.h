@@ -32,11 +32,8 @@
 
 struct MethCtx;
 
-[[nodiscard]] Rc TREE_LocInitAdd(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc LOCR_LocInitAdd(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc LOCR_LocInitDel(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc LOCR_WhereLoc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc LOCR_BrwInitTitl(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc LOCR_RegisterMethods();

@@ -95,7 +95,7 @@ Rc OBSL_ShowReport(const std::string &report)
     return obsl_launcher()(OBSL_ViewerArgv(report));
 }
 
-Rc METH_ObsoleteItem(MethCtx *ctx, uint16_t)
+static Rc METH_ObsoleteItem(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ObsoleteItem");
     const char *area = "Obsolete Item";
@@ -126,7 +126,7 @@ Rc METH_ObsoleteItem(MethCtx *ctx, uint16_t)
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-Rc METH_CheckValidation(MethCtx *ctx, uint16_t)
+static Rc METH_CheckValidation(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckValidation");
     char *report = nullptr;
@@ -152,7 +152,7 @@ Rc METH_CheckValidation(MethCtx *ctx, uint16_t)
     return validity_outcome(rc, report, area, key, name, "Q-0021-CHECK_VALID-FAILED", "E-9140-CHECK_VALID-OK", name);
 }
 
-Rc NOTE_AddCond(MethCtx *ctx, uint16_t)
+static Rc NOTE_AddCond(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("NOTE_AddCond");
     const char *area = "Generic Method";

@@ -27,8 +27,6 @@
 
 #include "meta/methods/meth_table.h"
 
-struct MethCtx;
-
 // The viewer's argument vector for a report: the program, then the path.
 std::vector<std::string> OBSL_ViewerArgv(const std::string &report);
 // Starts a program from an argument vector (element 0 the program). 1 or 3.
@@ -36,9 +34,5 @@ using ObslLauncher = std::function<Rc(const std::vector<std::string> &argv)>;
 ObslLauncher &obsl_launcher();
 // Shows a report in the viewer.
 [[nodiscard]] Rc OBSL_ShowReport(const std::string &report);
-
-[[nodiscard]] Rc METH_ObsoleteItem(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_CheckValidation(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc NOTE_AddCond(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc OBSL_RegisterMethods();

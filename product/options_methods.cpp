@@ -262,7 +262,7 @@ Rc OPTN_BrowserPath(FrmObject *browser, optn::Path &path)
     return path.empty() ? RC_FAILED : rc;
 }
 
-Rc OPTN_GetOption(MethCtx *ctx, uint16_t)
+static Rc OPTN_GetOption(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_GetOption");
     optn::Path path;
@@ -331,7 +331,7 @@ Rc OPTN_GetOption(MethCtx *ctx, uint16_t)
     return trans_end(rc);
 }
 
-Rc OPTN_SetSubTag(MethCtx *ctx, uint16_t)
+static Rc OPTN_SetSubTag(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_SetSubTag");
     optn::Path path;
@@ -380,7 +380,7 @@ Rc OPTN_SetSubTag(MethCtx *ctx, uint16_t)
     return trans_end(optn::update_tag(cls, path));
 }
 
-Rc OPTN_ChangeTag(MethCtx *ctx, uint16_t)
+static Rc OPTN_ChangeTag(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_ChangeTag");
     auto hook = frm_kit().brow_root;
@@ -408,7 +408,7 @@ Rc OPTN_ChangeTag(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-Rc OPTN_DelTag(MethCtx *ctx, uint16_t)
+static Rc OPTN_DelTag(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_DelTag");
     const std::string obj = gen::option_value(ctx, "FRM_OBJ");
@@ -437,7 +437,7 @@ Rc OPTN_DelTag(MethCtx *ctx, uint16_t)
     return trans_end(rc == RC_REFUSED ? RC_OK : rc);
 }
 
-Rc OPTN_Delete(MethCtx *ctx, uint16_t group)
+static Rc OPTN_Delete(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("OPTN_Delete");
     Array *rows = gen::array_of(ctx->target);
@@ -513,7 +513,7 @@ Rc OPTN_Delete(MethCtx *ctx, uint16_t group)
     return trans_end(RC_OK);
 }
 
-Rc OPTN_Add(MethCtx *ctx, uint16_t group)
+static Rc OPTN_Add(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("OPTN_Add");
     Array *rows = gen::array_of(ctx->target);
@@ -579,7 +579,7 @@ Rc OPTN_Add(MethCtx *ctx, uint16_t group)
     return RC_OK;
 }
 
-Rc OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
+static Rc OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_CheckGeneric");
     std::string cls = gen::option_value(ctx, "CLASS_ID", 2);

@@ -30,7 +30,6 @@
 #include "meta/methods/meth_table.h"
 #include "product/options.h"
 
-struct MethCtx;
 struct FrmObject;
 
 struct OptnUi {
@@ -47,13 +46,5 @@ OptnUi &optn_ui();
 [[nodiscard]] Rc OPTN_BrowserPath(FrmObject *browser, optn::Path &path);
 // The label of an option item's check button.
 std::string OPTN_ButtonLabel(const std::string &key, const std::string &description);
-
-[[nodiscard]] Rc OPTN_GetOption(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc OPTN_SetSubTag(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc OPTN_ChangeTag(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc OPTN_DelTag(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc OPTN_Delete(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc OPTN_Add(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc OPTN_CheckGeneric(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc OPTN_RegisterMethods();

@@ -397,7 +397,7 @@ Rc DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl *li
     return finish(rc);
 }
 
-Rc RD_InitYesNo(MethCtx *ctx, uint16_t)
+static Rc RD_InitYesNo(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_InitYesNo");
     constexpr const char *kMethod = "RDInitYesNo";
@@ -477,7 +477,7 @@ Rc RD_InitYesNo(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc RD_LoadLbox(MethCtx *ctx, uint16_t)
+static Rc RD_LoadLbox(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_LoadLbox");
     constexpr const char *kMethod = "RDLoadLbox";
@@ -509,7 +509,7 @@ Rc RD_LoadLbox(MethCtx *ctx, uint16_t)
     return FRM_SetRowIDsForArray(ctx->target, 0, -1);
 }
 
-Rc RD_AddRange(MethCtx *ctx, uint16_t)
+static Rc RD_AddRange(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_AddRange");
     std::string close;
@@ -541,7 +541,7 @@ Rc RD_AddRange(MethCtx *ctx, uint16_t)
     return result;
 }
 
-Rc RD_SaveDb(MethCtx *ctx, uint16_t)
+static Rc RD_SaveDb(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_SaveDb");
     constexpr const char *kMethod = "RDSaveDb";
@@ -583,7 +583,7 @@ Rc RD_SaveDb(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc RD_FindRD(MethCtx *ctx, uint16_t)
+static Rc RD_FindRD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_FindRD");
     constexpr const char *kMethod = "RDFindRD";

@@ -31,8 +31,6 @@
 
 struct Array;
 struct MDscEl;
-struct MethCtx;
-
 // Adds the designators key+from ... key+thru (from and thru both
 // KDT_EMPTY_SHORT: the key alone) to *designators, created with the layout
 // of REF_DES_DEF when null. Every new row takes record's values by name.
@@ -55,11 +53,5 @@ struct MethCtx;
 // The designator class made of the base class (RF_DSGN) and the tree type's
 // suffix (TYPE_SUFFIX); 3 when no such class can be made.
 [[nodiscard]] Rc RD_DesignatorClass(const std::string &base, const std::string &suffix, std::string &cls);
-
-[[nodiscard]] Rc RD_InitYesNo(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc RD_LoadLbox(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc RD_AddRange(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc RD_SaveDb(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc RD_FindRD(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc RD_RegisterMethods();

@@ -62,7 +62,7 @@ constexpr const char *kArea = "REFERENCE DESIGNATION";
 
 } // namespace
 
-Rc RD_LoadFrm(MethCtx *ctx, uint16_t)
+static Rc RD_LoadFrm(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_LoadFrm");
     FrmFrame *f = nullptr;

@@ -21,7 +21,6 @@
 
 struct MethCtx;
 
-[[nodiscard]] Rc RD_LoadFrm(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc RD_FindLoad(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc RD_RegisterFrameMethods();

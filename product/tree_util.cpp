@@ -124,6 +124,16 @@ bool tree_same_name(const char *a, const char *b)
     return str_icmp_trimmed(a ? a : "", b ? b : "") == 0;
 }
 
+Rc tree_row_copy(Array *rows, int32_t r, MDscEl **row)
+{
+    void *block = nullptr;
+    if (MDscCreateMDsc(row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) != RC_OK)
+        return RC_FAILED;
+    if (ArraySetCurrent(rows, r) != RC_OK || ArrayCopyFromCurrRow(rows, row, 0, 1) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
+}
+
 int32_t tree_array_rows(const Array *rows)
 {
     if (!rows)

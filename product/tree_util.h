@@ -31,6 +31,9 @@ std::vector<std::string> tree_ident_names(const char *cls);
 // Writes every row of the Array (its values block) to the file, in row
 // order. 1, or 3 after E-3028-COMM-I_O_ERROR.
 [[nodiscard]] Rc tree_spill_rows(Array *rows, FILE *file, const char *path);
+// Row r of rows, made the Array's current row, into *row: a new descriptor of
+// the Array's layout. 1, or 3.
+[[nodiscard]] Rc tree_row_copy(Array *rows, int32_t r, MDscEl **row);
 // The rows an Array holds room for (its row count for per-row storage).
 int32_t tree_array_rows(const Array *rows);
 // Names equal when case and trailing blanks are ignored.

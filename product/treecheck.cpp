@@ -375,29 +375,23 @@ MDscEl *IntgChk_ResultLayout()
 
 Rc IntgChk_MaskByChecks(int checks, int32_t &code, const char *class_name)
 {
+    // Which finding bits each required check keeps, by class.
+    struct Keep {
+        const char *cls;
+        int check;
+        int32_t findings;
+    };
+    static const Keep kKeeps[] = {
+        {"ITEM", 0x002, 0x07}, {"ITEM", 0x040, 0x08}, {"ITEM", 0x010, 0x20}, {"ITEM", 0x080, 0x10},
+        {"DOC", 0x004, 0x07},  {"DOC", 0x020, 0x08},  {"DOC", 0x008, 0x40},  {"DOC", 0x100, 0x10},
+    };
     const std::string cls = cbom::rtrim(class_name ? class_name : "");
-    int32_t keep = 0x80;
-    if (cls == "ITEM") {
-        if (checks & 0x002)
-            keep |= 0x07;
-        if (checks & 0x040)
-            keep |= 0x08;
-        if (checks & 0x010)
-            keep |= 0x20;
-        if (checks & 0x080)
-            keep |= 0x10;
-    } else if (cls == "DOC") {
-        if (checks & 0x004)
-            keep |= 0x07;
-        if (checks & 0x020)
-            keep |= 0x08;
-        if (checks & 0x008)
-            keep |= 0x40;
-        if (checks & 0x100)
-            keep |= 0x10;
-    } else {
+    if (cls != "ITEM" && cls != "DOC")
         return RC_FAILED;
-    }
+    int32_t keep = 0x80;
+    for (const Keep &k : kKeeps)
+        if (cls == k.cls && (checks & k.check))
+            keep |= k.findings;
     code &= keep;
     return RC_OK;
 }

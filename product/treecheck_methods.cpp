@@ -49,7 +49,7 @@ std::string text_of(const MDscEl *d, const char *name)
 
 } // namespace
 
-Rc IntgChk_ListCheck(MethCtx *ctx, uint16_t)
+static Rc IntgChk_ListCheck(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("IntgChk_ListCheck");
     FrmObject *target = ctx->target;
@@ -84,7 +84,7 @@ Rc IntgChk_ListCheck(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc DCHK_ValidityMethod(MethCtx *ctx, uint16_t)
+static Rc DCHK_ValidityMethod(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("DCHK_ValidityMethod");
     std::string cls;

@@ -18,9 +18,4 @@
 
 #include "meta/methods/meth_table.h"
 
-struct MethCtx;
-
-[[nodiscard]] Rc IntgChk_ListCheck(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc DCHK_ValidityMethod(MethCtx *ctx, uint16_t group);
-
 [[nodiscard]] Rc IntgChk_RegisterMethods();

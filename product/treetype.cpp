@@ -506,6 +506,39 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
     return RC_OK;
 }
 
+// A field of a tree-type dialog as it goes into PARAM: one that may be empty
+// is left out when it is; a check box gives 1 (checked) or 0.
+struct DialogField {
+    const char *name;
+    bool not_empty;
+    bool check_box;
+};
+
+// The dialog panel's fields as "NAME=value" pairs joined by commas, into the
+// client data's PARAM.
+template <size_t N>
+[[nodiscard]] Rc dialog_to_param(MethCtx *ctx, const char *method, const DialogField (&fields)[N])
+{
+    FrmObject *panel = nullptr;
+    if (dialog_panel(ctx, method, &panel) != RC_OK)
+        return RC_FAILED;
+    std::string values[N];
+    short checked[N] = {};
+    for (size_t i = 0; i < N; ++i)
+        if (dialog_element(panel, method, fields[i].name, fields[i].not_empty, values[i],
+                           fields[i].check_box ? &checked[i] : nullptr) != RC_OK)
+            return RC_FAILED;
+    std::string text;
+    for (size_t i = 0; i < N; ++i) {
+        if (fields[i].check_box)
+            values[i] = checked[i] == 1 ? "1" : "0";
+        else if (!fields[i].not_empty && values[i].empty())
+            continue;
+        text += (text.empty() ? "" : ",") + std::string(fields[i].name) + "=" + values[i];
+    }
+    return DCOM_GEN_AnalizeParam(text.c_str(), ctx->cld, "PARAM");
+}
+
 } // namespace
 
 bool tree_valid_suffix(const std::string &suffix)
@@ -547,42 +580,18 @@ Rc TREE_DeleteTreeType(MethCtx *ctx, uint16_t)
 Rc TREE_NewTreeType(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TREE_NewTreeType");
-    const char *method = "NewTreeType";
-    FrmObject *panel = nullptr;
-    if (dialog_panel(ctx, method, &panel) != RC_OK)
-        return RC_FAILED;
-    std::string base, title, suffix, copy;
-    short copy_value = -1;
-    if (dialog_element(panel, method, "BASE_TYPE_SUFFIX", false, base) != RC_OK ||
-        dialog_element(panel, method, "NEW_TYPE_TITLE", true, title) != RC_OK ||
-        dialog_element(panel, method, "NEW_TYPE_SUFFIX", true, suffix) != RC_OK ||
-        dialog_element(panel, method, "COPY_INFO", false, copy, &copy_value) != RC_OK)
-        return RC_FAILED;
-    std::string text;
-    if (!base.empty())
-        text += "BASE_TYPE_SUFFIX=" + base + ",";
-    text += "NEW_TYPE_TITLE=" + title + ",";
-    text += "NEW_TYPE_SUFFIX=" + suffix + ",";
-    text += std::string("COPY_INFO=") + (copy_value == 1 ? "1" : "0");
-    return DCOM_GEN_AnalizeParam(text.c_str(), ctx->cld, "PARAM");
+    static const DialogField kFields[] = {{"BASE_TYPE_SUFFIX", false, false},
+                                          {"NEW_TYPE_TITLE", true, false},
+                                          {"NEW_TYPE_SUFFIX", true, false},
+                                          {"COPY_INFO", false, true}};
+    return dialog_to_param(ctx, "NewTreeType", kFields);
 }
 
 Rc TREE_RemTreeType(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TREE_RemTreeType");
-    const char *method = "RemTreeType";
-    FrmObject *panel = nullptr;
-    if (dialog_panel(ctx, method, &panel) != RC_OK)
-        return RC_FAILED;
-    std::string suffix, title;
-    if (dialog_element(panel, method, "TYPE_SUFFIX", false, suffix) != RC_OK ||
-        dialog_element(panel, method, "TYPE_TITLE", true, title) != RC_OK)
-        return RC_FAILED;
-    std::string text;
-    if (!suffix.empty())
-        text += "TYPE_SUFFIX=" + suffix + ",";
-    text += "TYPE_TITLE=" + title;
-    return DCOM_GEN_AnalizeParam(text.c_str(), ctx->cld, "PARAM");
+    static const DialogField kFields[] = {{"TYPE_SUFFIX", false, false}, {"TYPE_TITLE", true, false}};
+    return dialog_to_param(ctx, "RemTreeType", kFields);
 }
 
 Rc TREE_GetLinkClassBySuffix(MethCtx *ctx, uint16_t)

@@ -425,10 +425,8 @@ Rc CheckOtherRevStatus(const char *cls, const MDscEl *ident)
         MDscAddEl(select.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != RC_OK)
         return RC_FAILED;
     co::ArrayHold rows;
-    Rc rc = co::select_equal(cls, where.d, select.d, &rows.a, TRANS_END_NO_ROLLBACK);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
+    Rc rc = co::select_equal_if_any(cls, where.d, select.d, &rows.a, TRANS_END_NO_ROLLBACK);
+    if (rc != RC_OK || rows.rows() == 0)
         return rc;
     bool other = false;
     for (int32_t i = 0; i < rows.rows() && !other; ++i) {

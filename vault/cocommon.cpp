@@ -147,6 +147,12 @@ Rc select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array 
     return rc;
 }
 
+Rc select_equal_if_any(const char *cls, const MDscEl *key, const MDscEl *select, Array **out, short flags)
+{
+    const Rc rc = select_equal(cls, key, select, out, flags);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
+}
+
 bool MemberRef::has(const char *obj_attr) const
 {
     for (const std::string &a : obj_attrs)

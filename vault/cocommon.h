@@ -76,6 +76,9 @@ bool session_may_ask();
 // with the layout select (null: every attribute with the identity pair).
 // 1, 5 when there is none, else the failure.
 [[nodiscard]] Rc select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array **out, short flags);
+// The same where no row is no failure: 1 with *out null then.
+[[nodiscard]] Rc select_equal_if_any(const char *cls, const MDscEl *key, const MDscEl *select, Array **out,
+                                     short flags);
 
 // One member of a link class: its basic alias ("M1" ...), its class, and the
 // link's attributes that refer to it with the member class's attributes they

@@ -60,15 +60,9 @@ struct SetHold {
 // as Arrays and EO as an Entity.
 [[nodiscard]] Rc make_sets(SetHold &set, SetHold &new_set)
 {
-    char **members = nullptr, **classes = nullptr;
-    Rc rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
-    if (rc != RC_OK)
-        return rc;
-    const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
-    rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &set.s);
+    Rc rc = VAULT_MakeDefaultSet("VAULT_SET", VaultSetMembers::WithoutDataset, &set.s);
     if (rc == RC_OK)
-        rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &new_set.s);
-    VAULT_SET_FreeDefaultNames(members, classes);
+        rc = VAULT_MakeDefaultSet("VAULT_SET", VaultSetMembers::WithoutDataset, &new_set.s);
     return rc;
 }
 
@@ -401,19 +395,19 @@ Rc run(MethCtx *ctx, uint16_t group_in, Dir dir)
 
 } // namespace
 
-Rc METH_CheckOut(MethCtx *ctx, uint16_t group)
+static Rc METH_CheckOut(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_CheckOut");
     return run(ctx, group, Dir::Out);
 }
 
-Rc METH_CheckIn(MethCtx *ctx, uint16_t group)
+static Rc METH_CheckIn(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_CheckIn");
     return run(ctx, group, Dir::In);
 }
 
-Rc METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
+static Rc METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Chk_CheckDsetExist");
     Rc rc = DCOM_CheckGroupSign(ctx, group, 1);
@@ -475,7 +469,7 @@ Rc METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
     return RC_OK;
 }
 
-Rc METH_Chk_CopyDsets(MethCtx *, uint16_t)
+static Rc METH_Chk_CopyDsets(MethCtx *, uint16_t)
 {
     return RC_OK;
 }

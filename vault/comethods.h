@@ -32,13 +32,5 @@
 
 #include "meta/methods/meth_table.h"
 
-struct MethCtx;
-
-[[nodiscard]] Rc METH_CheckOut(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_CheckIn(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_Chk_CopyDsets(MethCtx *ctx, uint16_t group);
-
-
 // Registers the check-out, check-in, undo and copy-links panel methods.
 [[nodiscard]] Rc CO_RegisterMethods();

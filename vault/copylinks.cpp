@@ -899,10 +899,8 @@ Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
         return RC_OK;
     }
     co::ArrayHold list;
-    Rc rc = co::select_equal(a.link_class, where.d, nullptr, &list.a, a.end_mode);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
+    Rc rc = co::select_equal_if_any(a.link_class, where.d, nullptr, &list.a, a.end_mode);
+    if (rc != RC_OK || list.rows() == 0)
         return rc;
 
     if (a.set)
@@ -960,10 +958,8 @@ Rc OBJECT_CopyLinksInternal(const MDscEl *old_obj, const MDscEl *new_obj, const 
     if (co::union_of(r_old.d, r_t.d, where) != RC_OK || co::union_of(where.d, additional, cond) != RC_OK)
         return RC_FAILED;
     co::ArrayHold rows;
-    Rc rc = co::select_equal(link_class, cond.d, nullptr, &rows.a, end_mode);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
+    Rc rc = co::select_equal_if_any(link_class, cond.d, nullptr, &rows.a, end_mode);
+    if (rc != RC_OK || rows.rows() == 0)
         return rc;
     for (int32_t i = 0; i < rows.rows(); ++i) {
         MDscOwner row, copy;

@@ -60,7 +60,30 @@ FrmObject *list_object(MethCtx *ctx, const char *option)
 
 } // namespace
 
-Rc METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
+static Rc METH_VerifyUndoAuth(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_VerifyUndoAuth");
+    if (!ctx->frame)
+        return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, ctx->options ? ctx->options : "");
+    FrmObject *from = list_object(ctx, "FROM");
+    FrmObject *to = list_object(ctx, "TO");
+    if (!from || !to)
+        return mess_report("E-0600-FRM-FRO-NULL", "Method UNDO");
+    if (cometh::has_opt(ctx, "SW"))
+        std::swap(from, to);
+    Array *checked = gen::array_of(from), *other = gen::array_of(to);
+    if (!checked || !other)
+        return RC_FAILED;
+    Rc rc = OBJECT_UndoVerifyLinks(checked, other, &from->pending, &to->pending);
+    if (rc != RC_OK)
+        return rc;
+    rc = reshow(from);
+    if (rc == RC_OK)
+        rc = reshow(to);
+    return rc;
+}
+
+static Rc METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_UndoCheckOut");
     const bool interactive = cometh::may_ask();
@@ -144,30 +167,7 @@ Rc METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
     return METH_VerifyUndoAuth(ctx, group);
 }
 
-Rc METH_VerifyUndoAuth(MethCtx *ctx, uint16_t)
-{
-    TraceScope trace("METH_VerifyUndoAuth");
-    if (!ctx->frame)
-        return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, ctx->options ? ctx->options : "");
-    FrmObject *from = list_object(ctx, "FROM");
-    FrmObject *to = list_object(ctx, "TO");
-    if (!from || !to)
-        return mess_report("E-0600-FRM-FRO-NULL", "Method UNDO");
-    if (cometh::has_opt(ctx, "SW"))
-        std::swap(from, to);
-    Array *checked = gen::array_of(from), *other = gen::array_of(to);
-    if (!checked || !other)
-        return RC_FAILED;
-    Rc rc = OBJECT_UndoVerifyLinks(checked, other, &from->pending, &to->pending);
-    if (rc != RC_OK)
-        return rc;
-    rc = reshow(from);
-    if (rc == RC_OK)
-        rc = reshow(to);
-    return rc;
-}
-
-Rc METH_UndoExecute(MethCtx *ctx, uint16_t group)
+static Rc METH_UndoExecute(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_UndoExecute");
     const cometh::WorkflowStep wf = cometh::workflow_step(ctx);

@@ -27,11 +27,5 @@
 
 #include "meta/methods/meth_table.h"
 
-struct MethCtx;
-
-[[nodiscard]] Rc METH_UndoCheckOut(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_VerifyUndoAuth(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_UndoExecute(MethCtx *ctx, uint16_t group);
-
 // Registers the undo frame's methods (table A).
 [[nodiscard]] Rc CO_RegisterUndoMethods();

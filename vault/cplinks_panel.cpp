@@ -77,7 +77,7 @@ MethCtx *list_context(MethCtx *ctx, const char *cls)
 
 } // namespace
 
-Rc CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t)
+static Rc CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("CPY_LNKS_InitPanel");
     FrmObject *panel = ctx->target;
@@ -99,7 +99,7 @@ Rc CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t)
     return DCOM_Obj_RetrieveDB(cls.c_str(), list, row_id, panel);
 }
 
-Rc METH_CldPrepareToCopy(MethCtx *ctx, uint16_t)
+static Rc METH_CldPrepareToCopy(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CldPrepareToCopy");
     MethCtx *opener = gen::invoking_ctx(ctx);
@@ -108,7 +108,7 @@ Rc METH_CldPrepareToCopy(MethCtx *ctx, uint16_t)
     return DCOM_GEN_AnalizeParam(opener->options ? opener->options : "", ctx->cld, "PARAM");
 }
 
-Rc METH_OptionsToCLD(MethCtx *ctx, uint16_t)
+static Rc METH_OptionsToCLD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_OptionsToCLD");
     if (!ctx->cld)
@@ -116,7 +116,7 @@ Rc METH_OptionsToCLD(MethCtx *ctx, uint16_t)
     return DCOM_GEN_AnalizeParam(ctx->options ? ctx->options : "", ctx->cld, "PARAM");
 }
 
-Rc METH_RemoveElFromCLD(MethCtx *ctx, uint16_t)
+static Rc METH_RemoveElFromCLD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_RemoveElFromCLD");
     std::string name;
@@ -128,7 +128,7 @@ Rc METH_RemoveElFromCLD(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
+static Rc METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_FillCopyLinksObj");
     MethCtx *opener = gen::invoking_ctx(ctx);
@@ -175,7 +175,7 @@ Rc METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
     return RC_OK;
 }
 
-Rc METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t)
+static Rc METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CopyLinkWhichSrc");
     short answer = 0;
@@ -212,7 +212,7 @@ Rc METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t)
     return answer ? RC_OK : RC_DB_ERROR;
 }
 
-Rc METH_CondCloseFrm(MethCtx *ctx, uint16_t group)
+static Rc METH_CondCloseFrm(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_CondCloseFrm");
     std::string close;

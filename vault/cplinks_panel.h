@@ -31,15 +31,5 @@
 
 #include "meta/methods/meth_table.h"
 
-struct MethCtx;
-
-[[nodiscard]] Rc CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_CldPrepareToCopy(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_OptionsToCLD(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_RemoveElFromCLD(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_CondCloseFrm(MethCtx *ctx, uint16_t group);
-
 // Registers the copy-links panel methods (table A).
 [[nodiscard]] Rc CO_RegisterCopyLinksMethods();

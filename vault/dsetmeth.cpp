@@ -240,7 +240,7 @@ Rc DSET_FileMoveToPreRel(const MDscEl *dataset_id, const char *eo_id, Array **de
     return ETRN_UpdateObj("DATASET", 0, dataset_id, upd.d, 2, TRANS_END_NO_ROLLBACK, 1);
 }
 
-Rc METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t)
+static Rc METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_GetCurrNetnode");
     std::string disp, field;
@@ -259,7 +259,7 @@ Rc METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t)
     return FRM_Fro_SetValueByID(ctx->target, field.c_str(), key.c_str(), a ? a->cur_index : -1, disp == "ON" ? 1 : 0);
 }
 
-Rc METH_DSET_RefreshDatasetDetails(MethCtx *ctx, uint16_t)
+static Rc METH_DSET_RefreshDatasetDetails(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_RefreshDatasetDetails");
     FrmFrame *frame = ctx->frame;
@@ -280,7 +280,7 @@ Rc METH_DSET_RefreshDatasetDetails(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-Rc METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
+static Rc METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_SetFileName");
     std::string base;
@@ -327,7 +327,7 @@ Rc METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
     return set_field(target, field.c_str(), name.c_str());
 }
 
-Rc METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t)
+static Rc METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_FileEntryValidate");
     std::string value;
@@ -369,7 +369,7 @@ Rc METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
+static Rc METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_FileMoveToPreRel");
     ArrayOwner deleted;
@@ -452,7 +452,7 @@ namespace {
 
 } // namespace
 
-Rc METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
+static Rc METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_DSET_FileMoveFromPreRel");
     char link_class[33] = {}, trg[33] = {}, src[33] = {};
@@ -550,7 +550,7 @@ Rc METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
     return rc;
 }
 
-Rc METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t)
+static Rc METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_FileCopyToWork");
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";
@@ -566,7 +566,7 @@ Rc METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t)
     return copy_asking(target.d, source.d, text(values.d, "DSET_NAME"), area);
 }
 
-Rc METH_DSET_FileCopy(MethCtx *ctx, uint16_t)
+static Rc METH_DSET_FileCopy(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_FileCopy");
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";
@@ -586,7 +586,7 @@ Rc METH_DSET_FileCopy(MethCtx *ctx, uint16_t)
     return copy_asking(target.d, source.d, name, text(panel->descr, "AREA_NAME"));
 }
 
-Rc METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t)
+static Rc METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_FileCopyToControlled");
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";

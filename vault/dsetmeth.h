@@ -35,8 +35,6 @@
 
 struct Array;
 struct MDscEl;
-struct MethCtx;
-
 // The workflow's move of one dataset's file into the pre-release area of the
 // engineering order eo_id (whose AREA_KEY is the order's id): for a dataset
 // without STORAGE_ID whose area is not a pre-release area, the file is
@@ -55,15 +53,5 @@ struct MethCtx;
 using DsetNameSource = std::string (*)();
 extern DsetNameSource dset_name_source;
 std::string dset_default_name_source();
-
-[[nodiscard]] Rc METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_DSET_RefreshDatasetDetails(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_DSET_SetFileName(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_DSET_FileCopy(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc DSET_RegisterMethods();

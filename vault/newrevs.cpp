@@ -48,6 +48,40 @@ namespace {
     return RC_OK;
 }
 
+// The key and the stored record of cls, every element of which the Array's
+// layout must hold; for new revisions the key must have REVISION and the
+// record PREV_REVISION and STATUS.
+[[nodiscard]] Rc key_and_record(Array *rows, const char *cls, bool revisions, MDscOwner &key, MDscOwner &record)
+{
+    void *kb = nullptr, *rb = nullptr;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &kb, cls, 0) != RC_OK || (revisions && !co::has(key.d, "REVISION")))
+        return RC_FAILED;
+    if (MDscCreateDBObj(record.out(), 0, 1, &rb, 0, cls) != RC_OK ||
+        (revisions && (!co::has(record.d, "PREV_REVISION") || !co::has(record.d, "STATUS"))))
+        return RC_FAILED;
+    if (require_all(rows, key.d, cls) != RC_OK || require_all(rows, record.d, cls) != RC_OK)
+        return RC_FAILED;
+    return RC_OK;
+}
+
+// Writes into each row the values that fresh(row, values) reads for it; the
+// first failure ends the walk and is the result.
+template <typename Fresh>
+[[nodiscard]] Rc rewrite_rows(Array *rows, Fresh fresh)
+{
+    Rc rc = RC_OK;
+    for (int32_t i = 0; i < rows->row_count && rc == RC_OK; ++i) {
+        MDscOwner row;
+        if (co::row_copy(rows, i, row) != RC_OK)
+            return RC_FAILED;
+        const MDscEl *values = nullptr;
+        rc = fresh(row.d, values);
+        if (rc == RC_OK)
+            rc = write_row(rows, i, values);
+    }
+    return rc;
+}
+
 } // namespace
 
 Rc GetNewRevs(Array *rows, const char *cls, short end_mode)
@@ -56,13 +90,7 @@ Rc GetNewRevs(Array *rows, const char *cls, short end_mode)
     if (!rows)
         return RC_OK;
     MDscOwner key, record;
-    void *kb = nullptr, *rb = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &kb, cls, 0) != RC_OK || !co::has(key.d, "REVISION"))
-        return RC_FAILED;
-    if (MDscCreateDBObj(record.out(), 0, 1, &rb, 0, cls) != RC_OK || !co::has(record.d, "PREV_REVISION") ||
-        !co::has(record.d, "STATUS"))
-        return RC_FAILED;
-    if (require_all(rows, key.d, cls) != RC_OK || require_all(rows, record.d, cls) != RC_OK)
+    if (key_and_record(rows, cls, true, key, record) != RC_OK)
         return RC_FAILED;
     // The condition: the key without REVISION, then PREV_REVISION and STATUS.
     MDscOwner cond;
@@ -73,26 +101,22 @@ Rc GetNewRevs(Array *rows, const char *cls, short end_mode)
     if (MDscAddEl(cond.out(), 1, "PREV_REVISION", KDT_STR_TYPE, 6, 0, nullptr) != RC_OK ||
         MDscAddEl(cond.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK)
         return RC_FAILED;
-    Rc rc = RC_OK;
-    for (int32_t i = 0; i < rows->row_count && rc == RC_OK; ++i) {
-        MDscOwner row;
-        if (co::row_copy(rows, i, row) != RC_OK)
-            return RC_FAILED;
+    MDscOwner fresh;
+    return rewrite_rows(rows, [&](const MDscEl *row, const MDscEl *&values) {
         MDscSetEmptyAll(cond.d);
-        DescrBuilder(cond.d).copy(row.d, 0);
-        if (co::set_text(cond.d, "PREV_REVISION", co::text(row.d, "REVISION").c_str()) != RC_OK ||
+        DescrBuilder(cond.d).copy(row, 0);
+        if (co::set_text(cond.d, "PREV_REVISION", co::text(row, "REVISION").c_str()) != RC_OK ||
             co::set_short(cond.d, "STATUS", 0) != RC_OK)
             return RC_FAILED;
         co::ArrayHold found;
-        rc = co::select_equal(cls, cond.d, record.d, &found.a, end_mode);
+        const Rc rc = co::select_equal(cls, cond.d, record.d, &found.a, end_mode);
         if (rc != RC_OK)
-            break;
-        MDscOwner fresh;
+            return rc;
         if (co::row_copy(found.a, 0, fresh) != RC_OK)
             return RC_FAILED;
-        rc = write_row(rows, i, fresh.d);
-    }
-    return rc;
+        values = fresh.d;
+        return RC_OK;
+    });
 }
 
 Rc MBC_GetNewRevs(Array *rows, const char *cls, short end_mode)
@@ -101,23 +125,14 @@ Rc MBC_GetNewRevs(Array *rows, const char *cls, short end_mode)
     if (!rows)
         return RC_OK;
     MDscOwner key, record;
-    void *kb = nullptr, *rb = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &kb, cls, 0) != RC_OK || MDscCreateDBObj(record.out(), 0, 1, &rb, 0, cls) != RC_OK)
+    if (key_and_record(rows, cls, false, key, record) != RC_OK)
         return RC_FAILED;
-    if (require_all(rows, key.d, cls) != RC_OK || require_all(rows, record.d, cls) != RC_OK)
-        return RC_FAILED;
-    Rc rc = RC_OK;
-    for (int32_t i = 0; i < rows->row_count && rc == RC_OK; ++i) {
-        MDscOwner row;
-        if (co::row_copy(rows, i, row) != RC_OK)
-            return RC_FAILED;
-        DescrBuilder(key.d).copy(row.d, 0);
+    return rewrite_rows(rows, [&](const MDscEl *row, const MDscEl *&values) {
+        DescrBuilder(key.d).copy(row, 0);
         MDscSetEmptyAll(record.d);
-        rc = db_retrieve(cls, 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, end_mode);
-        if (rc == RC_OK)
-            rc = write_row(rows, i, record.d);
-    }
-    return rc;
+        values = record.d;
+        return db_retrieve(cls, 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, end_mode);
+    });
 }
 
 Rc LinkGetAdditionalToKey(const char *link_class, const MDscEl *first, const char *first_alias, const MDscEl *second,
@@ -158,10 +173,8 @@ Rc LinkGetAdditionalToKey(const char *link_class, const MDscEl *first, const cha
     if (!extra.d)
         return RC_OK;
     co::ArrayHold rows;
-    Rc rc = co::select_equal(link_class, cond.d, extra.d, &rows.a, TRANS_END_NO_ROLLBACK);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
+    Rc rc = co::select_equal_if_any(link_class, cond.d, extra.d, &rows.a, TRANS_END_NO_ROLLBACK);
+    if (rc != RC_OK || rows.rows() == 0)
         return rc;
     if (count)
         *count = static_cast<short>(rows.rows());

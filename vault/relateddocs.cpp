@@ -67,10 +67,8 @@ std::string doc_id(const MDscEl *doc)
     if (count == 0)
         return RC_OK;
     co::ArrayHold links;
-    Rc rc = co::select_equal("DOC_PS", where.d, nullptr, &links.a, flags);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
+    Rc rc = co::select_equal_if_any("DOC_PS", where.d, nullptr, &links.a, flags);
+    if (rc != RC_OK || links.rows() == 0)
         return rc;
     co::ArrayHold related;
     rc = GetArrayOfTargets(links.a, "DOC_PS", alias, 0, nullptr, &related.a, 0, nullptr, eo, flags);
@@ -152,10 +150,8 @@ Rc ChangeRevision(const char *cls, const char *key, const char *current_rev, cha
     if (MDscCreateDBObj(select.out(), 0, 0, &sb, 1, table.c_str()) != RC_OK)
         return RC_FAILED;
     co::ArrayHold rows;
-    rc = co::select_equal(table.c_str(), where.d, select.d, &rows.a, TRANS_END_NO_ROLLBACK);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
+    rc = co::select_equal_if_any(table.c_str(), where.d, select.d, &rows.a, TRANS_END_NO_ROLLBACK);
+    if (rc != RC_OK || rows.rows() == 0)
         return rc;
     int32_t newest = -1;
     double best = -1;
@@ -204,10 +200,8 @@ Rc CopyRelatedDocFiles(const MDscEl *doc, const char *, short related_file, cons
     if (doc_condition("DOC_DATASET", "M1", doc, where) != RC_OK)
         return RC_FAILED;
     co::ArrayHold links;
-    Rc rc = co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, flags);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
+    Rc rc = co::select_equal_if_any("DOC_DATASET", where.d, nullptr, &links.a, flags);
+    if (rc != RC_OK || links.rows() == 0)
         return rc;
     MDscOwner params;
     rc = GetSpecailTargetParameters("DOC_DATASET", "M1", 1, 0, params.out(), eo, co::text(doc, "DOC_KEY").c_str(),

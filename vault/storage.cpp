@@ -144,7 +144,7 @@ Rc S_AddLocationsAndParents(FrmObject *list, const std::string &start)
     return RC_OK;
 }
 
-Rc METH_StorageNextLevel(MethCtx *ctx, uint16_t)
+static Rc METH_StorageNextLevel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_StorageNextLevel");
     FrmObject *panel = FRM_GetObjByID("STORTREE_PARENT", ctx->frame);
@@ -177,7 +177,7 @@ Rc METH_StorageNextLevel(MethCtx *ctx, uint16_t)
     return S_SetParentData(ctx, next.d, panel);
 }
 
-Rc METH_StoragePreviousLevel(MethCtx *ctx, uint16_t)
+static Rc METH_StoragePreviousLevel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_StoragePreviousLevel");
     FrmObject *panel = FRM_GetObjByID("STORTREE_PARENT", ctx->frame);
@@ -197,7 +197,7 @@ Rc METH_StoragePreviousLevel(MethCtx *ctx, uint16_t)
     return S_SetParentData(ctx, top.d, panel);
 }
 
-Rc METH_StorageLocation(MethCtx *ctx, uint16_t)
+static Rc METH_StorageLocation(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_StorageLocation");
     std::string id;
@@ -209,7 +209,7 @@ Rc METH_StorageLocation(MethCtx *ctx, uint16_t)
     return S_AddLocationsAndParents(ctx->target, id);
 }
 
-Rc METH_Check_Id(MethCtx *ctx, uint16_t)
+static Rc METH_Check_Id(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Check_Id");
     std::string id;
@@ -218,7 +218,7 @@ Rc METH_Check_Id(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_StorageFillDsetId(MethCtx *ctx, uint16_t)
+static Rc METH_StorageFillDsetId(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_StorageFillDsetId");
     std::string title, content, field;
@@ -269,7 +269,7 @@ Rc LOCR_FullName(MethCtx *ctx, uint16_t)
     return FRM_Pnl_SetValueByID(id_field.c_str(), ctx->target, full.c_str(), 1);
 }
 
-Rc LOCR_RefrLocID(MethCtx *ctx, uint16_t)
+static Rc LOCR_RefrLocID(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_RefrLocID");
     const std::string id_field = gen::option_or(ctx, "LOCATION_ID", "LOCATION_ID", 0);
@@ -280,7 +280,7 @@ Rc LOCR_RefrLocID(MethCtx *ctx, uint16_t)
     return FRM_Pnl_SetValueByID(id_field.c_str(), ctx->target, id.c_str(), 1);
 }
 
-Rc LOCR_SetItem(MethCtx *ctx, uint16_t)
+static Rc LOCR_SetItem(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_SetItem");
     if (ctx->row_count <= 0 || !ctx->row_ids)
@@ -304,7 +304,7 @@ Rc LOCR_SetItem(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc LOCR_InitTitle(MethCtx *ctx, uint16_t)
+static Rc LOCR_InitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_InitTitle");
     const std::string field = gen::option_or(ctx, "FRM_FLD_ID", "DSGN_FLD");

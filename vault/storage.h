@@ -47,14 +47,6 @@ inline constexpr const char *STOR_CHILD_COND = "PARENT_ID = &CLD.PARAM.STOR_PARE
 // has no row (nothing appended); 3 for a cycle (reported, nothing appended).
 [[nodiscard]] Rc S_AddLocationsAndParents(FrmObject *list, const std::string &id);
 
-[[nodiscard]] Rc METH_StorageNextLevel(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_StoragePreviousLevel(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_StorageLocation(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_Check_Id(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_StorageFillDsetId(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc LOCR_FullName(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc LOCR_RefrLocID(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc LOCR_SetItem(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc LOCR_InitTitle(MethCtx *ctx, uint16_t group);
 
 [[nodiscard]] Rc STOR_RegisterMethods();

@@ -76,13 +76,7 @@ struct VaultSetHold {
     }
     [[nodiscard]] Rc make()
     {
-        char **members = nullptr, **classes = nullptr;
-        if (VAULT_SET_GetDefaultNames(&members, &classes, 4) != RC_OK)
-            return RC_FAILED;
-        const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
-        const Rc rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &set);
-        VAULT_SET_FreeDefaultNames(members, classes);
-        return rc;
+        return VAULT_MakeDefaultSet("VAULT_SET", VaultSetMembers::WithoutDataset, &set);
     }
 };
 
@@ -124,10 +118,8 @@ struct VaultSetHold {
         co::set_text(where.d, "REVISION", co::text(doc, "REVISION").c_str()) != RC_OK)
         return RC_FAILED;
     co::ArrayHold links;
-    Rc rc = co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, 0);
-    if (rc == RC_NOT_FOUND)
-        return RC_OK;
-    if (rc != RC_OK)
+    Rc rc = co::select_equal_if_any("DOC_DATASET", where.d, nullptr, &links.a, 0);
+    if (rc != RC_OK || links.rows() == 0)
         return rc;
     for (int32_t i = 0; i < links.rows(); ++i) {
         MDscOwner link, key;
