@@ -62,19 +62,23 @@ size_t ObjRecordSize(int32_t kind)
     }
 }
 
-void ObjFree(DataObj *obj, short free_record)
+namespace {
+
+// Frees what an object holds, by its kind; the reserved kinds are refused.
+template <typename OnEntity, typename OnArray, typename OnSet>
+void free_by_kind(DataObj *obj, OnEntity on_entity, OnArray on_array, OnSet on_set)
 {
     if (!obj)
         return;
     switch (obj->kind) {
     case OBJ_ENTITY:
-        EntityFree(static_cast<Entity *>(obj), free_record);
+        on_entity(static_cast<Entity *>(obj));
         return;
     case OBJ_ARRAY:
-        ArrayFree(static_cast<Array *>(obj), free_record);
+        on_array(static_cast<Array *>(obj));
         return;
     case OBJ_SET:
-        SetFree(static_cast<Set *>(obj), free_record);
+        on_set(static_cast<Set *>(obj));
         return;
     case OBJ_RESERVED2:
     case OBJ_RESERVED4:
@@ -85,27 +89,20 @@ void ObjFree(DataObj *obj, short free_record)
     }
 }
 
+} // namespace
+
+void ObjFree(DataObj *obj, short free_record)
+{
+    free_by_kind(
+        obj, [free_record](Entity *e) { EntityFree(e, free_record); },
+        [free_record](Array *a) { ArrayFree(a, free_record); }, [free_record](Set *s) { SetFree(s, free_record); });
+}
+
 void ObjFreeValues(DataObj *obj)
 {
-    if (!obj)
-        return;
-    switch (obj->kind) {
-    case OBJ_ENTITY:
-        mdsc_free_values(static_cast<Entity *>(obj)->descr);
-        return;
-    case OBJ_ARRAY:
-        ArrayFreeValues(static_cast<Array *>(obj));
-        return;
-    case OBJ_SET:
-        SetFreeValues(static_cast<Set *>(obj));
-        return;
-    case OBJ_RESERVED2:
-    case OBJ_RESERVED4:
-        mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Objects Control");
-        return;
-    default:
-        return;
-    }
+    free_by_kind(
+        obj, [](Entity *e) { mdsc_free_values(e->descr); }, [](Array *a) { ArrayFreeValues(a); },
+        [](Set *s) { SetFreeValues(s); });
 }
 
 DataObj *ObjCopy(DataObj *obj)

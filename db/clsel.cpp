@@ -614,6 +614,19 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
     kept.entries.emplace(key, std::move(p));
 }
 
+// Binds the caller's values (their names upper-cased) into the markers of
+// text; a select without values keeps its text.
+[[nodiscard]] Rc bind_values(std::string &text, QueryDescrEl *values, const MDscEl *classes, SQLDA **in)
+{
+    if (!values || !values[0].table[0])
+        return RC_OK;
+    for (short i = 0; values[i].table[0]; ++i) {
+        str_upper(values[i].table);
+        str_upper(values[i].column);
+    }
+    return FSQL_WhereChange(text, values, classes, in);
+}
+
 // Opens the select of a kept entry: the values bound into its text.
 [[nodiscard]] Rc open_prepared(const PreparedSelect &p, QueryDescrEl *values, const MDscEl *classes, short kind,
                                short open_mode, DynSelect *ds)
@@ -623,15 +636,9 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
         return r;
     ds->sel_count = MDscCount(ds->sel);
     std::string text = p.text;
-    if (values && values[0].table[0]) {
-        for (short i = 0; values[i].table[0]; ++i) {
-            str_upper(values[i].table);
-            str_upper(values[i].column);
-        }
-        r = FSQL_WhereChange(text, values, classes, &ds->in);
-        if (r != RC_OK)
-            return r;
-    }
+    r = bind_values(text, values, classes, &ds->in);
+    if (r != RC_OK)
+        return r;
     return SelectTransaction(text.c_str(), ds->in, ds->sel, kind, open_mode, &ds->cursor);
 }
 
@@ -674,15 +681,9 @@ Rc OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDs
         ds->sel_count = MDscCount(ds->sel);
         std::string semi = templ ? templ : "";
         name_star_columns(semi, sel, ds->sel, expansions);
-        if (values && values[0].table[0]) {
-            for (short i = 0; values[i].table[0]; ++i) {
-                str_upper(values[i].table);
-                str_upper(values[i].column);
-            }
-            r = FSQL_WhereChange(semi, values, classes, &ds->in);
-            if (r != RC_OK)
-                return r;
-        }
+        r = bind_values(semi, values, classes, &ds->in);
+        if (r != RC_OK)
+            return r;
         bool any_sub = false;
         for (short i = 0; classes && classes[i].name && !any_sub; ++i)
             any_sub = test_class_hierarchy(class_of(classes, cut32(classes[i].name)).c_str(), 0) != 0;

@@ -285,6 +285,20 @@ bool descr_matches(const KeptOpen &k, const char *text, const MDscEl *layout)
     return i == k.layout.size();
 }
 
+// Hands the areas the cursor built to its kept slot, which owns them from
+// now on; the slot serves again only for a text it has saved.
+void keep_areas(KeptOpen &k, SqlCursor *c, size_t row_size)
+{
+    k.out = c->out;
+    k.row_buffer = c->row_buffer;
+    k.row_size = row_size;
+    k.record_length = c->record_length;
+    k.record_alignment = c->record_alignment;
+    k.borrower = c;
+    k.valid = !k.normalised.empty();
+    c->kept = 1;
+}
+
 void remember_key(KeptOpen &k, const char *text, const SelListEl *sel, const QueryDescrEl *values, short rows)
 {
     k.text = text;
@@ -854,16 +868,9 @@ Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *
         k.rewritten = std::move(rewritten);
         k.normalised = g_saved[slot];
         k.plan = plan;
-        k.out = c->out;
-        k.row_buffer = c->row_buffer;
-        k.row_size = row_buffer_size(c, rows);
         k.part_table = c->part_table;
         k.parts = c->parts;
-        k.record_length = c->record_length;
-        k.record_alignment = c->record_alignment;
-        k.borrower = c;
-        k.valid = !k.normalised.empty();
-        c->kept = 1;
+        keep_areas(k, c, row_buffer_size(c, rows));
     }
     return RC_OK;
 }
@@ -930,14 +937,7 @@ Rc SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short ki
             k.layout.push_back(LayoutShape{e->name, e->type, e->length});
         k.normalised = g_saved[slot];
         k.dsc = c->dsc;
-        k.out = c->out;
-        k.row_buffer = c->row_buffer;
-        k.row_size = c->row_buffer != nullptr ? row_buffer_size(c, 1) : 0;
-        k.record_length = c->record_length;
-        k.record_alignment = c->record_alignment;
-        k.borrower = c;
-        k.valid = !k.normalised.empty();
-        c->kept = 1;
+        keep_areas(k, c, c->row_buffer != nullptr ? row_buffer_size(c, 1) : 0);
     }
     return RC_OK;
 }

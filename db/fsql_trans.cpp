@@ -147,27 +147,24 @@ void FSQL_ReportResult(Rc result)
     if (result == RC_DB_ERROR || result == RC_OK)
         return;
     rollback_after_failure();
-    switch (result) {
-    case RC_FAILED:
-        break;
-    case RC_DUPLICATE:
-        mess_report("E-0002-TRANS-DUPLICATED_KEY", "Dynamic_SQL");
-        break;
-    case RC_NOT_FOUND:
-        mess_report("E-0004-TRANS-RECORD_NOT_FOUND", "Dynamic_SQL");
-        break;
-    case RC_LOCKED:
-        mess_report("S-0400-TRANS-DEADLOCK", "Dynamic_SQL");
-        break;
-    case RC_CONFLICT:
-        mess_report("E-0003-TRANS-MODIFYCONFLICT", "Dynamic_SQL");
-        break;
-    default: {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%d", rc_number(result));
-        mess_report("S-0423-TRANS-UNKNOWN_ERROR", "Dynamic_SQL", 1, buf);
-    }
-    }
+    // A failure (3) was reported where it happened.
+    if (result == RC_FAILED)
+        return;
+    static constexpr struct {
+        Rc result;
+        const char *message;
+    } kMessages[] = {{RC_DUPLICATE, "E-0002-TRANS-DUPLICATED_KEY"},
+                     {RC_NOT_FOUND, "E-0004-TRANS-RECORD_NOT_FOUND"},
+                     {RC_LOCKED, "S-0400-TRANS-DEADLOCK"},
+                     {RC_CONFLICT, "E-0003-TRANS-MODIFYCONFLICT"}};
+    for (const auto &m : kMessages)
+        if (m.result == result) {
+            mess_report(m.message, "Dynamic_SQL");
+            return;
+        }
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", rc_number(result));
+    mess_report("S-0423-TRANS-UNKNOWN_ERROR", "Dynamic_SQL", 1, buf);
 }
 
 void FSQL_SetPendingWork(const FsqlPendingWork *work)

@@ -50,14 +50,6 @@ bool has_index_tables(const ClassIdentRec *ids, short count)
     return false;
 }
 
-[[nodiscard]] Rc get_idents(const char *cls, ClassIdentRec **ids, short *count)
-{
-    int16_t n = 0;
-    Rc rc = get_identifiers(cls, ids, &n);
-    *count = rc == RC_OK ? n : 0;
-    return rc == RC_FAILED ? RC_FAILED : RC_OK;
-}
-
 // The stored mirror of a symmetric link: the record with its ends exchanged,
 // looked up by the main identifier's keys.
 [[nodiscard]] Rc read_mirror(const char *cls, const IdentRec *main_ident, const MDscEl *record, MDscEl **mirror)
@@ -223,7 +215,7 @@ Rc ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *key, 
         }
         ClassIdentRec *ids = nullptr;
         short nids = 0;
-        if (get_idents(cls, &ids, &nids) != RC_OK)
+        if (obj_class_identifiers(cls, &ids, &nids) != RC_OK)
             return RC_FAILED;
         std::vector<ClassRefRec> referencing;
         rc = store::referencing_rows(cls, &referencing);
@@ -336,7 +328,7 @@ Rc ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *con
 
     ClassIdentRec *ids = nullptr;
     short nids = 0;
-    Rc rc = get_idents(cls.c_str(), &ids, &nids);
+    Rc rc = obj_class_identifiers(cls.c_str(), &ids, &nids);
     std::vector<ClassRefRec> referencing;
     if (rc == RC_OK)
         rc = store::referencing_rows(cls.c_str(), &referencing);

@@ -170,6 +170,14 @@ void obj_class_key(const char *cls, char key[33])
     str_rtrim(key);
 }
 
+Rc obj_class_identifiers(const char *cls, ClassIdentRec **ids, short *count)
+{
+    int16_t n = 0;
+    Rc rc = get_identifiers(cls, ids, &n);
+    *count = rc == RC_OK ? n : 0;
+    return rc == RC_FAILED ? RC_FAILED : RC_OK;
+}
+
 Rc MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity, const char *cls,
                     const char *prefix)
 {

@@ -60,3 +60,8 @@ Rc ETRN_FindObjectID(const MDscEl *dsc, ObjectId *id, const char *name);
 // The class key the metadata uses: cut to 32 characters, trailing blanks cut,
 // upper-cased (33-byte buffer).
 void obj_class_key(const char *cls, char key[33]);
+
+struct ClassIdentRec;
+// The identifiers of class `cls` (its key): a class without any has none
+// (count 0, result 1); 3 only when the look-up failed.
+[[nodiscard]] Rc obj_class_identifiers(const char *cls, ClassIdentRec **ids, short *count);

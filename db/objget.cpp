@@ -193,11 +193,8 @@ Rc find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec 
 
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
-    Rc rc = get_identifiers(cls, &ids, &count);
-    if (rc == RC_FAILED)
-        return rc;
-    if (rc != RC_OK)
-        count = 0;
+    if (obj_class_identifiers(cls, &ids, &count) != RC_OK)
+        return RC_FAILED;
 
     auto answer = [&](const char *name) -> Rc {
         ClassCtlgRec *r = nullptr;
@@ -215,7 +212,7 @@ Rc find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec 
         if (count == 0)
             return mess_report("W-1043-TRANS-ISNOTIMPLEMENTED", kArea);
         IdentRec *ident = nullptr;
-        rc = get_ident(ids[0].IDENTIFIER_ID, &ident);
+        Rc rc = get_ident(ids[0].IDENTIFIER_ID, &ident);
         if (rc != RC_OK)
             return rc == RC_NOT_FOUND ? mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea) : rc;
         if (!ident->INDEX_TABLE[0])
@@ -229,7 +226,7 @@ Rc find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec 
     for (int16_t i = 0; i < count; ++i) {
         KeyInIdRec *k = nullptr;
         int16_t kc = 0;
-        rc = get_keys_in_id(ids[i].IDENTIFIER_ID, &k, &kc);
+        Rc rc = get_keys_in_id(ids[i].IDENTIFIER_ID, &k, &kc);
         if (rc == RC_FAILED)
             return rc;
         if (kc == 0)

@@ -232,17 +232,10 @@ Rc S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_values, 
         Rc rc = get_attr_descriptor(rows[i].CLASS_ID, rows[i].ATTR_NAME, &attr, 1);
         if (rc != RC_OK)
             return rc;
-        rc = MDscAddEl(&key.d, 1, rows[i].ATTR_NAME, attr->ATTR_TYPE, attr->VALUE_LEN, 0, nullptr);
-        if (rc == RC_OK && old_values[o].value)
-            rc = MDscSetValueTypeN(key.d, static_cast<short>(MDscCount(key.d) - 1), old_values[o].type, 0,
-                                   old_values[o].value);
+        rc = store::add_attr_el(&key.d, rows[i].ATTR_NAME, *attr, old_values[o]);
         short n = store::find_el(new_values, ref);
-        if (rc == RC_OK && n >= 0 && store::has_el(changed, ref)) {
-            rc = MDscAddEl(&values.d, 1, rows[i].ATTR_NAME, attr->ATTR_TYPE, attr->VALUE_LEN, 0, nullptr);
-            if (rc == RC_OK && new_values[n].value)
-                rc = MDscSetValueTypeN(values.d, static_cast<short>(MDscCount(values.d) - 1), new_values[n].type, 0,
-                                       new_values[n].value);
-        }
+        if (rc == RC_OK && n >= 0 && store::has_el(changed, ref))
+            rc = store::add_attr_el(&values.d, rows[i].ATTR_NAME, *attr, new_values[n]);
         if (rc != RC_OK)
             return rc;
     }
@@ -290,11 +283,9 @@ struct UpdatePlan {
 
     ClassIdentRec *ids = nullptr;
     int16_t nids = 0;
-    Rc rc = get_identifiers(cls, &ids, &nids);
-    if (rc == RC_FAILED)
-        return rc;
+    Rc rc = obj_class_identifiers(cls, &ids, &nids);
     if (rc != RC_OK)
-        nids = 0;
+        return rc;
     plan.by_identity = store::identity_of(condition, &plan.where_id);
 
     for (int16_t i = 0; i < nids; ++i) {

@@ -412,10 +412,9 @@ Rc is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *match)
     obj_class_key(cls, key);
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
-    Rc rc = get_identifiers(key, &ids, &count);
-    if (rc == RC_FAILED)
+    if (obj_class_identifiers(key, &ids, &count) != RC_OK)
         return RC_FAILED;
-    if (rc != RC_OK || count == 0)
+    if (count == 0)
         return RC_OK;
 
     short n = MDscCount(dsc);

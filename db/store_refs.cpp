@@ -94,6 +94,15 @@ bool all_empty(const MDscEl *dsc)
     return true;
 }
 
+// Hands out a group's condition; 5 when none of its values is set.
+Rc hand_out_condition(MDscOwner &out, MDscEl **cond)
+{
+    if (all_empty(out.d))
+        return RC_NOT_FOUND;
+    *cond = out.release();
+    return RC_OK;
+}
+
 } // namespace
 
 Rc referencing_rows(const char *cls, std::vector<ClassRefRec> *rows)
@@ -150,6 +159,14 @@ size_t group_end(const std::vector<ClassRefRec> &rows, size_t start)
     return end;
 }
 
+Rc add_attr_el(MDscEl **dsc, const char *name, const ClassAttr &attr, const MDscEl &value)
+{
+    Rc rc = MDscAddEl(dsc, 1, name, attr.ATTR_TYPE, attr.VALUE_LEN, 0, nullptr);
+    if (rc == RC_OK && value.value)
+        rc = MDscSetValueTypeN(*dsc, static_cast<short>(MDscCount(*dsc) - 1), value.type, 0, value.value);
+    return rc;
+}
+
 Rc referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
                          MDscEl **cond)
 {
@@ -180,18 +197,12 @@ Rc referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, siz
             rc = get_attr_descriptor(rows[i].CLASS_ID, rows[i].ATTR_NAME, &attr, 1);
             if (rc != RC_OK)
                 return rc;
-            rc = MDscAddEl(&out.d, 1, rows[i].ATTR_NAME, attr->ATTR_TYPE, attr->VALUE_LEN, 0, nullptr);
-            if (rc == RC_OK && record[j].value)
-                rc = MDscSetValueTypeN(out.d, static_cast<short>(MDscCount(out.d) - 1), record[j].type, 0,
-                                       record[j].value);
+            rc = add_attr_el(&out.d, rows[i].ATTR_NAME, *attr, record[j]);
         }
         if (rc != RC_OK)
             return rc;
     }
-    if (all_empty(out.d))
-        return RC_NOT_FOUND;
-    *cond = out.release();
-    return RC_OK;
+    return hand_out_condition(out, cond);
 }
 
 Rc referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
@@ -217,10 +228,7 @@ Rc referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size
         if (rc != RC_OK)
             return rc;
     }
-    if (all_empty(out.d))
-        return RC_NOT_FOUND;
-    *cond = out.release();
-    return RC_OK;
+    return hand_out_condition(out, cond);
 }
 
 namespace {

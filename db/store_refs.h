@@ -30,6 +30,10 @@ namespace store {
 // The end (exclusive) of the group that begins at start.
 size_t group_end(const std::vector<ClassRefRec> &rows, size_t start);
 
+// Adds element `name` in the type of attribute `attr` to *dsc, holding the
+// value of `value` (converted into that type) when it has one.
+[[nodiscard]] Rc add_attr_el(MDscEl **dsc, const char *name, const ClassAttr &attr, const MDscEl &value);
+
 // For a group of rows that reference `record`'s class: a descriptor of the
 // referencing columns (the referencing class's types) holding record's
 // values of the referenced columns. 5 when record lacks them or they are

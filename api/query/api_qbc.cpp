@@ -315,14 +315,7 @@ Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Qu
 // Opens each non-empty part with " WHERE (" or "AND (" and closes it.
 std::string where_parts(const std::vector<std::string> &parts)
 {
-    std::string out;
-    for (const std::string &p : parts) {
-        if (p.empty())
-            continue;
-        out += out.empty() ? " WHERE (" : "AND (";
-        out += p + " ) ";
-    }
-    return out;
+    return api::where_of_parts(parts, "AND (", " ) ");
 }
 
 // The aliases a query sees: the outer ones (for a sub-query), its own replacing those of the same name.

@@ -149,14 +149,7 @@ struct TemporaryFields {
 // " AND (" part " )" joined: the WHERE clause of the parts that are not empty.
 std::string where_clause(const std::vector<std::string> &parts)
 {
-    std::string out;
-    for (const std::string &p : parts) {
-        if (p.empty())
-            continue;
-        out += out.empty() ? " WHERE (" : " AND (";
-        out += p + " )";
-    }
-    return out;
+    return api::where_of_parts(parts, " AND (", " )");
 }
 
 int auth_condition(const std::string &cls, const std::string &alias, const QBLControlSet *ctl, QueryText &q,

@@ -253,6 +253,18 @@ bool joins_next(const std::string &text)
     return !t.ends_with("AND") && !t.ends_with("OR");
 }
 
+std::string where_of_parts(const std::vector<std::string> &parts, const char *and_open, const char *close)
+{
+    std::string out;
+    for (const std::string &p : parts) {
+        if (p.empty())
+            continue;
+        out += out.empty() ? " WHERE (" : and_open;
+        out += p + close;
+    }
+    return out;
+}
+
 Rc type_order_condition(const std::string &type, const std::string &column, const std::string &op, const void *id,
                         short id_type, QueryText &q, std::string &out)
 {

@@ -61,6 +61,9 @@ Rc type_values_like(const std::string &type, const std::string &pattern, std::ve
 // False when a condition text ends with an opening parenthesis, AND or OR
 // (or is empty): the next comparison needs no joining AND.
 bool joins_next(const std::string &text);
+// The WHERE clause of the parts that are not empty, each in parentheses:
+// " WHERE (" opens the first, `and_open` each further one, `close` ends each.
+std::string where_of_parts(const std::vector<std::string> &parts, const char *and_open, const char *close);
 // Letters, digits and "_", a letter first, at most 32 characters.
 bool valid_name(const std::string &name);
 std::string trimmed(const char *text);

@@ -253,6 +253,14 @@ void meta_class_key(const char *classId, char key[33])
     mcat::key_of(classId, key);
 }
 
+Rc meta_class_cache_entry(int type, const char *classId, char key[33], void **entry)
+{
+    meta_class_key(classId, key);
+    mcat::squeeze(key);
+    *entry = nullptr;
+    return RsrcGetAccess(static_cast<short>(type), key, nullptr, entry);
+}
+
 Rc create_class_catalogue_buf()
 {
     if (!meta_local_mode()) {

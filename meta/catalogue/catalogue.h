@@ -59,3 +59,7 @@ void free_buffers();
 // The class key of the lookups: cut to 32 characters, trailing blanks cut,
 // upper-cased, written into a zero-filled 33-byte buffer.
 void meta_class_key(const char *classId, char key[33]);
+// A class's entry in the resource cache of type `type`: the class key with
+// its blanks squeezed, as the cache names it, written into `key`; the
+// cache's result (1 with *entry, 5 when the class is not cached yet).
+Rc meta_class_cache_entry(int type, const char *classId, char key[33], void **entry);

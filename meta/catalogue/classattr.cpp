@@ -148,10 +148,8 @@ Rc get_class_structure(const char *classId, ClassStructure **out)
         return RC_OK;
     }
     ClassStructure entry{};
-    meta_class_key(classId, entry.CLASS_ID);
-    mcat::squeeze(entry.CLASS_ID);
     void *cached = nullptr;
-    rc = RsrcGetAccess(META_RSRC_CLASS_ATTR, entry.CLASS_ID, nullptr, &cached);
+    rc = meta_class_cache_entry(META_RSRC_CLASS_ATTR, classId, entry.CLASS_ID, &cached);
     if (rc == RC_OK) {
         auto *block = static_cast<AttrBlock *>(static_cast<ClassStructure *>(cached)->block);
         g_last = {classId ? classId : "", classId ? block : nullptr};

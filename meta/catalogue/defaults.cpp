@@ -101,10 +101,8 @@ Rc get_default(const char *classId, const char *attrName, short type, short leng
         return not_found(type, length, asText, value);
     if (!g_last.valid || g_last.id != classId) {
         ClassDefaults key{};
-        meta_class_key(classId, key.CLASS_ID);
-        mcat::squeeze(key.CLASS_ID);
         void *cached = nullptr;
-        rc = RsrcGetAccess(META_RSRC_DEFAULTS, key.CLASS_ID, nullptr, &cached);
+        rc = meta_class_cache_entry(META_RSRC_DEFAULTS, classId, key.CLASS_ID, &cached);
         if (rc == RC_NOT_FOUND) {
             std::size_t blockSize = 0;
             if ((rc = load_default(key, blockSize)) != RC_OK)

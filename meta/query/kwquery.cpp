@@ -146,16 +146,8 @@ Rc DQUR_FieldAnalize(Array *conds, QueryDescrEl *el, short *op_index, short *neg
     short type = 0, length = 0;
     if (get_db_attribute_type(el->table, el->column, &type, &length) != RC_OK)
         length = 0;
-    const std::size_t need = std::max<std::size_t>(std::strlen(like), static_cast<std::size_t>(length)) + 1;
-    char *value = static_cast<char *>(std::calloc(need, 1));
-    if (!value) {
-        std::free(like);
-        return mess_report("S-0200-COMM-NOMEMORY", KW_AREA);
-    }
-    std::strcpy(value, like);
-    std::free(like);
-    std::free(el->value);
-    el->value = value;
+    if (dqur_text::like_value(like, length, KW_AREA, &el->value) != RC_OK)
+        return RC_FAILED;
     el->unused = wildcard ? 1 : 0;
     *op_index = wildcard ? 2 : 0;
     return RC_OK;

@@ -214,17 +214,8 @@ Rc DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *con
             short has = 0;
             if (FSQL_WildCard(static_cast<char *>(el.value), &like, &has) != RC_OK)
                 return RC_FAILED;
-            // The bound value is read at the column's full width.
-            const std::size_t need = std::max<std::size_t>(std::strlen(like), static_cast<std::size_t>(col_len)) + 1;
-            char *wide = static_cast<char *>(std::calloc(need, 1));
-            if (!wide) {
-                std::free(like);
-                return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
-            }
-            std::strcpy(wide, like);
-            std::free(like);
-            std::free(el.value);
-            el.value = wide;
+            if (dqur_text::like_value(like, col_len, DQUR_AREA, &el.value) != RC_OK)
+                return RC_FAILED;
             if (has) {
                 if (op == "=")
                     op = " LIKE ";

@@ -548,5 +548,9 @@ void rw_catalogue_setup(RwPanelView &view, RwCatalogue report, const std::string
     rw_catalogue_head(view, panel, combos, formulas);
     rw_catalogue_range(view, panel, labels, from_only, formulas);
     rw_catalogue_boxes(view, panel, formulas);
-    (*formulas)[19] = rw_optional_columns_code(rw_catalogue_criterion(report, RwCriterion::Columns));
+    std::vector<std::string> &f = *formulas;
+    f[19] = rw_optional_columns_code(rw_catalogue_criterion(report, RwCriterion::Columns));
+    f[20] = view.text(panel, 11);
+    f[21] = view.text(panel, 12);
+    f[22] = view.text(combos, 3);
 }

@@ -233,7 +233,8 @@ bool rw_catalogue_rows(const RwCatalogueQuery &query, const std::string &select,
                        RwRows *rows);
 
 // The setup formulas every catalogue fills alike: sections, head, key
-// range, criteria boxes and the optional-columns code (element 19).
+// range, criteria boxes, the optional-columns code (element 19) and the
+// panel's boxes 11 and 12 and list 3 (elements 20 to 22).
 void rw_catalogue_setup(RwPanelView &view, RwCatalogue report, const std::string &panel, const std::string &combos,
                         const std::string &labels, bool from_only, std::vector<std::string> *formulas,
                         std::vector<std::string> *sections);

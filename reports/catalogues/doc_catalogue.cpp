@@ -182,9 +182,6 @@ void ReadDocCatalogueSetup(RwPanelView &view, std::vector<std::string> *formulas
     std::vector<std::string> &f = *formulas;
     if (rw().CustomizeCode == 3)
         f[18] = "T";
-    f[20] = view.text("txtSetupDocCL", 11);
-    f[21] = view.text("txtSetupDocCL", 12);
-    f[22] = view.text("cmbSetupDocCL", 3);
     f[23] = view.checked("chkSetupDocCL", 0) ? "1" : "0";
     f[24] = view.text("txtSetupDocCL", 13);
 }

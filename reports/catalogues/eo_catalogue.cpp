@@ -145,9 +145,6 @@ void ReadEOCatalogueSetup(RwPanelView &view, std::vector<std::string> *formulas,
 {
     rw_catalogue_setup(view, RwCatalogue::Eo, "txtSetupEOCL", "cmbSetupEOCL", "lblSetupEOCL", true, formulas, sections);
     std::vector<std::string> &f = *formulas;
-    f[20] = view.text("txtSetupEOCL", 11);
-    f[21] = view.text("txtSetupEOCL", 12);
-    f[22] = view.text("cmbSetupEOCL", 3);
     f[23] = view.text("txtSetupEOCL", 2);
     f[24] = view.text("txtSetupEOCL", 3);
 }

@@ -164,13 +164,10 @@ void ReadItemCatalogueSetup(RwPanelView &view, std::vector<std::string> *formula
     rw_catalogue_setup(view, RwCatalogue::Item, "txtSetupItemCL", "cmbSetupItemCL", "lblSetupItemCL", false, formulas,
                        sections);
     std::vector<std::string> &f = *formulas;
-    f[20] = view.text("txtSetupItemCL", 11);
-    f[21] = view.text("txtSetupItemCL", 12);
     if (rw().CustomizeCode == 3)
         f[18] = "T";
     f[23] = view.text("txtSetupItemCL", 13);
     f[24] = view.text("txtSetupItemCL", 14);
-    f[22] = view.text("cmbSetupItemCL", 3);
 }
 
 std::string ItemCatalogueOrder(int16_t sort_code)

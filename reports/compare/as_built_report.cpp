@@ -58,12 +58,8 @@ bool BuildAsBuilt(int32_t levels, const ItemRef &unit, bool sortByFindNo, RwPane
 void ReadASBSetup(RwPanelView &form, std::vector<std::string> &texts)
 {
     texts.assign(18, std::string());
-    rw_head_formulas(form, &texts, 18, "txtSetupItemASB");
-    texts[4] = form.text("cmbSetupItemASB", 1);
-    texts[6] = form.text("cmbSetupItemASB", 2);
-    rw_object_formulas(form, &texts, 7, "txtItemDetailPL");
+    rw_item_head_formulas(form, &texts, 18, "txtSetupItemASB", "cmbSetupItemASB");
     texts[10] = form.text("txtSetupItemASB", 2);
-    texts[12] = form.text("txtItemDetailPL", 4);
     texts[17] = form.text("cmbSetupItemASB", 2);
 }
 

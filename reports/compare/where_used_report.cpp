@@ -159,11 +159,7 @@ bool BuildWhereUsed(const std::string &key, const std::string &revision, int16_t
 void ReadWUSetup(RwPanelView &form, std::vector<std::string> &texts)
 {
     texts.assign(15, std::string());
-    rw_head_formulas(form, &texts, 15, "txtSetupItemWU");
-    texts[4] = form.text("cmbSetupItemWU", 1);
-    texts[6] = form.text("cmbSetupItemWU", 2);
-    rw_object_formulas(form, &texts, 7, "txtItemDetailPL");
-    texts[12] = form.text("txtItemDetailPL", 4);
+    rw_item_head_formulas(form, &texts, 15, "txtSetupItemWU", "cmbSetupItemWU");
     if (rw().CustomizeCode == 2)
         texts[13] = mdlConnectDbUtil::GetDbValue(rw_trim(form.text("txtItemDetailPL", 0)), "ITEM_KEY", "ENG_ITEM_REF",
                                                  "ITEM", rw_trim(form.text("txtItemDetailPL", 2)), "REVISION",

@@ -137,6 +137,17 @@ void rw_object_formulas(RwPanelView &view, std::vector<std::string> *formulas, s
     (*formulas)[at + 2] = view.text(details, 1);
 }
 
+void rw_item_head_formulas(RwPanelView &view, std::vector<std::string> *formulas, std::size_t size,
+                           const std::string &setup, const std::string &lists)
+{
+    rw_head_formulas(view, formulas, size, setup);
+    std::vector<std::string> &f = *formulas;
+    f[4] = view.text(lists, 1);
+    f[6] = view.text(lists, 2);
+    rw_object_formulas(view, formulas, 7, "txtItemDetailPL");
+    f[12] = view.text("txtItemDetailPL", 4);
+}
+
 bool rw_set_stored_query(const std::string &name, const std::string &sql, std::string *error)
 {
     RwWorkDb *db = rw().LocalDb.get();
@@ -162,18 +173,14 @@ namespace mdlCrystalItem {
 
 void ReadItemPLSetup(RwPanelView &view, std::vector<std::string> *formulas)
 {
-    rw_head_formulas(view, formulas, 15, "txtSetupItemPL");
+    rw_item_head_formulas(view, formulas, 15, "txtSetupItemPL", "cmbSetupItemPL");
     std::vector<std::string> &f = *formulas;
-    f[4] = view.text("cmbSetupItemPL", 1);
     const int position = view.list_index("cmbSetupItemPL", 1);
     f[5] = position == 0 ? "ITEM" : "FIND";
     if (rw().CustomizeCode == 6)
         f[5] = position == 2 ? "ASSEMBLY" : position == 3 ? "BALLOON" : "ITEM";
-    f[6] = view.text("cmbSetupItemPL", 2);
-    rw_object_formulas(view, formulas, 7, "txtItemDetailPL");
     f[10] = view.text("cmbSetupItemPL", 3);
     f[11] = view.item_data("cmbDbSetupDetails", 0) >= 0 ? "Master DOC:" : " ";
-    f[12] = view.text("txtItemDetailPL", 4);
     if (rw().CustomizeCode == 2) {
         std::string search_key2;
         f[13] = rw_trim(mdlConnectDbUtil::GetDbValue(rw_trim(view.text("txtItemDetailPL", 0)), "ITEM_KEY", "ENG_ITEM_REF",

@@ -44,6 +44,11 @@ void rw_head_formulas(RwPanelView &view, std::vector<std::string> *formulas, std
                       const std::string &setup);
 void rw_object_formulas(RwPanelView &view, std::vector<std::string> *formulas, std::size_t at,
                         const std::string &details);
+// The head of an item report's formulas: rw_head_formulas of panel `setup`,
+// entries 1 and 2 of its lists `lists` at 4 and 6, and the shown item's key,
+// version and description at 7 to 9, its description text at 12.
+void rw_item_head_formulas(RwPanelView &view, std::vector<std::string> *formulas, std::size_t size,
+                           const std::string &setup, const std::string &lists);
 
 // Rewrites one stored query (a view) with that SQL.
 bool rw_set_stored_query(const std::string &name, const std::string &sql, std::string *error);

@@ -36,15 +36,14 @@ void dates_and_layout(PanelFill &fill, const PanelField &field)
 void rw_register_compare_panel()
 {
     rw_register_panel(1, 6,
-                      {{{{Text, "txtSetupITEMCBOM", 0, "DV_ItemCBOMRepTitle"}},
-                        {{Requester, "txtSetupITEMCBOM", 1, "DV_ItemCBOMReqBy"}},
-                        {{Text, "txtSetupITEMCBOM", 2, "DV_ItemCBOMLevels", 0, "1"}},
-                        {{Language, "cmbSetupItemCBOM", 0, "DV_ItemCBOMLanguage", 1}},
-                        {{List, "cmbSetupItemCBOM", 1, "DV_ItemCBOMReportType", 21}},
-                        {{List, "cmbSetupItemCBOM", 2, "DV_ItemCBOMSort", 36}},
-                        {{Criteria, "txtSetupITEMCBOM", 11, "", 6, "", false, 8}},
-                        {{List, "cmbDbItemDetailAdd", 1, ""}, end_items},
-                        {{YesNo, "chkSetupITEMCBOM", 0, "DV_ItemCBOMCrossYN"}, dates_and_layout}},
-                       {"DV_ItemCBOMRepTitle", "DV_ItemCBOMReqBy", "DV_ItemCBOMLevels", "DV_ItemCBOMLanguage",
-                        "DV_ItemCBOMReportType", "DV_ItemCBOMSort", "DV_ItemCBOMCrossYN"}});
+                      rw_panel_saving_what_it_fills(
+                          {{{Text, "txtSetupITEMCBOM", 0, "DV_ItemCBOMRepTitle"}},
+                           {{Requester, "txtSetupITEMCBOM", 1, "DV_ItemCBOMReqBy"}},
+                           {{Text, "txtSetupITEMCBOM", 2, "DV_ItemCBOMLevels", 0, "1"}},
+                           {{Language, "cmbSetupItemCBOM", 0, "DV_ItemCBOMLanguage", 1}},
+                           {{List, "cmbSetupItemCBOM", 1, "DV_ItemCBOMReportType", 21}},
+                           {{List, "cmbSetupItemCBOM", 2, "DV_ItemCBOMSort", 36}},
+                           {{Criteria, "txtSetupITEMCBOM", 11, "", 6, "", false, 8}},
+                           {{List, "cmbDbItemDetailAdd", 1, ""}, end_items},
+                           {{YesNo, "chkSetupITEMCBOM", 0, "DV_ItemCBOMCrossYN"}, dates_and_layout}}));
 }

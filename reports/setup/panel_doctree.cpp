@@ -13,12 +13,10 @@ using enum PanelFieldKind;
 void rw_register_doctree_panel()
 {
     rw_register_panel(2, 3,
-                      {{{{Text, "txtSetupDocTree", 0, "DV_DocTreeRepTitle"}},
-                        {{Text, "txtSetupDocTree", 1, "DV_DocTreeReqBy"}},
-                        {{Language, "cmbSetupDocTree", 0, "DV_DocTreeLanguage", 1}},
-                        {{List, "cmbSetupDocTree", 1, "DV_DocTreeRevision", 4}},
-                        {{Text, "txtSetupDocTree", 2, "DV_DocTreeLevels"}},
-                        {{Criteria, "txtSetupDocTree", 8, "", 3, "", false, 3}}},
-                       {"DV_DocTreeRepTitle", "DV_DocTreeReqBy", "DV_DocTreeLanguage", "DV_DocTreeRevision",
-                        "DV_DocTreeLevels"}});
+                      rw_panel_saving_what_it_fills({{{Text, "txtSetupDocTree", 0, "DV_DocTreeRepTitle"}},
+                                                     {{Text, "txtSetupDocTree", 1, "DV_DocTreeReqBy"}},
+                                                     {{Language, "cmbSetupDocTree", 0, "DV_DocTreeLanguage", 1}},
+                                                     {{List, "cmbSetupDocTree", 1, "DV_DocTreeRevision", 4}},
+                                                     {{Text, "txtSetupDocTree", 2, "DV_DocTreeLevels"}},
+                                                     {{Criteria, "txtSetupDocTree", 8, "", 3, "", false, 3}}}));
 }

@@ -33,15 +33,13 @@ void rw_register_eo_folder_panels()
                        {"DV_EODetailedRepTitle", "DV_EODetailedReqBy", "DV_EODetailedLanguage", "DV_EODetailedDocItem",
                         "DV_EODetailedView", "DV_EOCommentsYN"}});
     rw_register_panel(4, 0,
-                      {{{{Text, "txtSetupFolderHist", 0, "DV_FolderHistRepTitle"}},
-                        {{Requester, "txtSetupFolderHist", 1, "DV_FolderHistReqBy"}},
-                        {{Language, "cmbSetupFolderHist", 0, "DV_FolderHistLanguage", 1}},
-                        {{List, "cmbSetupFolderHist", 1, "DV_FolderHistRevision", 6}},
-                        {{List, "cmbSetupFolderHist", 2, "DV_FolderHistDocItem", 9}},
-                        {{YesNo, "chkSetupFolderHist", 0, "DV_FolderHistDocLocation"}},
-                        {{YesNo, "chkSetupFolderHist", 1, "DV_FolderHistEOComent"}, variant_boxes},
-                        {{YesNo, "chkSetupFolderHist", 2, "DV_FolderHistPCB"}}},
-                       {"DV_FolderHistRepTitle", "DV_FolderHistReqBy", "DV_FolderHistLanguage", "DV_FolderHistRevision",
-                        "DV_FolderHistDocItem", "DV_FolderHistDocLocation", "DV_FolderHistEOComent",
-                        "DV_FolderHistPCB"}});
+                      rw_panel_saving_what_it_fills(
+                          {{{Text, "txtSetupFolderHist", 0, "DV_FolderHistRepTitle"}},
+                           {{Requester, "txtSetupFolderHist", 1, "DV_FolderHistReqBy"}},
+                           {{Language, "cmbSetupFolderHist", 0, "DV_FolderHistLanguage", 1}},
+                           {{List, "cmbSetupFolderHist", 1, "DV_FolderHistRevision", 6}},
+                           {{List, "cmbSetupFolderHist", 2, "DV_FolderHistDocItem", 9}},
+                           {{YesNo, "chkSetupFolderHist", 0, "DV_FolderHistDocLocation"}},
+                           {{YesNo, "chkSetupFolderHist", 1, "DV_FolderHistEOComent"}, variant_boxes},
+                           {{YesNo, "chkSetupFolderHist", 2, "DV_FolderHistPCB"}}}));
 }

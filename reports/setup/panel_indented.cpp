@@ -27,17 +27,14 @@ void rw_register_indented_panels()
                         "DV_ItemIBOMSort", "DV_ItemIBOMStatus", "DV_ItemIBOMMakeBuy", "DV_ItemIBOMVendorYN",
                         "DV_ItemIBOMEffectivity", "DV_ItemIBOMRefDes"}});
     rw_register_panel(1, 5,
-                      {{{{Text, "txtSetupItemMRI", 0, "DV_ItemMRIRepTitle"}},
-                        {{Requester, "txtSetupItemMRI", 1, "DV_ItemMRIReqBy"}},
-                        {{Text, "txtSetupItemMRI", 2, "DV_ItemMRILevels", 0, "1"}},
-                        {{Language, "cmbSetupItemMRI", 0, "DV_ItemMRILanguage", 1}},
-                        {{List, "cmbSetupItemMRI", 1, "DV_ItemMRISort", 23}},
-                        {{List, "cmbSetupItemMRI", 2, "DV_ItemMRIStatus", 24}},
-                        {{Criteria, "txtSetupItemMRI", 8, "", 3, "", false, 5}},
-                        {{YesNo, "chkSetupItemMRI", 0, "DV_ItemMRIFolderDocs"}},
-                        {{YesNo, "chkSetupItemMRI", 1, "DV_ItemMRIDocsOnly"}},
-                        {{YesNo, "chkSetupItemMRI", 2, "DV_ItemMRIFolderInfo"}}},
-                       {"DV_ItemMRIRepTitle", "DV_ItemMRIReqBy", "DV_ItemMRILevels", "DV_ItemMRILanguage",
-                        "DV_ItemMRISort", "DV_ItemMRIStatus", "DV_ItemMRIFolderDocs", "DV_ItemMRIDocsOnly",
-                        "DV_ItemMRIFolderInfo"}});
+                      rw_panel_saving_what_it_fills({{{Text, "txtSetupItemMRI", 0, "DV_ItemMRIRepTitle"}},
+                                                     {{Requester, "txtSetupItemMRI", 1, "DV_ItemMRIReqBy"}},
+                                                     {{Text, "txtSetupItemMRI", 2, "DV_ItemMRILevels", 0, "1"}},
+                                                     {{Language, "cmbSetupItemMRI", 0, "DV_ItemMRILanguage", 1}},
+                                                     {{List, "cmbSetupItemMRI", 1, "DV_ItemMRISort", 23}},
+                                                     {{List, "cmbSetupItemMRI", 2, "DV_ItemMRIStatus", 24}},
+                                                     {{Criteria, "txtSetupItemMRI", 8, "", 3, "", false, 5}},
+                                                     {{YesNo, "chkSetupItemMRI", 0, "DV_ItemMRIFolderDocs"}},
+                                                     {{YesNo, "chkSetupItemMRI", 1, "DV_ItemMRIDocsOnly"}},
+                                                     {{YesNo, "chkSetupItemMRI", 2, "DV_ItemMRIFolderInfo"}}}));
 }

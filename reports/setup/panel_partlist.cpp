@@ -1,37 +1,38 @@
 // reports/setup/panel_partlist.cpp - the item and document parts-list
-// panels.
+// panels, twins with "Item" or "Doc" in their names; the document's adds
+// its two parent-version boxes.
 #include "reports/setup/report_panels.h"
 
 #include "reports/setup/panel_pattern.h"
+
+#include <string>
 
 namespace {
 
 using enum PanelFieldKind;
 
+// The revision list comes last: its rule sets the reference-designator
+// list the step before filled.
+PanelTable partlist_panel(const std::string &kind)
+{
+    const std::string text = "txtSetup" + kind + "PL", list = "cmbSetup" + kind + "PL", c = "DV_" + kind + "PL";
+    return {{{{Text, text, 0, c + "RepTitle"}},
+             {{Requester, text, 1, c + "ReqBy"}},
+             {{Language, list, 0, c + "Language", 1}},
+             {{List, list, 1, c + "Sort", 3}},
+             {{List, list, 3, c + "RefDes", 5}},
+             {{List, list, 2, c + "Revision", 4}}},
+            {c + "RepTitle", c + "ReqBy", c + "Language", c + "Sort", c + "Revision", c + "RefDes"}};
+}
+
 } // namespace
 
 void rw_register_partlist_panels()
 {
-    // The revision list comes last: its rule sets the reference-designator
-    // list the step before filled.
-    rw_register_panel(1, 0,
-                      {{{{Text, "txtSetupItemPL", 0, "DV_ItemPLRepTitle"}},
-                        {{Requester, "txtSetupItemPL", 1, "DV_ItemPLReqBy"}},
-                        {{Language, "cmbSetupItemPL", 0, "DV_ItemPLLanguage", 1}},
-                        {{List, "cmbSetupItemPL", 1, "DV_ItemPLSort", 3}},
-                        {{List, "cmbSetupItemPL", 3, "DV_ItemPLRefDes", 5}},
-                        {{List, "cmbSetupItemPL", 2, "DV_ItemPLRevision", 4}}},
-                       {"DV_ItemPLRepTitle", "DV_ItemPLReqBy", "DV_ItemPLLanguage", "DV_ItemPLSort",
-                        "DV_ItemPLRevision", "DV_ItemPLRefDes"}});
-    rw_register_panel(2, 0,
-                      {{{{Text, "txtSetupDocPL", 0, "DV_DocPLRepTitle"}},
-                        {{Requester, "txtSetupDocPL", 1, "DV_DocPLReqBy"}},
-                        {{Language, "cmbSetupDocPL", 0, "DV_DocPLLanguage", 1}},
-                        {{List, "cmbSetupDocPL", 1, "DV_DocPLSort", 3}},
-                        {{List, "cmbSetupDocPL", 3, "DV_DocPLRefDes", 5}},
-                        {{List, "cmbSetupDocPL", 2, "DV_DocPLRevision", 4}},
-                        {{YesNo, "chkSetupDocPL", 0, "DV_DocPLActiveParVerYN"}},
-                        {{YesNo, "chkSetupDocPL", 1, "DV_DocPLLatestParVerYN"}}},
-                       {"DV_DocPLRepTitle", "DV_DocPLReqBy", "DV_DocPLLanguage", "DV_DocPLSort", "DV_DocPLRevision",
-                        "DV_DocPLRefDes", "DV_DocPLActiveParVerYN", "DV_DocPLLatestParVerYN"}});
+    rw_register_panel(1, 0, partlist_panel("Item"));
+    PanelTable doc = partlist_panel("Doc");
+    doc.fill.push_back({{YesNo, "chkSetupDocPL", 0, "DV_DocPLActiveParVerYN"}});
+    doc.fill.push_back({{YesNo, "chkSetupDocPL", 1, "DV_DocPLLatestParVerYN"}});
+    doc.save.insert(doc.save.end(), {"DV_DocPLActiveParVerYN", "DV_DocPLLatestParVerYN"});
+    rw_register_panel(2, 0, doc);
 }

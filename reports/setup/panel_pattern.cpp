@@ -150,7 +150,8 @@ PanelTable rw_panel_saving_what_it_fills(std::vector<PanelStep> fill)
 {
     PanelTable panel{std::move(fill), {}};
     for (const PanelStep &step : panel.fill)
-        panel.save.push_back(step.field.column);
+        if (!step.field.column.empty())
+            panel.save.push_back(step.field.column);
     return panel;
 }
 

@@ -68,7 +68,8 @@ struct PanelTable {
     std::vector<PanelStep> fill;
     std::vector<std::string> save; // columns, in save order
 };
-// The panel whose Save writes every column it fills, in fill order.
+// The panel whose Save writes every column it fills, in fill order (a
+// field without a column, such as a criteria box, is not in the setup row).
 PanelTable rw_panel_saving_what_it_fills(std::vector<PanelStep> fill);
 
 // The stored value of a column (Null when the row has none).

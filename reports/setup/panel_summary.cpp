@@ -26,14 +26,13 @@ void rw_register_summary_panel()
 {
     // A factor never saved shows "1", the factor a report can use.
     rw_register_panel(1, 7,
-                      {{{{Text, "txtSetupItemSBOM", 0, "DV_ItemSBOMRepTitle"}},
-                        {{Requester, "txtSetupItemSBOM", 1, "DV_ItemSBOMReqBy"}},
-                        {{Language, "cmbSetupItemSBOM", 0, "DV_ItemSBOMLanguage", 1}},
-                        {{List, "cmbSetupItemSBOM", 1, "DV_ItemSBOMSort", 28}},
-                        {{List, "cmbSetupItemSBOM", 2, "DV_ItemSBOMStatus", 29}},
-                        {{Text, "txtSetupItemSBOM", 9, "DV_ItemSBOMFactor", 0, "1"}},
-                        {{Criteria, "txtSetupItemSBOM", 8, "", 3, "", false, 7}},
-                        {{YesNo, "chkSetupItemSBOM", 1, "DV_ItemSBOMItemEff"}, item_effectivity}},
-                       {"DV_ItemSBOMRepTitle", "DV_ItemSBOMReqBy", "DV_ItemSBOMLanguage", "DV_ItemSBOMSort",
-                        "DV_ItemSBOMStatus", "DV_ItemSBOMFactor", "DV_ItemSBOMItemEff"}});
+                      rw_panel_saving_what_it_fills(
+                          {{{Text, "txtSetupItemSBOM", 0, "DV_ItemSBOMRepTitle"}},
+                           {{Requester, "txtSetupItemSBOM", 1, "DV_ItemSBOMReqBy"}},
+                           {{Language, "cmbSetupItemSBOM", 0, "DV_ItemSBOMLanguage", 1}},
+                           {{List, "cmbSetupItemSBOM", 1, "DV_ItemSBOMSort", 28}},
+                           {{List, "cmbSetupItemSBOM", 2, "DV_ItemSBOMStatus", 29}},
+                           {{Text, "txtSetupItemSBOM", 9, "DV_ItemSBOMFactor", 0, "1"}},
+                           {{Criteria, "txtSetupItemSBOM", 8, "", 3, "", false, 7}},
+                           {{YesNo, "chkSetupItemSBOM", 1, "DV_ItemSBOMItemEff"}, item_effectivity}}));
 }

@@ -48,12 +48,8 @@ IbomColumnSelection ColumnsOf(const RwPanelView &form, const std::string &name)
 
 void ReadIBOMSetup(RwPanelView &form, const IbomColumnSelection &columns, std::vector<std::string> &texts)
 {
-    rw_head_formulas(form, &texts, 24, kPanel);
-    texts[4] = form.text(kLists, 1);
-    texts[6] = form.text(kLists, 2);
-    rw_object_formulas(form, &texts, 7, "txtItemDetailPL");
+    rw_item_head_formulas(form, &texts, 24, kPanel, kLists);
     texts[10] = form.text(kPanel, 2);
-    texts[12] = form.text("txtItemDetailPL", 4);
     texts[21] = form.text(kLists, 3);
     texts[16] = form.text(kPanel, 3);
     texts[17] = form.text(kPanel, 4);

@@ -185,15 +185,11 @@ void ReadMRISetup(RwPanelView &form, const MriColumnSelection &columns, const It
     sections[2] = "GF3;F;X;X;X;X;X;X";
     sections[3] = "GF1;F;X;X;X;X;X;X";
     sections[4] = "DETAIL;T;X;X;X;X;X;X";
-    rw_head_formulas(form, &options, 26, kPanel);
-    options[4] = form.text(kLists, 1);
+    rw_item_head_formulas(form, &options, 26, kPanel, kLists);
     options[5].clear();
-    options[6] = form.text(kLists, 2);
-    rw_object_formulas(form, &options, 7, "txtItemDetailPL");
     const long levelsType = form.item_data(kLists, 2);
     options[10] = levelsType == 1 ? "All" : levelsType == 2 || levelsType == 3 ? "1" : levelsType == 4 ? form.text(kPanel, 2) : "";
     options[11].clear();
-    options[12] = form.text("txtItemDetailPL", 4);
     options[16] = form.text("txtSetupItemIBOM", 3);
     options[17] = form.text("txtSetupItemIBOM", 4);
     options[18] = form.text("cmbDbItemDetailAdd", 0);

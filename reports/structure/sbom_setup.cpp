@@ -44,13 +44,9 @@ namespace mdlCrystalItemSBOM {
 void ReadSBOMSetup(RwPanelView &form, const SbomColumnSelection &columns, bool secondLanguage,
                    std::vector<std::string> &texts)
 {
-    rw_head_formulas(form, &texts, 28, "txtSetupItemSBOM");
+    rw_item_head_formulas(form, &texts, 28, "txtSetupItemSBOM", "cmbSetupItemSBOM");
     const std::string key = rw_trim(form.text("txtItemDetailPL", 0)), revision = rw_trim(form.text("txtItemDetailPL", 2));
-    texts[4] = form.text("cmbSetupItemSBOM", 1);
-    texts[6] = form.text("cmbSetupItemSBOM", 2);
-    rw_object_formulas(form, &texts, 7, "txtItemDetailPL");
     texts[10] = form.text("txtSetupItemSBOM", 9);
-    texts[12] = form.text("txtItemDetailPL", 4);
     texts[16] = form.text("txtSetupItemIBOM", 3);
     texts[17] = form.text("txtSetupItemIBOM", 4);
     texts[18] = form.text("cmbDbItemDetailAdd", 0);
