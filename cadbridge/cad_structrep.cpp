@@ -352,11 +352,8 @@ public:
         if (slash == nullptr || slash == path || name.empty() || name == "." || name == "..")
             return CAD_OsFileExists(path) == 1;
         const Folder &f = folder(std::string_view(path, static_cast<std::size_t>(slash - path)));
-        if (f.listed && f.plain.find(name) != f.plain.end())
-            return true;
-        if (f.listed && f.other.find(name) == f.other.end())
-            return false;
-        return CAD_OsFileExists(path) == 1;
+        const int kind = f.listed ? f.names.kind(name) : Names::kOther;
+        return kind == Names::kPlain || (kind == Names::kOther && CAD_OsFileExists(path) == 1);
     }
 
 private:
@@ -365,11 +362,62 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    using Names = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
+    // The entries of a folder in one text, each ended by a NUL, found
+    // through an open-addressing table of their offsets (with the kind in
+    // the lowest bit): no allocation per entry, as a folder may hold
+    // thousands.
+    class Names {
+    public:
+        static constexpr int kAbsent = 0, kPlain = 1, kOther = 2;
+        // False when the text would outgrow what the offsets can address.
+        bool add(const char *name, bool other)
+        {
+            if (text_.size() + std::strlen(name) >= (std::uint32_t{1} << 31) - 1)
+                return false;
+            offsets_.push_back(static_cast<std::uint32_t>(text_.size()) << 1 | (other ? 1u : 0u));
+            text_.append(name).push_back('\0');
+            return true;
+        }
+        void index()
+        {
+            std::size_t n = 16;
+            while (n < 2 * offsets_.size())
+                n *= 2;
+            slots_.assign(n, kEmpty);
+            for (const std::uint32_t o : offsets_) {
+                std::size_t i = std::hash<std::string_view>{}(at(o)) & (n - 1);
+                while (slots_[i] != kEmpty)
+                    i = (i + 1) & (n - 1);
+                slots_[i] = o;
+            }
+            offsets_.clear();
+            offsets_.shrink_to_fit();
+        }
+        // kPlain: an entry that is no link; kOther: a link or an entry of
+        // unknown kind; kAbsent: none of that name.
+        int kind(std::string_view name) const
+        {
+            if (slots_.empty())
+                return kAbsent;
+            for (std::size_t i = std::hash<std::string_view>{}(name) & (slots_.size() - 1);;
+                 i = (i + 1) & (slots_.size() - 1)) {
+                const std::uint32_t o = slots_[i];
+                if (o == kEmpty)
+                    return kAbsent;
+                if (at(o) == name)
+                    return (o & 1u) != 0 ? kOther : kPlain;
+            }
+        }
+
+    private:
+        static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+        std::string_view at(std::uint32_t o) const { return std::string_view(text_.c_str() + (o >> 1)); }
+        std::string text_;
+        std::vector<std::uint32_t> offsets_, slots_;
+    };
     struct Folder {
         bool listed = false;
-        Names plain; // entries that are no links
-        Names other; // links and entries of unknown kind
+        Names names;
     };
     // The folder's listing; the last one asked for answers again at once, as
     // the files of a report come folder by folder.
@@ -389,10 +437,12 @@ private:
         DIR *d = ::opendir(entry.first.c_str());
         if (d == nullptr)
             return f;
+        bool whole = true;
         while (const dirent *e = ::readdir(d))
-            (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN ? f.other : f.plain).emplace(e->d_name);
+            whole = whole && f.names.add(e->d_name, e->d_type == DT_LNK || e->d_type == DT_UNKNOWN);
         ::closedir(d);
-        f.listed = true;
+        f.names.index();
+        f.listed = whole;
         return f;
     }
     std::unordered_map<std::string, Folder, ViewHash, std::equal_to<>> folders_;
