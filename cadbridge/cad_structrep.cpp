@@ -501,8 +501,10 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
         return 3;
     }
     StructFileEntry &e = parsed.files[count];
+    // An entry past those ever written is still zero from the sizing.
+    if (count < info->written)
+        std::memset(&e, 0, sizeof e);
     info->wrote(count);
-    std::memset(&e, 0, sizeof e);
     put_field(e.name, sizeof e.name, name);
     put_field(e.dir, sizeof e.dir, path);
     put_field(e.tag, sizeof e.tag, tag);
@@ -716,9 +718,10 @@ Status add_relation(Parse &p, const Fields &f, bool designations, int32_t lines)
         if (p.relations >= p.relation_capacity)
             return 3;
         at = p.relations++;
-        p.relation_info->wrote(at);
         StructRelation &r = p.parsed->relations[at];
-        std::memset(&r, 0, sizeof r);
+        if (at < p.relation_info->written)
+            std::memset(&r, 0, sizeof r);
+        p.relation_info->wrote(at);
         put_field(r.parent, sizeof r.parent, parent);
         put_field(r.tag, sizeof r.tag, tag);
         put_field(r.child, sizeof r.child, child);
