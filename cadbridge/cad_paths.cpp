@@ -125,10 +125,13 @@ bool FileBatch::add(const std::string &path)
 }
 
 // Whether the batch is large enough for one sync of the file system and its
-// files and folders all lie on one: a few files are synced one by one.
+// files and folders all lie on one. That sync also writes what other
+// programs left unwritten on the file system, so a few files (an item's
+// documents) are synced one by one; the many small files of a structure
+// save are synced at once.
 bool FileBatch::one_file_system() const
 {
-    constexpr std::size_t kManyFiles = 8;
+    constexpr std::size_t kManyFiles = 64;
     if (files_.size() < kManyFiles)
         return false;
     dev_t device = 0;
