@@ -11,7 +11,10 @@
 //                             into its fields plainly.
 //                             Target: at most 3x at 20,000 lines; 40,000
 //                             lines at most 2.2 times as long as 20,000
-//                             (the counter "growth" of the 40,000 run).
+//                             (the counter "growth" of the 40,000 run);
+//                             the time per line at 20,000 lines at most
+//                             1.25 times that at 2,000 (the counter
+//                             "per_line_vs_2000" of the 20,000 run).
 //   BM_<Engine>CadPartCount      CAD_GetPartCount of a five-level structure
 //                                of 10,010 ITEM_PS_DEF lines (a root, 10,
 //                                100 and 1,000 assemblies, 2,000 parts; the
@@ -150,6 +153,8 @@ void BM_CadParseReport(benchmark::State &state)
     g_parse_seconds[lines] = best;
     if (g_parse_seconds.count(lines / 2) != 0)
         state.counters["growth"] = best / g_parse_seconds[lines / 2];
+    if (lines == 20000 && g_parse_seconds.count(2000) != 0)
+        state.counters["per_line_vs_2000"] = best / lines / (g_parse_seconds[2000] / 2000);
 }
 
 void BM_CadParseReport_Ref(benchmark::State &state)
@@ -184,7 +189,7 @@ void BM_CadParseReport_Ref(benchmark::State &state)
 }
 
 #define CAD_PARSE_BENCH(fn)                                                                                            \
-    BENCHMARK(fn)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)
+    BENCHMARK(fn)->Arg(2000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)
 CAD_PARSE_BENCH(BM_CadParseReport_Ref);
 CAD_PARSE_BENCH(BM_CadParseReport);
 

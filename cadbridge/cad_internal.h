@@ -240,6 +240,7 @@ public:
     bool sync();
 
 private:
+    bool one_file_system() const;
     std::vector<int> files_;
     std::vector<std::string> folders_;
 };

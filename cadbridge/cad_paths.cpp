@@ -124,6 +124,31 @@ bool FileBatch::add(const std::string &path)
     return true;
 }
 
+// Whether the batch is large enough for one sync of the file system and its
+// files and folders all lie on one. That sync also writes what other
+// programs left unwritten on the file system, so a few files (an item's
+// documents) are synced one by one; the many small files of a structure
+// save are synced at once.
+bool FileBatch::one_file_system() const
+{
+    constexpr std::size_t kManyFiles = 64;
+    if (files_.size() < kManyFiles)
+        return false;
+    dev_t device = 0;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        struct stat st {};
+        if (::fstat(files_[i], &st) != 0 || (i > 0 && st.st_dev != device))
+            return false;
+        device = st.st_dev;
+    }
+    for (const std::string &folder : folders_) {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || st.st_dev != device)
+            return false;
+    }
+    return true;
+}
+
 void FileBatch::add_folder(const std::string &folder)
 {
     if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
@@ -133,10 +158,21 @@ void FileBatch::add_folder(const std::string &folder)
 bool FileBatch::sync()
 {
     bool synced = true;
-    for (const int fd : files_)
-        synced = ::fdatasync(fd) == 0 && synced;
-    for (const std::string &folder : folders_) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool whole = one_file_system();
+    if (whole) {
+        // One sync of the file system that holds them all makes every file
+        // and folder of the batch durable at once (and reports a write-back
+        // error of any of them), where a sync of each would wait for the
+        // disk once a file.
+        synced = ::syncfs(files_.front()) == 0;
+        if (!synced)
+            debug("Sync of the file system failed: %s\n", std::strerror(errno));
+    } else {
+        for (const int fd : files_)
+            synced = ::fdatasync(fd) == 0 && synced;
+    }
+    for (std::size_t i = 0; !whole && i < folders_.size(); ++i) {
+        const int fd = ::open(folders_[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         synced = fd >= 0 && ::fsync(fd) == 0 && synced;
         if (fd >= 0)
             ::close(fd);

@@ -14,6 +14,8 @@
 //      kept per parsed report and released with it (free_relation_records).
 //  (3) A creation that fails rolls back its own open transaction; what was
 //      committed for earlier relations stays.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +45,33 @@ std::map<const ParsedStructRep *, RelationRecords> &relation_records()
 {
     static std::map<const ParsedStructRep *, RelationRecords> records;
     return records;
+}
+
+// Whether the target is a plain file that already holds the source's bytes
+// under the permission bits a copy would give it: copying it again would
+// change nothing but its time stamps.
+bool holds_copy(const std::string &source, const std::string &target)
+{
+    struct stat s {}, t {};
+    if (::stat(source.c_str(), &s) != 0 || ::lstat(target.c_str(), &t) != 0 || !S_ISREG(s.st_mode) ||
+        !S_ISREG(t.st_mode) || s.st_size != t.st_size || (s.st_mode & 0777) != (t.st_mode & 0777) ||
+        (s.st_dev == t.st_dev && s.st_ino == t.st_ino))
+        return false;
+    const int a = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int b = a >= 0 ? ::open(target.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    bool same = a >= 0 && b >= 0;
+    static char x[65536], y[65536];
+    for (off_t left = s.st_size; same && left > 0;) {
+        const ssize_t got = ::read(a, x, sizeof x);
+        same = got > 0 && ::read(b, y, static_cast<std::size_t>(got)) == got &&
+            std::memcmp(x, y, static_cast<std::size_t>(got)) == 0;
+        left -= got > 0 ? got : 0;
+    }
+    if (a >= 0)
+        ::close(a);
+    if (b >= 0)
+        ::close(b);
+    return same;
 }
 
 std::string joined(const char *folder, const char *name)
@@ -267,7 +296,7 @@ CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep
     struct Pending {
         std::string source, tmp, target;
     };
-    std::vector<Pending> pending;
+    std::vector<Pending> pending, kept;
     cad::FileBatch batch;
     for (int32_t i = 0; i < parsed->fileCount; ++i) {
         StructFileEntry &e = parsed->files[i];
@@ -283,6 +312,12 @@ CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep
                 failed(source, "the engineering order");
             continue;
         }
+        // A target that holds the file already (a re-save of an unchanged
+        // file) is only made durable with the others.
+        if (!source.empty() && !target.empty() && holds_copy(source, target) && batch.add(target)) {
+            kept.push_back({source, "", target});
+            continue;
+        }
         std::string tmp;
         if (source.empty() || target.empty() || !cad::copy_to_temp(source.c_str(), target.c_str(), tmp, false)) {
             failed(source, target.c_str());
@@ -296,6 +331,12 @@ CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep
         pending.push_back({source, tmp, target});
     }
     const bool synced = batch.sync();
+    for (const Pending &f : kept) {
+        debug("CAD_UpdateFileSystem (%s) -> (%s): %s\n", f.source.c_str(), f.target.c_str(),
+              synced ? "already there" : "not synced");
+        if (!synced)
+            failed(f.source, f.target.c_str());
+    }
     for (const Pending &f : pending) {
         const bool ok = synced && ::rename(f.tmp.c_str(), f.target.c_str()) == 0;
         debug("CAD_UpdateFileSystem (%s) -> (%s): %s\n", f.source.c_str(), f.target.c_str(),

@@ -11,6 +11,7 @@
 #include "cadbridge/cad_structrep.h"
 
 #include <dirent.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,34 +36,145 @@ namespace {
 
 constexpr std::size_t kTagMax = 5;
 
-// The capacities of the arrays that CAD_AllocateParseStruct handed out, so
-// that the exports never write past them.
-std::unordered_map<const void *, int32_t> &capacities()
+// Memory for the records of a parse. The record arrays and designation
+// lists of a large report take tens of megabytes; taken from the C library
+// and given back each time, every parse faulted in and cleared them afresh
+// (most of a parse's time). Blocks are mapped from the system instead and,
+// when a parse is released, kept for the next parse of the session, with
+// the extent that was written noted: a block handed out cleared is cleared
+// only over that extent, and pages never written cost nothing. What is kept
+// is bounded, and given back when the session closes.
+class RecordMemory {
+public:
+    // A block of at least bytes, all zero when zero is set; null when out
+    // of memory. dirty receives the extent that may hold old data.
+    void *take(std::size_t bytes, bool zero, std::size_t &size, std::size_t &dirty)
+    {
+        size = round_up(std::max<std::size_t>(bytes, 1));
+        std::size_t best = kept_.size();
+        for (std::size_t i = 0; i < kept_.size(); ++i)
+            if (kept_[i].size >= size && (best == kept_.size() || kept_[i].size < kept_[best].size))
+                best = i;
+        if (best < kept_.size()) {
+            const Kept k = kept_[best];
+            kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(best));
+            held_ -= k.size;
+            size = k.size;
+            dirty = k.dirty;
+            if (zero && dirty > 0) {
+                std::memset(k.block, 0, dirty);
+                dirty = 0;
+            }
+            return k.block;
+        }
+        void *block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        dirty = 0;
+        return block == MAP_FAILED ? nullptr : block;
+    }
+    // A block back, written over its first dirty bytes: kept while the
+    // bound allows, else unmapped.
+    void give(void *block, std::size_t size, std::size_t dirty)
+    {
+        if (block == nullptr)
+            return;
+        if (size > kKeepBytes || kept_.size() >= kKeepBlocks) {
+            ::munmap(block, size);
+            return;
+        }
+        while (held_ + size > kKeepBytes) {
+            ::munmap(kept_.front().block, kept_.front().size);
+            held_ -= kept_.front().size;
+            kept_.erase(kept_.begin());
+        }
+        kept_.push_back({block, size, std::min(dirty, size)});
+        held_ += size;
+    }
+    void drop()
+    {
+        for (const Kept &k : kept_)
+            ::munmap(k.block, k.size);
+        kept_.clear();
+        held_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kKeepBytes = std::size_t{96} << 20;
+    static constexpr std::size_t kKeepBlocks = 8;
+    static std::size_t round_up(std::size_t bytes)
+    {
+        static const std::size_t page = static_cast<std::size_t>(std::max(::sysconf(_SC_PAGESIZE), 4096L));
+        return (bytes + page - 1) / page * page;
+    }
+    struct Kept {
+        void *block;
+        std::size_t size, dirty;
+    };
+    std::vector<Kept> kept_;
+    std::size_t held_ = 0;
+};
+
+RecordMemory &record_memory()
 {
-    static std::unordered_map<const void *, int32_t> map;
+    static RecordMemory memory;
+    return memory;
+}
+
+// What the bridge keeps of an array that CAD_AllocateParseStruct handed
+// out: its capacity, so that the exports never write past it; its block;
+// how far its records were written (the highest index written, plus one);
+// and, on the relation array, the block of the designation lists that the
+// parse stored on its relations.
+struct ArrayInfo {
+    int32_t capacity = 0;
+    std::size_t record = 0, size = 0, dirty = 0;
+    int32_t written = 0;
+    void *designations = nullptr;
+    std::size_t designation_size = 0, designation_used = 0, designation_dirty = 0;
+    void wrote(int32_t index) { written = std::max(written, index + 1); }
+};
+
+std::unordered_map<const void *, ArrayInfo> &arrays()
+{
+    static std::unordered_map<const void *, ArrayInfo> map;
     return map;
 }
 
-int32_t capacity_of(const void *array)
+ArrayInfo *info_of(const void *array)
 {
-    const auto it = capacities().find(array);
-    return it != capacities().end() ? it->second : 0;
+    if (array == nullptr)
+        return nullptr;
+    const auto it = arrays().find(array);
+    return it != arrays().end() ? &it->second : nullptr;
 }
 
-// A zero-filled array of count records, its capacity noted; null when out
-// of memory.
-void *zeroed_array(int32_t count, std::size_t size)
+// A zero-filled array of count records, noted; null when out of memory.
+void *zeroed_array(int32_t count, std::size_t record)
 {
-    void *array = std::calloc(static_cast<std::size_t>(count), size);
-    if (array != nullptr)
-        capacities()[array] = count;
+    ArrayInfo info;
+    void *array = record_memory().take(static_cast<std::size_t>(count) * record, true, info.size, info.dirty);
+    if (array == nullptr)
+        return nullptr;
+    info.capacity = count;
+    info.record = record;
+    arrays()[array] = info;
     return array;
 }
 
-void release_array(void *array)
+// An array back to the record memory, with the designation block of its
+// relations; count is the number of records in use.
+void release_array(void *array, int32_t count)
 {
-    capacities().erase(array);
-    std::free(array);
+    const auto it = arrays().find(array);
+    if (it == arrays().end()) {
+        std::free(array);
+        return;
+    }
+    const ArrayInfo &info = it->second;
+    const auto used = static_cast<std::size_t>(std::clamp(std::max(count, info.written), 0, info.capacity));
+    record_memory().give(array, info.size, std::max(info.dirty, used * info.record));
+    record_memory().give(info.designations, info.designation_size,
+                         std::max(info.designation_dirty, info.designation_used));
+    arrays().erase(it);
 }
 
 bool is_file_tag(std::string_view tag) { return tag == "P" || tag == "PO" || tag == "PC" || tag == "POC"; }
@@ -240,11 +352,8 @@ public:
         if (slash == nullptr || slash == path || name.empty() || name == "." || name == "..")
             return CAD_OsFileExists(path) == 1;
         const Folder &f = folder(std::string_view(path, static_cast<std::size_t>(slash - path)));
-        if (f.listed && f.plain.find(name) != f.plain.end())
-            return true;
-        if (f.listed && f.other.find(name) == f.other.end())
-            return false;
-        return CAD_OsFileExists(path) == 1;
+        const int kind = f.listed ? f.names.kind(name) : Names::kOther;
+        return kind == Names::kPlain || (kind == Names::kOther && CAD_OsFileExists(path) == 1);
     }
 
 private:
@@ -253,11 +362,62 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    using Names = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
+    // The entries of a folder in one text, each ended by a NUL, found
+    // through an open-addressing table of their offsets (with the kind in
+    // the lowest bit): no allocation per entry, as a folder may hold
+    // thousands.
+    class Names {
+    public:
+        static constexpr int kAbsent = 0, kPlain = 1, kOther = 2;
+        // False when the text would outgrow what the offsets can address.
+        bool add(const char *name, bool other)
+        {
+            if (text_.size() + std::strlen(name) >= (std::uint32_t{1} << 31) - 1)
+                return false;
+            offsets_.push_back(static_cast<std::uint32_t>(text_.size()) << 1 | (other ? 1u : 0u));
+            text_.append(name).push_back('\0');
+            return true;
+        }
+        void index()
+        {
+            std::size_t n = 16;
+            while (n < 2 * offsets_.size())
+                n *= 2;
+            slots_.assign(n, kEmpty);
+            for (const std::uint32_t o : offsets_) {
+                std::size_t i = std::hash<std::string_view>{}(at(o)) & (n - 1);
+                while (slots_[i] != kEmpty)
+                    i = (i + 1) & (n - 1);
+                slots_[i] = o;
+            }
+            offsets_.clear();
+            offsets_.shrink_to_fit();
+        }
+        // kPlain: an entry that is no link; kOther: a link or an entry of
+        // unknown kind; kAbsent: none of that name.
+        int kind(std::string_view name) const
+        {
+            if (slots_.empty())
+                return kAbsent;
+            for (std::size_t i = std::hash<std::string_view>{}(name) & (slots_.size() - 1);;
+                 i = (i + 1) & (slots_.size() - 1)) {
+                const std::uint32_t o = slots_[i];
+                if (o == kEmpty)
+                    return kAbsent;
+                if (at(o) == name)
+                    return (o & 1u) != 0 ? kOther : kPlain;
+            }
+        }
+
+    private:
+        static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+        std::string_view at(std::uint32_t o) const { return std::string_view(text_.c_str() + (o >> 1)); }
+        std::string text_;
+        std::vector<std::uint32_t> offsets_, slots_;
+    };
     struct Folder {
         bool listed = false;
-        Names plain; // entries that are no links
-        Names other; // links and entries of unknown kind
+        Names names;
     };
     // The folder's listing; the last one asked for answers again at once, as
     // the files of a report come folder by folder.
@@ -277,10 +437,12 @@ private:
         DIR *d = ::opendir(entry.first.c_str());
         if (d == nullptr)
             return f;
+        bool whole = true;
         while (const dirent *e = ::readdir(d))
-            (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN ? f.other : f.plain).emplace(e->d_name);
+            whole = whole && f.names.add(e->d_name, e->d_type == DT_LNK || e->d_type == DT_UNKNOWN);
         ::closedir(d);
-        f.listed = true;
+        f.names.index();
+        f.listed = whole;
         return f;
     }
     std::unordered_map<std::string, Folder, ViewHash, std::equal_to<>> folders_;
@@ -291,7 +453,8 @@ private:
 struct Parse {
     const char *vendor = nullptr;
     ParsedStructRep *parsed = nullptr;
-    int32_t file_capacity = 0;
+    ArrayInfo *file_info = nullptr;
+    ArrayInfo *relation_info = nullptr;
     int32_t relation_capacity = 0;
     int32_t files = 0;
     int32_t relations = 0;
@@ -312,9 +475,10 @@ struct Parse {
 // index, when given, replaces the search of the entries read before, and
 // folders the question of the file system for each file.
 Status fill_path(const char *vendor, std::string_view name, std::string_view path, std::string_view tag,
-                 int32_t &count, ParsedStructRep &parsed, int32_t capacity,
+                 int32_t &count, ParsedStructRep &parsed, ArrayInfo *info,
                  RecordIndex *index, FolderIndex *folders = nullptr)
 {
+    const int32_t capacity = info != nullptr ? info->capacity : 0;
     auto exists = [folders](const char *file) {
         return folders != nullptr ? folders->exists(file) : CAD_OsFileExists(file) == 1;
     };
@@ -337,7 +501,10 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
         return 3;
     }
     StructFileEntry &e = parsed.files[count];
-    std::memset(&e, 0, sizeof e);
+    // An entry past those ever written is still zero from the sizing.
+    if (count < info->written)
+        std::memset(&e, 0, sizeof e);
+    info->wrote(count);
     put_field(e.name, sizeof e.name, name);
     put_field(e.dir, sizeof e.dir, path);
     put_field(e.tag, sizeof e.tag, tag);
@@ -376,14 +543,18 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
 }
 
 // A designation list with what the bridge keeps of it: the entries
-// allocated so far and the bound they may grow to (the capacity the caller
-// gave). Every list on a relation is made here; the list is the block's
-// first member, so the list's address is the block's and freeing the list
-// frees the block.
+// allocated so far, the bound they may grow to (the capacity the caller
+// gave) and whether the block or its entries lie in the designation memory
+// of the parse (released with the relation array) rather than on their own.
+// Every list on a relation is made here; the list is the block's first
+// member, so the list's address is the block's and freeing the list frees
+// the block.
+constexpr int32_t kPooledBlock = 1, kPooledEntries = 2;
 struct RefDesBlock {
     RefDesList list;
     int32_t held;
     int32_t capacity;
+    int32_t pooled;
 };
 static_assert(std::is_standard_layout_v<RefDesBlock>);
 
@@ -400,8 +571,19 @@ bool rd_room(RefDesBlock &b, int32_t at)
         return true;
     constexpr int32_t kShort = 8;
     const int32_t grown = std::min(b.capacity, at < kShort ? at + 1 : std::max(at + 1, b.held * 2));
-    auto *entries = static_cast<RefDesEntry *>(
-        std::realloc(b.list.entries, static_cast<std::size_t>(grown) * sizeof(RefDesEntry)));
+    const std::size_t bytes = static_cast<std::size_t>(grown) * sizeof(RefDesEntry);
+    RefDesEntry *entries = nullptr;
+    if ((b.pooled & kPooledEntries) != 0) {
+        // Entries of the parse's memory move out to a list of their own.
+        entries = static_cast<RefDesEntry *>(std::malloc(bytes));
+        if (entries == nullptr)
+            return false;
+        if (b.held > 0)
+            std::memcpy(entries, b.list.entries, static_cast<std::size_t>(b.held) * sizeof(RefDesEntry));
+        b.pooled &= ~kPooledEntries;
+    } else {
+        entries = static_cast<RefDesEntry *>(std::realloc(b.list.entries, bytes));
+    }
     if (entries == nullptr)
         return false;
     b.list.entries = entries;
@@ -537,7 +719,9 @@ Status add_relation(Parse &p, const Fields &f, bool designations, int32_t lines)
             return 3;
         at = p.relations++;
         StructRelation &r = p.parsed->relations[at];
-        std::memset(&r, 0, sizeof r);
+        if (at < p.relation_info->written)
+            std::memset(&r, 0, sizeof r);
+        p.relation_info->wrote(at);
         put_field(r.parent, sizeof r.parent, parent);
         put_field(r.tag, sizeof r.tag, tag);
         put_field(r.child, sizeof r.child, child);
@@ -556,13 +740,56 @@ Status add_relation(Parse &p, const Fields &f, bool designations, int32_t lines)
     return 1;
 }
 
+// The lists of the relations that have designations and no list yet, in
+// one block of the record memory noted on the relation array, each with
+// room for its designations; nothing when the block cannot be had (the
+// lists are then made one by one).
+void pool_designation_lists(Parse &p, const std::vector<int32_t> &counts, int32_t lines)
+{
+    ArrayInfo *info = p.relation_info;
+    if (info == nullptr || info->designations != nullptr || lines <= 0)
+        return;
+    std::size_t lists = 0, entries = 0;
+    for (int32_t i = 0; i < p.relations; ++i)
+        if (counts[static_cast<std::size_t>(i)] > 0 && p.parsed->relations[i].refDes == nullptr) {
+            ++lists;
+            entries += static_cast<std::size_t>(std::min(counts[static_cast<std::size_t>(i)], lines));
+        }
+    if (lists == 0)
+        return;
+    const std::size_t bytes = lists * sizeof(RefDesBlock) + entries * sizeof(RefDesEntry);
+    std::size_t size = 0, dirty = 0;
+    void *memory = record_memory().take(bytes, false, size, dirty);
+    if (memory == nullptr)
+        return;
+    info->designations = memory;
+    info->designation_size = size;
+    info->designation_dirty = dirty;
+    info->designation_used = bytes;
+    auto *block = static_cast<RefDesBlock *>(memory);
+    auto *entry = reinterpret_cast<RefDesEntry *>(block + lists);
+    for (int32_t i = 0; i < p.relations; ++i) {
+        StructRelation &r = p.parsed->relations[i];
+        const int32_t n = std::min(counts[static_cast<std::size_t>(i)], lines);
+        if (n <= 0 || r.refDes != nullptr)
+            continue;
+        *block = RefDesBlock{{0, entry}, n, lines, kPooledBlock | kPooledEntries};
+        r.refDes = &block->list;
+        ++block;
+        entry += n;
+    }
+}
+
 // The designations read into their relations' lists, in the order of their
 // lines: the n-th of a relation fills its entry n-1. 3 when out of memory.
 Status store_designations(Parse &p, int32_t lines)
 {
+    if (p.designations.empty())
+        return 1;
     std::vector<int32_t> counts(static_cast<std::size_t>(p.relations), 0);
     for (const Parse::Designation &d : p.designations)
         ++counts[static_cast<std::size_t>(d.relation)];
+    pool_designation_lists(p, counts, lines);
     Status rc = 1;
     for (const Parse::Designation &d : p.designations) {
         StructRelation &r = p.parsed->relations[d.relation];
@@ -592,7 +819,7 @@ Status read_lines(Parse &p, const Report &report, bool tree)
             continue;
         const std::string_view tag = f[2];
         if (is_file_tag(tag)) {
-            const Status rc = fill_path(p.vendor, f[0], f[1], tag, p.files, *p.parsed, p.file_capacity, &p.file_index,
+            const Status rc = fill_path(p.vendor, f[0], f[1], tag, p.files, *p.parsed, p.file_info, &p.file_index,
                                         &p.folders);
             if (rc != 1)
                 return rc;
@@ -730,14 +957,17 @@ Parse start_parse(const char *vendor, ParsedStructRep *parsed)
     p.parsed = parsed;
     parsed->relationCount = 0;
     parsed->fileCount = 0;
-    p.file_capacity = capacity_of(parsed->files);
-    p.relation_capacity = capacity_of(parsed->relations);
-    p.file_index = RecordIndex(p.file_capacity);
+    p.file_info = info_of(parsed->files);
+    p.relation_info = info_of(parsed->relations);
+    p.relation_capacity = p.relation_info != nullptr ? p.relation_info->capacity : 0;
+    p.file_index = RecordIndex(p.file_info != nullptr ? p.file_info->capacity : 0);
     p.relation_index = RecordIndex(p.relation_capacity);
     return p;
 }
 
 } // namespace
+
+void release_parse_memory() { record_memory().drop(); }
 
 int attr_class_kind(const char *class_name)
 {
@@ -805,7 +1035,7 @@ CADBRIDGE_EXPORT Status CAD_AllocateParseStruct(const char *vendor, ParsedStruct
     if (files > 0) {
         parsed->files = static_cast<StructFileEntry *>(cad::zeroed_array(files, sizeof(StructFileEntry)));
         if (parsed->files == nullptr) {
-            cad::release_array(parsed->relations);
+            cad::release_array(parsed->relations, 0);
             parsed->relations = nullptr;
             return scope.exit(3);
         }
@@ -905,7 +1135,7 @@ CADBRIDGE_EXPORT void CAD_FreeParseStruct(ParsedStructRep *parsed, CadDsetFormat
                 e.itemRec = nullptr;
             }
         }
-        cad::release_array(parsed->files);
+        cad::release_array(parsed->files, parsed->fileCount);
         parsed->files = nullptr;
     }
     if (parsed->relations != nullptr) {
@@ -915,12 +1145,15 @@ CADBRIDGE_EXPORT void CAD_FreeParseStruct(ParsedStructRep *parsed, CadDsetFormat
             cad::attr_list_free(&r.dsetAttrs);
             cad::attr_list_free(&r.itemAttrs);
             if (r.refDes != nullptr) {
-                std::free(r.refDes->entries);
-                std::free(r.refDes);
+                cad::RefDesBlock &b = cad::block_of(r.refDes);
+                if ((b.pooled & cad::kPooledEntries) == 0)
+                    std::free(b.list.entries);
+                if ((b.pooled & cad::kPooledBlock) == 0)
+                    std::free(&b);
                 r.refDes = nullptr;
             }
         }
-        cad::release_array(parsed->relations);
+        cad::release_array(parsed->relations, parsed->relationCount);
         parsed->relations = nullptr;
     }
     parsed->fileCount = 0;
@@ -932,7 +1165,7 @@ CADBRIDGE_EXPORT Status CAD_FillPathArray(const char *vendor, const char *name, 
 {
     if (name == nullptr || path == nullptr || tag == nullptr || file_count == nullptr || parsed == nullptr)
         return 3;
-    return cad::fill_path(vendor, name, path, tag, *file_count, *parsed, cad::capacity_of(parsed->files), nullptr);
+    return cad::fill_path(vendor, name, path, tag, *file_count, *parsed, cad::info_of(parsed->files), nullptr);
 }
 
 CADBRIDGE_EXPORT Status CAD_SetRDInfo(const char *parent, const char *child, const char *rd_text,
@@ -940,8 +1173,9 @@ CADBRIDGE_EXPORT Status CAD_SetRDInfo(const char *parent, const char *child, con
 {
     (void)parent;
     (void)child;
-    if (rd_text == nullptr || parsed == nullptr || relation_index < 0 ||
-        relation_index >= cad::capacity_of(parsed->relations))
+    cad::ArrayInfo *info = parsed != nullptr ? cad::info_of(parsed->relations) : nullptr;
+    if (rd_text == nullptr || info == nullptr || relation_index < 0 || relation_index >= info->capacity)
         return 3;
+    info->wrote(relation_index);
     return cad::set_rd_info(parsed->relations[relation_index], rd_text, capacity);
 }

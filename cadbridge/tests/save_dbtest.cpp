@@ -76,6 +76,30 @@ TEST_F(CadSave, ResavesKeepRowsAndFindNumbers)
                     "[PN-000003|0002|R2|0]"});
 }
 
+// An assembly of many parts: its files are made durable as one batch, then
+// every copy is in its area under its own name, also when saved again with
+// a part changed, and no temporary file is left beside them.
+TEST_F(CadSave, ManyFilesReachTheirAreaTogether)
+{
+    Lines files{"top.tca"}, links;
+    for (int i = 0; i < 70; ++i) {
+        const std::string name = "p" + std::to_string(100 + i) + ".tcp";
+        cadtest::write_text(session_ + "/" + name, "model of " + name);
+        files.push_back(name);
+        links.push_back("top.tca*" + name + "*H");
+    }
+    report(files, links);
+    ASSERT_EQ(last(save()), "CAD_IntgSave -> 1");
+    cadtest::write_text(session_ + "/p105.tcp", "model of p105.tcp, changed");
+    ASSERT_EQ(last(save()), "CAD_IntgSave -> 1");
+    for (const std::string &f : files)
+        EXPECT_EQ(cadtest::read_text(area_ + "/" + f), f == "p105.tcp" ? "model of p105.tcp, changed" : "model of " + f);
+    std::size_t in_area = 0;
+    for (const auto &entry : fs::directory_iterator(area_))
+        in_area += entry.path().filename().string().find(".tc") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(in_area, files.size());
+}
+
 TEST_F(CadSave, FileLockedByAnotherUserRefusesTheSave)
 {
     standard_report();

@@ -51,7 +51,8 @@ protected:
     }
     void report(const std::string &text) { report_ = text; }
     // Sizes and parses the report under a vendor code, then releases it.
-    HostRun parse(const std::string &vendor, const std::vector<std::string> &before = {})
+    HostRun parse(const std::string &vendor, const std::vector<std::string> &before = {},
+                  const std::vector<std::string> &after = {})
     {
         fs::create_directories(dir_ + "/work/Session/" + vendor);
         write_text(dir_ + "/work/Session/" + vendor + "/cad_struct.rep", report_);
@@ -62,6 +63,7 @@ protected:
         for (const std::string &l : {"CAD_AllocateParseStruct " + vendor + " -", "CAD_ParseStructFile " + vendor + " -",
                                      std::string("CAD_FreeParseStruct -")})
             lines.push_back(l);
+        lines.insert(lines.end() - 1, after.begin(), after.end());
         return run_cadhost(dir_, lines);
     }
     std::string dir_, session_, report_;
@@ -114,6 +116,32 @@ TEST_F(CadStructRep, ARefusedParseKeepsTheDesignationsReadBeforeIt)
     const std::size_t warned = r.out.find("A wrong format of a reference designation string.");
     EXPECT_NE(warned, std::string::npos) << r.out;
     EXPECT_LT(warned, r.out.find("The file (/missing/a.prt) is not accessible.")) << r.out;
+}
+
+// Parses one after another in a session reuse the memory of the records:
+// the arrays of the next report are sized as zero, and the designations of
+// each parse are its own, also when a list is extended after the parse.
+TEST_F(CadStructRep, ParsesInOneSessionStartFromZeroedRecords)
+{
+    std::string big = "top.asm*" + session_ + "/top.asm*PC\na.prt*" + session_ + "/a.prt*PC\n";
+    for (int k = 1; k <= 40; ++k)
+        big += "top.asm*a.prt*RD*U_R&" + std::to_string(k) + "\nx*DOC::DOC_KEY=K" + std::to_string(k) + "*AT\n";
+    for (int k = 1; k <= 30; ++k)
+        big += "s" + std::to_string(k) + "*c*H\n";
+    report(big);
+    fs::create_directories(dir_ + "/work/Session/PE");
+    write_text(dir_ + "/work/Session/PE/cad_struct.rep", "c.prt*" + session_ + "/c.prt*PC\np*q*RD*D_C&7\np*q*H\n");
+    const HostRun r = parse("TC", {}, {"CAD_SetRDInfo top.asm a.prt U_L&1 0 100", "CAD_FreeParseStruct -",
+                                       "CAD_AllocateParseStruct PE - 1 2",
+                                       "CAD_ParseStructFile PE -"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "CAD_ParseStructFile -> 1 relations 31 files 2")) << r.out;
+    EXPECT_TRUE(has(r.out, "CAD_SetRDInfo -> 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "files set relations set zero")) << r.out;
+    EXPECT_TRUE(has(r.out, "CAD_ParseStructFile -> 1 relations 2 files 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "  rel p RD q q=1 s=0 f=0 {C,\"7\",\"1\",1,1}\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "  rel p H q q=1 s=1 f=0\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "  file c.prt " + session_ + " c.prt PC format=")) << r.out;
 }
 
 TEST_F(CadStructRep, RefusedReportsAndSkippedFiles)

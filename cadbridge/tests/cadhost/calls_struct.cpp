@@ -8,6 +8,8 @@
 // SIDE}" and attributes "doc:NAME=VALUE") and its files ("file NAME DIR
 // FILENAME TAG format=ID in=.. save=.. item=.. generic=.. skip=REASON").
 // The predicates take the host's document types.
+#include <algorithm>
+
 #include "cadbridge/tests/cadhost/host.h"
 
 namespace cadhost {
@@ -71,9 +73,20 @@ void add_struct_calls(Calls &c)
         Parsed &p = parsed();
         const Status rc = bound<Status (*)(const char *, ParsedStructRep *)>("CAD_AllocateParseStruct")(
             a.s(0), a.tok(1).null ? nullptr : &p.rep);
-        print("CAD_AllocateParseStruct", num(rc),
-              {std::string("files ") + (p.rep.files ? "set" : "none"),
-               std::string("relations ") + (p.rep.relations ? "set" : "none")});
+        std::vector<std::string> out = {std::string("files ") + (p.rep.files ? "set" : "none"),
+                                         std::string("relations ") + (p.rep.relations ? "set" : "none")};
+        // With counts of file records and relations: whether that many of
+        // each read as zero throughout.
+        if (a.t.size() > 3) {
+            auto zero = [](const void *array, std::size_t bytes) {
+                const auto *b = static_cast<const unsigned char *>(array);
+                return array != nullptr && std::all_of(b, b + bytes, [](unsigned char c) { return c == 0; });
+            };
+            const bool cleared = zero(p.rep.files, static_cast<std::size_t>(a.n(2)) * sizeof(StructFileEntry)) &&
+                zero(p.rep.relations, static_cast<std::size_t>(a.n(3)) * sizeof(StructRelation));
+            out.push_back(cleared ? "zero" : "written");
+        }
+        print("CAD_AllocateParseStruct", num(rc), out);
     };
     c["CAD_ParseStructFile"] = [](Host &h, const Args &a) {
         Parsed &p = parsed();
