@@ -258,21 +258,27 @@ public:
     // cannot tell apart (cursors hold their rows here, not on the server).
     // `bare` sends the commands without the statement's savepoint (the
     // savepoint operations themselves).
+    // `even_aborted` runs them also after an insert sent ahead has failed
+    // (a rollback to a savepoint).
     int32_t run(const std::function<bool()> &send, int commands, bool read_only, std::vector<Result> *results,
-                bool bare = false)
+                bool bare = false, bool even_aborted = false)
     {
         results->clear();
         last_state_.clear();
         last_failed_command_ = -1;
         if (lost(conn_))
             return connection_lost();
+        if (ahead_queued_ > 0 && settle_ahead() == -908)
+            return -908;
+        if (ahead_status_ != 0 && !even_aborted)
+            return esql_set_error(-239, ahead_message_);
         const bool begin_now = want_transaction_ && !in_transaction_;
         const bool guard = !bare && in_transaction_ && (dirty_ || !read_only);
         auto simple = [this](const char *sql) {
             return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         };
         // One command alone needs no pipeline.
-        const bool pipeline = commands > 1 || begin_now || guard || !deallocate_.empty();
+        const bool pipeline = commands > 1 || begin_now || guard || (!deallocate_.empty() && ahead_status_ == 0);
         if (pipeline && PQenterPipelineMode(conn_) != 1)
             return status_of_result(conn_, nullptr);
         size_t before = 0, after = 0;
@@ -285,12 +291,15 @@ public:
             queued = queued && simple("SAVEPOINT vpdm_statement");
             ++before;
         }
-        // Statements freed since the last call go along (under the savepoint).
-        for (const std::string &name : deallocate_) {
-            queued = queued && simple(("DEALLOCATE " + name).c_str());
-            ++before;
+        // Statements freed since the last call go along (under the savepoint),
+        // except into an aborted transaction, which would refuse them.
+        if (ahead_status_ == 0) {
+            for (const std::string &name : deallocate_) {
+                queued = queued && simple(("DEALLOCATE " + name).c_str());
+                ++before;
+            }
+            deallocate_.clear();
         }
-        deallocate_.clear();
         queued = queued && send();
         if (guard && queued) {
             queued = simple("RELEASE SAVEPOINT vpdm_statement");
@@ -343,6 +352,7 @@ public:
                 Result r(PQexec(conn_, "ROLLBACK"));
                 in_transaction_ = false;
                 dirty_ = false;
+                ahead_on_ = false;
                 savepoints_.clear();
                 restore_settings();
                 if (!read_only)
@@ -367,11 +377,146 @@ public:
     int32_t connection_lost()
     {
         in_transaction_ = false;
+        ahead_on_ = false;
+        ahead_queued_ = 0;
+        ahead_status_ = 0;
         savepoints_.clear();
         deallocate_.clear();
         drop_kept(false);
         const char *msg = conn_ ? PQerrorMessage(conn_) : "";
         return esql_set_error(-908, std::string("connection lost: ") + msg);
+    }
+
+    // Inserts sent ahead (esql_send_ahead): they go into one open pipeline
+    // without a savepoint or a sync of their own; their results are read
+    // (settle_ahead) before anything else goes to the server, and every
+    // kAheadLimit inserts, so that neither side's buffers fill up while the
+    // other waits. After a failed one the server skips what follows up to
+    // the sync and the transaction stays aborted (ahead_status_) until a
+    // rollback to a savepoint (all of them were set before it, since setting
+    // one reads the results first) or its rollback.
+    void send_ahead(bool on) override
+    {
+        ahead_on_ = on;
+        if (on) {
+            ahead_failed_ = false;
+            ahead_depth_ = savepoints_.depth();
+        }
+    }
+
+    int32_t send_ahead_settle() override
+    {
+        if (lost(conn_))
+            return connection_lost();
+        if (ahead_queued_ > 0)
+            return settle_ahead();
+        if (ahead_status_ != 0)
+            return esql_set_error(-239, ahead_message_);
+        esql_set_status(0);
+        return 0;
+    }
+
+    bool send_ahead_failed() override { return ahead_failed_; }
+
+    // Whether a statement goes ahead: a plain INSERT ... VALUES without a
+    // serial to give back, in the open transaction, while no bulk load runs.
+    bool may_send_ahead(const EsqlTranslation &tr) const
+    {
+        if (!ahead_on_ || !in_transaction_ || ahead_status_ != 0 || copy_.active || tr.verb != EsqlTranslation::Insert || !tr.serial_column.empty() || lost(conn_))
+            return false;
+        return has_word(tr.text, "values") && !has_word(tr.text, "select") && !has_word(tr.text, "returning");
+    }
+
+    // Whether the text holds the word (lower case), in any case, outside a
+    // longer name.
+    static bool has_word(const std::string &text, const char *word)
+    {
+        const std::string low = lower(text);
+        const size_t n = std::strlen(word);
+        auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        for (size_t at = low.find(word); at != std::string::npos; at = low.find(word, at + 1))
+            if ((at == 0 || !name_char(low[at - 1])) && (at + n == low.size() || !name_char(low[at + n])))
+                return true;
+        return false;
+    }
+
+    // Sends one insert ahead (`send` queues it): 0 at once, or the failure
+    // of one before it when this one fills the pipeline.
+    int32_t send_ahead_one(const std::function<bool()> &send)
+    {
+        last_state_.clear();
+        if (ahead_queued_ == 0 && PQenterPipelineMode(conn_) != 1)
+            return status_of_result(conn_, nullptr);
+        // Statements freed since the last call go along.
+        bool queued = true;
+        for (const std::string &name : deallocate_) {
+            queued = queued &&
+                PQsendQueryParams(conn_, ("DEALLOCATE " + name).c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            ++ahead_queued_;
+        }
+        deallocate_.clear();
+        if (!queued || !send()) {
+            const int32_t status = status_of_result(conn_, nullptr);
+            const std::string message = esql_ca()->sqlerrm;
+            if (settle_ahead() == -908 || lost(conn_))
+                return connection_lost();
+            ahead_failed_ = true;
+            return esql_set_error(status, message);
+        }
+        ++ahead_queued_;
+        dirty_ = true;
+        if (ahead_queued_ >= kAheadLimit)
+            return settle_ahead();
+        esql_set_status(0);
+        return 0;
+    }
+
+    // Reads the results of the inserts sent ahead: 0, -239 when one failed
+    // (the transaction is aborted then), -908 when the connection is lost.
+    int32_t settle_ahead()
+    {
+        const size_t queued = static_cast<size_t>(ahead_queued_);
+        ahead_queued_ = 0;
+        if (queued == 0) {
+            if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
+                PQexitPipelineMode(conn_);
+            return 0;
+        }
+        std::vector<Result> got;
+        if (PQpipelineSync(conn_) == 1) {
+            int empty = 0;
+            for (;;) {
+                PGresult *r = PQgetResult(conn_);
+                if (!r) {
+                    if (lost(conn_) || ++empty > 3)
+                        break;
+                    continue;
+                }
+                empty = 0;
+                if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                    PQclear(r);
+                    break;
+                }
+                got.emplace_back(r);
+            }
+        }
+        PQexitPipelineMode(conn_);
+        if (lost(conn_))
+            return connection_lost();
+        const PGresult *failed = nullptr;
+        for (const Result &r : got)
+            if (!result_ok(r.get())) {
+                failed = r.get();
+                break;
+            }
+        if (!failed && got.size() >= queued)
+            return 0;
+        if (status_of_result(conn_, failed) == -908)
+            return connection_lost();
+        ahead_failed_ = true;
+        ahead_status_ = esql_ca()->sqlcode;
+        ahead_message_ = std::string("insert sent ahead failed: ") + esql_ca()->sqlerrm;
+        return esql_set_error(-239, ahead_message_);
     }
 
     // LOCALTIMESTAMP is the transaction's start: asked once a transaction.
@@ -866,6 +1011,15 @@ public:
 
     int32_t end(const char *sql)
     {
+        if (ahead_queued_ > 0 && settle_ahead() == -908)
+            return -908;
+        ahead_on_ = false;
+        // An aborted transaction cannot commit: it is rolled back.
+        const bool aborted = ahead_status_ != 0 && std::strcmp(sql, "COMMIT") == 0;
+        const std::string aborted_by = ahead_message_;
+        ahead_status_ = 0;
+        if (aborted)
+            sql = "ROLLBACK";
         want_transaction_ = false;
         if (!in_transaction_) {
             esql_set_status(0);
@@ -886,6 +1040,8 @@ public:
         settings_to_restore_ = false;
         if (!ok)
             return status_of_result(conn_, r.get());
+        if (aborted)
+            return esql_set_error(-239, aborted_by);
         esql_set_status(0);
         return 0;
     }
@@ -915,11 +1071,15 @@ public:
         std::vector<Result> results;
         int32_t rc =
             run([&] { return PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1; }, 1,
-                false, &results, true);
+                false, &results, true, op == ESQL_SAVEPOINT_ROLLBACK);
         if (rc)
             return rc;
         savepoints_.apply(op, name);
+        // Inserts go ahead only above the savepoints set when sending ahead began.
+        if (op != ESQL_SAVEPOINT_SET && savepoints_.depth() < ahead_depth_)
+            ahead_on_ = false;
         if (op == ESQL_SAVEPOINT_ROLLBACK) {
+            ahead_status_ = 0; // the failed insert went with what was rolled back
             forget_catalog();
             ++transaction_serial_; // the locks of selects prepared since went with it
             schema_rolled_back(false);
@@ -1076,9 +1236,14 @@ public:
     // Starts a COPY (with BEGIN and the savepoint where they are missing).
     int32_t copy_start()
     {
-        if (lost(conn_)) {
+        if (lost(conn_) || (ahead_queued_ > 0 && settle_ahead() == -908)) {
             copy_.status = -908;
             return connection_lost();
+        }
+        if (ahead_status_ != 0) {
+            copy_.status = -239;
+            copy_.message = ahead_message_;
+            return esql_set_error(copy_.status, copy_.message);
         }
         std::string start;
         const bool begin_now = want_transaction_ && !in_transaction_;
@@ -1356,6 +1521,13 @@ private:
     bool serial_function_ = false;
     std::map<std::string, std::string> settings_;
     bool settings_to_restore_ = false;
+    bool ahead_on_ = false;     // inserts may be sent ahead
+    size_t ahead_depth_ = 0;    // the savepoints set when sending ahead began
+    int ahead_queued_ = 0;      // inserts sent ahead whose results are unread
+    bool ahead_failed_ = false; // one has failed since sending ahead began
+    int32_t ahead_status_ = 0;  // the status of the one that aborted the transaction (0: none)
+    std::string ahead_message_;
+    static constexpr int kAheadLimit = 256;
 };
 
 PgPrepared::~PgPrepared()
@@ -1433,6 +1605,11 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result, bool prepare_first
     std::vector<Result> results;
     PGconn *conn = engine->conn();
     const bool read_only = tr_.verb == EsqlTranslation::Select && !tr_.locks;
+    if (!prepare_first && engine->may_send_ahead(tr_)) {
+        result->reset(); // no result: the insert went ahead
+        return engine->send_ahead_one(
+            [&] { return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1; });
+    }
     if (!prepare_first) {
         int32_t rc = engine->run(
             [&] { return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1; },
@@ -1518,6 +1695,12 @@ int32_t PgPrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
     Result r;
     if (int32_t rc = run(in, &r))
         return rc;
+    if (!r) { // sent ahead: one row, its result read later
+        esql_set_status(0);
+        esql_ca()->sqlerrd[1] = 0;
+        esql_ca()->sqlerrd[2] = 1;
+        return 0;
+    }
     int32_t status = 0;
     const int rows = PQntuples(r.get());
     int32_t touched = 0, serial = 0;
