@@ -268,7 +268,7 @@ public:
         last_failed_command_ = -1;
         if (lost(conn_))
             return connection_lost();
-        if (ahead_queued_ > 0 && settle_ahead() == -908)
+        if (ahead_pending_ > 0 && settle_ahead() == -908)
             return -908;
         if (ahead_status_ != 0 && !even_aborted)
             return esql_set_error(-239, ahead_message_);
@@ -378,7 +378,12 @@ public:
     {
         in_transaction_ = false;
         ahead_on_ = false;
-        ahead_queued_ = 0;
+        ahead_pending_ = 0;
+        for (AheadRows &rows : ahead_rows_) {
+            rows.rows = 0;
+            rows.values.clear();
+            rows.nulls.clear();
+        }
         ahead_status_ = 0;
         savepoints_.clear();
         deallocate_.clear();
@@ -387,14 +392,15 @@ public:
         return esql_set_error(-908, std::string("connection lost: ") + msg);
     }
 
-    // Inserts sent ahead (esql_send_ahead): they go into one open pipeline
-    // without a savepoint or a sync of their own; their results are read
-    // (settle_ahead) before anything else goes to the server, and every
-    // kAheadLimit inserts, so that neither side's buffers fill up while the
-    // other waits. After a failed one the server skips what follows up to
-    // the sync and the transaction stays aborted (ahead_status_) until a
-    // rollback to a savepoint (all of them were set before it, since setting
-    // one reads the results first) or its rollback.
+    // Inserts sent ahead (esql_send_ahead): their rows are kept by their
+    // statement's text and go to the server (settle_ahead) before anything
+    // else does, and every kAheadLimit rows: in one pipeline, as many rows
+    // of a text per INSERT as fit, without a savepoint, so that the server
+    // parses and runs one statement for hundreds of rows. After a failed
+    // one the server skips what follows up to the sync, and the transaction
+    // stays aborted (ahead_status_) until a rollback to a savepoint (all of
+    // them were set before it, since setting one sends the rows first) or
+    // its rollback.
     void send_ahead(bool on) override
     {
         ahead_on_ = on;
@@ -408,7 +414,7 @@ public:
     {
         if (lost(conn_))
             return connection_lost();
-        if (ahead_queued_ > 0)
+        if (ahead_pending_ > 0)
             return settle_ahead();
         if (ahead_status_ != 0)
             return esql_set_error(-239, ahead_message_);
@@ -418,13 +424,23 @@ public:
 
     bool send_ahead_failed() override { return ahead_failed_; }
 
-    // Whether a statement goes ahead: a plain INSERT ... VALUES without a
-    // serial to give back, in the open transaction, while no bulk load runs.
-    bool may_send_ahead(const EsqlTranslation &tr) const
+    // Whether a statement goes ahead: a plain INSERT ... VALUES (...)
+    // without a serial to give back, in the open transaction, while no bulk
+    // load runs.
+    bool may_send_ahead(const EsqlTranslation &tr)
     {
-        if (!ahead_on_ || !in_transaction_ || ahead_status_ != 0 || copy_.active || tr.verb != EsqlTranslation::Insert || !tr.serial_column.empty() || lost(conn_))
+        if (!ahead_on_ || !in_transaction_ || ahead_status_ != 0 || copy_.active ||
+            tr.verb != EsqlTranslation::Insert || !tr.serial_column.empty() || lost(conn_))
             return false;
-        return has_word(tr.text, "values") && !has_word(tr.text, "select") && !has_word(tr.text, "returning");
+        auto it = ahead_by_text_.find(tr.text);
+        if (it == ahead_by_text_.end()) {
+            AheadRows rows;
+            const bool fits = split_values(tr.text, tr.params, &rows);
+            it = ahead_by_text_.emplace(tr.text, fits ? ahead_rows_.size() : std::string::npos).first;
+            if (fits)
+                ahead_rows_.push_back(std::move(rows));
+        }
+        return it->second != std::string::npos;
     }
 
     // Whether the text holds the word (lower case), in any case, outside a
@@ -440,50 +456,146 @@ public:
         return false;
     }
 
-    // Sends one insert ahead (`send` queues it): 0 at once, or the failure
-    // of one before it when this one fills the pipeline.
-    int32_t send_ahead_one(const std::function<bool()> &send)
+    // The rows kept of one INSERT text: the text up to its VALUES, its row
+    // in pieces between the placeholders, and the values of the rows kept.
+    struct AheadRows {
+        std::string head;
+        std::vector<std::string> pieces; // text before each placeholder, then after the last
+        std::vector<int> placeholders;   // the number of each placeholder (1 ...)
+        int params = 0;
+        int rows = 0;
+        std::vector<std::string> values;
+        std::vector<char> nulls;
+    };
+
+    // Splits "INSERT INTO t (...) VALUES (row)" into head and row; false for
+    // any other form (more after the row, placeholders in the head, or
+    // placeholders other than $1 ... $params).
+    static bool split_values(const std::string &text, int params, AheadRows *out)
+    {
+        const std::string low = lower(text);
+        size_t at = std::string::npos;
+        auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        for (size_t k = low.find("values"); k != std::string::npos; k = low.find("values", k + 1))
+            if ((k == 0 || !name_char(low[k - 1])) && (k + 6 == low.size() || !name_char(low[k + 6])))
+                at = k;
+        if (at == std::string::npos || params <= 0 || has_word(text, "select") || text.find('$') < at)
+            return false;
+        out->head = text.substr(0, at + 6);
+        std::string row = text.substr(at + 6);
+        while (!row.empty() && std::isspace(static_cast<unsigned char>(row.front())))
+            row.erase(0, 1);
+        while (!row.empty() && std::isspace(static_cast<unsigned char>(row.back())))
+            row.pop_back();
+        if (row.size() < 2 || row.front() != '(' || row.back() != ')')
+            return false;
+        int depth = 0;
+        bool quoted = false;
+        std::string piece;
+        std::vector<bool> seen(static_cast<size_t>(params) + 1, false);
+        for (size_t i = 0; i < row.size(); ++i) {
+            const char c = row[i];
+            if (quoted) {
+                quoted = c != '\'';
+                piece += c;
+                continue;
+            }
+            if (c == '\'') {
+                quoted = true;
+            } else if (c == '(') {
+                ++depth;
+            } else if (c == ')' && --depth == 0 && i + 1 != row.size()) {
+                return false; // a second row or more after the row
+            } else if (c == '$' && i + 1 < row.size() && std::isdigit(static_cast<unsigned char>(row[i + 1]))) {
+                int n = 0;
+                while (i + 1 < row.size() && std::isdigit(static_cast<unsigned char>(row[i + 1])) && n <= params)
+                    n = n * 10 + (row[++i] - '0');
+                if (n < 1 || n > params)
+                    return false;
+                seen[static_cast<size_t>(n)] = true;
+                out->pieces.push_back(std::move(piece));
+                piece.clear();
+                out->placeholders.push_back(n);
+                continue;
+            }
+            piece += c;
+        }
+        out->pieces.push_back(std::move(piece));
+        for (int n = 1; n <= params; ++n)
+            if (!seen[static_cast<size_t>(n)])
+                return false;
+        out->params = params;
+        return !quoted && depth == 0;
+    }
+
+    // Keeps one row of an insert that may go ahead (may_send_ahead): 0 at
+    // once, or the failure of one sent before when this one fills the rows.
+    int32_t send_ahead_row(const std::string &text, const std::vector<std::string> &texts,
+                           const std::vector<const char *> &values)
     {
         last_state_.clear();
-        if (ahead_queued_ == 0 && PQenterPipelineMode(conn_) != 1)
-            return status_of_result(conn_, nullptr);
-        // Statements freed since the last call go along.
-        bool queued = true;
-        for (const std::string &name : deallocate_) {
-            queued = queued &&
-                PQsendQueryParams(conn_, ("DEALLOCATE " + name).c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-            ++ahead_queued_;
+        AheadRows &rows = ahead_rows_[ahead_by_text_.at(text)];
+        for (size_t i = 0; i < values.size(); ++i) {
+            rows.values.push_back(values[i] ? texts[i] : std::string());
+            rows.nulls.push_back(values[i] ? 0 : 1);
         }
-        deallocate_.clear();
-        if (!queued || !send()) {
-            const int32_t status = status_of_result(conn_, nullptr);
-            const std::string message = esql_ca()->sqlerrm;
-            if (settle_ahead() == -908 || lost(conn_))
-                return connection_lost();
-            ahead_failed_ = true;
-            return esql_set_error(status, message);
-        }
-        ++ahead_queued_;
+        ++rows.rows;
+        ++ahead_pending_;
         dirty_ = true;
-        if (ahead_queued_ >= kAheadLimit)
+        if (ahead_pending_ >= kAheadLimit)
             return settle_ahead();
         esql_set_status(0);
         return 0;
     }
 
-    // Reads the results of the inserts sent ahead: 0, -239 when one failed
+    // Sends the rows kept and reads the results: 0, -239 when one failed
     // (the transaction is aborted then), -908 when the connection is lost.
     int32_t settle_ahead()
     {
-        const size_t queued = static_cast<size_t>(ahead_queued_);
-        ahead_queued_ = 0;
-        if (queued == 0) {
-            if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
-                PQexitPipelineMode(conn_);
+        if (ahead_pending_ == 0)
             return 0;
+        ahead_pending_ = 0;
+        std::vector<int> expected; // rows of each command (-1: not an insert)
+        bool queued = PQenterPipelineMode(conn_) == 1;
+        for (const std::string &name : deallocate_) {
+            queued = queued &&
+                PQsendQueryParams(conn_, ("DEALLOCATE " + name).c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            expected.push_back(-1);
+        }
+        deallocate_.clear();
+        std::string sql;
+        std::vector<const char *> values;
+        for (AheadRows &rows : ahead_rows_) {
+            const int per = std::max(1, std::min(kAheadRowsPerInsert, 65535 / rows.params));
+            for (int first = 0; first < rows.rows; first += per) {
+                const int n = std::min(per, rows.rows - first);
+                sql = rows.head;
+                values.clear();
+                for (int r = 0; r < n; ++r) {
+                    sql += r ? ", " : " ";
+                    const int offset = r * rows.params;
+                    for (size_t k = 0; k < rows.placeholders.size(); ++k) {
+                        sql += rows.pieces[k];
+                        sql += '$';
+                        sql += std::to_string(rows.placeholders[k] + offset);
+                    }
+                    sql += rows.pieces.back();
+                    for (int p = 0; p < rows.params; ++p) {
+                        const size_t at = static_cast<size_t>((first + r) * rows.params + p);
+                        values.push_back(rows.nulls[at] ? nullptr : rows.values[at].c_str());
+                    }
+                }
+                queued = queued &&
+                    PQsendQueryParams(conn_, sql.c_str(), n * rows.params, nullptr, values.data(), nullptr, nullptr,
+                                      0) == 1;
+                expected.push_back(n);
+            }
+            rows.rows = 0;
+            rows.values.clear();
+            rows.nulls.clear();
         }
         std::vector<Result> got;
-        if (PQpipelineSync(conn_) == 1) {
+        if (queued && PQpipelineSync(conn_) == 1) {
             int empty = 0;
             for (;;) {
                 PGresult *r = PQgetResult(conn_);
@@ -500,19 +612,23 @@ public:
                 got.emplace_back(r);
             }
         }
-        PQexitPipelineMode(conn_);
+        if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
+            PQexitPipelineMode(conn_);
         if (lost(conn_))
             return connection_lost();
         const PGresult *failed = nullptr;
-        for (const Result &r : got)
-            if (!result_ok(r.get())) {
-                failed = r.get();
-                break;
-            }
-        if (!failed && got.size() >= queued)
+        bool short_of_rows = got.size() < expected.size();
+        for (size_t i = 0; i < got.size() && !failed; ++i)
+            if (!result_ok(got[i].get()))
+                failed = got[i].get();
+            else if (i < expected.size() && expected[i] >= 0 && std::atoi(PQcmdTuples(got[i].get())) != expected[i])
+                short_of_rows = true;
+        if (!failed && !short_of_rows)
             return 0;
-        if (status_of_result(conn_, failed) == -908)
+        if (failed && status_of_result(conn_, failed) == -908)
             return connection_lost();
+        if (!failed)
+            esql_set_error(-1, "rows sent ahead went missing");
         ahead_failed_ = true;
         ahead_status_ = esql_ca()->sqlcode;
         ahead_message_ = std::string("insert sent ahead failed: ") + esql_ca()->sqlerrm;
@@ -1011,7 +1127,7 @@ public:
 
     int32_t end(const char *sql)
     {
-        if (ahead_queued_ > 0 && settle_ahead() == -908)
+        if (ahead_pending_ > 0 && settle_ahead() == -908)
             return -908;
         ahead_on_ = false;
         // An aborted transaction cannot commit: it is rolled back.
@@ -1236,7 +1352,7 @@ public:
     // Starts a COPY (with BEGIN and the savepoint where they are missing).
     int32_t copy_start()
     {
-        if (lost(conn_) || (ahead_queued_ > 0 && settle_ahead() == -908)) {
+        if (lost(conn_) || (ahead_pending_ > 0 && settle_ahead() == -908)) {
             copy_.status = -908;
             return connection_lost();
         }
@@ -1523,11 +1639,14 @@ private:
     bool settings_to_restore_ = false;
     bool ahead_on_ = false;     // inserts may be sent ahead
     size_t ahead_depth_ = 0;    // the savepoints set when sending ahead began
-    int ahead_queued_ = 0;      // inserts sent ahead whose results are unread
+    int ahead_pending_ = 0;     // rows of inserts sent ahead not yet sent to the server
+    std::vector<AheadRows> ahead_rows_;                      // by statement text, in their first row's order
+    std::unordered_map<std::string, size_t> ahead_by_text_; // their place there (npos: the text cannot go ahead)
     bool ahead_failed_ = false; // one has failed since sending ahead began
     int32_t ahead_status_ = 0;  // the status of the one that aborted the transaction (0: none)
     std::string ahead_message_;
-    static constexpr int kAheadLimit = 256;
+    static constexpr int kAheadLimit = 4000;
+    static constexpr int kAheadRowsPerInsert = 500;
 };
 
 PgPrepared::~PgPrepared()
@@ -1605,10 +1724,9 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result, bool prepare_first
     std::vector<Result> results;
     PGconn *conn = engine->conn();
     const bool read_only = tr_.verb == EsqlTranslation::Select && !tr_.locks;
-    if (!prepare_first && engine->may_send_ahead(tr_)) {
+    if (engine->may_send_ahead(tr_)) {
         result->reset(); // no result: the insert went ahead
-        return engine->send_ahead_one(
-            [&] { return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1; });
+        return engine->send_ahead_row(tr_.text, texts, values);
     }
     if (!prepare_first) {
         int32_t rc = engine->run(
