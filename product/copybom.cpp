@@ -1129,7 +1129,8 @@ struct CopyStages {
     [[nodiscard]] Rc run()
     {
         const std::string key = cbom::text(work, "ITEM_KEY"), rev = cbom::text(work, "REVISION");
-        Rc rc = DCBOM_CopyPartList(key.c_str(), rev.c_str(), 0, log, copy_list, work, manual_ids, new_key, new_revision);
+        Rc rc =
+            DCBOM_CopyPartList(key.c_str(), rev.c_str(), 0, log, copy_list, work, manual_ids, new_key, new_revision);
         if (rc == RC_OK)
             rc = DCBOM_CopyDocuments(copy_list, work, log);
         if (rc == RC_OK)

@@ -631,7 +631,7 @@ public:
             esql_set_error(-1, "rows sent ahead went missing");
         ahead_failed_ = true;
         ahead_status_ = esql_ca()->sqlcode;
-        ahead_message_ = std::string("insert sent ahead failed: ") + esql_ca()->sqlerrm;
+        ahead_message_ = std::string(esql_ca()->sqlerrm) + " (an insert sent ahead)";
         return esql_set_error(-239, ahead_message_);
     }
 
