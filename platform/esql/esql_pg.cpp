@@ -268,7 +268,10 @@ public:
         last_failed_command_ = -1;
         if (lost(conn_))
             return connection_lost();
-        if (ahead_pending_ > 0 && settle_ahead() == -908)
+        // Rows sent ahead go first in the statement's round trip; a
+        // savepoint operation sends them in one of their own.
+        const bool ahead_first = ahead_pending_ > 0 && !bare;
+        if (ahead_pending_ > 0 && bare && settle_ahead() == -908)
             return -908;
         if (ahead_status_ != 0 && !even_aborted)
             return esql_set_error(-239, ahead_message_);
@@ -278,11 +281,16 @@ public:
             return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         };
         // One command alone needs no pipeline.
-        const bool pipeline = commands > 1 || begin_now || guard || (!deallocate_.empty() && ahead_status_ == 0);
+        const bool pipeline =
+            commands > 1 || begin_now || guard || ahead_first || (!deallocate_.empty() && ahead_status_ == 0);
         if (pipeline && PQenterPipelineMode(conn_) != 1)
             return status_of_result(conn_, nullptr);
         size_t before = 0, after = 0;
         bool queued = true;
+        std::vector<int> ahead_expected;
+        if (ahead_first)
+            queued = queue_ahead_rows(&ahead_expected);
+        const std::vector<std::string> freed = deallocate_; // sent again when the rows sent ahead fail
         if (begin_now) {
             queued = queued && simple("BEGIN");
             ++before;
@@ -330,6 +338,18 @@ public:
         }
         if (lost(conn_))
             return connection_lost();
+        if (ahead_first) {
+            // A failed row sent ahead aborted the transaction: the server
+            // skipped what came after it, this statement included.
+            const int32_t rc = check_ahead(got, ahead_expected, queued);
+            if (rc == -908)
+                return connection_lost();
+            if (rc != 0) {
+                deallocate_.insert(deallocate_.end(), freed.begin(), freed.end());
+                return rc;
+            }
+            got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(ahead_expected.size()));
+        }
         // The first failure decides.
         const PGresult *failed = nullptr;
         last_failed_command_ = -1;
@@ -548,21 +568,13 @@ public:
         return 0;
     }
 
-    // Sends the rows kept and reads the results: 0, -239 when one failed
-    // (the transaction is aborted then), -908 when the connection is lost.
-    int32_t settle_ahead()
+    // Queues the rows kept into the open pipeline, as many rows of a text
+    // per INSERT as fit; `expected` gets the rows of each. false when libpq
+    // refused one.
+    bool queue_ahead_rows(std::vector<int> *expected)
     {
-        if (ahead_pending_ == 0)
-            return 0;
         ahead_pending_ = 0;
-        std::vector<int> expected; // rows of each command (-1: not an insert)
-        bool queued = PQenterPipelineMode(conn_) == 1;
-        for (const std::string &name : deallocate_) {
-            queued = queued &&
-                PQsendQueryParams(conn_, ("DEALLOCATE " + name).c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-            expected.push_back(-1);
-        }
-        deallocate_.clear();
+        bool queued = true;
         std::string sql;
         std::vector<const char *> values;
         for (AheadRows &rows : ahead_rows_) {
@@ -588,12 +600,56 @@ public:
                 queued = queued &&
                     PQsendQueryParams(conn_, sql.c_str(), n * rows.params, nullptr, values.data(), nullptr, nullptr,
                                       0) == 1;
-                expected.push_back(n);
+                expected->push_back(n);
             }
             rows.rows = 0;
             rows.values.clear();
             rows.nulls.clear();
         }
+        return queued;
+    }
+
+    // The outcome of the commands queued first (`expected`: the rows of
+    // each; -1 not an insert) among the results got: 0, -239 when one failed
+    // or lost rows (the transaction is aborted then), -908 for a lost
+    // connection.
+    int32_t check_ahead(const std::vector<Result> &got, const std::vector<int> &expected, bool queued)
+    {
+        const PGresult *failed = nullptr;
+        bool short_of_rows = !queued || got.size() < expected.size();
+        for (size_t i = 0; i < got.size() && i < expected.size() && !failed; ++i)
+            if (!result_ok(got[i].get()))
+                failed = got[i].get();
+            else if (expected[i] >= 0 && std::atoi(PQcmdTuples(got[i].get())) != expected[i])
+                short_of_rows = true;
+        if (!failed && !short_of_rows)
+            return 0;
+        if (failed && status_of_result(conn_, failed) == -908)
+            return -908;
+        if (!failed)
+            esql_set_error(-1, "rows sent ahead went missing");
+        ahead_failed_ = true;
+        ahead_status_ = esql_ca()->sqlcode;
+        ahead_message_ = std::string(esql_ca()->sqlerrm) + " (an insert sent ahead)";
+        return esql_set_error(-239, ahead_message_);
+    }
+
+    // Sends the rows kept in a round trip of their own and reads the
+    // results: 0, -239 when one failed (the transaction is aborted then),
+    // -908 when the connection is lost.
+    int32_t settle_ahead()
+    {
+        if (ahead_pending_ == 0)
+            return 0;
+        std::vector<int> expected; // rows of each command (-1: not an insert)
+        bool queued = PQenterPipelineMode(conn_) == 1;
+        for (const std::string &name : deallocate_) {
+            queued = queued &&
+                PQsendQueryParams(conn_, ("DEALLOCATE " + name).c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            expected.push_back(-1);
+        }
+        deallocate_.clear();
+        queued = queue_ahead_rows(&expected) && queued;
         std::vector<Result> got;
         if (queued && PQpipelineSync(conn_) == 1) {
             int empty = 0;
@@ -616,23 +672,8 @@ public:
             PQexitPipelineMode(conn_);
         if (lost(conn_))
             return connection_lost();
-        const PGresult *failed = nullptr;
-        bool short_of_rows = got.size() < expected.size();
-        for (size_t i = 0; i < got.size() && !failed; ++i)
-            if (!result_ok(got[i].get()))
-                failed = got[i].get();
-            else if (i < expected.size() && expected[i] >= 0 && std::atoi(PQcmdTuples(got[i].get())) != expected[i])
-                short_of_rows = true;
-        if (!failed && !short_of_rows)
-            return 0;
-        if (failed && status_of_result(conn_, failed) == -908)
-            return connection_lost();
-        if (!failed)
-            esql_set_error(-1, "rows sent ahead went missing");
-        ahead_failed_ = true;
-        ahead_status_ = esql_ca()->sqlcode;
-        ahead_message_ = std::string(esql_ca()->sqlerrm) + " (an insert sent ahead)";
-        return esql_set_error(-239, ahead_message_);
+        const int32_t rc = check_ahead(got, expected, queued);
+        return rc == -908 ? connection_lost() : rc;
     }
 
     // LOCALTIMESTAMP is the transaction's start: asked once a transaction.
