@@ -8,13 +8,16 @@
 
 #include "core/console.h"
 #include "core/errlog.h"
+#include "core/mess_hold.h"
 #include "core/mess_internal.h"
 #include "core/settings.h"
 #include "core/trace.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 Rc (*display_error_int)(const MessLine *lines, int count) = nullptr;
 Rc (*display_err_string)(const char *text) = nullptr;
@@ -25,14 +28,115 @@ void (*get_focus_int)() = nullptr;
 Rc (*mess_proj)(const char *text) = nullptr;
 Rc (*mess_proj_pause)(const char *text) = nullptr;
 
+namespace {
+
+// A message recorded while a hold is open, with its texts copied.
+struct HeldMessage {
+    enum Kind { Report, Notification, Proj, Pause } kind = Report;
+    std::string code, area;
+    int argc = 0;
+    std::string args[5];
+    bool given[5] = {};
+};
+
+struct MessHold {
+    bool open = false;
+    int level = 0; // the buffering level the hold began at
+    bool (*before_question)() = nullptr;
+    std::vector<HeldMessage> held;
+};
+MessHold g_hold;
+
+// Whether a message is held: a hold is open and no buffering level was
+// entered since it began (a level of the caller's own takes its messages).
+bool holding_now()
+{
+    return g_hold.open && settings_get()->buffer_top == g_hold.level;
+}
+
+void hold(HeldMessage::Kind kind, const char *code, const char *area, int argc,
+          std::initializer_list<const char *> args)
+{
+    HeldMessage m;
+    m.kind = kind;
+    m.code = code ? code : "";
+    m.area = area ? area : "";
+    m.argc = argc;
+    int i = 0;
+    for (const char *a : args) {
+        if (a) {
+            m.args[i] = a;
+            m.given[i] = true;
+        }
+        ++i;
+    }
+    g_hold.held.push_back(std::move(m));
+}
+
+// Whether a question may be asked now; false leaves it unasked.
+bool question_allowed()
+{
+    if (!g_hold.open || !g_hold.before_question)
+        return true;
+    return g_hold.before_question();
+}
+
+} // namespace
+
+void mess_hold_begin(bool (*before_question)())
+{
+    g_hold = MessHold{};
+    g_hold.open = true;
+    g_hold.level = settings_get()->buffer_top;
+    g_hold.before_question = before_question;
+}
+
+void mess_hold_end(bool give_out)
+{
+    if (!g_hold.open)
+        return;
+    std::vector<HeldMessage> held = std::move(g_hold.held);
+    g_hold = MessHold{};
+    if (!give_out)
+        return;
+    for (const HeldMessage &m : held) {
+        const char *a[5];
+        for (int i = 0; i < 5; ++i)
+            a[i] = m.given[i] ? m.args[i].c_str() : nullptr;
+        switch (m.kind) {
+        case HeldMessage::Report:
+            (void)mess_report(m.code.c_str(), m.area.c_str(), m.argc, a[0], a[1], a[2], a[3], a[4]);
+            break;
+        case HeldMessage::Notification:
+            display_notification(m.code.c_str(), m.area.c_str(), m.argc, a[0], a[1], a[2], a[3]);
+            break;
+        case HeldMessage::Proj:
+            mess_proj_text(m.code.c_str());
+            break;
+        case HeldMessage::Pause:
+            mess_pause_text(m.code.c_str());
+            break;
+        }
+    }
+}
+
+bool mess_holding()
+{
+    return g_hold.open;
+}
+
 void mess_proj_text(const char *text)
 {
+    if (holding_now() && mess_proj != nullptr)
+        return hold(HeldMessage::Proj, text, nullptr, 0, {});
     if (mess_proj != nullptr)
         (void)mess_proj(text); // a text shown, or not: the caller goes on
 }
 
 void mess_pause_text(const char *text)
 {
+    if (holding_now() && mess_proj_pause != nullptr)
+        return hold(HeldMessage::Pause, text, nullptr, 0, {});
     if (mess_proj_pause != nullptr)
         (void)mess_proj_pause(text); // a text shown, or not: the caller goes on
 }
@@ -135,6 +239,10 @@ Reported mess_report(const char *code, const char *area, int argc, const char *a
 {
     if (!code)
         code = "";
+    if (holding_now()) {
+        hold(HeldMessage::Report, code, area, argc, {a1, a2, a3, a4, a5});
+        return {};
+    }
     MessLine lines[MESS_MAX_LINES];
     const int count =
         mess_lay_out(MessKind::Error, code, area, MESS_LIMIT_LONG, 1, make_args(argc, a1, a2, a3, a4, a5), lines);
@@ -159,6 +267,8 @@ void display_notification(const char *code, const char *area, int argc, const ch
 {
     if (settings_get()->notifications_on != 1)
         return;
+    if (holding_now())
+        return hold(HeldMessage::Notification, code, area, argc, {a1, a2, a3, a4});
     MessLine lines[MESS_MAX_LINES];
     const int count = mess_lay_out(MessKind::Notification, code ? code : "", area, MESS_LIMIT_SHORT, 1,
                                    make_args(argc, a1, a2, a3, a4, nullptr), lines);
@@ -169,6 +279,8 @@ void display_notification(const char *code, const char *area, int argc, const ch
 Rc display_question(const char *code, const char *area, int argc, const char *a1, const char *a2, const char *a3,
                     const char *a4)
 {
+    if (!question_allowed())
+        return RC_FAILED;
     MessLine lines[MESS_MAX_LINES];
     const int count = mess_lay_out(MessKind::Question, code ? code : "", area, MESS_LIMIT_LONG, 0,
                                    make_args(argc, a1, a2, a3, a4, nullptr), lines);
@@ -178,6 +290,11 @@ Rc display_question(const char *code, const char *area, int argc, const char *a1
 Rc display_question_reply(void *parent, int *reply, const char *code, const char *area, int argc, const char *a1,
                           const char *a2, const char *a3, const char *a4, const char *a5)
 {
+    if (!question_allowed()) {
+        if (reply)
+            *reply = MESS_REPLY_CANCEL;
+        return RC_FAILED;
+    }
     MessLine lines[MESS_MAX_LINES];
     const int count = mess_lay_out(MessKind::Question, code ? code : "", area, MESS_LIMIT_SHORT, 0,
                                    make_args(argc, a1, a2, a3, a4, a5), lines);

@@ -1,7 +1,9 @@
 // db/fsql_ddl.cpp - identities, transaction log, server clock, run-time DDL, indexes.
 #include "db/fsql_ddl.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -35,9 +37,14 @@ struct DrawnAhead {
     int16_t db_id = -1;
     uint64_t connection = 0; // esql_connection_serial when drawn
     uint64_t undo = 0;       // esql_undo_serial when drawn
+    std::chrono::steady_clock::time_point at{};
 } g_ahead;
 
 constexpr int32_t kDrawnAhead = 64;
+// On PostgreSQL, where a drawn identity is never handed back, a run of many
+// new objects (one block used up within a second of its draw) draws twice
+// as many the next time, up to this many.
+constexpr int32_t kDrawnAheadMost = 2048;
 char g_date[16] = "";
 char g_time[16] = "";
 
@@ -244,7 +251,12 @@ Rc FSQL_TakeObjID(ObjectId *id)
         (!pg && g_ahead.undo != esql_undo_serial())) {
         DrawnAhead drawn;
         drawn.connection = esql_connection_serial();
-        const Rc r = FSQL_NewObjIDs(kDrawnAhead, drawn.ids, &drawn.db_id);
+        drawn.at = std::chrono::steady_clock::now();
+        int32_t count = kDrawnAhead;
+        if (pg && g_ahead.connection == drawn.connection && g_ahead.next >= g_ahead.ids.size() &&
+            drawn.at - g_ahead.at < std::chrono::seconds(1))
+            count = std::min(kDrawnAheadMost, std::max(kDrawnAhead, static_cast<int32_t>(g_ahead.ids.size()) * 2));
+        const Rc r = FSQL_NewObjIDs(count, drawn.ids, &drawn.db_id);
         if (r != RC_OK || drawn.ids.empty()) {
             id->ZZ_ID = 0;
             id->DB_ZZ_ID = drawn.db_id;

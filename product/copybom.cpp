@@ -21,16 +21,19 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/mess_hold.h"
 #include "core/recfile.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "db/fsql_trans.h"
 #include "db/keygen.h"
 #include "db/objget.h"
 #include "db/objins_run.h"
 #include "db/session.h"
 #include "db/setup.h"
 #include "platform/esql/esql.h"
+#include "platform/esql/esql_ahead.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/methods/meth_auth.h"
 #include "core/mdsc_owner.h"
@@ -1115,7 +1118,111 @@ Row working_params(const MDscEl *params)
     return p;
 }
 
+// The stages of one copy after its entry checks, and what they give out.
+struct CopyStages {
+    MDscEl *&work;
+    const MDscEl *manual_ids;
+    CopyBomLog &log;
+    CopyList &copy_list;
+    char **new_key, **new_revision;
+
+    [[nodiscard]] Rc run()
+    {
+        const std::string key = cbom::text(work, "ITEM_KEY"), rev = cbom::text(work, "REVISION");
+        Rc rc =
+            DCBOM_CopyPartList(key.c_str(), rev.c_str(), 0, log, copy_list, work, manual_ids, new_key, new_revision);
+        if (rc == RC_OK)
+            rc = DCBOM_CopyDocuments(copy_list, work, log);
+        if (rc == RC_OK)
+            rc = DCBOM_CopyFolders(copy_list, work, log);
+        if (rc == RC_OK)
+            rc = DCBOM_CopyOtherLinks(copy_list, log);
+        return rc;
+    }
+};
+
+bool g_send_ahead = true;
+constexpr const char *kAheadSavepoint = "vpdm_copy_ahead";
+
+// A question during the run sent ahead needs its answer now: the run is
+// exact up to here when every insert sent so far went in; then what it held
+// is given out and it goes on row by row. Otherwise the question stays
+// unasked, since the run is done again.
+bool question_during_run_ahead()
+{
+    (void)esql_send_ahead_settle();
+    if (esql_send_ahead_failed())
+        return false;
+    esql_send_ahead(false);
+    mess_hold_end(true);
+    return true;
+}
+
+// On a server every insert costs a round trip. So the stages run first with
+// their inserts sent ahead (esql_send_ahead) and what they report held
+// back: when every insert went in, the run is the one a run row by row
+// makes, and what it held is given out. When one failed (a duplicate
+// among them), the run is undone as a failed copy is (its rows rolled back
+// to where it began, its files through the journal, its log lines and
+// messages dropped) and done again row by row, which acts on every
+// insert's result where it comes.
+[[nodiscard]] Rc run_sent_ahead(CopyStages &stages)
+{
+    if (!g_send_ahead || std::strcmp(esql_engine_name(), "pg") != 0 || !stages.log.file || mess_holding() ||
+        FRB_SetGet() != nullptr)
+        return stages.run();
+    const short state = FSQL_GetTransState();
+    if (FSQL_Savepoint(ESQL_SAVEPOINT_SET, kAheadSavepoint) != RC_OK)
+        return stages.run();
+    const int depth = esql_savepoint_depth();
+    Row before = cbom::copy_row(stages.work);
+    std::fflush(stages.log.file);
+    const long log_at = std::ftell(stages.log.file);
+    if (!before || log_at < 0) {
+        (void)FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, kAheadSavepoint);
+        return stages.run();
+    }
+    mess_hold_begin(question_during_run_ahead);
+    esql_send_ahead(true);
+    Rc rc = stages.run();
+    (void)esql_send_ahead_settle();
+    esql_send_ahead(false);
+    const bool failed = esql_send_ahead_failed();
+    const bool savepoint_kept = esql_savepoint_depth() >= depth;
+    if (!failed) {
+        mess_hold_end(true);
+        if (savepoint_kept)
+            (void)FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, kAheadSavepoint);
+        return rc;
+    }
+    mess_hold_end(false);
+    if (FRB_SetGet() != nullptr && FRB_RollBack() != RC_OK)
+        return mess_report("E-1036-COMM-FILE_RB_FAILURE", kArea);
+    if (savepoint_kept) {
+        if (FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, kAheadSavepoint) == RC_OK)
+            (void)FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, kAheadSavepoint);
+        FSQL_SetTransState(state);
+    }
+    std::fflush(stages.log.file);
+    if (::ftruncate(::fileno(stages.log.file), log_at) != 0 || std::fseek(stages.log.file, log_at, SEEK_SET) != 0)
+        return mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, stages.log.name.c_str(), std::strerror(errno));
+    for (char **out : {stages.new_key, stages.new_revision})
+        if (out) {
+            std::free(*out);
+            *out = nullptr;
+        }
+    stages.copy_list.clear();
+    MDscFree(stages.work, 1);
+    stages.work = before.release();
+    return stages.run();
+}
+
 } // namespace
+
+void DCBOM_SendInsertsAhead(bool on)
+{
+    g_send_ahead = on;
+}
 
 Rc DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual_ids, char **new_key,
                  char **new_revision, char **log_name)
@@ -1171,15 +1278,9 @@ Rc DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual
                 rc = mess_report("E-1032-ATTR-EMPTY", kArea, 1, name);
     }
     if (rc == RC_OK) {
-        const std::string key = cbom::text(work, "ITEM_KEY"), rev = cbom::text(work, "REVISION");
-        rc = DCBOM_CopyPartList(key.c_str(), rev.c_str(), 0, log, copy_list, work, manual_ids, new_key, new_revision);
+        CopyStages stages{work, manual_ids, log, copy_list, new_key, new_revision};
+        rc = run_sent_ahead(stages);
     }
-    if (rc == RC_OK)
-        rc = DCBOM_CopyDocuments(copy_list, work, log);
-    if (rc == RC_OK)
-        rc = DCBOM_CopyFolders(copy_list, work, log);
-    if (rc == RC_OK)
-        rc = DCBOM_CopyOtherLinks(copy_list, log);
     DCBOM_LogLine(log, "End Copy BOM, %s", 1, rc == RC_OK ? "Succeeded." : "Failed.");
     DCBOM_LogLine(log, nullptr, 0);
 

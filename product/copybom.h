@@ -111,6 +111,10 @@ struct CopyBomLog {
     std::string name;
 };
 
+// Whether a copy on a server engine first runs with its inserts sent ahead
+// and, when one of them fails, is undone and run again row by row (on by
+// default); off, every copy runs row by row. The results are the same.
+void DCBOM_SendInsertsAhead(bool on);
 [[nodiscard]] Rc DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual_ids, char **new_key,
                                char **new_revision, char **log_name);
 [[nodiscard]] Rc DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,

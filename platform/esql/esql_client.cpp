@@ -15,6 +15,7 @@
 #include <string_view>
 #include <memory>
 
+#include "platform/esql/esql_ahead.h"
 #include "platform/esql/esql_engine.h"
 
 struct EsqlId {
@@ -312,6 +313,27 @@ int32_t esql_savepoint(EsqlSavepointOp op, const char *name)
     if (!name || !esql_valid_identifier(name))
         return esql_set_error(-201, "invalid savepoint name");
     return after(c.engine->savepoint(op, name));
+}
+
+void esql_send_ahead(bool on)
+{
+    Client &c = client();
+    if (c.engine)
+        c.engine->send_ahead(on);
+}
+
+int32_t esql_send_ahead_settle()
+{
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
+    return after(c.engine->send_ahead_settle());
+}
+
+bool esql_send_ahead_failed()
+{
+    Client &c = client();
+    return c.engine && c.engine->send_ahead_failed();
 }
 
 int esql_savepoint_depth()

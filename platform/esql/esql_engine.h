@@ -192,6 +192,15 @@ public:
     // A savepoint operation on the open transaction; the name is checked.
     virtual int32_t savepoint(EsqlSavepointOp op, const std::string &name) = 0;
     virtual int savepoint_depth() = 0;
+    // Inserts sent ahead (see esql_send_ahead); engines without them run
+    // every statement at once.
+    virtual void send_ahead(bool) {}
+    virtual int32_t send_ahead_settle()
+    {
+        esql_set_status(0);
+        return 0;
+    }
+    virtual bool send_ahead_failed() { return false; }
     // Bulk load (see esql_copy_in); engines without one refuse.
     virtual bool copy_supported(const std::string &) { return false; }
     virtual int32_t copy_in(const std::string &, const std::vector<std::string> &, const EsqlSqlda *, int)

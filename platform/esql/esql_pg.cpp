@@ -258,25 +258,39 @@ public:
     // cannot tell apart (cursors hold their rows here, not on the server).
     // `bare` sends the commands without the statement's savepoint (the
     // savepoint operations themselves).
+    // `even_aborted` runs them also after an insert sent ahead has failed
+    // (a rollback to a savepoint).
     int32_t run(const std::function<bool()> &send, int commands, bool read_only, std::vector<Result> *results,
-                bool bare = false)
+                bool bare = false, bool even_aborted = false)
     {
         results->clear();
         last_state_.clear();
         last_failed_command_ = -1;
         if (lost(conn_))
             return connection_lost();
+        // Rows sent ahead go first in the statement's round trip; a
+        // savepoint operation sends them in one of their own.
+        const bool ahead_first = ahead_pending_ > 0 && !bare;
+        if (ahead_pending_ > 0 && bare && settle_ahead() == -908)
+            return -908;
+        if (ahead_status_ != 0 && !even_aborted)
+            return esql_set_error(-239, ahead_message_);
         const bool begin_now = want_transaction_ && !in_transaction_;
         const bool guard = !bare && in_transaction_ && (dirty_ || !read_only);
         auto simple = [this](const char *sql) {
             return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         };
         // One command alone needs no pipeline.
-        const bool pipeline = commands > 1 || begin_now || guard || !deallocate_.empty();
+        const bool pipeline =
+            commands > 1 || begin_now || guard || ahead_first || (!deallocate_.empty() && ahead_status_ == 0);
         if (pipeline && PQenterPipelineMode(conn_) != 1)
             return status_of_result(conn_, nullptr);
         size_t before = 0, after = 0;
         bool queued = true;
+        std::vector<int> ahead_expected;
+        if (ahead_first)
+            queued = queue_ahead_rows(&ahead_expected);
+        const std::vector<std::string> freed = deallocate_; // sent again when the rows sent ahead fail
         if (begin_now) {
             queued = queued && simple("BEGIN");
             ++before;
@@ -285,12 +299,15 @@ public:
             queued = queued && simple("SAVEPOINT vpdm_statement");
             ++before;
         }
-        // Statements freed since the last call go along (under the savepoint).
-        for (const std::string &name : deallocate_) {
-            queued = queued && simple(("DEALLOCATE " + name).c_str());
-            ++before;
+        // Statements freed since the last call go along (under the savepoint),
+        // except into an aborted transaction, which would refuse them.
+        if (ahead_status_ == 0) {
+            for (const std::string &name : deallocate_) {
+                queued = queued && simple(("DEALLOCATE " + name).c_str());
+                ++before;
+            }
+            deallocate_.clear();
         }
-        deallocate_.clear();
         queued = queued && send();
         if (guard && queued) {
             queued = simple("RELEASE SAVEPOINT vpdm_statement");
@@ -321,6 +338,18 @@ public:
         }
         if (lost(conn_))
             return connection_lost();
+        if (ahead_first) {
+            // A failed row sent ahead aborted the transaction: the server
+            // skipped what came after it, this statement included.
+            const int32_t rc = check_ahead(got, ahead_expected, queued);
+            if (rc == -908)
+                return connection_lost();
+            if (rc != 0) {
+                deallocate_.insert(deallocate_.end(), freed.begin(), freed.end());
+                return rc;
+            }
+            got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(ahead_expected.size()));
+        }
         // The first failure decides.
         const PGresult *failed = nullptr;
         last_failed_command_ = -1;
@@ -343,6 +372,7 @@ public:
                 Result r(PQexec(conn_, "ROLLBACK"));
                 in_transaction_ = false;
                 dirty_ = false;
+                ahead_on_ = false;
                 savepoints_.clear();
                 restore_settings();
                 if (!read_only)
@@ -367,11 +397,283 @@ public:
     int32_t connection_lost()
     {
         in_transaction_ = false;
+        ahead_on_ = false;
+        ahead_pending_ = 0;
+        for (AheadRows &rows : ahead_rows_) {
+            rows.rows = 0;
+            rows.values.clear();
+            rows.nulls.clear();
+        }
+        ahead_status_ = 0;
         savepoints_.clear();
         deallocate_.clear();
         drop_kept(false);
         const char *msg = conn_ ? PQerrorMessage(conn_) : "";
         return esql_set_error(-908, std::string("connection lost: ") + msg);
+    }
+
+    // Inserts sent ahead (esql_send_ahead): their rows are kept by their
+    // statement's text and go to the server (settle_ahead) before anything
+    // else does, and every kAheadLimit rows: in one pipeline, as many rows
+    // of a text per INSERT as fit, without a savepoint, so that the server
+    // parses and runs one statement for hundreds of rows. After a failed
+    // one the server skips what follows up to the sync, and the transaction
+    // stays aborted (ahead_status_) until a rollback to a savepoint (all of
+    // them were set before it, since setting one sends the rows first) or
+    // its rollback.
+    void send_ahead(bool on) override
+    {
+        ahead_on_ = on;
+        if (on) {
+            ahead_failed_ = false;
+            ahead_depth_ = savepoints_.depth();
+        }
+    }
+
+    int32_t send_ahead_settle() override
+    {
+        if (lost(conn_))
+            return connection_lost();
+        if (ahead_pending_ > 0)
+            return settle_ahead();
+        if (ahead_status_ != 0)
+            return esql_set_error(-239, ahead_message_);
+        esql_set_status(0);
+        return 0;
+    }
+
+    bool send_ahead_failed() override { return ahead_failed_; }
+
+    // Whether a statement goes ahead: a plain INSERT ... VALUES (...)
+    // without a serial to give back, in the open transaction, while no bulk
+    // load runs.
+    bool may_send_ahead(const EsqlTranslation &tr)
+    {
+        if (!ahead_on_ || !in_transaction_ || ahead_status_ != 0 || copy_.active ||
+            tr.verb != EsqlTranslation::Insert || !tr.serial_column.empty() || lost(conn_))
+            return false;
+        auto it = ahead_by_text_.find(tr.text);
+        if (it == ahead_by_text_.end()) {
+            AheadRows rows;
+            const bool fits = split_values(tr.text, tr.params, &rows);
+            it = ahead_by_text_.emplace(tr.text, fits ? ahead_rows_.size() : std::string::npos).first;
+            if (fits)
+                ahead_rows_.push_back(std::move(rows));
+        }
+        return it->second != std::string::npos;
+    }
+
+    // Whether the text holds the word (lower case), in any case, outside a
+    // longer name.
+    static bool has_word(const std::string &text, const char *word)
+    {
+        const std::string low = lower(text);
+        const size_t n = std::strlen(word);
+        auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        for (size_t at = low.find(word); at != std::string::npos; at = low.find(word, at + 1))
+            if ((at == 0 || !name_char(low[at - 1])) && (at + n == low.size() || !name_char(low[at + n])))
+                return true;
+        return false;
+    }
+
+    // The rows kept of one INSERT text: the text up to its VALUES, its row
+    // in pieces between the placeholders, and the values of the rows kept.
+    struct AheadRows {
+        std::string head;
+        std::vector<std::string> pieces; // text before each placeholder, then after the last
+        std::vector<int> placeholders;   // the number of each placeholder (1 ...)
+        int params = 0;
+        int rows = 0;
+        std::vector<std::string> values;
+        std::vector<char> nulls;
+    };
+
+    // Splits "INSERT INTO t (...) VALUES (row)" into head and row; false for
+    // any other form (more after the row, placeholders in the head, or
+    // placeholders other than $1 ... $params).
+    static bool split_values(const std::string &text, int params, AheadRows *out)
+    {
+        const std::string low = lower(text);
+        size_t at = std::string::npos;
+        auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        for (size_t k = low.find("values"); k != std::string::npos; k = low.find("values", k + 1))
+            if ((k == 0 || !name_char(low[k - 1])) && (k + 6 == low.size() || !name_char(low[k + 6])))
+                at = k;
+        if (at == std::string::npos || params <= 0 || has_word(text, "select") || text.find('$') < at)
+            return false;
+        out->head = text.substr(0, at + 6);
+        std::string row = text.substr(at + 6);
+        while (!row.empty() && std::isspace(static_cast<unsigned char>(row.front())))
+            row.erase(0, 1);
+        while (!row.empty() && std::isspace(static_cast<unsigned char>(row.back())))
+            row.pop_back();
+        if (row.size() < 2 || row.front() != '(' || row.back() != ')')
+            return false;
+        int depth = 0;
+        bool quoted = false;
+        std::string piece;
+        std::vector<bool> seen(static_cast<size_t>(params) + 1, false);
+        for (size_t i = 0; i < row.size(); ++i) {
+            const char c = row[i];
+            if (quoted) {
+                quoted = c != '\'';
+                piece += c;
+                continue;
+            }
+            if (c == '\'') {
+                quoted = true;
+            } else if (c == '(') {
+                ++depth;
+            } else if (c == ')' && --depth == 0 && i + 1 != row.size()) {
+                return false; // a second row or more after the row
+            } else if (c == '$' && i + 1 < row.size() && std::isdigit(static_cast<unsigned char>(row[i + 1]))) {
+                int n = 0;
+                while (i + 1 < row.size() && std::isdigit(static_cast<unsigned char>(row[i + 1])) && n <= params)
+                    n = n * 10 + (row[++i] - '0');
+                if (n < 1 || n > params)
+                    return false;
+                seen[static_cast<size_t>(n)] = true;
+                out->pieces.push_back(std::move(piece));
+                piece.clear();
+                out->placeholders.push_back(n);
+                continue;
+            }
+            piece += c;
+        }
+        out->pieces.push_back(std::move(piece));
+        for (int n = 1; n <= params; ++n)
+            if (!seen[static_cast<size_t>(n)])
+                return false;
+        out->params = params;
+        return !quoted && depth == 0;
+    }
+
+    // Keeps one row of an insert that may go ahead (may_send_ahead): 0 at
+    // once, or the failure of one sent before when this one fills the rows.
+    int32_t send_ahead_row(const std::string &text, const std::vector<std::string> &texts,
+                           const std::vector<const char *> &values)
+    {
+        last_state_.clear();
+        AheadRows &rows = ahead_rows_[ahead_by_text_.at(text)];
+        for (size_t i = 0; i < values.size(); ++i) {
+            rows.values.push_back(values[i] ? texts[i] : std::string());
+            rows.nulls.push_back(values[i] ? 0 : 1);
+        }
+        ++rows.rows;
+        ++ahead_pending_;
+        dirty_ = true;
+        if (ahead_pending_ >= kAheadLimit)
+            return settle_ahead();
+        esql_set_status(0);
+        return 0;
+    }
+
+    // Queues the rows kept into the open pipeline, as many rows of a text
+    // per INSERT as fit; `expected` gets the rows of each. false when libpq
+    // refused one.
+    bool queue_ahead_rows(std::vector<int> *expected)
+    {
+        ahead_pending_ = 0;
+        bool queued = true;
+        std::string sql;
+        std::vector<const char *> values;
+        for (AheadRows &rows : ahead_rows_) {
+            const int per = std::max(1, std::min(kAheadRowsPerInsert, 65535 / rows.params));
+            for (int first = 0; first < rows.rows; first += per) {
+                const int n = std::min(per, rows.rows - first);
+                sql = rows.head;
+                values.clear();
+                for (int r = 0; r < n; ++r) {
+                    sql += r ? ", " : " ";
+                    const int offset = r * rows.params;
+                    for (size_t k = 0; k < rows.placeholders.size(); ++k) {
+                        sql += rows.pieces[k];
+                        sql += '$';
+                        sql += std::to_string(rows.placeholders[k] + offset);
+                    }
+                    sql += rows.pieces.back();
+                    for (int p = 0; p < rows.params; ++p) {
+                        const size_t at = static_cast<size_t>((first + r) * rows.params + p);
+                        values.push_back(rows.nulls[at] ? nullptr : rows.values[at].c_str());
+                    }
+                }
+                queued = queued &&
+                    PQsendQueryParams(conn_, sql.c_str(), n * rows.params, nullptr, values.data(), nullptr, nullptr,
+                                      0) == 1;
+                expected->push_back(n);
+            }
+            rows.rows = 0;
+            rows.values.clear();
+            rows.nulls.clear();
+        }
+        return queued;
+    }
+
+    // The outcome of the commands queued first (`expected`: the rows of
+    // each; -1 not an insert) among the results got: 0, -239 when one failed
+    // or lost rows (the transaction is aborted then), -908 for a lost
+    // connection.
+    int32_t check_ahead(const std::vector<Result> &got, const std::vector<int> &expected, bool queued)
+    {
+        const PGresult *failed = nullptr;
+        bool short_of_rows = !queued || got.size() < expected.size();
+        for (size_t i = 0; i < got.size() && i < expected.size() && !failed; ++i)
+            if (!result_ok(got[i].get()))
+                failed = got[i].get();
+            else if (expected[i] >= 0 && std::atoi(PQcmdTuples(got[i].get())) != expected[i])
+                short_of_rows = true;
+        if (!failed && !short_of_rows)
+            return 0;
+        if (failed && status_of_result(conn_, failed) == -908)
+            return -908;
+        if (!failed)
+            esql_set_error(-1, "rows sent ahead went missing");
+        ahead_failed_ = true;
+        ahead_status_ = esql_ca()->sqlcode;
+        ahead_message_ = std::string(esql_ca()->sqlerrm) + " (an insert sent ahead)";
+        return esql_set_error(-239, ahead_message_);
+    }
+
+    // Sends the rows kept in a round trip of their own and reads the
+    // results: 0, -239 when one failed (the transaction is aborted then),
+    // -908 when the connection is lost.
+    int32_t settle_ahead()
+    {
+        if (ahead_pending_ == 0)
+            return 0;
+        std::vector<int> expected; // rows of each command (-1: not an insert)
+        bool queued = PQenterPipelineMode(conn_) == 1;
+        for (const std::string &name : deallocate_) {
+            queued = queued &&
+                PQsendQueryParams(conn_, ("DEALLOCATE " + name).c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            expected.push_back(-1);
+        }
+        deallocate_.clear();
+        queued = queue_ahead_rows(&expected) && queued;
+        std::vector<Result> got;
+        if (queued && PQpipelineSync(conn_) == 1) {
+            int empty = 0;
+            for (;;) {
+                PGresult *r = PQgetResult(conn_);
+                if (!r) {
+                    if (lost(conn_) || ++empty > 3)
+                        break;
+                    continue;
+                }
+                empty = 0;
+                if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                    PQclear(r);
+                    break;
+                }
+                got.emplace_back(r);
+            }
+        }
+        if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
+            PQexitPipelineMode(conn_);
+        if (lost(conn_))
+            return connection_lost();
+        const int32_t rc = check_ahead(got, expected, queued);
+        return rc == -908 ? connection_lost() : rc;
     }
 
     // LOCALTIMESTAMP is the transaction's start: asked once a transaction.
@@ -866,6 +1168,15 @@ public:
 
     int32_t end(const char *sql)
     {
+        if (ahead_pending_ > 0 && settle_ahead() == -908)
+            return -908;
+        ahead_on_ = false;
+        // An aborted transaction cannot commit: it is rolled back.
+        const bool aborted = ahead_status_ != 0 && std::strcmp(sql, "COMMIT") == 0;
+        const std::string aborted_by = ahead_message_;
+        ahead_status_ = 0;
+        if (aborted)
+            sql = "ROLLBACK";
         want_transaction_ = false;
         if (!in_transaction_) {
             esql_set_status(0);
@@ -886,6 +1197,8 @@ public:
         settings_to_restore_ = false;
         if (!ok)
             return status_of_result(conn_, r.get());
+        if (aborted)
+            return esql_set_error(-239, aborted_by);
         esql_set_status(0);
         return 0;
     }
@@ -915,11 +1228,15 @@ public:
         std::vector<Result> results;
         int32_t rc =
             run([&] { return PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1; }, 1,
-                false, &results, true);
+                false, &results, true, op == ESQL_SAVEPOINT_ROLLBACK);
         if (rc)
             return rc;
         savepoints_.apply(op, name);
+        // Inserts go ahead only above the savepoints set when sending ahead began.
+        if (op != ESQL_SAVEPOINT_SET && savepoints_.depth() < ahead_depth_)
+            ahead_on_ = false;
         if (op == ESQL_SAVEPOINT_ROLLBACK) {
+            ahead_status_ = 0; // the failed insert went with what was rolled back
             forget_catalog();
             ++transaction_serial_; // the locks of selects prepared since went with it
             schema_rolled_back(false);
@@ -1076,9 +1393,14 @@ public:
     // Starts a COPY (with BEGIN and the savepoint where they are missing).
     int32_t copy_start()
     {
-        if (lost(conn_)) {
+        if (lost(conn_) || (ahead_pending_ > 0 && settle_ahead() == -908)) {
             copy_.status = -908;
             return connection_lost();
+        }
+        if (ahead_status_ != 0) {
+            copy_.status = -239;
+            copy_.message = ahead_message_;
+            return esql_set_error(copy_.status, copy_.message);
         }
         std::string start;
         const bool begin_now = want_transaction_ && !in_transaction_;
@@ -1356,6 +1678,16 @@ private:
     bool serial_function_ = false;
     std::map<std::string, std::string> settings_;
     bool settings_to_restore_ = false;
+    bool ahead_on_ = false;     // inserts may be sent ahead
+    size_t ahead_depth_ = 0;    // the savepoints set when sending ahead began
+    int ahead_pending_ = 0;     // rows of inserts sent ahead not yet sent to the server
+    std::vector<AheadRows> ahead_rows_;                      // by statement text, in their first row's order
+    std::unordered_map<std::string, size_t> ahead_by_text_; // their place there (npos: the text cannot go ahead)
+    bool ahead_failed_ = false; // one has failed since sending ahead began
+    int32_t ahead_status_ = 0;  // the status of the one that aborted the transaction (0: none)
+    std::string ahead_message_;
+    static constexpr int kAheadLimit = 4000;
+    static constexpr int kAheadRowsPerInsert = 500;
 };
 
 PgPrepared::~PgPrepared()
@@ -1433,6 +1765,10 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result, bool prepare_first
     std::vector<Result> results;
     PGconn *conn = engine->conn();
     const bool read_only = tr_.verb == EsqlTranslation::Select && !tr_.locks;
+    if (engine->may_send_ahead(tr_)) {
+        result->reset(); // no result: the insert went ahead
+        return engine->send_ahead_row(tr_.text, texts, values);
+    }
     if (!prepare_first) {
         int32_t rc = engine->run(
             [&] { return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1; },
@@ -1518,6 +1854,12 @@ int32_t PgPrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
     Result r;
     if (int32_t rc = run(in, &r))
         return rc;
+    if (!r) { // sent ahead: one row, its result read later
+        esql_set_status(0);
+        esql_ca()->sqlerrd[1] = 0;
+        esql_ca()->sqlerrd[2] = 1;
+        return 0;
+    }
     int32_t status = 0;
     const int rows = PQntuples(r.get());
     int32_t touched = 0, serial = 0;

@@ -31,6 +31,7 @@
 #include "db/schema_catalog.h"
 #include "db/setup.h"
 #include "meta/methods/meth_services_item.h"
+#include "platform/esql/esql_ahead.h"
 #include "product/copybom.h"
 #include "product/copybom_methods.h"
 #include "gui/frame.h"
@@ -306,6 +307,118 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
         EXPECT_EQ(rows("DATASET", {{"AREA_KEY", "W1"}}), 0);
         EXPECT_TRUE(fs::is_empty(root_ + "w1")) << fs::begin(fs::directory_iterator(root_ + "w1"))->path();
         EXPECT_TRUE(fs::exists(log_));
+    }
+}
+
+// On a server the copy sends its inserts ahead; when one of them fails it
+// is undone and run again row by row. Whatever failed (a taken item key,
+// linked as it stands or refused by the setup; a structure row that
+// exists; a row the database refuses), the result, messages, log, rows
+// and files are those of the same copy run row by row, and a copy that
+// fails leaves nothing.
+TEST_F(CopyBom, AnInsertSentAheadThatFailsEndsAsTheRowByRowCopy)
+{
+    struct Outcome {
+        Rc rc = RC_OK;
+        std::string key;
+        std::vector<std::string> rows, files, codes, log;
+        bool redone = false;
+    };
+    const auto run = [&](const std::string &mask, bool ahead) {
+        DCBOM_SendInsertsAhead(ahead);
+        Outcome o;
+        o.rc = copy({{"TRG_ITEM_MASK", mask}, {"TRG_DOC_MASK", "<SOURCE ID>" + mask.substr(11)}}, false);
+        DCBOM_SendInsertsAhead(true);
+        o.redone = esql_send_ahead_failed();
+        o.key = new_key_;
+        for (const char *select :
+             {"SELECT ITEM_KEY, REVISION, STATUS, ITEM_NAME, AUTHOR FROM ITEM ORDER BY 1, 2",
+              "SELECT ITEM_KEY, PROJECT_ID, ZZ_OWNER FROM ITEM_PROJECT ORDER BY 1, 2",
+              "SELECT PARENT_ITEM, PARENT_REVISION, CHILD_ITEM, FIND_NO, QUANTITY FROM ITEM_PS_DEF ORDER BY 1, 2, 3, 4",
+              "SELECT DOC_KEY, REVISION, STATUS FROM DOC ORDER BY 1, 2",
+              "SELECT DOC_KEY, PROJECT_ID FROM DOC_PROJECT ORDER BY 1, 2",
+              "SELECT ITEM_KEY, ITEM_REVISION, DOC_KEY, DOC_REVISION FROM ITEM_DOC ORDER BY 1, 2, 3",
+              "SELECT DOC_KEY, REVISION, DSET_KEY, DSET_REVISION FROM DOC_DATASET ORDER BY 1, 2, 3",
+              "SELECT DSET_KEY, REVISION, DSET_NAME, AREA_KEY, PROJECT_ID FROM DATASET ORDER BY 1, 2"})
+            for (std::string &r : testrows::select_rows(select))
+                o.rows.push_back(std::move(r));
+        for (const auto &e : fs::directory_iterator(root_ + "w1"))
+            o.files.push_back(e.path().filename().string() + ": " + read_file(e.path().string()));
+        std::sort(o.files.begin(), o.files.end());
+        EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
+        o.codes = codes();
+        o.log = lines_of(log_);
+        return o;
+    };
+    const auto item = [](const std::string &key, const char *id) {
+        return testrows::insert_row("ITEM", {{"ZZ_ID", id},
+                                             {"DB_ZZ_ID", "1"},
+                                             {"ITEM_KEY", key},
+                                             {"REVISION", "A"},
+                                             {"STATUS", "7"},
+                                             {"ITEM_NAME", "there before"},
+                                             {"ZZ_SYSTIME", "20000101000000"},
+                                             {"DATE_EFF_FROM", "20000101"},
+                                             {"DATE_EFF_THRU", "2147483647"}});
+    };
+    struct Case {
+        const char *what;
+        std::string mask;
+        std::vector<std::string> seed;
+        int16_t duplicate;
+        bool ok, fails_ahead;
+        bool server_only = false; // SQLite adds no constraint to a table
+    };
+    const std::vector<Case> cases = {
+        {"nothing fails", "<SOURCE ID>-W", {}, 0, true, false},
+        {"a child's key is taken: the item is linked as it stands", "<SOURCE ID>-X", {item("G-X", "7401")}, 1, true,
+         true},
+        {"a child's key is taken, which the setup refuses", "<SOURCE ID>-X", {}, 0, false, true},
+        // not the first structure row the copy writes, which is prepared again in its round trip
+        {"a structure row is there already",
+         "<SOURCE ID>-Y",
+         {testrows::insert_row("ITEM_PS_DEF", {{"ZZ_ID", "7402"},
+                                               {"DB_ZZ_ID", "1"},
+                                               {"PARENT_ITEM", "C2-Y"},
+                                               {"PARENT_REVISION", "A"},
+                                               {"CHILD_ITEM", "G-Y"},
+                                               {"FIND_NO", "0010"},
+                                               {"QUANTITY", "5"},
+                                               {"DATE_EFF_FROM", "20000101"},
+                                               {"DATE_EFF_THRU", "2147483647"}})},
+         0,
+         true,
+         true},
+        {"the database refuses a row",
+         "<SOURCE ID>-Z",
+         {"ALTER TABLE ITEM_PROJECT ADD CONSTRAINT cbom_refused CHECK (ITEM_KEY <> 'G-Z')"},
+         0,
+         false,
+         true,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.server_only && !is_pg())
+            continue;
+        if (!c.seed.empty())
+            seed(c.seed);
+        set("CB_DUPLICATE", c.duplicate);
+        const Outcome by_row = run(c.mask, false);
+        const Outcome ahead = run(c.mask, true);
+        EXPECT_EQ(by_row.rc == RC_OK, c.ok) << ::testing::PrintToString(by_row.codes);
+        EXPECT_EQ(ahead.rc, by_row.rc);
+        EXPECT_EQ(ahead.key, by_row.key);
+        EXPECT_EQ(ahead.codes, by_row.codes);
+        EXPECT_EQ(ahead.log, by_row.log);
+        EXPECT_EQ(ahead.rows, by_row.rows);
+        EXPECT_EQ(ahead.files, by_row.files);
+        EXPECT_EQ(ahead.redone, c.fails_ahead && is_pg());
+        if (!c.ok) {
+            EXPECT_EQ(ahead.files, std::vector<std::string>{});
+            EXPECT_EQ(rows("ITEM_PROJECT", {{"PROJECT_ID", "P2"}}), 0);
+            EXPECT_EQ(rows("DATASET", {{"AREA_KEY", "W1"}}), 0);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "db/schema_tool.h"
 
 #include "platform/esql/esql.h"
+#include "platform/esql/esql_ahead.h"
 #include "platform/esql/tests/esql_test_util.h"
 #include "testsupport/other_session.h"
 #include "testsupport/scratch_db.h"
@@ -389,6 +390,57 @@ TEST_F(EsqlDb, SavepointsUndoOnlyTheNestedWork)
     ASSERT_EQ(esql_begin_work(), 0);
     EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "gone_sp"), -255);
     EXPECT_EQ(column("SELECT v FROM t12 ORDER BY v"), (std::vector<std::string>{"1", "4"}));
+}
+
+// Inserts sent ahead are all in once something needs the server's answer;
+// one that failed makes every statement fail until a rollback to a
+// savepoint set before it, and a commit then rolls back. Engines that send
+// nothing ahead run each insert at once.
+TEST_F(EsqlDb, InsertsSentAheadAreInAtTheNextReadAndAFailedOneStopsTheTransaction)
+{
+    const bool pg = db().is_pg();
+    ASSERT_EQ(exec("CREATE TABLE t20 (k DECIMAL(5,0) NOT NULL, v CHAR(10))"), 0);
+    ASSERT_EQ(exec("CREATE UNIQUE INDEX t20_k ON t20 (k)"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(exec("INSERT INTO t20 (k, v) VALUES (1, 'kept')"), 0);
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "ahead_sp"), 0);
+    esql_send_ahead(true);
+    const auto insert = [&](int32_t k, const char *v) {
+        TestArea in;
+        in.decimal(k).text(v);
+        return exec("INSERT INTO t20 (k, v) VALUES (?, ?)", in);
+    };
+    for (int32_t k = 2; k <= 4; ++k) {
+        EXPECT_EQ(insert(k, "ahead"), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(esql_ca()->sqlerrd[2], 1);
+    }
+    EXPECT_EQ(column("SELECT k FROM t20 ORDER BY k"), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_FALSE(esql_send_ahead_failed());
+
+    // A duplicate: reported where the results are read, and then by every
+    // statement up to the rollback to the savepoint.
+    EXPECT_EQ(insert(3, "twice"), pg ? 0 : -239);
+    EXPECT_EQ(insert(5, "after"), 0);
+    if (pg) {
+        EXPECT_EQ(esql_send_ahead_settle(), -239);
+        EXPECT_NE(std::string(esql_ca()->sqlerrm).find("t20_k"), std::string::npos) << esql_ca()->sqlerrm;
+        EXPECT_TRUE(esql_send_ahead_failed());
+        EXPECT_EQ(exec("SELECT k FROM t20"), -239);
+        EXPECT_EQ(exec("UPDATE t20 SET v = 'x'"), -239);
+        EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "late_sp"), -239);
+    }
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "ahead_sp"), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(column("SELECT k FROM t20 ORDER BY k"), std::vector<std::string>{"1"});
+
+    // A commit of a transaction a failed insert stopped rolls it back.
+    EXPECT_EQ(insert(6, "ahead"), 0);
+    EXPECT_EQ(insert(6, "twice"), pg ? 0 : -239);
+    EXPECT_EQ(esql_commit_work(), pg ? -239 : 0);
+    esql_send_ahead(false);
+    ASSERT_EQ(esql_begin_work(), 0);
+    const std::vector<std::string> committed = pg ? std::vector<std::string>{} : std::vector<std::string>{"1", "6"};
+    EXPECT_EQ(column("SELECT k FROM t20 ORDER BY k"), committed);
 }
 
 TEST_F(EsqlDb, BulkLoadCarriesValuesAsDataAndIsUndoneWhenRefused)
