@@ -913,8 +913,11 @@ Rc SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const M
     if (cap < 0)
         cap = 0;
 
+    // The row a distinct test copies each fetched row into (its key shares
+    // the row's values); without one the fetched rows go straight in.
     MDscEl *row = nullptr;
-    rc = MDscCreateMDsc(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout);
+    if (distinct)
+        rc = MDscCreateMDsc(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout);
     std::unique_ptr<MDscEl, void (*)(MDscEl *)> row_guard(row, [](MDscEl *d) {
         if (d)
             MDscFree(d, 1);
@@ -942,8 +945,8 @@ Rc SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const M
     // Target positions that put every fetched value at its own position in a
     // row of as many values are a copy by order: the fetched row goes into the
     // Array as it is.
-    bool in_place = targets != nullptr && MDscCount(ArrayGetMDsc(arr)) == MDscCount(row);
-    for (short i = 0; in_place && i < MDscCount(row); ++i)
+    bool in_place = targets != nullptr && MDscCount(ArrayGetMDsc(arr)) == MDscCount(layout);
+    for (short i = 0; in_place && i < MDscCount(layout); ++i)
         in_place = targets[i] == i;
     MDscEl *placed = nullptr; // a row in the Array's layout, for copies by target positions
     if (targets && !in_place) {
