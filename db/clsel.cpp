@@ -13,7 +13,11 @@
 #include "core/strutil.h"
 #include "core/privfile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cctype>
 #include <cstdio>
@@ -347,16 +351,50 @@ void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, co
     return RC_OK;
 }
 
-// Runs text and writes every row to the file at path ("wb").
+// One record of a work file read or written. A work file's stream is used
+// by one thread only, so its records go without the stream's lock.
+size_t read_record(void *to, size_t size, size_t count, FILE *f)
+{
+    return ::fread_unlocked(to, size, count, f);
+}
+
+size_t write_record(const void *from, size_t size, size_t count, FILE *f)
+{
+    return ::fwrite_unlocked(from, size, count, f);
+}
+
+// Opens one of the select's own work files (a name made for it, empty or
+// holding an earlier round's rows) as a new file: the name is removed and
+// made again exclusively (0600, never through a planted link). A file cut
+// to nothing by truncation is written out to the disk when it is closed
+// (the file system takes that for a file being replaced), and the blocks it
+// got are freed again, waiting for the device, when it is cut or removed
+// next; a new file's rows stay in memory for the short life of the select.
+FILE *new_work_file(const std::string &path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0)
+        return nullptr;
+    FILE *f = ::fdopen(fd, "w");
+    if (!f)
+        ::close(fd);
+    return f;
+}
+
+// Runs text and writes every row to the file at path ("wb"); own: path is a
+// work file of the select's own (new_work_file), else the caller's file.
 [[nodiscard]] Rc select_to_file(const char *text, SQLDA *in, const MDscEl *layout, short open_mode,
-                                const std::string &path)
+                                const std::string &path, bool own)
 {
     WorkFileReader *w = nullptr;
     Rc rc = make_reader(layout, &w);
     if (rc != RC_OK)
         return rc;
     std::unique_ptr<WorkFileReader, void (*)(WorkFileReader *)> guard(w, [](WorkFileReader *p) { fetch_close(&p); });
-    w->file = private_fopen(path.c_str(), "w"); // rows: never through a planted link, 0600
+    // rows: never through a planted link, 0600
+    w->file = own ? new_work_file(path) : private_fopen(path.c_str(), "w");
     if (!w->file)
         return mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, path.c_str());
     SqlCursor *cur = nullptr;
@@ -365,7 +403,7 @@ void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, co
     while (rc == RC_OK && (rc = FetchDB(&row, cur)) == RC_OK) {
         rc = MDscCopyValuesByOrder(w->row, row, 0);
         if (rc == RC_OK &&
-            std::fwrite(w->block, 1, static_cast<size_t>(w->row_length), w->file) != static_cast<size_t>(w->row_length))
+            write_record(w->block, 1, static_cast<size_t>(w->row_length), w->file) != static_cast<size_t>(w->row_length))
             rc = mess_report("S-0407-TRANS-IOERROR", kArea);
     }
     close_cursor(&cur);
@@ -391,13 +429,13 @@ void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, co
         return rc;
     ra->file = std::fopen(a.c_str(), "rb");
     rb->file = std::fopen(b.c_str(), "rb");
-    FILE *o = private_fopen(out.c_str(), "w");
+    FILE *o = new_work_file(out);
     std::unique_ptr<FILE, int (*)(FILE *)> go(o, [](FILE *f) { return f ? std::fclose(f) : 0; });
     if (!ra->file || !rb->file || !o)
         return mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea);
     size_t len = static_cast<size_t>(ra->row_length);
-    bool has_a = std::fread(ra->block, 1, len, ra->file) == len;
-    bool has_b = std::fread(rb->block, 1, len, rb->file) == len;
+    bool has_a = read_record(ra->block, 1, len, ra->file) == len;
+    bool has_b = read_record(rb->block, 1, len, rb->file) == len;
     while (has_a || has_b) {
         bool take_a = has_a;
         if (has_a && has_b) {
@@ -411,12 +449,12 @@ void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, co
             }
         }
         WorkFileReader *src = take_a ? ra : rb;
-        if (std::fwrite(src->block, 1, len, o) != len)
+        if (write_record(src->block, 1, len, o) != len)
             return mess_report("S-0407-TRANS-IOERROR", kArea);
         if (take_a)
-            has_a = std::fread(ra->block, 1, len, ra->file) == len;
+            has_a = read_record(ra->block, 1, len, ra->file) == len;
         else
-            has_b = std::fread(rb->block, 1, len, rb->file) == len;
+            has_b = read_record(rb->block, 1, len, rb->file) == len;
     }
     FILE *f = go.release();
     if (std::fclose(f) != 0)
@@ -442,10 +480,10 @@ std::string temp_name()
         return mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, "work file");
     }
     ds->work_path = a;
-    Rc rc = select_to_file(first_text.c_str(), ds->in, ds->sel, ds->open_mode, a);
+    Rc rc = select_to_file(first_text.c_str(), ds->in, ds->sel, ds->open_mode, a, true);
     std::string text;
     while (rc == RC_OK && (rc = next_sub_class(ds, text)) == RC_OK) {
-        rc = select_to_file(text.c_str(), ds->in, ds->sel, ds->open_mode, b);
+        rc = select_to_file(text.c_str(), ds->in, ds->sel, ds->open_mode, b, true);
         if (rc == RC_OK)
             rc = merge_files(ds->sel, ds->keys, a, b, c);
         if (rc == RC_OK) {
@@ -477,7 +515,7 @@ std::string temp_name()
 {
     if (ds->reader) {
         size_t len = static_cast<size_t>(ds->reader->row_length);
-        if (std::fread(ds->reader->block, 1, len, ds->reader->file) != len)
+        if (read_record(ds->reader->block, 1, len, ds->reader->file) != len)
             return RC_NOT_FOUND;
         *row = ds->reader->row;
         return RC_OK;
@@ -806,7 +844,7 @@ Rc fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **reader
         std::string file = temporary ? temp_name() : std::string(path);
         if (file.empty())
             return mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, "work file");
-        Rc rc = select_to_file(text, in, dest, open_mode, file);
+        Rc rc = select_to_file(text, in, dest, open_mode, file, temporary);
         if (rc != RC_OK || !temporary) {
             if (temporary)
                 std::remove(file.c_str());
@@ -826,7 +864,7 @@ Rc fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **reader
     }
     WorkFileReader *r = *reader;
     size_t len = static_cast<size_t>(r->row_length);
-    if (std::fread(r->block, 1, len, r->file) != len) {
+    if (read_record(r->block, 1, len, r->file) != len) {
         fetch_close(reader);
         return RC_NOT_FOUND;
     }
@@ -876,8 +914,11 @@ Rc SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const M
     if (cap < 0)
         cap = 0;
 
+    // The row a distinct test copies each fetched row into (its key shares
+    // the row's values); without one the fetched rows go straight in.
     MDscEl *row = nullptr;
-    rc = MDscCreateMDsc(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout);
+    if (distinct)
+        rc = MDscCreateMDsc(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout);
     std::unique_ptr<MDscEl, void (*)(MDscEl *)> row_guard(row, [](MDscEl *d) {
         if (d)
             MDscFree(d, 1);
@@ -905,8 +946,8 @@ Rc SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const M
     // Target positions that put every fetched value at its own position in a
     // row of as many values are a copy by order: the fetched row goes into the
     // Array as it is.
-    bool in_place = targets != nullptr && MDscCount(ArrayGetMDsc(arr)) == MDscCount(row);
-    for (short i = 0; in_place && i < MDscCount(row); ++i)
+    bool in_place = targets != nullptr && MDscCount(ArrayGetMDsc(arr)) == MDscCount(layout);
+    for (short i = 0; in_place && i < MDscCount(layout); ++i)
         in_place = targets[i] == i;
     MDscEl *placed = nullptr; // a row in the Array's layout, for copies by target positions
     if (targets && !in_place) {

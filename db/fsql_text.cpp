@@ -126,12 +126,16 @@ SectionResult list_markers(const std::string &text, std::vector<Marker> &out)
     Marker m{};
     const size_t n = text.size();
     for (size_t i = 0; i < n;) {
-        char c = text[i];
-        // Only a backslash, a bracket or an "&" matters here.
-        while (c != '\\' && c != '[' && c != ']' && c != '&' && ++i < n)
-            c = text[i];
+        // Only a backslash, a bracket or an "&" matters here (the library's
+        // scan stops at a NUL too, which is stepped over).
+        i += std::strcspn(text.c_str() + i, "\\[]&");
         if (i >= n)
             break;
+        const char c = text[i];
+        if (c == '\0') {
+            ++i;
+            continue;
+        }
         if (c == '\\') {
             i += 2;
             continue;

@@ -802,6 +802,17 @@ public:
 
     int32_t table_exists(const std::string &table, bool *exists) override
     {
+        // A table is found in the connection's own copy of the schema (its
+        // name compared without regard to case, as below), without a scan of
+        // sqlite_master; a name that is no table there (a view, nothing, or
+        // a table another connection made since) is looked for in
+        // sqlite_master.
+        if (sqlite3_table_column_metadata(db_, "main", table.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr) == SQLITE_OK) {
+            *exists = true;
+            esql_set_status(0);
+            return 0;
+        }
         std::vector<std::vector<std::string>> rows;
         int32_t rc = catalog_query(
             "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE", {table}, &rows);
