@@ -62,6 +62,29 @@ bool lost(PGconn *conn)
     return !conn || PQstatus(conn) == CONNECTION_BAD;
 }
 
+// The results of a pipeline up to its sync point, in order (fewer when the
+// connection is lost on the way).
+std::vector<Result> results_to_sync(PGconn *conn)
+{
+    std::vector<Result> got;
+    int empty = 0;
+    for (;;) {
+        PGresult *r = PQgetResult(conn);
+        if (!r) {
+            if (lost(conn) || ++empty > 3)
+                break;
+            continue;
+        }
+        empty = 0;
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        got.emplace_back(r);
+    }
+    return got;
+}
+
 // The server's status for a failed result.
 int32_t status_of_result(PGconn *conn, const PGresult *r)
 {
@@ -316,21 +339,7 @@ public:
         std::vector<Result> got;
         if (pipeline) {
             PQpipelineSync(conn_);
-            int empty = 0;
-            for (;;) {
-                PGresult *r = PQgetResult(conn_);
-                if (!r) {
-                    if (lost(conn_) || ++empty > 3)
-                        break;
-                    continue;
-                }
-                empty = 0;
-                if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-                    PQclear(r);
-                    break;
-                }
-                got.emplace_back(r);
-            }
+            got = results_to_sync(conn_);
             PQexitPipelineMode(conn_);
         } else if (queued) {
             while (PGresult *r = PQgetResult(conn_))
@@ -652,21 +661,7 @@ public:
         queued = queue_ahead_rows(&expected) && queued;
         std::vector<Result> got;
         if (queued && PQpipelineSync(conn_) == 1) {
-            int empty = 0;
-            for (;;) {
-                PGresult *r = PQgetResult(conn_);
-                if (!r) {
-                    if (lost(conn_) || ++empty > 3)
-                        break;
-                    continue;
-                }
-                empty = 0;
-                if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-                    PQclear(r);
-                    break;
-                }
-                got.emplace_back(r);
-            }
+            got = results_to_sync(conn_);
         }
         if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
             PQexitPipelineMode(conn_);
