@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdlib>
-#include <filesystem>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -20,9 +19,11 @@
 
 namespace benchworld {
 
+// The source tree, as the build names it (a file's own name may be relative
+// to the build folder, which does not hold wherever the program starts).
 inline std::string source_dir()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().string();
+    return VPDM_BENCH_SOURCE_DIR;
 }
 
 inline bool exec(const std::string &text)
