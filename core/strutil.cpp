@@ -84,6 +84,13 @@ std::string str_rtrimmed(std::string text)
     return text;
 }
 
+std::string str_trimmed(const char *text)
+{
+    const std::string_view t = str_rtrim_view(text ? text : "");
+    const std::size_t first = t.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string() : std::string(t.substr(first));
+}
+
 void str_ltrim(char *text)
 {
     if (!text)

@@ -29,6 +29,9 @@ constexpr std::string_view str_rtrim_view(std::string_view text)
         text.remove_suffix(1);
     return text;
 }
+// A copy without leading and trailing blanks (spaces only); NULL gives an
+// empty text.
+std::string str_trimmed(const char *text);
 void str_ltrim(char *text);
 void FBAS_ltrim(char *text);
 int str_remove_blanks(char *text); // new length

@@ -57,7 +57,7 @@ bool dictionary(const char *key, std::string &text)
     char buffer[81] = "";
     if (key == nullptr || DICT_GetAccess(key, buffer, sizeof buffer, 0) != RC_OK)
         return false;
-    text = frm_trimmed(buffer);
+    text = str_trimmed(buffer);
     return !text.empty() && text != "--NF--";
 }
 
@@ -79,7 +79,7 @@ void set_title(FrmFrame *frame, const char *title_field, const char *title)
 {
     if (title == nullptr)
         return;
-    const std::string text = frm_trimmed(title).substr(0, 80);
+    const std::string text = str_trimmed(title).substr(0, 80);
     if (FrmField *f = field_of(object_of(frame, title_field), title_field))
         std::snprintf(f->title, sizeof f->title, "%s", text.c_str());
 }
@@ -177,7 +177,7 @@ void apply_titles(FrmObject *object, MDscEl *titles, bool value_when_missing)
         std::string text;
         if (dictionary(key, text) || value_when_missing) {
             if (text.empty())
-                text = frm_trimmed(key);
+                text = str_trimmed(key);
             std::snprintf(f->title, sizeof f->title, "%.80s", text.c_str());
         }
     }
@@ -205,7 +205,7 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
 {
     if (result != nullptr)
         *result = 3;
-    const std::string cls = frm_trimmed(class_name);
+    const std::string cls = str_trimmed(class_name);
     FrmFrame *frame = nullptr;
     if (DCOM_Uif_PrepareSlctFrm(frame_id, list_id, cls.c_str(), title_field, title, layout, &frame, ctx) != RC_OK)
         return nullptr;
@@ -555,7 +555,7 @@ Rc DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short edit
                 f->visibility = 0;
             return;
         }
-        const std::string t = frm_trimmed(text);
+        const std::string t = str_trimmed(text);
         if (!t.empty())
             std::snprintf(f->title, sizeof f->title, "%.80s", t.c_str());
     };

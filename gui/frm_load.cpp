@@ -228,15 +228,6 @@ void frm_rtrim_copy(char *target, std::size_t size, const char *text)
     str_rtrim(target);
 }
 
-std::string frm_trimmed(const char *text)
-{
-    std::string t = text != nullptr ? text : "";
-    while (!t.empty() && t.back() == ' ')
-        t.pop_back();
-    while (!t.empty() && t.front() == ' ')
-        t.erase(t.begin());
-    return t;
-}
 
 FrmLoadState &frm_load_state()
 {

@@ -79,8 +79,6 @@ struct FrmLoadState {
 };
 FrmLoadState &frm_load_state();
 
-// Texts: copy with the blanks squeezed out, or with trailing blanks cut;
-// a text without its leading and trailing blanks (none for null).
+// Texts: copy with the blanks squeezed out, or with trailing blanks cut.
 void frm_squeeze(char *target, std::size_t size, const char *text);
 void frm_rtrim_copy(char *target, std::size_t size, const char *text);
-std::string frm_trimmed(const char *text);

@@ -46,7 +46,7 @@ bool complex_switch()
 
 std::vector<short> select_fields(const FrmObject *o, const char *cls, short naming)
 {
-    const std::string name = frm_trimmed(cls);
+    const std::string name = str_trimmed(cls);
     std::vector<short> picked;
     auto pick = [&](auto matches) {
         for (short i = 0; i < o->field_count; ++i)
@@ -389,7 +389,7 @@ Rc FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row)
 
 short FRM_CheckClassReference(FrmObject *o, const char *name)
 {
-    const std::string n = frm_trimmed(name);
+    const std::string n = str_trimmed(name);
     for (short i = 0; i < o->field_count; ++i)
         if ((n.size() <= 3 && !n.empty() && n == o->fields[i].alias) || n == o->fields[i].cls)
             return 1;
@@ -406,7 +406,7 @@ short FRM_IsClAliasesUsed(FrmObject *o)
 
 Rc FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *o, short *is_alias, short *one_alias)
 {
-    const std::string n = frm_trimmed(name);
+    const std::string n = str_trimmed(name);
     *is_alias = 0;
     *one_alias = 1;
     Rc result = RC_DB_ERROR;
@@ -509,7 +509,7 @@ Rc FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, voi
                             const char *cls)
 {
     const short svc = frm_service_count(o);
-    const std::string name = frm_trimmed(cls);
+    const std::string name = str_trimmed(cls);
     bool by_alias = false;
     if (!name.empty() && name.size() <= 3)
         for (short i = 0; i < o->field_count && !by_alias; ++i)
