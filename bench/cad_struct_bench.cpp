@@ -8,7 +8,10 @@
 //                             lines ("PC", each file on disk), 3L/4 "RD"
 //                             lines, three for each parent and child pair.
 //   BM_CadParseReport_Ref/L   reading the same file and splitting each line
-//                             into its fields plainly.
+//                             into its fields plainly, and checking that the
+//                             file of each file line exists (the parser must:
+//                             a missing file is recorded or stops the parse)
+//                             by one listing of each folder into a set.
 //                             Target: at most 3x at 20,000 lines; 40,000
 //                             lines at most 2.2 times as long as 20,000
 //                             (the counter "growth" of the 40,000 run);
@@ -25,6 +28,8 @@
 // PostgreSQL when PGHOST or PGPORT names a server (scripts/bench.sh).
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -33,6 +38,8 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "bench/cad_bench_world.h"
@@ -89,27 +96,39 @@ Bridge &bridge(benchmark::State &state)
 
 std::string report_path() { return world().folder + "/Session/TC/cad_struct.rep"; }
 
-// The report of the given number of lines, and the files it names.
+constexpr int kMostLines = 40000;
+
+// The name of file i of a report of the given number of files.
+std::string file_name(int files, int i)
+{
+    char buf[32];
+    if (i < files / 20)
+        std::snprintf(buf, sizeof buf, "a%05d.tca", i);
+    else
+        std::snprintf(buf, sizeof buf, "p%05d.tcp", i);
+    return buf;
+}
+
+// The report of the given number of lines, and the files it names. The
+// files of every report are made before the first is read, so that each
+// run, ours or the reference, finds the same folder.
 void write_report(int lines)
 {
     const std::string parts = world().folder + "/parts";
-    fs::create_directories(parts);
+    static const bool made = [&parts] {
+        fs::create_directories(parts);
+        for (const int files : {2000 / 4, 20000 / 4, kMostLines / 4})
+            for (int i = 0; i < files; ++i)
+                if (const std::string file = parts + "/" + file_name(files, i); !fs::exists(file))
+                    std::ofstream{file};
+        return true;
+    }();
+    (void)made;
     const int files = lines / 4, assemblies = files / 20, pairs = (lines - files) / 3;
-    auto name = [assemblies](int i) {
-        char buf[32];
-        if (i < assemblies)
-            std::snprintf(buf, sizeof buf, "a%05d.tca", i);
-        else
-            std::snprintf(buf, sizeof buf, "p%05d.tcp", i);
-        return std::string(buf);
-    };
+    auto name = [files](int i) { return file_name(files, i); };
     std::ofstream out(report_path());
-    for (int i = 0; i < files; ++i) {
-        const std::string file = parts + "/" + name(i);
-        if (!fs::exists(file))
-            std::ofstream{file};
-        out << name(i) << '*' << file << "*PC\n";
-    }
+    for (int i = 0; i < files; ++i)
+        out << name(i) << '*' << parts << "/" << name(i) << "*PC\n";
     const int children = files - assemblies;
     for (int pair = 0; pair < pairs; ++pair) {
         const std::string parent = name(pair % assemblies), child = name(assemblies + pair % children);
@@ -179,9 +198,25 @@ void BM_CadParseReport_Ref(benchmark::State &state)
             }
             records.push_back(std::move(fields));
         }
+        // Every file line's file must exist: each folder listed once.
+        std::unordered_map<std::string, std::unordered_set<std::string>> folders;
+        std::size_t missing = 0;
+        for (const std::vector<std::string> &r : records) {
+            if (r.size() < 3 || (r[2] != "P" && r[2] != "PO" && r[2] != "PC" && r[2] != "POC"))
+                continue;
+            const std::size_t slash = r[1].rfind('/');
+            const auto [at, fresh] = folders.try_emplace(r[1].substr(0, slash));
+            if (fresh)
+                if (DIR *d = ::opendir(at->first.c_str())) {
+                    while (const dirent *e = ::readdir(d))
+                        at->second.insert(e->d_name);
+                    ::closedir(d);
+                }
+            missing += at->second.count(r[1].substr(slash + 1)) == 0;
+        }
         benchmark::DoNotOptimize(records.data());
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-        if (static_cast<int>(records.size()) != lines) {
+        if (static_cast<int>(records.size()) != lines || missing != 0) {
             state.SkipWithError("the report was not read whole");
             return;
         }

@@ -871,18 +871,111 @@ NocaseNames children_of(const ParsedStructRep &parsed, const char *tag)
 
 bool holds(const NocaseNames &names, std::string_view name) { return names.find(name) != names.end(); }
 
+// What the format and type look-ups of one parse answered, by the file
+// extension they go by: they read only the CAD's format and type records,
+// which do not change during a parse, so a name of an extension asked about
+// before is answered again without a look-up. Only answers that let the
+// parse go on are kept (a failure ends it). With the debug log on, every
+// look-up is made, as each logs its own lines.
+class ExtensionFacts {
+public:
+    ExtensionFacts(const char *vendor, const CadDsetFormats &formats, int32_t type_count,
+                   const CadFormatRecord *types)
+        : vendor_(vendor), formats_(formats), type_count_(type_count), types_(types), on_(state().debug == 0)
+    {
+    }
+    // CAD_GetOtherFormat and CAD_GetNeutralFormat of the name into value_id.
+    Status other_format(const char *name, char *value_id) { return format(name, value_id, false); }
+    Status neutral_format(const char *name, char *value_id) { return format(name, value_id, true); }
+    // CAD_IsPrtorAsm of the name.
+    bool part_or_assembly(const char *name)
+    {
+        Facts *f = facts_of(name);
+        if (f == nullptr || f->part_or_assembly < 0) {
+            const bool yes = CAD_IsPrtorAsm(vendor_, name, type_count_, types_) == 1;
+            if (f != nullptr)
+                f->part_or_assembly = yes ? 1 : 0;
+            return yes;
+        }
+        return f->part_or_assembly == 1;
+    }
+
+private:
+    struct Answer {
+        Status rc = 0; // 0: not asked yet
+        std::string value_id;
+    };
+    struct Facts {
+        Answer other, neutral;
+        int part_or_assembly = -1;
+    };
+    Status format(const char *name, char *value_id, bool neutral)
+    {
+        Facts *f = facts_of(name);
+        Answer *a = f != nullptr ? (neutral ? &f->neutral : &f->other) : nullptr;
+        if (a != nullptr && a->rc != 0) {
+            if (a->rc == 1)
+                std::memcpy(value_id, a->value_id.c_str(), a->value_id.size() + 1);
+            return a->rc;
+        }
+        // The look-ups cut a version number off the name they are given.
+        char copy[kField + 1];
+        put_field(copy, sizeof copy, name);
+        const Status rc = neutral ? CAD_GetNeutralFormat(copy, formats_, value_id)
+                                  : CAD_GetOtherFormat(copy, formats_, value_id);
+        if (a != nullptr && (rc == 1 || (rc == 5 && !neutral))) {
+            a->rc = rc;
+            if (rc == 1)
+                a->value_id = value_id;
+        }
+        return rc;
+    }
+    // The facts of the name's extension (as CAD_GetFileExtension finds it,
+    // after a version number is cut off); null when they are not kept.
+    Facts *facts_of(const char *name)
+    {
+        const std::size_t n = std::strlen(name);
+        if (!on_ || n > kMaxLine)
+            return nullptr;
+        char copy[kMaxLine + 1];
+        std::memcpy(copy, name, n + 1);
+        cut_version_num(copy);
+        const char *dot = std::strrchr(copy, '.');
+        if (dot == nullptr)
+            return nullptr;
+        const std::string_view ext(dot + 1);
+        if (last_ != nullptr && last_ext_ == ext)
+            return last_;
+        const auto at = by_extension_.find(ext);
+        Facts &f = at != by_extension_.end() ? at->second : by_extension_[std::string(ext)];
+        last_ext_ = ext;
+        last_ = &f;
+        return &f;
+    }
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    const char *vendor_;
+    const CadDsetFormats &formats_;
+    int32_t type_count_;
+    const CadFormatRecord *types_;
+    bool on_;
+    std::unordered_map<std::string, Facts, ViewHash, std::equal_to<>> by_extension_;
+    std::string last_ext_;
+    Facts *last_ = nullptr;
+};
+
 // The dataset formats of the file entries (steps shared by both parses).
-Status fill_formats(ParsedStructRep &parsed, const CadDsetFormats &formats, bool tree)
+Status fill_formats(ParsedStructRep &parsed, const CadDsetFormats &formats, bool tree, ExtensionFacts &facts)
 {
     Status rc = 1;
     const NocaseNames neutral = children_of(parsed, "SN");
     for (int32_t i = 0; i < parsed.fileCount; ++i) {
         StructFileEntry &e = parsed.files[i];
         e.docRec = nullptr;
-        char name[sizeof e.name];
-        std::memcpy(name, e.name, sizeof name);
         if (!holds(neutral, e.name)) {
-            rc = CAD_GetOtherFormat(name, formats, e.format);
+            rc = facts.other_format(e.name, e.format);
             if (rc == 5) {
                 if (formats.cad_format == nullptr)
                     return 3;
@@ -892,7 +985,7 @@ Status fill_formats(ParsedStructRep &parsed, const CadDsetFormats &formats, bool
             if (rc == 3)
                 return 3;
         } else if (e.toSave) {
-            rc = CAD_GetNeutralFormat(name, formats, e.format);
+            rc = facts.neutral_format(e.name, e.format);
             if (rc != 1)
                 return rc;
         } else if (!tree) {
@@ -991,8 +1084,9 @@ Status parse_struct_for_tree(const char *vendor, ParsedStructRep *parsed, CadDse
         rc = read_records(p, report, true);
         parsed->fileCount = p.files;
         parsed->relationCount = p.relations;
+        ExtensionFacts facts(vendor, formats, 0, nullptr);
         if (rc == 1)
-            rc = fill_formats(*parsed, formats, true);
+            rc = fill_formats(*parsed, formats, true, facts);
     }
     debug("Exit Parsing (%d) \n", rc);
     return rc;
@@ -1082,7 +1176,8 @@ CADBRIDGE_EXPORT Status CAD_ParseStructFile(const char *vendor, ParsedStructRep 
         }
         e.inSessionDir = last_same;
     }
-    rc = cad::fill_formats(*parsed, formats, false);
+    cad::ExtensionFacts facts(vendor, formats, type_count, types);
+    rc = cad::fill_formats(*parsed, formats, false, facts);
     if (rc != 1)
         return scope.exit(rc);
     // CAD_IsItemize and CAD_IsGeneric, with the generics (children of "SF"
@@ -1090,7 +1185,7 @@ CADBRIDGE_EXPORT Status CAD_ParseStructFile(const char *vendor, ParsedStructRep 
     const cad::NocaseNames generics = cad::children_of(*parsed, "SF");
     auto generic = [&generics](const char *name) { return cad::holds(generics, name); };
     auto itemize = [&](const char *name) {
-        return CAD_IsPrtorAsm(vendor, name, type_count, types) == 1 && !generic(name);
+        return facts.part_or_assembly(name) && !generic(name);
     };
     const bool se = std::strcmp(cad::cstr(vendor), "SE") == 0;
     for (int32_t i = 0; i < parsed->relationCount; ++i) {
