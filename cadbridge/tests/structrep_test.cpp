@@ -210,3 +210,20 @@ TEST_F(CadStructRep, ClassificationByTypesAndFamilyTables)
 }
 
 } // namespace
+
+TEST_F(CadStructRep, FilesOfOneExtensionAreClassifiedAlikeAndCaseOrVersionDecide)
+{
+    // Types go by the extension after a version number, its case kept: the
+    // answer for one spelling must not carry over to another.
+    for (const char *f : {"d.PRT", "e.prt", "f.prt.2"})
+        write_text(session_ + "/" + f, "x");
+    report("a.prt*" + session_ + "/a.prt*P\nd.PRT*" + session_ + "/d.PRT*P\ne.prt*" + session_ +
+           "/e.prt*P\nf.prt.2*" + session_ + "/f.prt.2*P\ntop.asm*" + session_ + "/top.asm*P\n");
+    const HostRun r = parse("PE");
+    for (const auto &[name, item] : std::vector<std::pair<std::string, int>>{
+             {"a.prt", 1}, {"d.PRT", 0}, {"e.prt", 1}, {"f.prt.2", 1}, {"top.asm", 1}}) {
+        const std::string line = "  file " + name + " " + session_ + " " + name + " P format= in=1 save=1 item=" +
+            std::to_string(item);
+        EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
+    }
+}
