@@ -6,13 +6,19 @@
 //                                one 100 KiB file each.
 //   BM_<Engine>CadSaveNew_Ref    the same DOC, DATASET, ITEM and link rows
 //                                inserted with PRL_InsertObj in one
-//                                transaction and the 501 files copied.
+//                                transaction and the 501 files copied and
+//                                made durable (the save must not leave an
+//                                area file that a crash can lose): one
+//                                sync of their file system.
 //                                                          Target: at most 2x.
 //   BM_<Engine>CadResave         CAD_IntgSave of the unchanged report again.
 //                                Target: at most 2x the reference above.
 // PostgreSQL when PGHOST or PGPORT names a server (scripts/bench.sh starts a
 // private cluster).
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -167,6 +173,10 @@ void save_ref(benchmark::State &state, bool pg)
                                         {"CHILD_ITEM", "I" + child}, {"FIND_NO", std::to_string(i)},
                                         {"QUANTITY", "1"}, {"DATE_EFF_THRU", "FOREVER"}});
         }
+        const int folder = ::open(area_folder().c_str(), O_RDONLY | O_DIRECTORY);
+        ok = ok && folder >= 0 && ::syncfs(folder) == 0;
+        if (folder >= 0)
+            ::close(folder);
         if (!ok || !cadbench::api_commit()) {
             state.SkipWithError("insert failed");
             return;

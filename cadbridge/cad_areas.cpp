@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,20 @@ void warn_node_once(bool &warned, const std::string &node, const std::string &db
     warned = true;
     cad::warn("Warning ! Your VPDM_NETNODE (" + node + ") does not match DB netnode definition (" + db_node +
               ") !\n Please adjust settings.\n");
+}
+
+// What CAD_GetAreaNameByKey read of an area for a node while an AreaMemo
+// lives: a release area, or the name of the folder the node reaches it by.
+struct KnownArea {
+    bool release = false;
+    std::string name;
+};
+using KnownAreas = std::unordered_map<std::string, KnownArea>;
+
+std::optional<KnownAreas> &known_areas()
+{
+    static std::optional<KnownAreas> areas;
+    return areas;
 }
 
 bool current_node(std::string &node)
@@ -170,6 +185,40 @@ CADBRIDGE_EXPORT Status CAD_GetNetWorkPath(const char *path, char *network)
     return rc;
 }
 
+namespace {
+
+// The path handed out for an area's folder: the folder must exist.
+Status name_to_path(const std::string &name, char *path)
+{
+    if (CAD_OsFileExists(name.c_str()) != 1) {
+        debug("CAD_GetAreaNameByKey Error: unknown directory (%s)\n", name.c_str());
+        return 3;
+    }
+    const std::string out = with_one_separator(name);
+    if (out.size() > 256)
+        return 3;
+    cad::put_field(path, cad::kField + 1, out);
+    return 1;
+}
+
+} // namespace
+
+namespace cad {
+
+AreaMemo::AreaMemo() : outermost_(!known_areas())
+{
+    if (outermost_)
+        known_areas().emplace();
+}
+
+AreaMemo::~AreaMemo()
+{
+    if (outermost_)
+        known_areas().reset();
+}
+
+} // namespace cad
+
 CADBRIDGE_EXPORT Status CAD_GetAreaNameByKey(const char *area_key, char *path)
 {
     if (area_key == nullptr || path == nullptr)
@@ -178,6 +227,12 @@ CADBRIDGE_EXPORT Status CAD_GetAreaNameByKey(const char *area_key, char *path)
     std::string node;
     if (!current_node(node))
         return 3;
+    const std::string memo_key = node + '\0' + area_key;
+    if (known_areas()) {
+        const auto it = known_areas()->find(memo_key);
+        if (it != known_areas()->end())
+            return it->second.release ? 1 : name_to_path(it->second.name, path);
+    }
     cad::AreaQuery area;
     int rc = area.run(area_key);
     ApiDescrHandle row = area.row();
@@ -186,8 +241,11 @@ CADBRIDGE_EXPORT Status CAD_GetAreaNameByKey(const char *area_key, char *path)
         return rc;
     }
     std::string release, db_node;
-    if (cad::read_attr(row, "IS_REL_AREA", release, 10) == 1 && release == "1")
+    if (cad::read_attr(row, "IS_REL_AREA", release, 10) == 1 && release == "1") {
+        if (known_areas())
+            (*known_areas())[memo_key].release = true;
         return 1;
+    }
     if (cad::read_attr(row, "NETNODE_KEY", db_node, 257) != 1)
         return 3;
     ApiDescrHandle used = row;
@@ -208,15 +266,9 @@ CADBRIDGE_EXPORT Status CAD_GetAreaNameByKey(const char *area_key, char *path)
     std::string name;
     if (cad::read_attr(used, "AREA_NAME", name, 257) != 1)
         return 3;
-    if (CAD_OsFileExists(name.c_str()) != 1) {
-        debug("CAD_GetAreaNameByKey Error: unknown directory (%s)\n", name.c_str());
-        return 3;
-    }
-    const std::string out = with_one_separator(name);
-    if (out.size() > 256)
-        return 3;
-    cad::put_field(path, cad::kField + 1, out);
-    return 1;
+    if (known_areas())
+        (*known_areas())[memo_key].name = name;
+    return name_to_path(name, path);
 }
 CADBRIDGE_EXPORT Status get_area_name_by_key(const char *area_key, char *path)
 {

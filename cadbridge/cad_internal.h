@@ -226,6 +226,20 @@ bool copy_to_temp(const char *source, const char *destination, std::string &tmp,
 // an original area) is read once and kept there for the next documents.
 Status doc_areas(CadDocRecord *doc, std::unordered_map<std::string, std::string> *area_paths);
 
+// While one lives (the outermost of nested ones counts), CAD_GetAreaNameByKey
+// answers an area it read before for the same node from what it read (the
+// folder's existence is still tested each time). An operation that asks for
+// the same few areas for many files holds one for the call; it changes no
+// AREA row meanwhile.
+class AreaMemo : NonCopyable {
+public:
+    AreaMemo();
+    ~AreaMemo();
+
+private:
+    bool outermost_;
+};
+
 // Files written unsynced and made durable together: each file's write-back
 // starts when it is added (it stays open until the batch is synced or goes),
 // and sync waits for every file added and every folder named.

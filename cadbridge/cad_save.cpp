@@ -93,6 +93,7 @@ CADBRIDGE_EXPORT Status CAD_IntgSave(const char *vendor, const char *top_name)
     }
     const cad::DefaultsMemo defaults;
     const cad::MapFileMemo map_file;
+    const cad::AreaMemo areas;
     const Status rc = run_save(vendor, top_name, user, project);
     cad::track_event(14, "Save", nullptr);
     return scope.exit(rc);

@@ -341,17 +341,20 @@ std::uint64_t relation_hash(std::string_view parent, std::string_view tag, std::
 // Whether files exist, for the many file lines of a report that name files
 // of a few folders: each folder is listed once, and only a name the listing
 // cannot settle (a link, an entry of unknown kind, a folder that cannot be
-// listed or searched) is asked of the file system itself, as
-// CAD_OsFileExists would.
+// listed or searched, or one too large to list for the few names the report
+// has left) is asked of the file system itself, as CAD_OsFileExists would.
 class FolderIndex {
 public:
-    bool exists(const char *path)
+    // asks is how many more files the caller may ask about (an upper
+    // bound): a folder is listed only when that costs less than asking for
+    // each of them.
+    bool exists(const char *path, std::int64_t asks)
     {
         const char *slash = std::strrchr(path, kSep);
         const std::string_view name = slash != nullptr ? std::string_view(slash + 1) : std::string_view();
         if (slash == nullptr || slash == path || name.empty() || name == "." || name == "..")
             return CAD_OsFileExists(path) == 1;
-        const Folder &f = folder(std::string_view(path, static_cast<std::size_t>(slash - path)));
+        const Folder &f = folder(std::string_view(path, static_cast<std::size_t>(slash - path)), asks);
         const int kind = f.listed ? f.names.kind(name) : Names::kOther;
         return kind == Names::kPlain || (kind == Names::kOther && CAD_OsFileExists(path) == 1);
     }
@@ -421,7 +424,7 @@ private:
     };
     // The folder's listing; the last one asked for answers again at once, as
     // the files of a report come folder by folder.
-    Folder &folder(std::string_view dir)
+    Folder &folder(std::string_view dir, std::int64_t asks)
     {
         if (last_ != nullptr && last_->first == dir)
             return last_->second;
@@ -433,6 +436,13 @@ private:
         last_ = &entry;
         Folder &f = entry.second;
         if (::access(entry.first.c_str(), X_OK) != 0)
+            return f;
+        // A listing reads every entry of the folder, a question one name:
+        // with few names to come from a large folder, each is asked for.
+        // The folder's size gives its number of entries closely enough
+        // (some 24 bytes each); a question costs about four entries read.
+        struct stat st {};
+        if (::stat(entry.first.c_str(), &st) == 0 && asks * 4 * 24 < st.st_size)
             return f;
         DIR *d = ::opendir(entry.first.c_str());
         if (d == nullptr)
@@ -479,8 +489,9 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
                  RecordIndex *index, FolderIndex *folders = nullptr)
 {
     const int32_t capacity = info != nullptr ? info->capacity : 0;
-    auto exists = [folders](const char *file) {
-        return folders != nullptr ? folders->exists(file) : CAD_OsFileExists(file) == 1;
+    auto exists = [folders, capacity, &count](const char *file) {
+        return folders != nullptr ? folders->exists(file, std::int64_t{capacity} - count)
+                                  : CAD_OsFileExists(file) == 1;
     };
     const std::uint64_t hash = index != nullptr ? hash_more(kHashStart, name, true) : 0;
     bool found = false;
