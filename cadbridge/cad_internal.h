@@ -205,6 +205,12 @@ bool set_msg_file(const char *path);
 // logged, when it names another user or no session is open.
 bool session_user(const char *who, const char *user, std::string &out);
 
+// CAD_LockDataset (without a document) of a dataset that the caller created
+// in its open transaction: no one can hold it yet, so the lock is inserted
+// without reading the holder first; a lock row of that key all the same (the
+// unique index refuses the insert) is answered as a lock held, as there.
+Status lock_new_dataset(const char *key, const char *revision, const char *user, short commit);
+
 } // namespace cad
 
 namespace cad {

@@ -128,6 +128,28 @@ CADBRIDGE_EXPORT Status CAD_LockDataset(const CadDocRecord *doc, const char *key
         CAD_MsgDisplay();
     return scope.exit(rc);
 }
+namespace cad {
+
+Status lock_new_dataset(const char *key, const char *revision, const char *user, short commit)
+{
+    const cad::Scope scope("CAD_LockDataset");
+    std::string me;
+    if (key == nullptr || *key == '\0' || revision == nullptr || !session_user("CAD_LockDataset", user, me))
+        return scope.exit(3);
+    const int rc = insert_lock(key, revision, me, commit);
+    if (rc == kDuplicate) { // a lock row left over from an earlier dataset of that key
+        const std::string holder = cad::lock_holder(key, revision);
+        debug("CAD_LockDataset  Error: Lock not performed, dataset (%s) is locked by (%s)\n", key, holder.c_str());
+        cad::clear_api_messages();
+        return scope.exit(1);
+    }
+    if (rc != 1)
+        CAD_MsgDisplay();
+    return scope.exit(rc);
+}
+
+} // namespace cad
+
 CADBRIDGE_EXPORT Status lock_dataset(const CadDocRecord *doc, const char *key, const char *revision,
                                      const char *user, short commit)
 {

@@ -137,10 +137,14 @@ void record_map(const char *vendor, const std::vector<MapLine> &map)
 }
 
 // The dataset of the CAD system's own format locked for the saving user;
-// the phase does not check the lock's result (the lock logs its own).
-void lock_for_saver(const CadDsetRecord &d, const char *user)
+// the phase does not check the lock's result (the lock logs its own). A
+// dataset made by this save holds no lock yet: its lock is inserted at once.
+void lock_for_saver(const CadDsetRecord &d, const char *user, bool made_here)
 {
-    CAD_LockDataset(nullptr, d.dset_key, d.dset_generation, user, 2);
+    if (made_here)
+        cad::lock_new_dataset(d.dset_key, d.dset_generation, user, 2);
+    else
+        CAD_LockDataset(nullptr, d.dset_key, d.dset_generation, user, 2);
 }
 
 // One file of the CAD system's own or other formats.
@@ -153,7 +157,8 @@ Status update_entry(const char *vendor, const CadFormatList &types, const CadDse
         return rc;
     if (e.itemize && e.itemRec != nullptr && e.itemRec->item_key[0] == '\0' && (rc = add_item(vendor, e)) != 1)
         return rc;
-    if (!cad::has_dataset(e)) {
+    const bool new_dataset = !cad::has_dataset(e);
+    if (new_dataset) {
         bool linking = false;
         if ((rc = add_dataset(e, project, map, use_map, linking)) != 1) {
             cad::rollback_after_failure();
@@ -161,7 +166,7 @@ Status update_entry(const char *vendor, const CadFormatList &types, const CadDse
         }
     }
     if (cad::native_entry(e, formats))
-        lock_for_saver(*e.dsetRec, user);
+        lock_for_saver(*e.dsetRec, user, new_dataset);
     return 1;
 }
 
