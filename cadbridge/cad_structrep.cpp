@@ -20,6 +20,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -184,9 +186,41 @@ bool is_file_tag(std::string_view tag) { return tag == "P" || tag == "PO" || tag
 // long.
 struct Report {
     std::string path;
-    std::string text;
+    std::unique_ptr<char[]> text; // the file's bytes and a NUL
+    std::size_t size = 0;
     std::vector<std::string_view> lines;
 };
+
+// The bytes of an open file into text, read at the file's size at once (and
+// more should it have grown meanwhile), followed by a NUL; false when the
+// file cannot be read. The buffer is not cleared first: every byte of it
+// that is used is read.
+bool read_bytes(FILE *file, std::unique_ptr<char[]> &text, std::size_t &size)
+{
+    struct stat st {};
+    std::size_t room = ::fstat(::fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1
+                                                                            : 65536;
+    text.reset(new (std::nothrow) char[room]);
+    size = 0;
+    for (;;) {
+        if (text == nullptr)
+            return false;
+        if (size + 1 >= room) {
+            std::unique_ptr<char[]> more(new (std::nothrow) char[room * 2]);
+            if (more != nullptr)
+                std::memcpy(more.get(), text.get(), size);
+            text = std::move(more);
+            room *= 2;
+            continue;
+        }
+        const std::size_t n = std::fread(text.get() + size, 1, room - 1 - size, file);
+        size += n;
+        if (n == 0)
+            break;
+    }
+    text[size] = '\0';
+    return std::ferror(file) == 0;
+}
 
 Status read_report(const char *vendor, Report &report, const char *who)
 {
@@ -201,47 +235,29 @@ Status read_report(const char *vendor, Report &report, const char *who)
         debug("can not open file %s\n", path);
         return 3;
     }
-    // Read straight into a text of the file's size (growing should the
-    // file have grown meanwhile).
-    struct stat st {};
-    if (::fstat(::fileno(file), &st) == 0 && st.st_size > 0)
-        report.text.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t held = 0;
-    for (;;) {
-        if (held == report.text.size())
-            report.text.resize(held + 65536);
-        const std::size_t n = std::fread(report.text.data() + held, 1, report.text.size() - held, file);
-        held += n;
-        if (n == 0)
-            break;
-    }
-    report.text.resize(held);
-    const bool failed = std::ferror(file) != 0;
+    const bool read = read_bytes(file, report.text, report.size);
     std::fclose(file);
-    if (failed) {
+    if (!read) {
         debug("can not read file %s\n", path);
         return 3;
     }
     // Each line ends in a NUL in the text (in place of its line end), so
-    // that it can be handed on as a C text without a copy.
-    std::size_t line_ends = 0;
-    for (const char *c = report.text.data(), *end = c + report.text.size();
-         (c = static_cast<const char *>(std::memchr(c, '\n', static_cast<std::size_t>(end - c)))) != nullptr; ++c)
-        ++line_ends;
-    report.lines.reserve(line_ends + 1);
-    std::size_t at = 0;
-    while (at < report.text.size()) {
-        std::size_t end = report.text.find('\n', at);
-        if (end == std::string::npos)
-            end = report.text.size();
-        else
-            report.text[end] = '\0';
-        std::string_view line(report.text.data() + at, end - at);
-        at = end + 1;
+    // that it can be handed on as a C text without a copy. One pass: the
+    // lines are not counted first.
+    report.lines.reserve(report.size / 32 + 1);
+    char *at = report.text.get();
+    char *const end = at + report.size;
+    while (at < end) {
+        char *stop = static_cast<char *>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (stop == nullptr)
+            stop = end;
+        *stop = '\0';
+        std::string_view line(at, static_cast<std::size_t>(stop - at));
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
-            report.text[at - 2] = '\0';
+            stop[-1] = '\0';
         }
+        at = stop + 1;
         if (line.size() > kMaxLine) {
             debug("%s Error: line %zu of %s holds %zu characters (at most %zu)\n", who, report.lines.size() + 1,
                   path, line.size(), kMaxLine);
