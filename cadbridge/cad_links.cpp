@@ -90,14 +90,14 @@ int clear_doc_links(const char *op, int (*get)(ApiDescrHandle, ApiQueryHandle *,
     return first_failure;
 }
 
-} // namespace
-
-CADBRIDGE_EXPORT Status CAD_LinkDocToItem(const char *doc_key, const char *doc_revision, const char *item_key,
-                                          const char *item_revision, short mode)
+Status link_doc_to_item(const char *doc_key, const char *doc_revision, const char *item_key,
+                        const char *item_revision, short mode, bool new_item)
 {
     debug("CAD_LinkDocToItem Enter: document (%s,%s), item (%s,%s)\n", cad::cstr(doc_key), cad::cstr(doc_revision),
           cad::cstr(item_key), cad::cstr(item_revision));
-    {
+    // A document is linked to the same item once only; an item just made is
+    // linked to nothing yet.
+    if (!new_item) {
         cad::ObjectQuery q;
         if (q.run("ITEM_DOC", {{"DOC_KEY", text(doc_key)}, {"DOC_REVISION", text(doc_revision)}}) == 1)
             for (int32_t i = 0; i < q.count(); ++i) {
@@ -115,6 +115,24 @@ CADBRIDGE_EXPORT Status CAD_LinkDocToItem(const char *doc_key, const char *doc_r
     debug("CAD_LinkDocToItem Exit: return code (%d)\n", rc);
     return rc;
 }
+
+} // namespace
+
+CADBRIDGE_EXPORT Status CAD_LinkDocToItem(const char *doc_key, const char *doc_revision, const char *item_key,
+                                          const char *item_revision, short mode)
+{
+    return link_doc_to_item(doc_key, doc_revision, item_key, item_revision, mode, false);
+}
+
+namespace cad {
+
+Status link_doc_to_new_item(const char *doc_key, const char *doc_revision, const char *item_key,
+                            const char *item_revision, short mode)
+{
+    return link_doc_to_item(doc_key, doc_revision, item_key, item_revision, mode, true);
+}
+
+} // namespace cad
 
 CADBRIDGE_EXPORT Status CAD_LinkDocToDset(const char *doc_key, const char *revision, const char *dset_key,
                                           const char *dset_revision, short mode)
