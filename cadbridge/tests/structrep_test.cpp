@@ -227,3 +227,36 @@ TEST_F(CadStructRep, FilesOfOneExtensionAreClassifiedAlikeAndCaseOrVersionDecide
         EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
     }
 }
+
+TEST_F(CadStructRep, FilesAreFoundAlikeInSmallAndLargeReports)
+{
+    // A report of a few files asks for each; one of many files in one folder
+    // lists the folder: both must find the same files.
+    const std::string dir = dir_ + "/many";
+    fs::create_directories(dir);
+    for (const char *f : {"plain.prt", "v.prt"})
+        write_text(dir + "/" + f, "x");
+    fs::create_symlink(dir + "/plain.prt", dir + "/link.prt");
+    fs::create_symlink(dir + "/none.prt", dir + "/dangling.prt");
+    const std::string special = "plain.prt*" + dir + "/plain.prt*PO\nv.prt*" + dir + "/v.prt.3*P\nlink.prt*" + dir +
+        "/link.prt*PO\ndangling.prt*" + dir + "/dangling.prt*PO\ngone.prt*" + dir + "/gone.prt*PO\n";
+    const std::vector<std::string> want = {
+        "  file plain.prt " + dir + " plain.prt PO format= in=0 save=0 item=0 generic=0 skip=\"\"\n",
+        "  file v.prt " + dir + " v.prt P format= in=0 save=0 item=0 generic=0 skip=\"\"\n",
+        "  file link.prt " + dir + " link.prt PO format= in=0 save=0 item=0 generic=0 skip=\"\"\n",
+        "  file dangling.prt " + dir + " dangling.prt PO format= in=0 save=0 item=0 generic=0 skip=\"File does not "
+        "exist.\"\n",
+        "  file gone.prt " + dir + " gone.prt PO format= in=0 save=0 item=0 generic=0 skip=\"File does not exist.\"\n"};
+    std::string many = special;
+    for (int k = 0; k < 200; ++k) {
+        const std::string f = "f" + std::to_string(k) + ".prt";
+        write_text(dir + "/" + f, "x");
+        many += f + "*" + dir + "/" + f + "*PO\n";
+    }
+    for (const std::string &text : {special, many}) {
+        report(text);
+        const HostRun r = parse("TC");
+        for (const std::string &line : want)
+            EXPECT_TRUE(has(r.out, line)) << line << r.out.substr(0, 3000);
+    }
+}
