@@ -128,6 +128,7 @@ CADBRIDGE_EXPORT Status CAD_LockDataset(const CadDocRecord *doc, const char *key
         CAD_MsgDisplay();
     return scope.exit(rc);
 }
+
 namespace cad {
 
 Status lock_new_dataset(const char *key, const char *revision, const char *user, short commit)

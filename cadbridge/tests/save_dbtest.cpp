@@ -121,6 +121,18 @@ TEST_F(CadSave, FileLockedByAnotherUserRefusesTheSave)
     EXPECT_EQ(stored(), expected); // c.tcp got nothing
 }
 
+TEST_F(CadSave, LockRowLeftOverForANewDatasetsKeyOnlyLeavesItUnlocked)
+{
+    // A lock row of a dataset since gone names the key the save gives its
+    // second new dataset: that one is not locked, and the save goes on.
+    seed_rows({{"DATASET_LOCK", Row{{"DSET_KEY", "DS-000001"}, {"REVISION", "001"}, {"LOCKED_BY", "bob"}}}});
+    standard_report();
+    EXPECT_EQ(shown(save()), Lines{"CAD_IntgSave -> 1"});
+    Lines expected = kSaved;
+    expected[5] = "CAD_ExecuteQueryByData -> 1 rows 3 [DS-000000|ann] [DS-000001|bob] [DS-000002|ann]";
+    EXPECT_EQ(stored(), expected);
+}
+
 TEST_F(CadSave, VaultFilesAreAskedAboutAndTheTopFileRefuses)
 {
     standard_report();
