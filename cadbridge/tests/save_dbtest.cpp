@@ -295,6 +295,26 @@ TEST_F(CadSave, FilesOutsideTheirAreaAndNothingLeftToSave)
     EXPECT_EQ(out[2], "CAD_IntgSave -> 3");
 }
 
+TEST_F(CadSave, FilesOfTwoAreasInOneSaveGetEachTheirOwn)
+{
+    // a.tcp lies in the registered area W2, the others go to the work area.
+    const std::string w2 = work_ + "/w2";
+    fs::create_directories(w2);
+    seed_rows({{"AREA", Row{{"AREA_KEY", "W2"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", w2}, {"IS_REL_AREA", "0"}}}});
+    cadtest::write_text(w2 + "/a.tcp", "model of a.tcp in w2");
+    cadtest::write_text(session_ + "/cad_struct.rep", "top.tca*" + session_ + "/top.tca*PC\na.tcp*" + w2 +
+                                                          "/a.tcp*PC\nb.tcp*" + session_ +
+                                                          "/b.tcp*PC\ntop.tca*a.tcp*H\ntop.tca*b.tcp*H\n");
+    ASSERT_EQ(shown(save()), Lines{"CAD_IntgSave -> 1"});
+    Lines expected = kSaved;
+    expected[1] = "CAD_ExecuteQueryByData -> 1 rows 3 [a.tcp|W2|TCF] [b.tcp|W1|TCF] [top.tca|W1|TCF]";
+    EXPECT_EQ(stored(), expected);
+    EXPECT_EQ(cadtest::read_text(w2 + "/a.tcp"), "model of a.tcp in w2");
+    EXPECT_FALSE(fs::exists(area_ + "/a.tcp"));
+    for (const char *f : {"top.tca", "b.tcp"})
+        EXPECT_EQ(cadtest::read_text(area_ + "/" + f), std::string("model of ") + f);
+}
+
 TEST_F(CadSave, BadInputGetsItsResultAndLeavesNothingHalfMade)
 {
     const auto docs = [this] {
