@@ -450,6 +450,7 @@ TEST_F(EsqlDb, InsertsSentAheadStoreTheValuesTheInsertsOneByOneStore)
 {
     ASSERT_EQ(exec("CREATE TABLE t21 (k DECIMAL(5,0) NOT NULL, v VARCHAR(40), w CHAR(6), q DECIMAL(16,4), f FLOAT)"),
               0);
+    ASSERT_EQ(exec("CREATE UNIQUE INDEX t21_k ON t21 (k)"), 0);
     struct Row {
         int32_t k;
         const char *v; // nullptr: NULL
@@ -496,6 +497,22 @@ TEST_F(EsqlDb, InsertsSentAheadStoreTheValuesTheInsertsOneByOneStore)
               (std::vector<std::string>{"a\tb", "line\nnext\r", "back\\slash \\N \\."}));
     EXPECT_EQ(column("SELECT k FROM t21 WHERE v IS NULL OR w IS NULL ORDER BY k"),
               (std::vector<std::string>{"2", "4", "12", "14", "24", "34"}));
+
+    // A duplicate among the lines is the failure reported, and stays so,
+    // though rows of another text were kept along with it.
+    const bool pg = db().is_pg();
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "fail_sp"), 0);
+    esql_send_ahead(true);
+    EXPECT_EQ(insert(rows[0], 40, true), 0);
+    EXPECT_EQ(insert(rows[1], 0, false), pg ? 0 : -239);
+    if (pg)
+        for (int settle = 0; settle < 2; ++settle) {
+            EXPECT_EQ(esql_send_ahead_settle(), -239);
+            EXPECT_NE(std::string(esql_ca()->sqlerrm).find("t21_k"), std::string::npos) << esql_ca()->sqlerrm;
+        }
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "fail_sp"), 0) << esql_ca()->sqlerrm;
+    esql_send_ahead(false);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM t21"), std::vector<std::string>{"24"});
 }
 
 TEST_F(EsqlDb, BulkLoadCarriesValuesAsDataAndIsUndoneWhenRefused)
