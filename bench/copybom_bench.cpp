@@ -192,7 +192,11 @@ bool generate(const std::string &folder)
     if (!ok || docs != kDocuments)
         std::fprintf(stderr, "seed rows failed (%d documents)\n", docs);
     FSQL_SetTransState(TRANS_CHANGES);
-    return ok && docs == kDocuments && trans_commit() == RC_OK;
+    if (!ok || docs != kDocuments || trans_commit() != RC_OK)
+        return false;
+    // The statistics a maintained database has, for the planner: without
+    // them it reads the tables whole for the copy's key lists.
+    return esql_execute_immediate("ANALYZE") == 0;
 }
 
 benchdb::Databases &fixture()

@@ -202,8 +202,10 @@ Rc FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id)
         QueryDescrEl values[2] = {value_el("CONST_NAME", "I4", &wanted), QueryDescrEl{}};
         SelListEl sel[2] = {sel_el("CONST_NAME", "I4"), SelListEl{}};
         short n = 0;
-        Rc r = FSQL_select_to_buffer("SELECT nextval(pg_get_serial_sequence('zz_max_id', 'max_object_id')) FROM "
-                                     "generate_series(1, &1) ORDER BY 1",
+        // The sequence is looked up once (a sub-select the server runs
+        // before the rows), not once a row.
+        Rc r = FSQL_select_to_buffer("SELECT nextval((SELECT pg_get_serial_sequence('zz_max_id', 'max_object_id')"
+                                     "::regclass)) FROM generate_series(1, &1) ORDER BY 1",
                                      sel, values, drawn.data(), &n, sizeof(int32_t), static_cast<short>(count));
         if (r != RC_OK)
             return r;

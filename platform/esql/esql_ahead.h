@@ -9,7 +9,8 @@
 // VALUES (one row) into a table without a serial column, inside a begun
 // transaction, reports one row inserted at once; its row is kept and goes
 // to the server, together with the other rows of the same text in one
-// INSERT and without the statement's own savepoint, with the next operation
+// INSERT (by COPY when the row is plain values) and without the statement's
+// own savepoint, with the next operation
 // that needs the server's answer (any other statement, a savepoint
 // operation, the end of the transaction, esql_send_ahead_settle), and every
 // few thousand rows. A row may go in after rows of other texts kept after

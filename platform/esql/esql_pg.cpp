@@ -37,6 +37,7 @@
 
 #include "platform/esql/esql_dialect.h"
 #include "platform/esql/esql_engine.h"
+#include "platform/esql/esql_pg_copy.h"
 #include "platform/esql/esql_pg_statements.h"
 
 namespace {
@@ -291,8 +292,12 @@ public:
         last_failed_command_ = -1;
         if (lost(conn_))
             return connection_lost();
-        // Rows sent ahead go first in the statement's round trip; a
-        // savepoint operation sends them in one of their own.
+        // Rows sent ahead go first: those of plain values by COPY, in round
+        // trips of their own, the others in the statement's round trip; a
+        // savepoint operation sends them all in one of their own.
+        if (ahead_pending_ > 0 && !bare)
+            if (const int32_t rc = copy_ahead_rows())
+                return rc == -908 ? connection_lost() : rc;
         const bool ahead_first = ahead_pending_ > 0 && !bare;
         if (ahead_pending_ > 0 && bare && settle_ahead() == -908)
             return -908;
@@ -407,12 +412,7 @@ public:
     {
         in_transaction_ = false;
         ahead_on_ = false;
-        ahead_pending_ = 0;
-        for (AheadRows &rows : ahead_rows_) {
-            rows.rows = 0;
-            rows.values.clear();
-            rows.nulls.clear();
-        }
+        drop_ahead_rows();
         ahead_status_ = 0;
         savepoints_.clear();
         deallocate_.clear();
@@ -423,9 +423,12 @@ public:
 
     // Inserts sent ahead (esql_send_ahead): their rows are kept by their
     // statement's text and go to the server (settle_ahead) before anything
-    // else does, and every kAheadLimit rows: in one pipeline, as many rows
-    // of a text per INSERT as fit, without a savepoint, so that the server
-    // parses and runs one statement for hundreds of rows. After a failed
+    // else does, and every kAheadLimit rows, without a savepoint: the rows of
+    // an insert of plain values (pg_copy_form) by one COPY per text, which
+    // the server reads without parsing or planning anything per row; the
+    // others in one pipeline, as many rows of a text per INSERT as fit, so
+    // that the server parses and runs one statement for hundreds of rows.
+    // After a failed
     // one the server skips what follows up to the sync, and the transaction
     // stays aborted (ahead_status_) until a rollback to a savepoint (all of
     // them were set before it, since setting one sends the rows first) or
@@ -465,6 +468,7 @@ public:
         if (it == ahead_by_text_.end()) {
             AheadRows rows;
             const bool fits = split_values(tr.text, tr.params, &rows);
+            rows.by_copy = fits && pg_copy_form(tr.text, tr.params, &rows.copy);
             it = ahead_by_text_.emplace(tr.text, fits ? ahead_rows_.size() : std::string::npos).first;
             if (fits)
                 ahead_rows_.push_back(std::move(rows));
@@ -486,7 +490,8 @@ public:
     }
 
     // The rows kept of one INSERT text: the text up to its VALUES, its row
-    // in pieces between the placeholders, and the values of the rows kept.
+    // in pieces between the placeholders, and the values of the rows kept;
+    // for a text of plain values, its COPY and the rows kept as its lines.
     struct AheadRows {
         std::string head;
         std::vector<std::string> pieces; // text before each placeholder, then after the last
@@ -495,6 +500,9 @@ public:
         int rows = 0;
         std::vector<std::string> values;
         std::vector<char> nulls;
+        bool by_copy = false;
+        PgCopyForm copy;
+        std::string lines;
     };
 
     // Splits "INSERT INTO t (...) VALUES (row)" into head and row; false for
@@ -564,9 +572,24 @@ public:
     {
         last_state_.clear();
         AheadRows &rows = ahead_rows_[ahead_by_text_.at(text)];
-        for (size_t i = 0; i < values.size(); ++i) {
-            rows.values.push_back(values[i] ? texts[i] : std::string());
-            rows.nulls.push_back(values[i] ? 0 : 1);
+        if (rows.by_copy) {
+            // The server gets each value as the text up to its first NUL,
+            // whichever way it goes.
+            for (size_t c = 0; c < rows.copy.params.size(); ++c) {
+                const char *value = values[static_cast<size_t>(rows.copy.params[c])];
+                if (c)
+                    rows.lines += '\t';
+                if (value)
+                    pg_copy_append_text(value, std::strlen(value), &rows.lines);
+                else
+                    pg_copy_append_null(&rows.lines);
+            }
+            rows.lines += '\n';
+        } else {
+            for (size_t i = 0; i < values.size(); ++i) {
+                rows.values.push_back(values[i] ? texts[i] : std::string());
+                rows.nulls.push_back(values[i] ? 0 : 1);
+            }
         }
         ++rows.rows;
         ++ahead_pending_;
@@ -577,9 +600,53 @@ public:
         return 0;
     }
 
+    // Sends the rows kept of inserts of plain values, one COPY per text, in
+    // one simple query: 0, -239 when one failed (the transaction is aborted
+    // then), -908 when the connection is lost.
+    int32_t copy_ahead_rows()
+    {
+        std::vector<PgCopyBatch> batches;
+        std::vector<int> expected;
+        for (AheadRows &rows : ahead_rows_)
+            if (rows.by_copy && rows.rows > 0) {
+                batches.push_back(PgCopyBatch{&rows.copy.sql, &rows.lines});
+                expected.push_back(rows.rows);
+            }
+        if (batches.empty())
+            return 0;
+        std::vector<PgCopyResult> copied = pg_copy_run(conn_, batches);
+        for (AheadRows &rows : ahead_rows_)
+            if (rows.by_copy && rows.rows > 0) {
+                ahead_pending_ -= rows.rows;
+                rows.rows = 0;
+                rows.lines.clear();
+            }
+        if (lost(conn_))
+            return -908;
+        std::vector<Result> got;
+        for (PgCopyResult &r : copied)
+            got.emplace_back(r.release());
+        const int32_t rc = check_ahead(got, expected, true);
+        // The other rows would only meet the aborted transaction.
+        if (rc != 0)
+            drop_ahead_rows();
+        return rc;
+    }
+
+    void drop_ahead_rows()
+    {
+        ahead_pending_ = 0;
+        for (AheadRows &rows : ahead_rows_) {
+            rows.rows = 0;
+            rows.values.clear();
+            rows.nulls.clear();
+            rows.lines.clear();
+        }
+    }
+
     // Queues the rows kept into the open pipeline, as many rows of a text
     // per INSERT as fit; `expected` gets the rows of each. false when libpq
-    // refused one.
+    // refused one. The rows that go by COPY have gone before.
     bool queue_ahead_rows(std::vector<int> *expected)
     {
         ahead_pending_ = 0;
@@ -587,6 +654,8 @@ public:
         std::string sql;
         std::vector<const char *> values;
         for (AheadRows &rows : ahead_rows_) {
+            if (rows.by_copy)
+                continue;
             const int per = std::max(1, std::min(kAheadRowsPerInsert, 65535 / rows.params));
             for (int first = 0; first < rows.rows; first += per) {
                 const int n = std::min(per, rows.rows - first);
@@ -648,6 +717,10 @@ public:
     // -908 when the connection is lost.
     int32_t settle_ahead()
     {
+        if (ahead_pending_ == 0)
+            return 0;
+        if (const int32_t rc = copy_ahead_rows())
+            return rc == -908 ? connection_lost() : rc;
         if (ahead_pending_ == 0)
             return 0;
         std::vector<int> expected; // rows of each command (-1: not an insert)
@@ -1513,13 +1586,12 @@ public:
     }
 
     // One value in COPY's text format: \N for NULL; backslash, tab, newline
-    // and carriage return escaped. Text between the characters to escape goes
-    // in one piece: this runs for every value of a bulk load.
+    // and carriage return escaped (pg_copy_append_text).
     static void append_copy_value(const EsqlValue &v, std::string *out)
     {
         switch (v.kind) {
         case EsqlValue::Null:
-            *out += "\\N";
+            pg_copy_append_null(out);
             return;
         case EsqlValue::Integer: {
             char buffer[24];
@@ -1536,30 +1608,7 @@ public:
         case EsqlValue::Text:
             break;
         }
-        const char *text = v.text;
-        const char *const end = v.text + v.size;
-        while (text < end) {
-            const char *run = text;
-            while (text < end && *text != '\\' && *text != '\t' && *text != '\n' && *text != '\r')
-                ++text;
-            out->append(run, static_cast<size_t>(text - run));
-            if (text == end)
-                break;
-            switch (*text++) {
-            case '\\':
-                *out += "\\\\";
-                break;
-            case '\t':
-                *out += "\\t";
-                break;
-            case '\n':
-                *out += "\\n";
-                break;
-            default:
-                *out += "\\r";
-                break;
-            }
-        }
+        pg_copy_append_text(v.text, v.size, out);
     }
 
     // What was learnt of the catalogue may have been undone by a rollback.

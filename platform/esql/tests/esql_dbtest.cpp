@@ -443,6 +443,78 @@ TEST_F(EsqlDb, InsertsSentAheadAreInAtTheNextReadAndAFailedOneStopsTheTransactio
     EXPECT_EQ(column("SELECT k FROM t20 ORDER BY k"), committed);
 }
 
+// Rows sent ahead are stored as the same inserts made one by one store
+// them, whatever their values hold, whether they go as lines of plain
+// values or within an insert of their own text.
+TEST_F(EsqlDb, InsertsSentAheadStoreTheValuesTheInsertsOneByOneStore)
+{
+    ASSERT_EQ(exec("CREATE TABLE t21 (k DECIMAL(5,0) NOT NULL, v VARCHAR(40), w CHAR(6), q DECIMAL(16,4), f FLOAT)"),
+              0);
+    ASSERT_EQ(exec("CREATE UNIQUE INDEX t21_k ON t21 (k)"), 0);
+    struct Row {
+        int32_t k;
+        const char *v; // nullptr: NULL
+        const char *w;
+        double f;
+    } rows[] = {
+        {1, "a\tb", "x", 0.5},
+        {2, "line\nnext\r", nullptr, -1.25},
+        {3, "back\\slash \\N \\.", "\\", 1e-7},
+        {4, nullptr, "t\tu", 3},
+        {5, "", "", 0},
+        {6, "  blanks  ", " w", 2.5e10},
+    };
+    const auto insert = [&](const Row &r, int32_t plus, bool literal) {
+        TestArea in;
+        in.decimal(r.k + plus);
+        r.v ? in.text(r.v) : in.null(ESQL_VARCHAR);
+        if (!literal)
+            r.w ? in.text(r.w) : in.null();
+        in.real(r.f).real(r.f);
+        return exec(literal ? "INSERT INTO t21 (k, v, w, q, f) VALUES (?, ?, 'lit', ?, ?)"
+                            : "INSERT INTO t21 (k, v, w, q, f) VALUES (?, ?, ?, ?, ?)",
+                    in);
+    };
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "ahead_sp"), 0);
+    esql_send_ahead(true);
+    for (const Row &r : rows)
+        for (bool literal : {false, true})
+            EXPECT_EQ(insert(r, literal ? 20 : 0, literal), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(esql_send_ahead_settle(), 0) << esql_ca()->sqlerrm;
+    esql_send_ahead(false);
+    EXPECT_FALSE(esql_send_ahead_failed());
+    for (const Row &r : rows)
+        for (bool literal : {false, true})
+            ASSERT_EQ(insert(r, literal ? 30 : 10, literal), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_RELEASE, "ahead_sp"), 0);
+
+    // Each row sent ahead (k) against its twin inserted alone (k + 10).
+    const std::string same =
+        "SELECT a.k FROM t21 a, t21 b WHERE b.k = a.k + 10 AND (a.v = b.v OR (a.v IS NULL AND b.v IS NULL)) AND "
+        "(a.w = b.w OR (a.w IS NULL AND b.w IS NULL)) AND a.q = b.q AND a.f = b.f ORDER BY a.k";
+    EXPECT_EQ(column(same), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "21", "22", "23", "24", "25", "26"}));
+    EXPECT_EQ(column("SELECT v FROM t21 WHERE k < 4 ORDER BY k", 40),
+              (std::vector<std::string>{"a\tb", "line\nnext\r", "back\\slash \\N \\."}));
+    EXPECT_EQ(column("SELECT k FROM t21 WHERE v IS NULL OR w IS NULL ORDER BY k"),
+              (std::vector<std::string>{"2", "4", "12", "14", "24", "34"}));
+
+    // A duplicate among the lines is the failure reported, and stays so,
+    // though rows of another text were kept along with it.
+    const bool pg = db().is_pg();
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "fail_sp"), 0);
+    esql_send_ahead(true);
+    EXPECT_EQ(insert(rows[0], 40, true), 0);
+    EXPECT_EQ(insert(rows[1], 0, false), pg ? 0 : -239);
+    if (pg)
+        for (int settle = 0; settle < 2; ++settle) {
+            EXPECT_EQ(esql_send_ahead_settle(), -239);
+            EXPECT_NE(std::string(esql_ca()->sqlerrm).find("t21_k"), std::string::npos) << esql_ca()->sqlerrm;
+        }
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "fail_sp"), 0) << esql_ca()->sqlerrm;
+    esql_send_ahead(false);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM t21"), std::vector<std::string>{"24"});
+}
+
 TEST_F(EsqlDb, BulkLoadCarriesValuesAsDataAndIsUndoneWhenRefused)
 {
     ASSERT_EQ(exec("CREATE TABLE t13 (k DECIMAL(5,0) NOT NULL, v CHAR(20), n DECIMAL(5,0))"), 0);
