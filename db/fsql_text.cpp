@@ -9,6 +9,7 @@
 #include "platform/esql/esql.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +173,19 @@ SectionResult expand_sections(const std::string &text, const std::function<bool(
     return e.run(i, out, valued);
 }
 
+namespace {
+
+// The bytes normalise_statement copies without a second look: ASCII other
+// than blanks and quotes.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x80; ++c)
+        t[static_cast<std::size_t>(c)] = !(c == ' ' || (c >= '\t' && c <= '\r') || c == '\'' || c == '"');
+    return t;
+}();
+
+} // namespace
+
 // The texts compared here are long (a select names every column) and are
 // normalised on every open of a cursor, so the scan works on bytes: ASCII
 // blanks and small letters are told apart without the locale, quoted
@@ -185,6 +199,15 @@ std::string normalise_statement(const std::string &text)
     char *o = first;
     bool pending_blank = false;
     while (p < end) {
+        if (!pending_blank) {
+            // The run of plain ASCII (no blank, no quote) goes out folded.
+            while (p < end && kPlain[static_cast<unsigned char>(*p)]) {
+                const char c = *p++;
+                *o++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+            }
+            if (p == end)
+                break;
+        }
         const unsigned char c = static_cast<unsigned char>(*p);
         const bool blank = c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : std::isspace(c) != 0;
         if (blank) {
