@@ -264,6 +264,9 @@ struct AppliedMask {
     std::string &id = applied->id;
     Rc rc = project_mask_id(project, cls, key_name, &id);
     applied->found = rc;
+    // The lock writes every value as it was: the objects known present stay
+    // known across it.
+    StoreRunKeep keep;
     if (rc == RC_OK) {
         std::string c = rtrim(cls), k = rtrim(key_name);
         return exec_update(
