@@ -93,8 +93,13 @@ char *build_names_block(MDscEl *d, short n, const std::vector<std::string> *repl
             return no_memory();
         std::memcpy(d, old, sizeof(MDscEl) * static_cast<size_t>(n));
     }
-    // The records as they were, to put back when an allocation fails.
-    std::vector<MDscEl> saved(old, old + n);
+    // Scratch room kept from call to call: descriptors grow an element at a
+    // time, and each call would otherwise allocate it anew.
+    static thread_local std::vector<MDscEl> saved, scratch;
+    // The records as they were, to put back when an allocation fails (only
+    // an edit in place changes them).
+    if (!grow)
+        saved.assign(old, old + n);
     auto fail = [&]() {
         if (grow) {
             std::free(d);
@@ -114,22 +119,22 @@ char *build_names_block(MDscEl *d, short n, const std::vector<std::string> *repl
     // Names.
     const bool names_block = n > 0 && (old[0].flags & MDSC_NAMES_BLOCK);
     char *old_names_block = names_block ? old[0].name : nullptr;
-    std::vector<char *> single(m, nullptr);
+    std::vector<char *> single;
     char *new_names_block = nullptr;
     if (names_block) {
-        std::vector<std::string> all;
-        for (short i = 0; i < n; ++i)
-            all.emplace_back(old[i].name);
-        for (short j = 0; j < m; ++j)
-            all.push_back(new_names[j]);
         // Build in a scratch copy so a failure leaves the old pointers intact.
-        std::vector<MDscEl> scratch(static_cast<size_t>(n + m) + 1);
-        new_names_block = build_names_block(scratch.data(), static_cast<short>(n + m), &all);
+        scratch.assign(static_cast<size_t>(n + m) + 1, MDscEl{});
+        for (short i = 0; i < n; ++i)
+            scratch[i].name = old[i].name;
+        for (short j = 0; j < m; ++j)
+            scratch[n + j].name = const_cast<char *>(new_names[j].c_str());
+        new_names_block = build_names_block(scratch.data(), static_cast<short>(n + m), nullptr);
         if (new_names_block == nullptr)
             return fail();
         for (short i = 0; i < n + m; ++i)
             d[i].name = scratch[i].name;
     } else {
+        single.assign(static_cast<size_t>(m), nullptr);
         for (short j = 0; j < m; ++j) {
             single[j] = strdup(new_names[j].c_str());
             if (single[j] == nullptr) {
@@ -142,12 +147,12 @@ char *build_names_block(MDscEl *d, short n, const std::vector<std::string> *repl
     // Values.
     const bool values_block = n > 0 && (old[0].flags & MDSC_VALUES_BLOCK);
     void *old_values_block = values_block ? old[0].value : nullptr;
-    std::vector<void *> owned(m, nullptr);
+    std::vector<void *> owned;
     bool ok = true;
     if (values_block) {
         int32_t old_size = MDscValuesLayout(old, nullptr, nullptr);
         // Lay out the grown list on a scratch copy of the records.
-        std::vector<MDscEl> scratch(d, d + n + m + 1);
+        scratch.assign(d, d + n + m + 1);
         for (short i = 0; i < n + m; ++i)
             if (scratch[i].name == nullptr)
                 scratch[i].name = const_cast<char *>("");
@@ -168,6 +173,7 @@ char *build_names_block(MDscEl *d, short n, const std::vector<std::string> *repl
             }
         }
     } else {
+        owned.assign(static_cast<size_t>(m), nullptr);
         for (short j = 0; j < m && ok; ++j) {
             if (values[j] == nullptr)
                 continue;

@@ -9,6 +9,7 @@
 #include "platform/esql/esql.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -172,42 +173,79 @@ SectionResult expand_sections(const std::string &text, const std::function<bool(
     return e.run(i, out, valued);
 }
 
+namespace {
+
+// The bytes normalise_statement copies without a second look: ASCII other
+// than blanks and quotes.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x80; ++c)
+        t[static_cast<std::size_t>(c)] = !(c == ' ' || (c >= '\t' && c <= '\r') || c == '\'' || c == '"');
+    return t;
+}();
+
+} // namespace
+
+// The texts compared here are long (a select names every column) and are
+// normalised on every open of a cursor, so the scan works on bytes: ASCII
+// blanks and small letters are told apart without the locale, quoted
+// literals are copied whole. The result is never longer than the text.
 std::string normalise_statement(const std::string &text)
 {
-    std::string out;
-    out.reserve(text.size());
+    std::string out(text.size(), '\0');
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    char *const first = out.data();
+    char *o = first;
     bool pending_blank = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (std::isspace(c)) {
-            pending_blank = !out.empty();
+    while (p < end) {
+        if (!pending_blank) {
+            // The run of plain ASCII (no blank, no quote) goes out folded.
+            while (p < end && kPlain[static_cast<unsigned char>(*p)]) {
+                const char c = *p++;
+                *o++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+            }
+            if (p == end)
+                break;
+        }
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const bool blank = c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : std::isspace(c) != 0;
+        if (blank) {
+            pending_blank = o != first;
+            ++p;
             continue;
         }
-        if (std::strchr(",./:;", c) != nullptr)
-            pending_blank = false;
-        if (pending_blank)
-            out += ' ';
+        if (pending_blank && c != ',' && c != '.' && c != '/' && c != ':' && c != ';' && c != '\0')
+            *o++ = ' ';
         pending_blank = false;
         if (c == '\'' || c == '"') {
             // A quoted literal or name is kept byte for byte; a doubled quote
-            // stays inside it.
-            size_t j = i + 1;
-            for (; j < text.size(); ++j) {
-                if (text[j] == static_cast<char>(c)) {
-                    if (j + 1 < text.size() && text[j + 1] == static_cast<char>(c)) {
-                        ++j;
-                        continue;
-                    }
+            // stays inside it; an unclosed one runs to the end.
+            const char *q = p + 1;
+            for (;;) {
+                q = static_cast<const char *>(std::memchr(q, c, static_cast<size_t>(end - q)));
+                if (q == nullptr) {
+                    q = end;
                     break;
                 }
+                if (q + 1 < end && static_cast<unsigned char>(q[1]) == c) {
+                    q += 2;
+                    continue;
+                }
+                ++q;
+                break;
             }
-            out.append(text, i, (j < text.size() ? j + 1 : j) - i);
-            i = j;
+            std::memcpy(o, p, static_cast<size_t>(q - p));
+            o += q - p;
+            p = q;
             continue;
         }
         // An ASCII character other than a small letter is its own capital.
-        out += c < 0x80 && !(c >= 'a' && c <= 'z') ? static_cast<char>(c) : static_cast<char>(std::toupper(c));
+        *o++ = c < 0x80 ? static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c)
+                        : static_cast<char>(std::toupper(c));
+        ++p;
     }
+    out.resize(static_cast<size_t>(o - first));
     return out;
 }
 

@@ -249,11 +249,24 @@ QueryDescrEl value_el(const char *column, const std::string &value)
     return FSQL_exec_immediately(text, values.data());
 }
 
-// Locks the applicable mask's row: its CURRENT_KEY updated to itself.
-[[nodiscard]] Rc lock_mask(const char *project, const char *cls, const char *key_name)
-{
+// Which mask applies to a class key in a project: the PROJ_MASK binding's
+// MASK_ID (found RC_OK), or the class key's default mask (RC_NOT_FOUND).
+struct AppliedMask {
+    Rc found = RC_FAILED;
     std::string id;
+};
+
+// Locks the applicable mask's row: its CURRENT_KEY updated to itself. The
+// binding read for the lock is handed back, so that the row read next is the
+// one locked, without reading the binding again.
+[[nodiscard]] Rc lock_mask(const char *project, const char *cls, const char *key_name, AppliedMask *applied)
+{
+    std::string &id = applied->id;
     Rc rc = project_mask_id(project, cls, key_name, &id);
+    applied->found = rc;
+    // The lock writes every value as it was: the objects known present stay
+    // known across it.
+    StoreRunKeep keep;
     if (rc == RC_OK) {
         std::string c = rtrim(cls), k = rtrim(key_name);
         return exec_update(
@@ -420,11 +433,13 @@ void discard_messages()
 
 } // namespace
 
-Rc get_mask(const char *project, const char *cls, const char *key_name, MaskRow *row)
+namespace {
+
+// The row of the mask that applies (see AppliedMask).
+[[nodiscard]] Rc read_applied_mask(const AppliedMask &applied, const char *cls, const char *key_name, MaskRow *row)
 {
-    TraceScope trace("get_mask");
-    std::string id;
-    Rc rc = project_mask_id(project, cls, key_name, &id);
+    Rc rc = applied.found;
+    const std::string &id = applied.id;
     if (rc == RC_OK)
         rc = select_first(mask_select("MASK_ID=? AND CLASS_NAME=? AND KEY_NAME=?"), {id, rtrim(cls), rtrim(key_name)},
                           nullptr, nullptr, row);
@@ -434,6 +449,16 @@ Rc get_mask(const char *project, const char *cls, const char *key_name, MaskRow 
     if (rc != RC_OK)
         return rc;
     return set_key_length(cls, key_name, row);
+}
+
+} // namespace
+
+Rc get_mask(const char *project, const char *cls, const char *key_name, MaskRow *row)
+{
+    TraceScope trace("get_mask");
+    AppliedMask applied;
+    applied.found = project_mask_id(project, cls, key_name, &applied.id);
+    return read_applied_mask(applied, cls, key_name, row);
 }
 
 Rc get_mask_by_id(const char *mask_id, const char *cls, const char *key_name, MaskRow *row)
@@ -468,14 +493,21 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
     if (held != nullptr) {
         m = *held; // locked and read by an earlier key of this transaction
     } else if (given == nullptr) {
+        AppliedMask applied;
         if (lock == 1) {
-            Rc rc = lock_mask(project, cls, key_name);
+            Rc rc = lock_mask(project, cls, key_name, &applied);
             if (rc != RC_OK && rc != RC_NOT_FOUND) {
                 mess_report("S-0021-DB-LOCK_ERROR", "S-0021");
                 return rc;
             }
         }
-        Rc rc = get_mask(project, cls, key_name, &m);
+        Rc rc = RC_OK;
+        if (lock == 1) {
+            TraceScope trace("get_mask");
+            rc = read_applied_mask(applied, cls, key_name, &m);
+        } else {
+            rc = get_mask(project, cls, key_name, &m);
+        }
         if (rc != RC_OK) {
             if (rc == RC_NOT_FOUND && report_missing == 1)
                 mess_report("W-1013-COMM-FINDNOMASK", "", 2, rtrim(cls).c_str(), rtrim(key_name).c_str());

@@ -118,13 +118,15 @@ StoreRunKeep::StoreRunKeep() : removals_(esql_removal_count()), undo_(esql_undo_
 
 StoreRunKeep::~StoreRunKeep()
 {
-    if (g_runs == 0 || esql_undo_serial() != undo_)
+    if (esql_undo_serial() != undo_)
         return;
     const uint64_t now = esql_removal_count();
-    if (g_links.removals == removals_)
-        g_links.removals = now;
-    if (g_gaps.removals == removals_)
-        g_gaps.removals = now;
+    if (g_runs > 0) {
+        if (g_links.removals == removals_)
+            g_links.removals = now;
+        if (g_gaps.removals == removals_)
+            g_gaps.removals = now;
+    }
     store::refs_known_across(removals_, now);
 }
 

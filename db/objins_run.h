@@ -38,7 +38,8 @@ public:
 
 // Around an operation of the run that changes no row of what the run knows
 // (the counter of a key mask, say): what the run knew before it stays known,
-// unless the operation undid written rows (esql_undo_serial moved).
+// unless the operation undid written rows (esql_undo_serial moved). Outside
+// a run the objects known present (store_refs.h) stay known the same way.
 class StoreRunKeep {
 public:
     StoreRunKeep();

@@ -16,6 +16,7 @@
 #include "core/result.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
+#include "db/fsql_trans.h"
 #include "db/objins_run.h"
 #include "db/store_util.h"
 #include "platform/esql/esql.h"
@@ -233,14 +234,16 @@ Rc referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size
 
 namespace {
 
-// The objects a run of inserts stored (objins_run.h), by their class and
-// each one's first key value, while nothing since could have removed them.
+// The objects a run of inserts stored (objins_run.h), and outside a run
+// those the pending transaction stored, by their class and each one's first
+// key value, while nothing since could have removed them.
 struct RunInserted {
     uint64_t removals = 0;
     std::unordered_multimap<std::string, std::vector<NotedValue>> by_first;
 } g_run_inserted;
 
 constexpr std::size_t kMaxRunInserted = 1u << 18;
+constexpr std::size_t kMaxInserted = 4096; // outside a run
 
 void probe_text(const std::string &cls_key, const NotedValue &v, std::string *out)
 {
@@ -253,7 +256,8 @@ void probe_text(const std::string &cls_key, const NotedValue &v, std::string *ou
 
 void note_run_inserted(const std::string &cls_key, const std::vector<NotedValue> &values)
 {
-    if (g_run_inserted.removals != esql_removal_count() || g_run_inserted.by_first.size() >= kMaxRunInserted) {
+    if (g_run_inserted.removals != esql_removal_count() ||
+        g_run_inserted.by_first.size() >= (insert_run_open() ? kMaxRunInserted : kMaxInserted)) {
         g_run_inserted.by_first.clear();
         g_run_inserted.removals = esql_removal_count();
     }
@@ -262,11 +266,12 @@ void note_run_inserted(const std::string &cls_key, const std::vector<NotedValue>
     g_run_inserted.by_first.emplace(std::move(k), values);
 }
 
-// Whether the run stored an object of cls whose keys include every element
-// of key with its value (the key names the object's first key).
+// Whether the run (or the pending transaction) stored an object of cls whose
+// keys include every element of key with its value (the key names the
+// object's first key).
 bool known_run_inserted(const char *cls, const MDscEl *key)
 {
-    if (!insert_run_open() || g_run_inserted.by_first.empty() || g_run_inserted.removals != esql_removal_count())
+    if (g_run_inserted.by_first.empty() || g_run_inserted.removals != esql_removal_count())
         return false;
     static std::string cls_key, probe;
     class_key_into(cls, &cls_key);
@@ -317,7 +322,10 @@ void note_inserted(const std::string &cls_key, const MDscEl *record, const std::
     g_noted.cls = cls_key;
     g_noted.changes = esql_change_count();
     g_noted.valid = true;
-    if (insert_run_open())
+    // An insert that ended its own transaction stored an object another
+    // session may remove from now on: only one inside the pending
+    // transaction is known by its keys.
+    if (insert_run_open() || FSQL_GetTransState() == TRANS_CHANGES)
         note_run_inserted(cls_key, g_noted.values);
 }
 

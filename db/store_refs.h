@@ -50,6 +50,9 @@ size_t group_end(const std::vector<ClassRefRec> &rows, size_t start);
 // connection has run nothing since that could change or remove rows
 // (esql_change_count unchanged), a reference to it by those values finds it
 // without a select. Anything else is not noted and asks the database.
+// Besides, an object stored inside the pending transaction (or by a run of
+// inserts, objins_run.h) stays known present by its keys while
+// esql_removal_count stays (known_present).
 // cls_key is the class's key (class_key), keys the places of the main
 // identifier's keys in record (-1 for one it lacks), in the identifier's
 // order.

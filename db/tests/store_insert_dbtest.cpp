@@ -319,6 +319,16 @@ TEST_F(StoreInsert, ALinkToTheObjectJustStoredFindsItOnlyWhileItIsThere)
     ASSERT_EQ(stored("P5", 2), RC_OK);
     refused("P6");
     EXPECT_EQ(rows("SELECT PARENT_NO FROM ST_BOM", 1), std::vector<std::string>{"P1"});
+    // Stored earlier in the transaction, with other rows stored since: found
+    // while it is there, refused once removed.
+    ASSERT_EQ(stored("P7", 2), RC_OK);
+    ASSERT_EQ(stored("P8", 2), RC_OK);
+    EXPECT_EQ(link("P7", 1), RC_OK) << testing::PrintToString(codes());
+    ASSERT_EQ(stored("P9", 2), RC_OK);
+    ASSERT_EQ(stored("P10", 2), RC_OK);
+    removed("P9");
+    refused("P9");
+    EXPECT_EQ(rows("SELECT PARENT_NO FROM ST_BOM ORDER BY 1", 1), (std::vector<std::string>{"P1", "P7"}));
 }
 
 TEST_F(StoreInsert, AReferenceFoundBeforeIsTrustedOnlyUntilSomethingMayHaveRemovedIt)
