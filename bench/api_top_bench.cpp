@@ -3,7 +3,8 @@
 // the rule, its object, one RULE_AFFC_OBJS row and one logical object with
 // its two key rows per parent) against the same RULE_AFFC_OBJS, MBC_OBJECTS
 // and OBJECTS_KEYS rows inserted raw on the engine (sqlite3, libpq) with
-// bound values in one transaction.
+// bound values in one transaction, each parent looked up first as the
+// library looks it up.
 //   BM_<Engine>ApiTopInsertRule/1000 and /10000, each with its _Ref
 //   (targets: at most 3x the reference; 10,000 parents at most 11 times as
 //   long as 1,000).
@@ -216,11 +217,15 @@ std::string raw_insert(const char *table, const std::vector<std::string> &bound,
     return "INSERT INTO " + std::string(table) + " (" + cols + ") VALUES (" + vals + ")";
 }
 
-// Per parent: its logical object, its key and revision rows, its affected row.
+// Per parent: the look-up that finds it stored (the library refuses a rule
+// whose parents are not), its logical object, its key and revision rows, its
+// affected row.
 struct RawRows {
-    std::string logical, keys, affected;
+    std::string parent, logical, keys, affected;
     explicit RawRows(bool pg)
-        : logical(raw_insert("MBC_OBJECTS", {"ZZ_ID", "DB_ZZ_ID", "MBC_ID", "OBJECT_CLASS", "OBJECT_ID"}, pg)),
+        : parent(pg ? "SELECT count(*) FROM ITEM WHERE ITEM_KEY=$1 AND REVISION=$2"
+                    : "SELECT count(*) FROM ITEM WHERE ITEM_KEY=?1 AND REVISION=?2"),
+          logical(raw_insert("MBC_OBJECTS", {"ZZ_ID", "DB_ZZ_ID", "MBC_ID", "OBJECT_CLASS", "OBJECT_ID"}, pg)),
           keys(raw_insert("OBJECTS_KEYS", {"ZZ_ID", "DB_ZZ_ID", "OBJECT_ID", "CLASS_KEY", "ORDER_NO"}, pg)),
           affected(raw_insert(
               "RULE_AFFC_OBJS",
@@ -260,13 +265,25 @@ void raw_top(benchmark::State &state, bool pg)
         sqlite3_prepare_v2(db, sql.logical.c_str(), -1, &st[0], nullptr);
         sqlite3_prepare_v2(db, sql.keys.c_str(), -1, &st[1], nullptr);
         sqlite3_prepare_v2(db, sql.affected.c_str(), -1, &st[2], nullptr);
+        sqlite3_stmt *found = nullptr;
+        sqlite3_prepare_v2(db, sql.parent.c_str(), -1, &found, nullptr);
         std::vector<std::string> v;
         for (auto _ : state) {
             state.PauseTiming();
             clear();
             state.ResumeTiming();
             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n; ++i) {
+                char key[32];
+                std::snprintf(key, sizeof key, "P%06d", i);
+                sqlite3_bind_text(found, 1, key, -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(found, 2, "A", -1, SQLITE_STATIC);
+                const bool stored = sqlite3_step(found) == SQLITE_ROW && sqlite3_column_int(found, 0) > 0;
+                sqlite3_reset(found);
+                if (!stored) {
+                    state.SkipWithError("parent not found");
+                    break;
+                }
                 for (int which = 0; which < 4; ++which) {
                     sqlite3_stmt *s = st[which == 0 ? 0 : which == 3 ? 2 : 1];
                     values(i, which, v);
@@ -275,8 +292,10 @@ void raw_top(benchmark::State &state, bool pg)
                     sqlite3_step(s);
                     sqlite3_reset(s);
                 }
+            }
             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         }
+        sqlite3_finalize(found);
         for (sqlite3_stmt *s : st)
             sqlite3_finalize(s);
         sqlite3_close(db);
@@ -292,13 +311,25 @@ void raw_top(benchmark::State &state, bool pg)
         PQclear(PQprepare(conn, "logical", sql.logical.c_str(), 5, nullptr));
         PQclear(PQprepare(conn, "keys", sql.keys.c_str(), 5, nullptr));
         PQclear(PQprepare(conn, "affected", sql.affected.c_str(), 7, nullptr));
+        PQclear(PQprepare(conn, "parent", sql.parent.c_str(), 2, nullptr));
         std::vector<std::string> v;
         for (auto _ : state) {
             state.PauseTiming();
             clear();
             state.ResumeTiming();
             PQclear(PQexec(conn, "BEGIN"));
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n; ++i) {
+                char key[32];
+                std::snprintf(key, sizeof key, "P%06d", i);
+                const char *ident[] = {key, "A"};
+                PGresult *r = PQexecPrepared(conn, "parent", 2, ident, nullptr, nullptr, 0);
+                const bool stored = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                    std::atoi(PQgetvalue(r, 0, 0)) > 0;
+                PQclear(r);
+                if (!stored) {
+                    state.SkipWithError("parent not found");
+                    break;
+                }
                 for (int which = 0; which < 4; ++which) {
                     values(i, which, v);
                     std::vector<const char *> params;
@@ -308,6 +339,7 @@ void raw_top(benchmark::State &state, bool pg)
                     PQclear(PQexecPrepared(conn, stmt, static_cast<int>(params.size()), params.data(), nullptr, nullptr,
                                            0));
                 }
+            }
             PQclear(PQexec(conn, "COMMIT"));
         }
         PQfinish(conn);

@@ -22,6 +22,7 @@
 #include "core/trace.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,7 +31,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace array_store;
 
@@ -58,6 +62,61 @@ char *block_slot(char *block, int32_t row_size, int32_t i)
     const int32_t c2 = kSegment / row_size;
     const int32_t e = i - c1;
     return block + static_cast<int64_t>(e / c2 + 1) * kSegment + static_cast<int64_t>(e % c2) * row_size;
+}
+
+// Large blocks of rows that Arrays freed, kept for the next Array that grows
+// by a block of the same size: a block fresh from the system is paged in as
+// its rows are first written, so a result of many rows read again and again
+// (query, walk, close) would fault on every page of it each time. A kept
+// block is zeroed again when it is taken, as a new one is. At most
+// kKeptBytes are kept, in blocks of at least kKeptBlockMin bytes.
+constexpr size_t kKeptBlockMin = 64 * 1024;
+constexpr size_t kKeptBytes = 32u << 20;
+
+struct KeptBlocks {
+    std::mutex lock;
+    std::vector<std::pair<size_t, char *>> blocks; // size asked, block
+    size_t bytes = 0;
+};
+
+KeptBlocks &kept_blocks()
+{
+    static KeptBlocks *kept = new KeptBlocks; // outlives every Array freed at exit
+    return *kept;
+}
+
+// A zeroed block of the size (a kept one when there is one), or null.
+char *take_block(size_t bytes)
+{
+    if (bytes >= kKeptBlockMin) {
+        KeptBlocks &k = kept_blocks();
+        std::unique_lock<std::mutex> held(k.lock);
+        for (auto it = k.blocks.begin(); it != k.blocks.end(); ++it)
+            if (it->first == bytes) {
+                char *block = it->second;
+                k.blocks.erase(it);
+                k.bytes -= bytes;
+                held.unlock();
+                std::memset(block, 0, bytes);
+                return block;
+            }
+    }
+    return static_cast<char *>(std::calloc(1, bytes));
+}
+
+// Frees a block of the size asked for it, or keeps it for take_block.
+void give_block(char *block, size_t bytes)
+{
+    if (block != nullptr && bytes >= kKeptBlockMin && malloc_usable_size(block) >= bytes) {
+        KeptBlocks &k = kept_blocks();
+        const std::lock_guard<std::mutex> held(k.lock);
+        if (k.bytes + bytes <= kKeptBytes) {
+            k.blocks.emplace_back(bytes, block);
+            k.bytes += bytes;
+            return;
+        }
+    }
+    std::free(block);
 }
 
 int64_t dyn_buffer_size(int32_t row_size, int32_t rows)
@@ -326,7 +385,7 @@ void clear_contents(Array *a)
     if (a->owns_buffer)
         std::free(a->buffer);
     for (short i = 0; i < a->extra_count; ++i)
-        std::free(a->extra_blocks[i].block);
+        give_block(a->extra_blocks[i].block, static_cast<size_t>(dyn_buffer_size(a->row_size, a->extra_blocks[i].rows)));
     std::free(a->extra_blocks);
     std::free(a->sort_keys);
     std::free(a->row_index);
@@ -567,7 +626,7 @@ Rc ArraySizeChange(Array *a, int32_t n)
         if (!list)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
         a->extra_blocks = list;
-        char *block = bytes <= INT32_MAX ? static_cast<char *>(std::calloc(1, static_cast<size_t>(bytes))) : nullptr;
+        char *block = bytes <= INT32_MAX ? take_block(static_cast<size_t>(bytes)) : nullptr;
         if (!block || a->extra_count == SHRT_MAX) {
             std::free(block);
             return mess_report("S-0200-COMM-NOMEMORY", kArea);

@@ -323,6 +323,52 @@ void discard_messages()
     return record_exists(cls.c_str(), 1, key_name.c_str(), padded.data());
 }
 
+// What one call of a KeyGapCarry series hands to the next: the class key
+// and column of the range, the range, and the connection's counts as the
+// call ended. In a call: the range its run was given or read last and the
+// last key found free in it.
+struct CarriedGap {
+    bool kept = false;
+    bool in_call = false;
+    std::string cls_key, column;
+    store::KeyGap gap;
+    std::string last_free; // in a call: the last key found free in `gap`
+    bool mixed = false;    // in a call: keys of another column or range were found free too
+    uint64_t changes = 0, connection = 0;
+};
+
+CarriedGap &carried()
+{
+    static CarriedGap c;
+    return c;
+}
+
+// A range kept in the open run (read or carried), for the call to hand on.
+void carry_range(const std::string &cls_key, const std::string &column, const store::KeyGap &gap)
+{
+    CarriedGap &c = carried();
+    if (!c.in_call)
+        return;
+    if (!c.last_free.empty() && (c.cls_key != cls_key || c.column != column))
+        c.mixed = true;
+    c.cls_key = cls_key;
+    c.column = column;
+    c.gap = gap;
+    c.last_free.clear();
+}
+
+// A key the open run's range answered free (or that a read range begins with).
+void carry_free(const std::string &cls_key, const std::string &column, const std::string &key)
+{
+    CarriedGap &c = carried();
+    if (!c.in_call)
+        return;
+    if (c.cls_key != cls_key || c.column != column)
+        c.mixed = true;
+    else
+        c.last_free = key;
+}
+
 // Whether a new key of a mask the transaction holds is stored, as
 // key_exists tells, asked so that the keys after it need no look-up: inside
 // a run of inserts the first stored key at or above it is read (a key the
@@ -342,8 +388,10 @@ void discard_messages()
     for (char &c : column)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string trimmed = rtrim(key.c_str());
-    if (store::key_gap_holds(cls_key, column, trimmed))
+    if (store::key_gap_holds(cls_key, column, trimmed)) {
+        carry_free(cls_key, column, trimmed);
         return RC_NOT_FOUND;
+    }
     // Keys holding a blank or a control byte are asked as they always were:
     // how those sort against padded values is no part of what is kept.
     if (trimmed.empty() ||
@@ -361,8 +409,11 @@ void discard_messages()
     gap.high = next.empty() ? std::string() : next.front();
     gap.high_ends = !gap.high.empty();
     const bool stored = gap.high_ends && gap.high == trimmed;
-    if (!stored)
+    if (!stored) {
+        carry_range(cls_key, column, gap);
+        carry_free(cls_key, column, trimmed);
         store::key_gap_keep(cls_key, column, std::move(gap), read_at);
+    }
     return stored ? RC_OK : RC_NOT_FOUND;
 }
 
@@ -432,6 +483,41 @@ void discard_messages()
 }
 
 } // namespace
+
+KeyGapCarry::KeyGapCarry() : nested_(carried().in_call)
+{
+    if (nested_)
+        return;
+    CarriedGap &c = carried();
+    const bool usable = c.kept && store::insert_run_open() && esql_change_count() == c.changes &&
+        esql_connection_serial() == c.connection;
+    c.kept = false;
+    c.in_call = true;
+    c.mixed = false;
+    c.last_free.clear();
+    if (usable)
+        store::key_gap_keep(c.cls_key, c.column, c.gap, esql_removal_count());
+    else
+        c.cls_key.clear();
+}
+
+KeyGapCarry::~KeyGapCarry()
+{
+    if (nested_)
+        return;
+    CarriedGap &c = carried();
+    c.in_call = false;
+    // The run still holding the value just above the last free key tells
+    // that nothing it stored since fell inside the range above that key
+    // (a value holding a blank or a control byte is never asked of a range).
+    if (c.mixed || c.last_free.empty() || !store::key_gap_holds(c.cls_key, c.column, c.last_free + "!"))
+        return;
+    c.gap.low = c.last_free;
+    c.gap.low_included = false;
+    c.kept = true;
+    c.changes = esql_change_count();
+    c.connection = esql_connection_serial();
+}
 
 namespace {
 

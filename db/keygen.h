@@ -90,6 +90,24 @@ Rc unsave_gen_name(const char *mask_id, const char *previous_key, const char *ge
 // texts are malloc'ed (key: the key attribute's length plus one; mask id: 17).
 [[nodiscard]] Rc generate_new_id_mask(const char *cls, const char *key_name, char **key, char **mask_id, short lock);
 
+// One call of a series of calls that each store objects inside their own run
+// of inserts (a StoreInsertRun opened before this and closed after it): the
+// range above a generated key that the call's run knows free of rows, as it
+// stands when the call ends, serves the next call of the series when nothing
+// at all ran on the connection in between, so that the next key needs no
+// look-up either. The range goes to the next call's run as it begins, and
+// that run narrows it by every row the call stores.
+class KeyGapCarry {
+public:
+    KeyGapCarry();
+    ~KeyGapCarry();
+    KeyGapCarry(const KeyGapCarry &) = delete;
+    KeyGapCarry &operator=(const KeyGapCarry &) = delete;
+
+private:
+    bool nested_; // inside another call of a series: that one carries
+};
+
 // The setup value "SYS_GEN_VALUES_SIGN" for the class; 0 when unset.
 [[nodiscard]] short DCOM_MSK_GetSysGenSign(const char *cls);
 // A BOM find number: digits only, above zero.

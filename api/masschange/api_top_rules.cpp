@@ -20,6 +20,7 @@
 #include "core/types.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
+#include "db/objins_run.h"
 #include "mbc/mbc_knownrefs.h"
 #include "mbc/mbc_logical.h"
 #include "mbc/mbc_marks.h"
@@ -327,6 +328,10 @@ Rc insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
     ParentRows rows;
     if (parents == nullptr || rows.open(parents) != RC_OK || rows.size() == 0)
         return mess_report("E-6017-TOP-AFO_NOT_FOUND", "TOP");
+    // Every row stored below goes through ETRN_InsertObj: one run of inserts
+    // lets the generated OBJECT_IDs of the logical objects pass over the
+    // stored ones without a look-up each.
+    StoreInsertRun inserts;
     // The first identifier of the class, read once for every parent.
     MDscOwner layout;
     {

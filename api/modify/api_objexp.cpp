@@ -21,7 +21,9 @@
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
+#include "db/keygen.h"
 #include "db/objins.h"
+#include "db/objins_run.h"
 #include "db/session.h"
 #include "db/setup.h"
 #include "meta/catalogue/catalogue.h"
@@ -113,6 +115,11 @@ Rc insert_checked(const char *cls_in, const MDscEl *descr, short mode, short che
         return insert_route(descr, mode);
     if (known_class(cls, kAreaPirla) != RC_OK)
         return RC_FAILED;
+    // The object and its link go in through ETRN_InsertObj alone: the call
+    // is a run of inserts, and a host's inserts one call after another hand
+    // on what each found free above its generated key.
+    const StoreInsertRun run;
+    const KeyGapCarry carry;
     const std::string link = project_link_class(cls);
     if (!link.empty())
         return insert_and_link(cls, descr, link, mode, check_udt, nullptr);

@@ -109,6 +109,29 @@ TEST_F(ApiKeys, AnItemInsertedWithAPlaceholderGetsTheMasksKeyAndItsProjectLink)
     EXPECT_EQ(sysid("&1"), "<none>");
 }
 
+TEST_F(ApiKeys, InsertsOneAfterAnotherPassOverKeysStoredBetweenThem)
+{
+    // One transaction: the mask stays held from the first key on.
+    auto insert = [&](const char *key) {
+        EXPECT_EQ(PRL_InsertObj("ITEM", descr({{"ITEM_KEY", key}, {"REVISION", "A"}}), 2), 1) << join(api_codes());
+        return sysid("&1");
+    };
+    EXPECT_EQ(insert("&1"), "PN-000000");
+    EXPECT_EQ(insert("&1"), "PN-000001");
+    // A row stored by other means, and one stored by the library with its
+    // key given, both where the next generated keys would fall.
+    exec(testrows::insert_row("ITEM", {{"ZZ_ID", "900"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "PN-000002"},
+                                       {"REVISION", "A"}}));
+    EXPECT_EQ(insert("&1"), "PN-000003");
+    insert("PN-000004");
+    EXPECT_EQ(insert("&1"), "PN-000005");
+    EXPECT_EQ(insert("&1"), "PN-000006");
+    ASSERT_EQ(PRL_CommitDB(), 1);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM ITEM"), "7");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM ITEM_PROJECT"), "6");
+    EXPECT_EQ(mask_key("ITEM_KEY"), "PN-000006");
+}
+
 TEST_F(ApiKeys, RefusedInsertsStoreNothingAndLeaveTheMasks)
 {
     const std::string long_name(300, 'n');

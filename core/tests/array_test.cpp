@@ -285,6 +285,35 @@ TEST_F(ArrayTest, OwnBufferFillsFromTheEndAndGrowsByBlocks)
     ArrayFree(none, 1);
 }
 
+TEST_F(ArrayTest, AGrownBlockStartsZeroedThoughABlockFreedBeforeServesIt)
+{
+    constexpr int32_t kRows = 20000; // a block large enough to be kept when freed
+    const auto grown = [] {
+        Array *a = make(1);
+        EXPECT_EQ(ArraySizeChange(a, 1 + kRows), RC_OK);
+        EXPECT_EQ(a->extra_count, 1);
+        return a;
+    };
+    Array *a = grown();
+    for (int32_t i = 0; i < kRows; ++i)
+        add(a, "XXXXXXXXXX", -1);
+    const char *used = a->extra_blocks[0].block;
+    ArrayFree(a, 1);
+
+    Array *b = grown();
+    // Every slot of the block past its free-list link is zero.
+    const char *block = b->extra_blocks[0].block;
+    const int32_t first_segment_rows = 65528 / b->row_size;
+    bool zero = true;
+    for (int32_t i = 0; zero && i < first_segment_rows; ++i)
+        for (int32_t k = static_cast<int32_t>(sizeof(ArrayRow)); zero && k < b->row_size; ++k)
+            zero = block[static_cast<int64_t>(i) * b->row_size + k] == 0;
+    EXPECT_TRUE(zero) << (block == used ? "the freed block came back dirty" : "a new block is dirty");
+    add(b, "A", 1);
+    EXPECT_EQ(names(b), std::vector<std::string>{"A"});
+    ArrayFree(b, 1);
+}
+
 TEST_F(ArrayTest, BoundDescriptorBlocksStructuralOperations)
 {
     Array *a = make(0);
