@@ -70,11 +70,40 @@ constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vaul
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-bool ident_has(const char *cls, const char *attr)
+// What the metadata says of the link class: read once while a run goes on,
+// afresh for each call outside one.
+[[nodiscard]] Rc link_class_facts(const char *link_class, MbcRunState::LinkClassFacts &scratch,
+                                  const MbcRunState::LinkClassFacts *&out)
 {
+    MbcRunState &st = mbc_state();
+    const std::string name = str_rtrimmed(link_class);
+    if (st.keep_key_rows)
+        if (const auto known = st.link_classes.find(name); known != st.link_classes.end()) {
+            out = &known->second;
+            return RC_OK;
+        }
+    MbcRunState::LinkClassFacts facts;
+    if (co::link_members(link_class, facts.members) != RC_OK)
+        return RC_FAILED;
+    facts.has_quantity = mbc::class_has(link_class, "QUANTITY");
     MDscOwner ident;
     void *block = nullptr;
-    return MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) == RC_OK && mbc::has(ident.d, attr);
+    facts.ident_has_find_no =
+        MDscCreateIdentObj(ident.out(), 0, 0, &block, link_class, 0) == RC_OK && mbc::has(ident.d, "FIND_NO");
+    if (!st.keep_key_rows) {
+        scratch = std::move(facts);
+        out = &scratch;
+        return RC_OK;
+    }
+    out = &st.link_classes.emplace(name, std::move(facts)).first->second;
+    return RC_OK;
+}
+
+bool ident_has_find_no(const char *link_class)
+{
+    MbcRunState::LinkClassFacts scratch;
+    const MbcRunState::LinkClassFacts *facts = nullptr;
+    return link_class_facts(link_class, scratch, facts) == RC_OK && facts->ident_has_find_no;
 }
 
 // The links the rule acts on under the parent: all its links to the object,
@@ -85,7 +114,7 @@ bool ident_has(const char *cls, const char *attr)
 {
     position_class.clear();
     position_keys.clear();
-    if (ident_has(link_class, "FIND_NO")) {
+    if (ident_has_find_no(link_class)) {
         const Rc prc = MBC_GetParentPositionKeys(old_parent, position_class, position_keys);
         if (prc != RC_OK)
             position_class.clear();
@@ -243,13 +272,16 @@ Rc MBC_GetDescriptorsForLinkExecution(const char *link_class, const char *rule_c
             return rc;
         aliases.emplace(alias_key, out.object_alias);
     }
-    if (co::link_members(link_class, out.members) != RC_OK)
+    MbcRunState::LinkClassFacts scratch;
+    const MbcRunState::LinkClassFacts *facts = nullptr;
+    if (link_class_facts(link_class, scratch, facts) != RC_OK)
         return RC_FAILED;
+    out.members = facts->members;
     for (size_t i = 0; i < out.members.size(); ++i)
         (out.members[i].alias == out.object_alias ? out.object : out.parent) = i;
     if (out.object == MbcLinkEnds::kNone || out.parent == MbcLinkEnds::kNone)
         return RC_FAILED;
-    out.has_quantity = mbc::class_has(link_class, "QUANTITY");
+    out.has_quantity = facts->has_quantity;
     return RC_OK;
 }
 
