@@ -54,6 +54,10 @@ struct MbcRunState {
         bool ident_has_find_no = false;
     };
     std::map<std::string, LinkClassFacts> link_classes;
+    // Whether the designator and local-alternative tables held any row when
+    // the run first copied a parent's (kept while a run goes on: the run
+    // writes rows of its new revisions only, never of a parent it copies).
+    std::map<std::string, bool> position_tables;
     // The chosen process settings (they outlive a run).
     std::vector<std::pair<std::string, short>> settings;
 };
