@@ -28,30 +28,32 @@ namespace {
 constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vault/checkout.cpp)
 
 // The real object of a rule-object row (not created); found once per rule
-// object (the links name it by its key, which a check-out leaves as it is).
-[[nodiscard]] Rc real_of_row(const MDscEl *row, const std::string &want_class, mbc::Row &real)
+// object (the links name it by its key, which a check-out leaves as it is)
+// and kept in the run state, where real points (valid until the rule
+// object's objects are cleared).
+[[nodiscard]] Rc real_of_row(const MDscEl *row, const std::string &want_class, const MDscEl *&real)
 {
+    real = nullptr;
     MbcRunState &st = mbc_state();
     const std::string object_id = mbc::text(row, "OBJECT_ID");
-    if (const auto known = st.real_objects.find(object_id); known != st.real_objects.end()) {
-        if (known->second.first != want_class)
+    auto known = st.real_objects.find(object_id);
+    if (known == st.real_objects.end()) {
+        std::string logical_class, real_class;
+        mbc::Row logical, found;
+        Rc rc = MBC_GetLogicalObject(st.change.get(), object_id, logical_class, logical);
+        if (rc != RC_OK)
             return RC_FAILED;
-        real = mbc::copy_of(known->second.second.get());
-        return real ? RC_OK : RC_FAILED;
+        rc = MBC_GetRealObjectClass(logical_class.c_str(), logical.get(), 4, real_class, found, 0, 2);
+        if (rc != RC_OK)
+            return rc;
+        if (!found)
+            return RC_FAILED;
+        known = st.real_objects.emplace(object_id, std::make_pair(real_class, std::move(found))).first;
     }
-    std::string logical_class, real_class;
-    mbc::Row logical;
-    Rc rc = MBC_GetLogicalObject(st.change.get(), object_id, logical_class, logical);
-    if (rc != RC_OK)
+    if (known->second.first != want_class || !known->second.second)
         return RC_FAILED;
-    rc = MBC_GetRealObjectClass(logical_class.c_str(), logical.get(), 4, real_class, real, 0, 2);
-    if (rc != RC_OK)
-        return rc;
-    mbc::Row kept = mbc::copy_of(real.get());
-    if (!kept)
-        return RC_FAILED;
-    st.real_objects.emplace(object_id, std::make_pair(real_class, std::move(kept)));
-    return real_class != want_class ? RC_FAILED : RC_OK;
+    real = known->second.second.get();
+    return RC_OK;
 }
 
 // The links of the class with the key (FIND_NO left out when the link's
@@ -387,9 +389,9 @@ struct RuleRun {
 // the link's key: the parent's reference values and those.
 [[nodiscard]] Rc link_key_of(const RuleRun &run, const MDscEl *row, MDscOwner &ref, MDscOwner &key)
 {
-    mbc::Row real;
+    const MDscEl *real = nullptr;
     if (real_of_row(row, run.object_end->cls, real) != RC_OK ||
-        co::ref_values(run.link_class, *run.object_end, real.get(), ref) != RC_OK ||
+        co::ref_values(run.link_class, *run.object_end, real, ref) != RC_OK ||
         mbc::union_of_into(run.parent_ref, ref.d, key) != RC_OK)
         return RC_FAILED;
     return RC_OK;
