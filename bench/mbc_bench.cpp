@@ -6,16 +6,19 @@
 // parent checked out as a new revision, its links copied, the link to Y
 // re-pointed at X, checked in with one history row), committed once.
 // BM_MbcReplace_Ref/<engine>/<parents>: the same change as plain SQL in one
-// transaction, per parent: the new revision row, the old one's status, the
-// links copied by INSERT ... SELECT, the link re-pointed, two history rows.
+// transaction, leaving the same rows: per parent the new revision row as
+// checked in, the old one's effectivity ended, the links copied by
+// INSERT ... SELECT, the link re-pointed, one history row; the change's and
+// the rule's statuses.
 //
-// Targets: ours at most 4 times the reference; 2N parents at most 2.2 times
+// Targets: ours at most 2 times the reference; 2N parents at most 2.2 times
 // as long as N (counter per_parent_ms). Parents: VPDM_BENCH_MBC_PARENTS
 // (10000; the scaling pair runs N and 2N).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -276,23 +279,51 @@ struct World {
         return rc == RC_OK ? end : rc;
     }
 
-    // The same change as plain statements in one transaction.
+    // The same change as plain statements in one transaction, leaving the
+    // rows the perform loop leaves: per parent the new revision as checked in
+    // (released, today's dates, the author), the old revision's effectivity
+    // ended today, the links copied with the one to Y re-pointed at X (from
+    // the rule's open date), one history row; the change's and the rule's
+    // statuses once.
     bool reference()
     {
         FSQL_SetTransState(TRANS_CHANGES);
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        const std::string today = std::to_string((tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday);
+        const std::string stamp = "'" + today + std::to_string(tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) + "'";
+        const std::string hhmm = std::to_string(tm.tm_hour * 100 + tm.tm_min);
         int64_t next = 50000000;
+        auto run = [&](const std::string &s) {
+            if (exec(s))
+                return true;
+            why = s.substr(0, 80) + ": " + esql_ca()->sqlerrm;
+            (void)trans_rollback();
+            return false;
+        };
         for (int i = 0; i < n; ++i) {
             const std::string p = "'P" + std::to_string(i) + "'";
             const std::string base = std::to_string(next);
             next += 100;
             const std::string key = p.substr(1, p.size() - 2);
             const std::vector<std::string> steps = {
-                copy_select("ITEM", {{"ZZ_ID", base}, {"REVISION", "'B'"}, {"PREV_REVISION", "'A'"}, {"STATUS", "0"}},
+                copy_select("ITEM",
+                            {{"ZZ_ID", base},
+                             {"REVISION", "'B'"},
+                             {"PREV_REVISION", "'A'"},
+                             {"STATUS", "7"},
+                             {"CREATE_DATE", today},
+                             {"DATE_APPROVAL", today},
+                             {"ZZ_SYSTIME", stamp},
+                             {"DATE_EFF_FROM", today},
+                             {"TRANS_VESK", "1"},
+                             {"AUTHOR", "'ann'"}},
                             "ITEM_KEY = " + p + " AND REVISION = 'A'"),
-                "UPDATE ITEM SET STATUS = 8 WHERE ITEM_KEY = " + p + " AND REVISION = 'A'",
+                "UPDATE ITEM SET DATE_EFF_THRU = " + today + " WHERE ITEM_KEY = " + p + " AND REVISION = 'A'",
                 copy_select("ITEM_PS_DEF", {{"ZZ_ID", "ZZ_ID + 60000000"}, {"PARENT_REVISION", "'B'"}},
                             "PARENT_ITEM = " + p + " AND PARENT_REVISION = 'A'"),
-                "UPDATE ITEM_PS_DEF SET CHILD_ITEM = 'X' WHERE PARENT_ITEM = " + p +
+                "UPDATE ITEM_PS_DEF SET CHILD_ITEM = 'X', DATE_EFF_FROM = -2147483647 WHERE PARENT_ITEM = " + p +
                     " AND PARENT_REVISION = 'B' AND CHILD_ITEM = 'Y'",
                 row("CHECK_ITEM",
                     {{"ZZ_ID", std::to_string(next + 1)},
@@ -302,24 +333,17 @@ struct World {
                      {"ITEM_KEY_TO", key},
                      {"REVISION_TO", "B"},
                      {"CHECKED_BY", "ann"},
-                     {"CHECK_TYPE", "1"}}),
-                row("CHECK_ITEM",
-                    {{"ZZ_ID", std::to_string(next + 2)},
-                     {"DB_ZZ_ID", "1"},
-                     {"ITEM_KEY_FROM", key},
-                     {"REVISION_FROM", "B"},
-                     {"ITEM_KEY_TO", key},
-                     {"REVISION_TO", "B"},
-                     {"CHECKED_BY", "ann"},
+                     {"CHECKED_DATE", today},
+                     {"CHECKED_TIME", hhmm},
                      {"CHECK_TYPE", "0"}}),
             };
             for (const std::string &s : steps)
-                if (!exec(s)) {
-                    why = s.substr(0, 80) + ": " + esql_ca()->sqlerrm;
-                    (void)trans_rollback();
+                if (!run(s))
                     return false;
-                }
         }
+        if (!run("UPDATE MBC SET MBC_STATUS = 5 WHERE MBC_ID = 'C'") ||
+            !run("UPDATE MBC_RULES SET RULE_STATUS = 4 WHERE MBC_ID = 'C'"))
+            return false;
         return trans_commit() == RC_OK;
     }
 };

@@ -28,30 +28,32 @@ namespace {
 constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vault/checkout.cpp)
 
 // The real object of a rule-object row (not created); found once per rule
-// object (the links name it by its key, which a check-out leaves as it is).
-[[nodiscard]] Rc real_of_row(const MDscEl *row, const std::string &want_class, mbc::Row &real)
+// object (the links name it by its key, which a check-out leaves as it is)
+// and kept in the run state, where real points (valid until the rule
+// object's objects are cleared).
+[[nodiscard]] Rc real_of_row(const MDscEl *row, const std::string &want_class, const MDscEl *&real)
 {
+    real = nullptr;
     MbcRunState &st = mbc_state();
     const std::string object_id = mbc::text(row, "OBJECT_ID");
-    if (const auto known = st.real_objects.find(object_id); known != st.real_objects.end()) {
-        if (known->second.first != want_class)
+    auto known = st.real_objects.find(object_id);
+    if (known == st.real_objects.end()) {
+        std::string logical_class, real_class;
+        mbc::Row logical, found;
+        Rc rc = MBC_GetLogicalObject(st.change.get(), object_id, logical_class, logical);
+        if (rc != RC_OK)
             return RC_FAILED;
-        real = mbc::copy_of(known->second.second.get());
-        return real ? RC_OK : RC_FAILED;
+        rc = MBC_GetRealObjectClass(logical_class.c_str(), logical.get(), 4, real_class, found, 0, 2);
+        if (rc != RC_OK)
+            return rc;
+        if (!found)
+            return RC_FAILED;
+        known = st.real_objects.emplace(object_id, std::make_pair(real_class, std::move(found))).first;
     }
-    std::string logical_class, real_class;
-    mbc::Row logical;
-    Rc rc = MBC_GetLogicalObject(st.change.get(), object_id, logical_class, logical);
-    if (rc != RC_OK)
+    if (known->second.first != want_class || !known->second.second)
         return RC_FAILED;
-    rc = MBC_GetRealObjectClass(logical_class.c_str(), logical.get(), 4, real_class, real, 0, 2);
-    if (rc != RC_OK)
-        return rc;
-    mbc::Row kept = mbc::copy_of(real.get());
-    if (!kept)
-        return RC_FAILED;
-    st.real_objects.emplace(object_id, std::make_pair(real_class, std::move(kept)));
-    return real_class != want_class ? RC_FAILED : RC_OK;
+    real = known->second.second.get();
+    return RC_OK;
 }
 
 // The links of the class with the key (FIND_NO left out when the link's
@@ -70,11 +72,40 @@ constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vaul
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-bool ident_has(const char *cls, const char *attr)
+// What the metadata says of the link class: read once while a run goes on,
+// afresh for each call outside one.
+[[nodiscard]] Rc link_class_facts(const char *link_class, MbcRunState::LinkClassFacts &scratch,
+                                  const MbcRunState::LinkClassFacts *&out)
 {
+    MbcRunState &st = mbc_state();
+    const std::string name = str_rtrimmed(link_class);
+    if (st.keep_key_rows)
+        if (const auto known = st.link_classes.find(name); known != st.link_classes.end()) {
+            out = &known->second;
+            return RC_OK;
+        }
+    MbcRunState::LinkClassFacts facts;
+    if (co::link_members(link_class, facts.members) != RC_OK)
+        return RC_FAILED;
+    facts.has_quantity = mbc::class_has(link_class, "QUANTITY");
     MDscOwner ident;
     void *block = nullptr;
-    return MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) == RC_OK && mbc::has(ident.d, attr);
+    facts.ident_has_find_no =
+        MDscCreateIdentObj(ident.out(), 0, 0, &block, link_class, 0) == RC_OK && mbc::has(ident.d, "FIND_NO");
+    if (!st.keep_key_rows) {
+        scratch = std::move(facts);
+        out = &scratch;
+        return RC_OK;
+    }
+    out = &st.link_classes.emplace(name, std::move(facts)).first->second;
+    return RC_OK;
+}
+
+bool ident_has_find_no(const char *link_class)
+{
+    MbcRunState::LinkClassFacts scratch;
+    const MbcRunState::LinkClassFacts *facts = nullptr;
+    return link_class_facts(link_class, scratch, facts) == RC_OK && facts->ident_has_find_no;
 }
 
 // The links the rule acts on under the parent: all its links to the object,
@@ -85,7 +116,7 @@ bool ident_has(const char *cls, const char *attr)
 {
     position_class.clear();
     position_keys.clear();
-    if (ident_has(link_class, "FIND_NO")) {
+    if (ident_has_find_no(link_class)) {
         const Rc prc = MBC_GetParentPositionKeys(old_parent, position_class, position_keys);
         if (prc != RC_OK)
             position_class.clear();
@@ -243,13 +274,16 @@ Rc MBC_GetDescriptorsForLinkExecution(const char *link_class, const char *rule_c
             return rc;
         aliases.emplace(alias_key, out.object_alias);
     }
-    if (co::link_members(link_class, out.members) != RC_OK)
+    MbcRunState::LinkClassFacts scratch;
+    const MbcRunState::LinkClassFacts *facts = nullptr;
+    if (link_class_facts(link_class, scratch, facts) != RC_OK)
         return RC_FAILED;
+    out.members = facts->members;
     for (size_t i = 0; i < out.members.size(); ++i)
         (out.members[i].alias == out.object_alias ? out.object : out.parent) = i;
     if (out.object == MbcLinkEnds::kNone || out.parent == MbcLinkEnds::kNone)
         return RC_FAILED;
-    out.has_quantity = mbc::class_has(link_class, "QUANTITY");
+    out.has_quantity = facts->has_quantity;
     return RC_OK;
 }
 
@@ -355,9 +389,9 @@ struct RuleRun {
 // the link's key: the parent's reference values and those.
 [[nodiscard]] Rc link_key_of(const RuleRun &run, const MDscEl *row, MDscOwner &ref, MDscOwner &key)
 {
-    mbc::Row real;
+    const MDscEl *real = nullptr;
     if (real_of_row(row, run.object_end->cls, real) != RC_OK ||
-        co::ref_values(run.link_class, *run.object_end, real.get(), ref) != RC_OK ||
+        co::ref_values(run.link_class, *run.object_end, real, ref) != RC_OK ||
         mbc::union_of_into(run.parent_ref, ref.d, key) != RC_OK)
         return RC_FAILED;
     return RC_OK;

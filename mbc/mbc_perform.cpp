@@ -316,6 +316,8 @@ Rc MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj *ch
     st.real_objects.clear();
     st.set_rows.clear();
     st.target_aliases.clear();
+    st.link_classes.clear();
+    st.position_tables.clear();
     // The key rows of logical objects are kept for this run only, however it ends.
     struct KeyRowsOfRun {
         MbcRunState &st;
@@ -408,6 +410,8 @@ Rc MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj *ch
     st.logical.clear();
     st.real_objects.clear();
     st.target_aliases.clear();
+    st.link_classes.clear();
+    st.position_tables.clear();
     if (st.copy_set != nullptr)
         SetFree(st.copy_set, 1);
     st.copy_set = nullptr;

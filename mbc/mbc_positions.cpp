@@ -346,7 +346,21 @@ Rc MBC_ChangeLocalAlternative(const MDscEl *link_row, const MDscEl *replacing_re
 
 Rc MBC_CopyPositionRows(const MDscEl *old_parent, const MDscEl *new_parent, short end_mode)
 {
+    MbcRunState &st = mbc_state();
     for (const char *cls : {kDesignators, kAlternatives}) {
+        // A table that held no row when the run first looked holds none of
+        // a parent the run copies: its rows are not read for every parent.
+        if (st.keep_key_rows) {
+            auto known = st.position_tables.find(cls);
+            if (known == st.position_tables.end()) {
+                const int32_t n = mbc::count_rows(cls, nullptr);
+                if (n < 0)
+                    return RC_FAILED;
+                known = st.position_tables.emplace(cls, n > 0).first;
+            }
+            if (!known->second)
+                continue;
+        }
         MDscOwner where;
         if (mbc::add_text(where, "PARENT_ITEM", mbc::text(old_parent, "ITEM_KEY"), 39) != RC_OK ||
             mbc::add_text(where, "PARENT_REVISION", mbc::text(old_parent, "REVISION"), 7) != RC_OK)

@@ -75,6 +75,12 @@ Rc MBC_CheckLinkExsistance(const MDscEl *parent, const char *parent_alias, const
     co::MemberRef pm, om;
     if (co::link_member(link_class, parent_alias, pm) != RC_OK || co::link_member(link_class, object_alias, om) != RC_OK)
         return RC_FAILED;
+    return MBC_CheckLinkExsistance(parent, pm, object, om, link_class);
+}
+
+Rc MBC_CheckLinkExsistance(const MDscEl *parent, const co::MemberRef &pm, const MDscEl *object,
+                           const co::MemberRef &om, const char *link_class)
+{
     if (!co::holds_ident(pm.cls.c_str(), parent) || !co::holds_ident(om.cls.c_str(), object))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "MBC_CheckValidation", 1, link_class);
     MDscOwner pref, oref, key;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "vault/cocommon.h"
 
 struct MDscEl;
 
@@ -29,3 +30,7 @@ Rc MBC_IsQuantityClass(const char *cls, short *out);
 // 1 when a link of the class joins the two objects, 5 when none does.
 [[nodiscard]] Rc MBC_CheckLinkExsistance(const MDscEl *parent, const char *parent_alias, const MDscEl *object,
                                          const char *object_alias, const char *link_class);
+// The same with the two members of the link class already found (a check
+// over many parents looks them up once).
+[[nodiscard]] Rc MBC_CheckLinkExsistance(const MDscEl *parent, const co::MemberRef &parent_end, const MDscEl *object,
+                                         const co::MemberRef &object_end, const char *link_class);

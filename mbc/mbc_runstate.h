@@ -45,6 +45,19 @@ struct MbcRunState {
     // The member alias of a rule's object in its link class, by rule class
     // and rule link type: read from IDENT_LINKS once per run, not per parent.
     std::map<std::string, std::string> target_aliases;
+    // What the class metadata says of a link class, kept like the key rows
+    // while a run goes on (a run changes no metadata): its members in member order, whether it has
+    // QUANTITY, whether its identifier holds FIND_NO.
+    struct LinkClassFacts {
+        std::vector<co::MemberRef> members;
+        bool has_quantity = false;
+        bool ident_has_find_no = false;
+    };
+    std::map<std::string, LinkClassFacts> link_classes;
+    // Whether the designator and local-alternative tables held any row when
+    // the run first copied a parent's (kept while a run goes on: the run
+    // writes rows of its new revisions only, never of a parent it copies).
+    std::map<std::string, bool> position_tables;
     // The chosen process settings (they outlive a run).
     std::vector<std::pair<std::string, short>> settings;
 };

@@ -58,9 +58,25 @@ Rc MBC_CheckLink(Set *mbc_set, const std::string &rule_class_of_objects, const s
             continue;
         if (found != RC_OK || real_class != rule_class_of_objects)
             return RC_FAILED;
+        // The two ends looked up by alias once for all parents (a comma in
+        // the object's alias, or no such member, fails for each parent as the
+        // lookup by alias does).
+        auto first_by_alias = [&](const std::string &alias) -> const co::MemberRef * {
+            const std::string a = str_rtrimmed(alias);
+            for (const co::MemberRef &m : members)
+                if (m.alias == a)
+                    return &m;
+            return nullptr;
+        };
+        const co::MemberRef *object_end =
+            object_alias.find(',') == std::string::npos ? first_by_alias(object_alias) : nullptr;
+        const co::MemberRef *parent_ref = first_by_alias(parent_end.alias);
         for (const mbc::Row &p : parents) {
-            const Rc exists = MBC_CheckLinkExsistance(p.get(), parent_end.alias.c_str(), real.get(),
-                                                      object_alias.c_str(), link_class);
+            const Rc exists =
+                object_end != nullptr && parent_ref != nullptr
+                    ? MBC_CheckLinkExsistance(p.get(), *parent_ref, real.get(), *object_end, link_class)
+                    : MBC_CheckLinkExsistance(p.get(), parent_end.alias.c_str(), real.get(), object_alias.c_str(),
+                                              link_class);
             if (exists == RC_OK)
                 continue;
             if (exists != RC_NOT_FOUND)
