@@ -105,7 +105,7 @@ inline std::map<std::string, std::string> released_item(const std::string &key)
 // four-digit find number.
 inline std::map<std::string, std::string> part_link(const std::string &parent, const std::string &child, int find)
 {
-    char f[8];
+    char f[16];
     std::snprintf(f, sizeof f, "%04d", find);
     return {{"PARENT_ITEM", parent}, {"PARENT_REVISION", "A"},      {"CHILD_ITEM", child},          {"FIND_NO", f},
             {"QUANTITY", "1"},       {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}};

@@ -200,7 +200,7 @@ Rc ToolAddCond(MethCtx *ctx, uint16_t)
     if (rows.empty())
         return mess_report("W-0202-COMM-TAG_NOT_SELECTED", "TOOL");
     if (exclusive == 1)
-        rows.resize(1);
+        rows.erase(rows.begin() + 1, rows.end());
     std::vector<int32_t> formats;
     for (int32_t r : rows) {
         int32_t format = 0;
