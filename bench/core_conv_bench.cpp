@@ -4,12 +4,18 @@
 // texts into Long, Short, Double and String elements, and Long, Short and
 // Double values into texts (a descriptor element of type String).
 // BM_ConvValue calls FBAS_Conv_Value for each; BM_ConvValue_Ref does the same
-// work with strtol/strtod/snprintf/memcpy, the floor it is measured against.
+// work with strtol/strtod/snprintf/memcpy and the same checks (below), the
+// floor it is measured against.
 // BM_SetValueType sets the four text values into a descriptor row through
 // MDscSetValueTypeN (trace, checks, conversion); its reference stores them
-// with the plain calls.
+// with the plain calls, making the checks the conversion must make: the
+// whole text read (blanks around it allowed), no range error, the value in
+// the element's range; a double's text of digits with one point and an
+// exponent, mantissa and exponent each a 32-bit integer, finite.
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +41,67 @@ struct Targets {
     char stext[21] = {};
     char dtext[41] = {};
 };
+
+// An integer text checked plainly with strtol: read to its end but for
+// trailing blanks, no range error, within [lo, hi].
+bool ref_integer(const char *text, long lo, long hi, long &out)
+{
+    char *end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || v < lo || v > hi)
+        return false;
+    while (*end == ' ')
+        ++end;
+    if (*end != '\0')
+        return false;
+    out = v;
+    return true;
+}
+
+// A double's text checked plainly: a sign, digits with at most one point
+// (taken for a digit, the whole a 32-bit integer), an exponent that strtol
+// reads within 32 bits, trailing blanks; then strtod, its end and a finite
+// value.
+bool ref_double(const char *text, double &out)
+{
+    const char *p = text;
+    while (*p == ' ')
+        ++p;
+    const char *start = p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    long long mantissa = 0;
+    bool point = false;
+    for (; (*p >= '0' && *p <= '9') || *p == '.'; ++p) {
+        if (*p == '.') {
+            if (point)
+                return false;
+            point = true;
+        }
+        mantissa = mantissa * 10 + (*p == '.' ? 0 : *p - '0');
+        if (mantissa > 2147483648LL)
+            return false;
+    }
+    if (*p == 'e' || *p == 'E') {
+        char *end = nullptr;
+        errno = 0;
+        const long e = std::strtol(p + 1, &end, 10);
+        if (errno == ERANGE || e < INT32_MIN || e > INT32_MAX)
+            return false;
+        p = end;
+    }
+    while (*p == ' ')
+        ++p;
+    if (*p != '\0')
+        return false;
+    char *end = nullptr;
+    const double d = std::strtod(start, &end);
+    if (end == start || !std::isfinite(d))
+        return false;
+    out = d;
+    return true;
+}
 
 void BM_ConvValue(benchmark::State &state)
 {
@@ -67,15 +134,24 @@ void BM_ConvValue_Ref(benchmark::State &state)
     const char *texts[4] = {kLong, kShort, kDouble, kText};
     benchmark::DoNotOptimize(texts);
     for (auto _ : state) {
-        t.l = static_cast<int32_t>(std::strtol(texts[0], nullptr, 10));
-        t.s = static_cast<int16_t>(std::strtol(texts[1], nullptr, 10));
-        t.d = std::strtod(texts[2], nullptr);
+        long v = 0;
+        if (ref_integer(texts[0], -2147483647L, 2147483647L, v))
+            t.l = static_cast<int32_t>(v);
+        if (ref_integer(texts[1], -32767, 32767, v))
+            t.s = static_cast<int16_t>(v);
+        (void)ref_double(texts[2], t.d);
         std::size_t n = ::strnlen(texts[3], sizeof t.text - 1);
         std::memcpy(t.text, texts[3], n);
         t.text[n] = '\0';
         std::snprintf(t.ltext, sizeof t.ltext, "%d", lv);
         std::snprintf(t.stext, sizeof t.stext, "%d", sv);
-        std::snprintf(t.dtext, sizeof t.dtext, "%.6f", dv);
+        // Six decimals, the trailing zeros (and a bare point) dropped.
+        int len = std::snprintf(t.dtext, sizeof t.dtext, "%.6f", dv);
+        while (len > 0 && t.dtext[len - 1] == '0')
+            --len;
+        if (len > 0 && t.dtext[len - 1] == '.')
+            --len;
+        t.dtext[len] = '\0';
         t.d = static_cast<double>(lv);
         benchmark::DoNotOptimize(t);
     }
@@ -115,12 +191,18 @@ void BM_SetValueType_Ref(benchmark::State &state)
     const char *texts[4] = {kLong, kShort, kDouble, kText};
     benchmark::DoNotOptimize(texts);
     for (auto _ : state) {
-        int32_t l = static_cast<int32_t>(std::strtol(texts[0], nullptr, 10));
-        std::memcpy(r.dsc[0].value, &l, sizeof l);
-        int16_t s = static_cast<int16_t>(std::strtol(texts[1], nullptr, 10));
-        std::memcpy(r.dsc[1].value, &s, sizeof s);
-        double d = std::strtod(texts[2], nullptr);
-        std::memcpy(r.dsc[2].value, &d, sizeof d);
+        long v = 0;
+        if (ref_integer(texts[0], -2147483647L, 2147483647L, v)) {
+            const int32_t l = static_cast<int32_t>(v);
+            std::memcpy(r.dsc[0].value, &l, sizeof l);
+        }
+        if (ref_integer(texts[1], -32767, 32767, v)) {
+            const int16_t s = static_cast<int16_t>(v);
+            std::memcpy(r.dsc[1].value, &s, sizeof s);
+        }
+        double d = 0;
+        if (ref_double(texts[2], d))
+            std::memcpy(r.dsc[2].value, &d, sizeof d);
         char *out = static_cast<char *>(r.dsc[3].value);
         std::size_t n = ::strnlen(texts[3], 40);
         std::memcpy(out, texts[3], n);

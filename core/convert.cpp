@@ -6,9 +6,10 @@
 // The table of allowed pairs is the switch in convert_nonempty; every pair
 // not listed there fails.
 // Hot path (loaders set every value through here): a text source is read in
-// place as a view, never copied; number texts are checked and squeezed in a
-// stack buffer of 81 bytes (the readers take at most 80 characters); integer
-// results are written with to_chars. Only rare paths (dates, angles, long
+// place as a view, never copied; a number text is checked and read in one
+// pass over it (from_chars for its value; only a text with blanks inside is
+// squeezed into a stack buffer first); integer results are written with
+// to_chars. Only rare paths (dates, angles, long
 // formatted numbers) build strings.
 #include "core/convert.h"
 
@@ -193,15 +194,25 @@ void fit_number(std::string &s, int cap)
 
 // ---- checked number reading ------------------------------------------------
 
-// A number text squeezed of blanks, in a buffer on the stack (the readers take
-// at most 80 characters).
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A number text as the readers see it: up to its first NUL, at most 80
+// characters, blanks squeezed (str_squeeze_blanks). A text with blanks only
+// around it is a view of the text itself; one with blanks inside is squeezed
+// in the buffer on the stack.
 struct Squeezed {
     char buf[81];
     std::string_view text;
 };
 
-// Copies the text up to its first NUL, at most 80 characters, and squeezes
-// it. False when the text is longer than 80 characters.
+// False when the text is longer than 80 characters.
 bool squeeze_view(std::string_view text, Squeezed &out)
 {
     size_t nul = text.find('\0');
@@ -209,14 +220,21 @@ bool squeeze_view(std::string_view text, Squeezed &out)
         text = text.substr(0, nul);
     if (text.size() >= sizeof out.buf)
         return false;
+    size_t first = 0, last = text.size();
+    while (first < last && is_blank(text[first]))
+        ++first;
+    while (last > first && is_blank(text[last - 1]))
+        --last;
+    size_t i = first;
+    while (i < last && !is_blank(text[i]))
+        ++i;
+    if (i == last) {
+        out.text = text.substr(first, last - first);
+        return true;
+    }
     std::memcpy(out.buf, text.data(), text.size());
     out.buf[text.size()] = '\0';
-    // Without blanks, tabs or line ends the squeeze changes nothing.
-    bool blanks = false;
-    for (char c : text)
-        blanks |= c == ' ' || c == '\t' || c == '\n' || c == '\r';
-    short len = blanks ? str_squeeze_blanks(out.buf, 0, 0) : static_cast<short>(text.size());
-    out.buf[len] = '\0';
+    short len = str_squeeze_blanks(out.buf, 0, 0);
     out.text = std::string_view(out.buf, static_cast<size_t>(len));
     return true;
 }
@@ -235,16 +253,32 @@ bool bounded_view(const char *text, short length, short deflt, std::string_view 
     return true;
 }
 
-// Digits, a sign in front, at most one point and one exponent mark.
-bool long_syntax(std::string_view s)
+// The bound past which the readers stop adding digits: the value is then out
+// of any 32-bit range whatever follows.
+constexpr long long kHeld = 1LL << 32;
+
+bool in_long_range(long long v)
 {
+    return v >= -2147483648LL && v <= 2147483647LL;
+}
+
+// A squeezed text read as the 32-bit reader takes it: digits, a sign in front,
+// at most one point and one exponent mark; its value is that of the leading
+// sign and digits (what strtoll reads there). False for any other text.
+bool long_value(std::string_view s, long long &value)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    long long v = 0;
+    for (; i < s.size() && is_digit(s[i]); ++i)
+        if (v < kHeld)
+            v = v * 10 + (s[i] - '0');
     bool point = false, exponent = false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '+' || c == '-') {
-            if (i != 0)
-                return false;
-        } else if (c == '.') {
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '.') {
             if (point)
                 return false;
             point = true;
@@ -252,76 +286,83 @@ bool long_syntax(std::string_view s)
             if (exponent)
                 return false;
             exponent = true;
-        } else if (c < '0' || c > '9') {
-            return false;
+        } else if (!is_digit(c)) {
+            return false; // a sign past the front included
         }
     }
+    value = negative ? -v : v;
     return true;
-}
-
-// The value of the leading sign and digits of a checked text (what strtoll
-// reads there), held at 2^32 once it is out of any 32-bit range.
-long long leading_integer(std::string_view s)
-{
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
-    long long v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-        if (v < (1LL << 32))
-            v = v * 10 + (s[i] - '0');
-    return negative ? -v : v;
 }
 
 [[nodiscard]] Rc char_to_long(std::string_view text, int32_t *value)
 {
     Squeezed sq;
-    if (!squeeze_view(text, sq) || !long_syntax(sq.text))
-        return RC_FAILED;
-    long long v = leading_integer(sq.text);
-    if (v < -2147483648LL || v > 2147483647LL)
+    long long v = 0;
+    if (!squeeze_view(text, sq) || !long_value(sq.text, v) || !in_long_range(v))
         return RC_FAILED;
     *value = static_cast<int32_t>(v);
     return RC_OK;
 }
 
-// A part of a number (mantissa, exponent) must read as a 32-bit integer.
-bool part_is_long(std::string_view part)
-{
-    int32_t ignored = 0;
-    return char_to_long(part, &ignored) == RC_OK;
-}
-
+// A squeezed number text: a sign in front, digits with at most one point (the
+// mantissa), then optionally an exponent mark and what the 32-bit reader
+// takes. The mantissa, its point counted as a digit 0, and the exponent must
+// each read as a 32-bit integer. A blank is allowed only at the exponent
+// mark; the value is what strtod reads from the front (sign, mantissa, and
+// the mark with its sign and digits when digits follow it).
 [[nodiscard]] Rc char_to_double(std::string_view text, double *value)
 {
     Squeezed sq;
     if (!squeeze_view(text, sq))
         return RC_FAILED;
     const std::string_view s = sq.text;
-    size_t e = s.find_first_of("eE");
-    if (e != std::string_view::npos && !part_is_long(s.substr(e + 1)))
-        return RC_FAILED;
-    // The mantissa with its point taken for a digit must read as an integer.
-    char mantissa[81];
-    const size_t mlen = e == std::string_view::npos ? s.size() : e;
-    std::memcpy(mantissa, s.data(), mlen);
-    size_t point = s.substr(0, mlen).find('.');
-    if (point != std::string_view::npos) {
-        if (s.substr(0, mlen).find('.', point + 1) != std::string_view::npos)
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    const size_t number = !s.empty() && s[0] == '+' ? 1 : 0; // from_chars takes no plus sign
+    long long mantissa = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (is_digit(c) || c == '.') {
+            if (c == '.') {
+                if (point)
+                    return RC_FAILED;
+                point = true;
+            }
+            if (mantissa < kHeld)
+                mantissa = mantissa * 10 + (c == '.' ? 0 : c - '0');
+        } else if (c == 'e' || c == 'E') {
+            break;
+        } else if (c == ' ' && i + 1 < s.size() && (s[i + 1] == 'e' || s[i + 1] == 'E')) {
+            ++i; // the blank ends the mantissa and the reading
+            break;
+        } else {
             return RC_FAILED;
-        mantissa[point] = '0';
+        }
     }
-    if (!part_is_long(std::string_view(mantissa, mlen)))
+    if (!in_long_range(negative ? -mantissa : mantissa))
         return RC_FAILED;
-    double d = 0;
-    if (e == std::string_view::npos) {
-        // Sign, digits and one point: strtod reads exactly what sscanf would.
-        char *end = nullptr;
-        d = std::strtod(sq.buf, &end);
-        if (end == sq.buf)
+    long long exponent = 0;
+    if (i < s.size()) {
+        // The exponent part, its blank in front dropped as its squeeze would.
+        std::string_view part = s.substr(i + 1);
+        if (!part.empty() && part[0] == ' ')
+            part.remove_prefix(1);
+        if (!long_value(part, exponent) || !in_long_range(exponent))
             return RC_FAILED;
-    } else if (std::sscanf(sq.buf, "%lf", &d) != 1) {
+    }
+    double d = 0;
+    const auto res = std::from_chars(s.data() + number, s.data() + s.size(), d);
+    if (res.ec == std::errc::result_out_of_range) {
+        // The mantissa is at most 80 characters of a 32-bit integer: only a
+        // negative exponent takes it below the smallest double (strtod's
+        // zero, signed), only a positive one past the largest.
+        if (exponent > 0)
+            return RC_FAILED;
+        d = negative ? -0.0 : 0.0;
+    } else if (res.ec != std::errc()) {
         return RC_FAILED;
     }
     if (!std::isfinite(d))
@@ -398,52 +439,46 @@ std::string write_angle(double a)
 
 // ---- text into integers ----------------------------------------------------
 
-// Integer reading of a text source; decimal texts into Short/Long go through
-// the double reader. Returns 1 and *value, or 3.
+// Integer reading of a text source: blanks, a sign, digits, blanks; decimal
+// texts into Short/Long go through the double reader. Returns 1 and *value,
+// or 3.
 [[nodiscard]] Rc read_integer_text(std::string_view text, short target_type, long long *value)
 {
-    int state = 0; // 0 before the number, 1 in it, 2 after it
-    size_t first_digit = std::string_view::npos;
-    int digits = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == ' ') {
-            if (state == 1)
-                state = 2;
-            continue;
-        }
-        if (c == '.' && state != 2) {
-            if (target_type != KDT_SHORT_TYPE && target_type != KDT_LONG_TYPE)
-                return RC_FAILED;
-            double d = 0;
-            if (char_to_double(text, &d) != RC_OK)
-                return RC_FAILED;
-            if (!(d >= -2147483647.0 && d <= 2147483647.0))
-                return RC_FAILED;
-            *value = static_cast<long long>(d);
-            return RC_OK;
-        }
-        if (state == 0 && (c == '+' || c == '-')) {
-            state = 1;
-            continue;
-        }
-        if (c >= '0' && c <= '9' && state != 2) {
-            if (first_digit == std::string_view::npos)
-                first_digit = i;
-            state = 1;
-            ++digits;
-            continue;
-        }
-        return RC_FAILED;
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const size_t first_digit = i;
+    long long v = 0;
+    for (; i < n && is_digit(text[i]); ++i)
+        if (i - first_digit < 10)
+            v = v * 10 + (text[i] - '0');
+    const size_t digits = i - first_digit;
+    if (i < n && text[i] == '.') {
+        if (target_type != KDT_SHORT_TYPE && target_type != KDT_LONG_TYPE)
+            return RC_FAILED;
+        double d = 0;
+        if (char_to_double(text, &d) != RC_OK)
+            return RC_FAILED;
+        if (!(d >= -2147483647.0 && d <= 2147483647.0))
+            return RC_FAILED;
+        *value = static_cast<long long>(d);
+        return RC_OK;
     }
-    if (digits < 1 || digits > 10)
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i < n || digits < 1 || digits > 10)
         return RC_FAILED;
     if (digits == 10 && text.compare(first_digit, 10, "2147483647") > 0)
         return RC_FAILED;
-    int32_t v = 0;
-    if (char_to_long(text, &v) != RC_OK)
+    // Within the range and the checked reader's bound of 80 characters: what
+    // it would read from the text.
+    if (n >= sizeof Squeezed::buf)
         return RC_FAILED;
-    *value = v;
+    *value = negative ? -v : v;
     return RC_OK;
 }
 

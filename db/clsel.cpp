@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <climits>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -505,8 +506,10 @@ std::string temp_name()
         return mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea);
     }
     ds->reader = r;
-    MDscFree(ds->sel, 1); // the reader's row now describes the rows
+    if (!ds->kept_sel)
+        MDscFree(ds->sel, 1); // the reader's row now describes the rows
     ds->sel = nullptr;
+    ds->kept_sel.reset();
     return RC_OK;
 }
 
@@ -569,10 +572,10 @@ namespace {
 // bound anew on every open. The entries hold while the table descriptions and
 // the class metadata stay (a new description generation drops them all).
 struct PreparedSelect : NonCopyable {
-    MDscEl *layout = nullptr;
+    // Shared with the cursors opened from it: an open cursor keeps it past
+    // the entry's removal.
+    std::shared_ptr<MDscEl> layout;
     std::string text;
-    PreparedSelect() = default;
-    ~PreparedSelect() { MDscFree(layout, 1); }
 };
 
 struct PreparedSelects {
@@ -644,8 +647,12 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
     SQLDA *in = nullptr;
     const Rc rc = values && values[0].table[0] ? FSQL_WhereChange(check, values, classes, &in) : RC_OK;
     FSQL_FreeSQLDA(in);
-    if (rc != RC_OK || check != made || copy_layout(layout, &p->layout) != RC_OK)
+    MDscEl *kept_layout = nullptr;
+    if (rc != RC_OK || check != made || copy_layout(layout, &kept_layout) != RC_OK) {
+        MDscFree(kept_layout, 1);
         return;
+    }
+    p->layout = std::shared_ptr<MDscEl>(kept_layout, [](MDscEl *d) { MDscFree(d, 1); });
     PreparedSelects &kept = prepared_selects();
     if (kept.entries.size() >= kMaxPreparedSelects)
         kept.entries.clear();
@@ -669,12 +676,13 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
 [[nodiscard]] Rc open_prepared(const PreparedSelect &p, QueryDescrEl *values, const MDscEl *classes, short kind,
                                short open_mode, DynSelect *ds)
 {
-    Rc r = copy_layout(p.layout, &ds->sel);
-    if (r != RC_OK)
-        return r;
+    // The cursor reads the kept layout itself: nothing changes a select's
+    // layout once it is open.
+    ds->kept_sel = p.layout;
+    ds->sel = p.layout.get();
     ds->sel_count = MDscCount(ds->sel);
     std::string text = p.text;
-    r = bind_values(text, values, classes, &ds->in);
+    const Rc r = bind_values(text, values, classes, &ds->in);
     if (r != RC_OK)
         return r;
     return SelectTransaction(text.c_str(), ds->in, ds->sel, kind, open_mode, &ds->cursor);
@@ -805,10 +813,10 @@ void ExecCloseCursor(DynSelect **handle)
     if (!handle || !*handle)
         return;
     DynSelect *ds = *handle;
-    char owner[16];
-    std::snprintf(owner, sizeof owner, "C#%d", ds->cursor ? FSQL_CursorKind(ds->cursor) : 0);
+    char owner[16] = "C#";
+    *std::to_chars(owner + 2, owner + sizeof owner - 1, ds->cursor ? FSQL_CursorKind(ds->cursor) : 0).ptr = '\0';
     UDTP_FrameFree(owner);
-    if (ds->sel)
+    if (ds->sel && !ds->kept_sel)
         MDscFree(ds->sel, 1);
     close_cursor(&ds->cursor);
     fetch_close(&ds->reader);
@@ -1012,7 +1020,7 @@ Rc SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const M
     if (rc == RC_OK && grows && shrink && arr->row_count > 0 && arr->row_count < ArrayTotalCapacity(arr))
         rc = ArraySizeChange(arr, arr->row_count);
     char count[16];
-    std::snprintf(count, sizeof count, "%d", fetched);
+    *std::to_chars(count, count + sizeof count - 1, fetched).ptr = '\0';
     display_notification("N-0111-COMM-QUERY-PLURAL", "", 1, count);
     return rc;
 }

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ struct DynSelectSortKey {
 struct DynSelect {
     std::string semi_template; // kept when some class has subclasses
     MDscEl *sel = nullptr;     // select-list descriptor (moves to the reader in an ordered select)
+    // The kept row layout that sel then is (read only, shared with the kept
+    // select, never freed through sel).
+    std::shared_ptr<MDscEl> kept_sel;
     SqlCursor *cursor = nullptr;
     WorkFileReader *reader = nullptr;
     SQLDA *in = nullptr;

@@ -69,8 +69,8 @@ struct Conditions {
         return RC_FAILED;
     }
     QueryCondRec r{};
-    std::snprintf(r.op, sizeof r.op, "=");
-    std::snprintf(r.divider, sizeof r.divider, "%s", c.recs.empty() ? "" : "AND");
+    str_copy_bounded(r.op, "=", sizeof r.op - 1);
+    str_copy_bounded(r.divider, c.recs.empty() ? "" : "AND", sizeof r.divider - 1);
     sql_list_name(r.element, alias != nullptr ? alias : cls, attr->ATTR_NAME);
     const bool text_type = type_is_text(attr->ATTR_TYPE);
     const std::size_t size = text_type ? std::max<std::size_t>(text.size() + 1, 301) : 16;
@@ -190,8 +190,8 @@ Rc retrieve(const std::string &cls, const MDscEl *keys_in, bool auth, Array **ou
     SelColumn sel[4] = {};
     const char *cols[] = {"ZZ_ID", "DB_ZZ_ID", "*"};
     for (int i = 0; i < 3; ++i) {
-        std::snprintf(sel[i].alias, sizeof sel[i].alias, "TRG");
-        std::snprintf(sel[i].attribute, sizeof sel[i].attribute, "%s", cols[i]);
+        str_copy_bounded(sel[i].alias, "TRG", sizeof sel[i].alias - 1);
+        str_copy_bounded(sel[i].attribute, cols[i], sizeof sel[i].attribute - 1);
     }
     Built b;
     if (DQUR_CreateSelectQBD(cls.c_str(), "TRG", sel, conds.recs.size() > 1 ? conds.recs.data() : nullptr, nullptr,
@@ -546,8 +546,8 @@ Rc linked_objects(const StandardLink &l, const MDscEl *keys_in, ApiQueryHandle *
     SelColumn sel[4] = {};
     const char *cols[] = {"ZZ_ID", "DB_ZZ_ID", "*"};
     for (int i = 0; i < 3; ++i) {
-        std::snprintf(sel[i].alias, sizeof sel[i].alias, "TRG");
-        std::snprintf(sel[i].attribute, sizeof sel[i].attribute, "%s", cols[i]);
+        str_copy_bounded(sel[i].alias, "TRG", sizeof sel[i].alias - 1);
+        str_copy_bounded(sel[i].attribute, cols[i], sizeof sel[i].attribute - 1);
     }
     Built b;
     Rc rc = DQUR_CreateSelectQBL(l.link, aliases, target_alias.c_str(), sel, conds.recs.data(), nullptr,

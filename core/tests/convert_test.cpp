@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -223,6 +224,176 @@ TEST(Convert, CheckedReaders)
     EXPECT_DOUBLE_EQ(1500, d);
     EXPECT_EQ(RC_FAILED, FBAS_Conv_CharToDouble("1.2.3", 0, &d));
     EXPECT_EQ(RC_FAILED, FBAS_Conv_CharToDouble("1e999", 0, &d));
+}
+
+// The number readers at their edges: signs, blanks, points, exponent marks,
+// the 32-bit limits of mantissa and exponent, overflow and underflow. Doubles
+// are compared bit for bit (the sign of zero included).
+TEST(Convert, NumberTextsAtTheEdges)
+{
+    const double fail = std::nan("");
+    const double min_denormal = std::ldexp(1.0, -1074);
+    struct Case {
+        const char *text;
+        double value; // NaN: refused
+    } doubles[] = {
+        {"31415.25", 31415.25},
+        {"+2.5", 2.5},
+        {"-0", -0.0},
+        {"5.", 5},
+        {"-.5", -0.5},
+        {"0.1", 0.1},
+        {"0.3", 0.3},
+        {"", fail},
+        {".", fail},
+        {"-", fail},
+        {"+-1", fail},
+        {"1-2", fail},
+        {"1.2.3", fail},
+        {"1,5", fail},
+        {"0x10", fail},
+        {"inf", fail},
+        {"nan", fail},
+        {"1e5", 1e5},
+        {"1E+5", 1e5},
+        {"2.5e-3", 2.5e-3},
+        {"1.e2", 100},
+        // An exponent mark without digits after it: the number before it.
+        {"1e", 1},
+        {"1e+", 1},
+        {"1e.5", 1},
+        // What follows the exponent's digits is checked but not read.
+        {"1e5e3", 1e5},
+        {"1e5.5", 1e5},
+        {"1e5e3e", fail},
+        {"1e5.5.5", fail},
+        {"1e5-", fail},
+        {"e5", fail},
+        {".e5", fail},
+        {"-e5", fail},
+        // Mantissa (its point taken for a digit) and exponent are 32-bit integers.
+        {"2147483647", 2147483647.0},
+        {"-2147483648", -2147483648.0},
+        {"2147483648", fail},
+        {"2147483.47", 2147483.47},
+        {"2147484.47", fail},
+        {"-2147483.64", -2147483.64},
+        {"21474837.4", fail},
+        {"0.000000001", 1e-9},
+        {"00000000000000000000000000000000000000000000000000000000000000000000000000000005", 5},
+        {"1e2147483647", fail},
+        {"1e2147483648", fail},
+        {"0e2147483647", 0},
+        {"1e-2147483648", 0},
+        {"1e-2147483649", fail},
+        // Overflow is refused; underflow reads as zero (or the nearest denormal).
+        {"1797693134e299", 1797693134e299},
+        {"1797693135e299", fail},
+        {"1e999", fail},
+        {"-1e999", fail},
+        {"1e-400", 0},
+        {"-1e-400", -0.0},
+        {"5e-324", min_denormal},
+        {"2e-324", 0},
+        {"1e-310", 1e-310},
+        // Blanks around the number go; inside it only before a point or at the
+        // exponent mark, where the reading stops.
+        {" 1.5 ", 1.5},
+        {"\t-2.5\r\n", -2.5},
+        {"1 .5", 1.5},
+        {"1  .5", 1.5},
+        {"1. 5", fail},
+        {"1 5", fail},
+        {"- 1", fail},
+        {"1 e5", 1},
+        {"1e 5", 1},
+        {"1 e 5", 1},
+        {"1e5 5", fail},
+        {"1e 5e3", 1},
+        {" .e5", fail},
+    };
+    for (const auto &c : doubles) {
+        double d = 42;
+        const Rc rc = FBAS_Conv_CharToDouble(c.text, 0, &d);
+        if (std::isnan(c.value)) {
+            EXPECT_EQ(RC_FAILED, rc) << "'" << c.text << "'";
+            EXPECT_EQ(42, d) << "'" << c.text << "'";
+            continue;
+        }
+        ASSERT_EQ(RC_OK, rc) << "'" << c.text << "'";
+        EXPECT_EQ(0, std::memcmp(&c.value, &d, sizeof d)) << "'" << c.text << "' read as " << d;
+        // The same text into a Double element reads alike (a text of blanks
+        // is an empty value there, never a number).
+        double e = 42;
+        ASSERT_EQ(RC_OK, FBAS_Conv_Value(c.text, KDT_STR_TYPE, 0, 0, &e, KDT_DOUBLE_TYPE, 8, nullptr)) << c.text;
+        EXPECT_EQ(0, std::memcmp(&c.value, &e, sizeof e)) << "'" << c.text << "' read as " << e;
+    }
+
+    struct LongCase {
+        const char *text;
+        bool ok;
+        int32_t value;
+    } longs[] = {
+        {"+7", true, 7},
+        {" 42 ", true, 42},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483647", true, INT32_MAX},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999999999999", false, 0},
+        {"12.9", true, 12},
+        {"-12.9", true, -12},
+        {"1e5", true, 1},
+        {"1e5e3", false, 0},
+        {".", true, 0},
+        {"-", true, 0},
+        {"4 2", false, 0},
+        {"1 .5", true, 1},
+        {"0x1", false, 0},
+    };
+    for (const auto &c : longs) {
+        int32_t v = 42;
+        EXPECT_EQ(c.ok ? RC_OK : RC_FAILED, FBAS_Conv_CharToLong(c.text, 0, &v)) << "'" << c.text << "'";
+        EXPECT_EQ(c.ok ? c.value : 42, v) << "'" << c.text << "'";
+    }
+
+    // Texts into integer elements: only blanks (no tabs) around the digits, at
+    // most ten of them; a point sends the text through the double reader.
+    struct IntCase {
+        const char *text;
+        short type;
+        bool ok;
+        int32_t value;
+    } ints[] = {
+        {"-32767", KDT_SHORT_TYPE, true, -32767},
+        {"32767", KDT_SHORT_TYPE, true, 32767},
+        {"-32768", KDT_SHORT_TYPE, false, 0},
+        {"+12", KDT_SHORT_TYPE, true, 12},
+        {"\t5", KDT_SHORT_TYPE, false, 0},
+        {"32767.9", KDT_SHORT_TYPE, true, 32767},
+        {"32768.0", KDT_SHORT_TYPE, false, 0},
+        {"-12.7", KDT_SHORT_TYPE, true, -12},
+        {"1234567", KDT_LONG_TYPE, true, 1234567},
+        {"  -2147483647  ", KDT_LONG_TYPE, true, -2147483647},
+        {"-2147483648", KDT_LONG_TYPE, false, 0},
+        {"0000000005", KDT_LONG_TYPE, true, 5},
+        {"00000000005", KDT_LONG_TYPE, false, 0},
+        {"1e3", KDT_LONG_TYPE, false, 0},
+        {"12.5e1", KDT_LONG_TYPE, true, 125},
+        {"5 .", KDT_LONG_TYPE, false, 0},
+        {"+", KDT_LONG_TYPE, false, 0},
+        {"- 5", KDT_LONG_TYPE, false, 0},
+    };
+    for (const auto &c : ints) {
+        alignas(4) unsigned char buf[4] = {};
+        const short cap = c.type == KDT_SHORT_TYPE ? 2 : 4;
+        const Rc rc = FBAS_Conv_Value(c.text, KDT_STR_TYPE, 0, 0, buf, c.type, cap, nullptr);
+        ASSERT_EQ(c.ok ? RC_OK : RC_FAILED, rc) << "'" << c.text << "'";
+        if (c.ok) {
+            const int32_t v = cap == 2 ? *reinterpret_cast<int16_t *>(buf) : *reinterpret_cast<int32_t *>(buf);
+            EXPECT_EQ(c.value, v) << "'" << c.text << "'";
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // "&k" bound to elements of the value list, never as text.
 #include "meta/query/qauth.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -176,7 +177,7 @@ Rc DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit)
         registered = true;
     }
     AuthEntry key{};
-    std::snprintf(key.key, sizeof key.key, "%.32s", cls ? cls : "");
+    str_copy_bounded(key.key, cls ? cls : "", std::min<std::size_t>(32, sizeof key.key - 1));
     str_squeeze_blanks(key.key, 0, 0);
     std::memcpy(rec->CLASS_ID, key.key, sizeof rec->CLASS_ID);
 

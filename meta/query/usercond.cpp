@@ -183,7 +183,7 @@ Rc DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *con
             char member_class[33] = "";
             if (DQUR_GetClassByBasicAlias(cls, ld, count, name.c_str(), member_class) != RC_OK)
                 return RC_FAILED;
-            std::snprintf(el.table, sizeof el.table, "%.32s", member_class);
+            str_copy_bounded(el.table, member_class, std::min<std::size_t>(32, sizeof el.table - 1));
             a = dqur_alias_value(aliases, name.c_str());
             if (!a.empty() && a[0] == '-')
                 a.erase(0, 1);
@@ -192,7 +192,7 @@ Rc DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *con
         }
         a = squeezed(a);
         const std::string el_class = squeezed(rtrimmed(el.table));
-        std::snprintf(el.table, sizeof el.table, "%s", el_class.c_str());
+        str_copy_bounded(el.table, el_class.c_str(), sizeof el.table - 1);
         std::string op = rtrimmed(row.op);
         if (!comparison(op))
             return mess_report("E-0215-COMM-QUERY-FORM", "Query Method", 1, op.c_str());
