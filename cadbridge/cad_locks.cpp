@@ -64,6 +64,23 @@ int insert_lock(const char *key, const char *revision, const std::string &user, 
     return rc;
 }
 
+// Inserts the lock row and answers as CAD_LockDataset does: a duplicate key
+// means the dataset is held (its holder logged), any other failure shows
+// the API library's messages.
+int insert_lock_answered(const char *key, const char *revision, const std::string &user, short commit)
+{
+    const int rc = insert_lock(key, revision, user, commit);
+    if (rc == kDuplicate) {
+        const std::string holder = cad::lock_holder(key, revision);
+        debug("CAD_LockDataset  Error: Lock not performed, dataset (%s) is locked by (%s)\n", key, holder.c_str());
+        cad::clear_api_messages();
+        return 1;
+    }
+    if (rc != 1)
+        CAD_MsgDisplay();
+    return rc;
+}
+
 int delete_lock(const char *key, const char *revision, short commit)
 {
     cad::OwnedDescr d;
@@ -117,16 +134,8 @@ CADBRIDGE_EXPORT Status CAD_LockDataset(const CadDocRecord *doc, const char *key
               key, doc->key);
         return scope.exit(1);
     }
-    const int rc = insert_lock(key, revision, me, commit);
-    if (rc == kDuplicate) { // taken meanwhile by another session
-        holder = cad::lock_holder(key, revision);
-        debug("CAD_LockDataset  Error: Lock not performed, dataset (%s) is locked by (%s)\n", key, holder.c_str());
-        cad::clear_api_messages();
-        return scope.exit(1);
-    }
-    if (rc != 1)
-        CAD_MsgDisplay();
-    return scope.exit(rc);
+    // A duplicate here means another session took the lock meanwhile.
+    return scope.exit(insert_lock_answered(key, revision, me, commit));
 }
 
 namespace cad {
@@ -137,16 +146,8 @@ Status lock_new_dataset(const char *key, const char *revision, const char *user,
     std::string me;
     if (key == nullptr || *key == '\0' || revision == nullptr || !session_user("CAD_LockDataset", user, me))
         return scope.exit(3);
-    const int rc = insert_lock(key, revision, me, commit);
-    if (rc == kDuplicate) { // a lock row left over from an earlier dataset of that key
-        const std::string holder = cad::lock_holder(key, revision);
-        debug("CAD_LockDataset  Error: Lock not performed, dataset (%s) is locked by (%s)\n", key, holder.c_str());
-        cad::clear_api_messages();
-        return scope.exit(1);
-    }
-    if (rc != 1)
-        CAD_MsgDisplay();
-    return scope.exit(rc);
+    // A duplicate here is a lock row left over from an earlier dataset of that key.
+    return scope.exit(insert_lock_answered(key, revision, me, commit));
 }
 
 } // namespace cad
