@@ -531,6 +531,9 @@ int32_t esql_describe(EsqlId *statement, EsqlSqlda **out)
         *out = nullptr;
     if (!statement || !statement->prepared)
         return esql_set_error(-410, "statement not prepared");
+    pause_copy();
+    if (int32_t rc = after(statement->prepared->describe()))
+        return rc;
     const EsqlPrepared &p = *statement->prepared;
     if (statement->described_vars.size() != p.columns.size() || p.columns.empty()) {
         statement->described_names.clear();
@@ -755,6 +758,8 @@ int32_t esql_table_columns(const char *table, std::vector<EsqlColumnInfo> *colum
         return status;
     std::unique_ptr<EsqlPrepared> prepared;
     int32_t status = c.engine->prepare(std::string("SELECT * FROM ") + table, &prepared);
+    if (status == 0)
+        status = prepared->describe();
     if (status != 0) {
         prepared.reset();
         return after(status);

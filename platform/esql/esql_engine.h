@@ -78,6 +78,13 @@ public:
     // Runs to its end: DML gets 100 when no row was touched; a select writes
     // its only row into out (100 without one, -284 with more).
     virtual int32_t execute(const EsqlSqlda *in, EsqlSqlda *out) = 0;
+    // Makes `columns` those the statement gives now, before they are read
+    // (an engine may have kept them from an earlier prepare of the text).
+    virtual int32_t describe()
+    {
+        esql_set_status(0);
+        return 0;
+    }
 };
 
 // A statement that is an action of the engine rather than SQL: it only

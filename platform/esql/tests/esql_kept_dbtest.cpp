@@ -62,8 +62,8 @@ TEST_F(EsqlKept, ARepeatedStatementIsOneOnTheServerWhateverItsTransactionsBecome
         EXPECT_EQ(write("one"), 0) << esql_ca()->sqlerrm;
     EXPECT_EQ(prepared_on_server("UPDATE k1 SET"), 1);
 
-    // A write is kept through transactions committed and rolled back; a
-    // select only within its transaction.
+    // A write and a select are kept through transactions committed and
+    // rolled back.
     for (const bool commit : {true, false}) {
         ASSERT_EQ(esql_begin_work(), 0);
         EXPECT_EQ(value(kRead, "1"), commit ? "one" : "two");
@@ -75,22 +75,26 @@ TEST_F(EsqlKept, ARepeatedStatementIsOneOnTheServerWhateverItsTransactionsBecome
         EXPECT_EQ(value(kRead, "1"), "two");
         EXPECT_EQ(write("two"), 0);
         EXPECT_EQ(prepared_on_server("UPDATE k1 SET"), 1);
-        EXPECT_EQ(prepared_on_server("FROM k1 WHERE"), 0);
+        EXPECT_EQ(prepared_on_server("FROM k1 WHERE"), 1);
     }
 
-    // Within a transaction the statement is prepared once and run again.
+    // The statement prepared once is run again, in this transaction as in those before.
+    auto runs = [] {
+        TestArea part, count;
+        part.text("UPDATE k1 SET");
+        count.out(ESQL_INT, 4);
+        EXPECT_EQ(esql_execute_text("SELECT generic_plans + custom_plans FROM pg_prepared_statements "
+                                    "WHERE strpos(statement, ?) > 0",
+                                    part.area(), count.area()),
+                  0)
+            << esql_ca()->sqlerrm;
+        return count.int_at(0);
+    };
+    EXPECT_EQ(runs(), 9);
     ASSERT_EQ(esql_begin_work(), 0);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(write("two"), 0);
-    TestArea part, runs;
-    part.text("UPDATE k1 SET");
-    runs.out(ESQL_INT, 4);
-    ASSERT_EQ(esql_execute_text("SELECT generic_plans + custom_plans FROM pg_prepared_statements "
-                                "WHERE strpos(statement, ?) > 0",
-                                part.area(), runs.area()),
-              0)
-        << esql_ca()->sqlerrm;
-    EXPECT_EQ(runs.int_at(0), 5);
+    EXPECT_EQ(runs(), 14);
     ASSERT_EQ(esql_commit_work(), 0);
 
     // One text open twice at once is two statements; both stay for later.
