@@ -959,7 +959,21 @@ public:
     {
         col->name = PQfname(d, i);
         const unsigned type = PQftype(d, i);
-        const int mod = PQfmod(d, i);
+        column_type(type, PQfmod(d, i), col);
+        if (type != OID_INT4)
+            return 0;
+        bool serial = false;
+        if (int32_t rc = is_serial(PQftable(d, i), PQftablecol(d, i), &serial))
+            return rc;
+        if (serial)
+            col->type = ESQL_SERIAL;
+        return 0;
+    }
+
+    // The type and length of a column of this type and modifier (an integer
+    // fed by a sequence is told apart by the caller).
+    static void column_type(unsigned type, int mod, EsqlColumnInfo *col)
+    {
         switch (type) {
         case OID_BPCHAR:
             col->type = ESQL_CHAR;
@@ -985,16 +999,10 @@ public:
             col->type = ESQL_SMINT;
             col->length = 2;
             break;
-        case OID_INT4: {
+        case OID_INT4:
             col->type = ESQL_INT;
             col->length = 4;
-            bool serial = false;
-            if (int32_t rc = is_serial(PQftable(d, i), PQftablecol(d, i), &serial))
-                return rc;
-            if (serial)
-                col->type = ESQL_SERIAL;
             break;
-        }
         case OID_INT8:
             col->type = ESQL_INT;
             col->length = 4;
@@ -1021,7 +1029,6 @@ public:
             col->length = 255;
             break;
         }
-        return 0;
     }
 
     int32_t is_serial(unsigned table, int column, bool *serial)
@@ -1597,6 +1604,42 @@ public:
                           {table}, &rows);
         *exists = rc == 0 && !rows.empty();
         return rc;
+    }
+
+    // A table's columns as its SELECT * describes them, from the catalogue
+    // in one round trip (the existence look-up and the describe would take
+    // one each); a view's as the server describes them.
+    int32_t table_columns(const std::string &table, std::vector<EsqlColumnInfo> *columns) override
+    {
+        columns->clear();
+        std::vector<std::vector<std::string>> rows;
+        if (int32_t rc = catalog_query(
+                "SELECT c.relkind, a.attname, a.atttypid, a.atttypmod, EXISTS (SELECT 1 FROM pg_attrdef d "
+                "WHERE d.adrelid = c.oid AND d.adnum = a.attnum AND pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%') "
+                "FROM pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                "WHERE c.relname = lower($1) AND c.relkind IN ('r','p','v') "
+                "AND c.relnamespace = current_schema()::regnamespace ORDER BY a.attnum",
+                {table}, &rows))
+            return rc;
+        if (rows.empty()) {
+            esql_set_status(100);
+            return 100;
+        }
+        if (rows[0][0] == "v")
+            return EsqlEngine::table_columns(table, columns);
+        for (const auto &row : rows) {
+            if (row[1].empty())
+                continue; // a table without columns
+            EsqlColumnInfo col;
+            col.name = row[1];
+            const unsigned type = static_cast<unsigned>(std::strtoul(row[2].c_str(), nullptr, 10));
+            column_type(type, std::atoi(row[3].c_str()), &col);
+            if (type == OID_INT4 && row[4] == "t")
+                col.type = ESQL_SERIAL;
+            columns->push_back(std::move(col));
+        }
+        esql_set_status(0);
+        return 0;
     }
 
     // Index name, uniqueness, table and columns in index order.
