@@ -154,7 +154,9 @@ bool seed_orders()
                  {"STATUS", "1"}});
     }
     FSQL_SetTransState(TRANS_CHANGES);
-    return ok && trans_commit() == RC_OK;
+    // The statistics a maintained database has, for the planner: without
+    // them PostgreSQL reads a packet by its state, which every order shares.
+    return ok && trans_commit() == RC_OK && exec("ANALYZE");
 }
 
 struct Fixture {
