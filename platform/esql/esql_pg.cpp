@@ -264,7 +264,10 @@ private:
 
 class PgEngine : public EsqlEngine {
 public:
-    explicit PgEngine(PGconn *conn) : conn_(conn), link_(std::make_shared<PgEngineLink>(PgEngineLink{this})) {}
+    explicit PgEngine(PGconn *conn) : conn_(conn), link_(std::make_shared<PgEngineLink>(PgEngineLink{this}))
+    {
+        settings_["lock_timeout"] = "SET lock_timeout = '30s'"; // as the connection's options set it
+    }
     ~PgEngine() override
     {
         link_->engine = nullptr; // statements still held are prepared nowhere now
@@ -1106,9 +1109,14 @@ public:
 
     // A session setting (SET LOCK MODE, SET ISOLATION). The server would undo
     // one made inside a transaction that rolls back; the original kept it for
-    // the session, so it is remembered and given again after a rollback.
+    // the session, so it is remembered and given again after a rollback;
+    // the setting the session has already costs no round trip.
     int32_t setting(const std::string &key, const std::string &sql)
     {
+        if (auto held = settings_.find(key); held != settings_.end() && held->second == sql) {
+            esql_set_status(0);
+            return 0;
+        }
         Result r;
         if (int32_t rc = query(sql, {}, &r, false))
             return rc;
