@@ -1621,9 +1621,10 @@ public:
     {
         columns->clear();
         std::vector<std::vector<std::string>> rows;
+        // (The plan of a simple join is quick to make; whether an integer
+        // with a default is a serial is asked only of such a column.)
         if (int32_t rc = catalog_query(
-                "SELECT c.relkind, a.attname, a.atttypid, a.atttypmod, EXISTS (SELECT 1 FROM pg_attrdef d "
-                "WHERE d.adrelid = c.oid AND d.adnum = a.attnum AND pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%') "
+                "SELECT c.relkind, a.attname, a.atttypid, a.atttypmod, a.atthasdef, c.oid, a.attnum "
                 "FROM pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                 "WHERE c.relname = lower($1) AND c.relkind IN ('r','p','v') "
                 "AND c.relnamespace = current_schema()::regnamespace ORDER BY a.attnum",
@@ -1642,7 +1643,12 @@ public:
             col.name = row[1];
             const unsigned type = static_cast<unsigned>(std::strtoul(row[2].c_str(), nullptr, 10));
             column_type(type, std::atoi(row[3].c_str()), &col);
+            bool serial = false;
             if (type == OID_INT4 && row[4] == "t")
+                if (int32_t rc = is_serial(static_cast<unsigned>(std::strtoul(row[5].c_str(), nullptr, 10)),
+                                           std::atoi(row[6].c_str()), &serial))
+                    return rc;
+            if (serial)
                 col.type = ESQL_SERIAL;
             columns->push_back(std::move(col));
         }
