@@ -99,7 +99,7 @@ bool row(const char *table, std::map<std::string, std::string> v)
 }
 
 // The orders, each at its begin step, ready.
-bool seed_orders()
+bool seed_orders(bool pg)
 {
     bool ok = exec("DELETE FROM EO") && exec("DELETE FROM EO_HISTORY") && exec("DELETE FROM EO_ROUTE_STEP") &&
         exec("DELETE FROM EO_ROUTE_LINE") && exec("DELETE FROM EO_RT_TOOL_STP") && exec("DELETE FROM EO_RT_CUR_STP") &&
@@ -154,7 +154,9 @@ bool seed_orders()
                  {"STATUS", "1"}});
     }
     FSQL_SetTransState(TRANS_CHANGES);
-    return ok && trans_commit() == RC_OK;
+    // The statistics a maintained database has, for the planner: without
+    // them PostgreSQL reads a packet by its state, which every order shares.
+    return ok && trans_commit() == RC_OK && (!pg || exec("ANALYZE"));
 }
 
 struct Fixture {
@@ -243,7 +245,7 @@ void router(benchmark::State &state, bool pg)
     WFR_Configure(config);
     for (auto _ : state) {
         state.PauseTiming();
-        if (!seed_orders()) {
+        if (!seed_orders(pg)) {
             state.SkipWithError("seed failed");
             break;
         }
@@ -314,7 +316,7 @@ void router_ref(benchmark::State &state, bool pg)
         return;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!seed_orders()) {
+        if (!seed_orders(pg)) {
             state.SkipWithError("seed failed");
             break;
         }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -32,6 +33,7 @@ long g_reads = 0;
 // the slots of the object storage and the select-to-buffer family, so a
 // metadata read inside another module's fetch loop does not meet a busy slot.
 constexpr short kMetaCursorKind = 18;
+constexpr short kBufferCursorKind = 17; // as the SQL layer's reads into a buffer
 
 // The value list of the SQL layer and the local table reader for params,
 // ended by an element with an empty table.
@@ -140,43 +142,41 @@ Rc load_table_into_buffer(const char *table, const char *tail, const std::vector
         count = n;
         return RC_OK;
     }
-    // The count: the tail without its ORDER BY.
-    std::string countTail = tail ? tail : "";
-    if (auto pos = countTail.find("ORDER BY "); pos != std::string::npos)
-        countTail.erase(pos);
-    const std::string countText = std::string("SELECT COUNT(*) FROM ") + table + " " + countTail;
-    int32_t total = 0;
-    short fetched = 0;
-    SelListEl countSel[2] = {};
-    mcat::copy(countSel[0].table, sizeof countSel[0].table, FSQL_CONST_NAME);
-    mcat::copy(countSel[0].column, sizeof countSel[0].column, "I4");
-    ++g_reads;
-    Rc rc = FSQL_select_to_buffer_flexible(countText.c_str(), countSel, list.data(), &total, &fetched, sizeof total, 1);
-    if (rc != RC_OK)
-        return failed(rc);
-    if (total <= 0) {
-        if (required) {
-            mess_report("S-0410-TRANS-METATABLEEMPTY", "Dynamic_SQL", 1, table);
-            return RC_FAILED;
-        }
-        count = -1;
-        return RC_NOT_FOUND;
-    }
-    if (total > 32767) {
-        mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL", 0);
-        return RC_FAILED;
-    }
-    rows.assign(static_cast<std::size_t>(total) * rowLen, 0);
+    // The rows in one select, read to their end (no count before them).
     const std::string text = std::string("SELECT * FROM ") + table + " " + (tail ? tail : "");
     SelListEl all[2] = {};
     mcat::copy(all[0].table, sizeof all[0].table, table);
     mcat::copy(all[0].column, sizeof all[0].column, "*");
-    fetched = 0;
-    rc = FSQL_select_to_buffer_flexible(text.c_str(), all, list.data(), rows.data(), &fetched,
-                                        static_cast<short>(rowLen), static_cast<short>(total));
-    if (rc == RC_NOT_FOUND) {
-        // The rows went between the count and the select.
+    SqlCursor *cursor = nullptr;
+    Rc rc = open_cursor_flexible(text.c_str(), all, list.data(), kBufferCursorKind, &cursor);
+    if (rc != RC_OK)
+        return failed(rc);
+    const auto len = static_cast<short>(rowLen);
+    if (len < cursor->record_length || len % cursor->record_alignment != 0) {
+        close_cursor(&cursor);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%d", len);
+        return failed(mess_report("E-0010-TRNS-INVRECLEN", "Dynamic_SQL", 1, buf));
+    }
+    std::size_t fetched = 0;
+    for (;; ++fetched) {
+        rows.resize((fetched + 1) * rowLen, 0);
+        rc = exec_fetch(rows.data() + fetched * rowLen, 0, cursor);
+        if (rc != RC_OK || fetched == 32767)
+            break;
+    }
+    close_cursor(&cursor);
+    rows.resize(fetched * rowLen);
+    if (rc == RC_OK) { // more rows than a count holds
         rows.clear();
+        mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL", 0);
+        return RC_FAILED;
+    }
+    if (rc != RC_NOT_FOUND) {
+        rows.clear();
+        return failed(rc);
+    }
+    if (fetched == 0) {
         if (required) {
             mess_report("S-0410-TRANS-METATABLEEMPTY", "Dynamic_SQL", 1, table);
             return RC_FAILED;
@@ -184,11 +184,6 @@ Rc load_table_into_buffer(const char *table, const char *tail, const std::vector
         count = -1;
         return RC_NOT_FOUND;
     }
-    if (rc != RC_OK) {
-        rows.clear();
-        return failed(rc);
-    }
-    rows.resize(static_cast<std::size_t>(fetched) * rowLen);
     count = static_cast<int16_t>(fetched);
     return RC_OK;
 }

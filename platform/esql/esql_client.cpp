@@ -531,6 +531,9 @@ int32_t esql_describe(EsqlId *statement, EsqlSqlda **out)
         *out = nullptr;
     if (!statement || !statement->prepared)
         return esql_set_error(-410, "statement not prepared");
+    pause_copy();
+    if (int32_t rc = after(statement->prepared->describe()))
+        return rc;
     const EsqlPrepared &p = *statement->prepared;
     if (statement->described_vars.size() != p.columns.size() || p.columns.empty()) {
         statement->described_names.clear();
@@ -751,15 +754,12 @@ int32_t esql_table_columns(const char *table, std::vector<EsqlColumnInfo> *colum
 {
     Client &c = client();
     columns->clear();
-    if (int32_t status = existing_table(c, table))
+    if (const int32_t status = table_question(c, table))
         return status;
-    std::unique_ptr<EsqlPrepared> prepared;
-    int32_t status = c.engine->prepare(std::string("SELECT * FROM ") + table, &prepared);
-    if (status != 0) {
-        prepared.reset();
-        return after(status);
+    if (int32_t status = after(c.engine->table_columns(table, columns))) {
+        columns->clear();
+        return status;
     }
-    *columns = prepared->columns;
     for (EsqlColumnInfo &col : *columns)
         for (char &ch : col.name)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

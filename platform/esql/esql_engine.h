@@ -78,6 +78,13 @@ public:
     // Runs to its end: DML gets 100 when no row was touched; a select writes
     // its only row into out (100 without one, -284 with more).
     virtual int32_t execute(const EsqlSqlda *in, EsqlSqlda *out) = 0;
+    // Makes `columns` those the statement gives now, before they are read
+    // (an engine may have kept them from an earlier prepare of the text).
+    virtual int32_t describe()
+    {
+        esql_set_status(0);
+        return 0;
+    }
 };
 
 // A statement that is an action of the engine rather than SQL: it only
@@ -220,6 +227,28 @@ public:
     virtual int32_t catalog_query(const std::string &sql, const std::vector<std::string> &params,
                                   std::vector<std::vector<std::string>> *rows) = 0;
     virtual int32_t table_exists(const std::string &table, bool *exists) = 0;
+    // The columns of an existing table as SELECT * describes them; 100 when
+    // there is no such table.
+    virtual int32_t table_columns(const std::string &table, std::vector<EsqlColumnInfo> *columns)
+    {
+        columns->clear();
+        bool exists = false;
+        if (int32_t rc = table_exists(table, &exists))
+            return rc;
+        if (!exists) {
+            esql_set_status(100);
+            return 100;
+        }
+        std::unique_ptr<EsqlPrepared> prepared;
+        int32_t rc = prepare("SELECT * FROM " + table, &prepared);
+        if (rc == 0)
+            rc = prepared->describe();
+        if (rc != 0)
+            return rc;
+        *columns = prepared->columns;
+        esql_set_status(0);
+        return 0;
+    }
     virtual int32_t table_indexes(const std::string &table, std::vector<EsqlIndexInfo> *indexes) = 0;
     virtual int32_t index_info(const std::string &index, std::string *table, EsqlIndexInfo *info) = 0;
 };

@@ -16,7 +16,8 @@
 //    them out one by one.
 //  - Prepared statements stay prepared on the server after use and serve
 //    the next prepare of the same text on the connection (see
-//    PgEngine::reuse), so a text used again costs no round trip of its own.
+//    PgEngine::reuse), so a text used again costs neither a round trip of
+//    its own nor a parse, in whichever transaction it comes back.
 //  - SERIAL columns are PostgreSQL serials; the dialect wraps the inserted
 //    value in vpdm_serial_value(sequence, value), a function this engine
 //    installs, so 0 draws the next value and a larger explicit value moves
@@ -215,9 +216,9 @@ struct PgEngineLink {
 class PgPrepared : public EsqlPrepared {
 public:
     PgPrepared(std::shared_ptr<PgEngineLink> engine, PgKeptStatement k, std::string text, uint64_t generation,
-               bool prepare_again)
+               bool describe_again)
         : link_(std::move(engine)), name_(std::move(k.name)), tr_(std::move(k.tr)), text_(std::move(text)),
-          generation_(generation), transaction_(k.transaction), prepare_again_(prepare_again)
+          generation_(generation), transaction_(k.transaction), describe_again_(describe_again)
     {
         is_select = k.is_select;
         columns = std::move(k.columns);
@@ -232,6 +233,7 @@ public:
         next_ = 0;
     }
     int32_t execute(const EsqlSqlda *in, EsqlSqlda *out) override;
+    int32_t describe() override;
 
     // Column types from the prepared statement's description.
     std::vector<unsigned> types;
@@ -247,22 +249,26 @@ public:
 
 private:
     int32_t run(const EsqlSqlda *in, Result *result);
-    int32_t send(const EsqlSqlda *in, Result *result, bool prepare_first);
+    int32_t send(const EsqlSqlda *in, Result *result);
+    int32_t take_fresh();
     int32_t row_to(const PGresult *r, int row, EsqlSqlda *out);
     std::shared_ptr<PgEngineLink> link_;
     std::string name_;
     EsqlTranslation tr_;
     std::string text_;    // the text it was prepared from
     uint64_t generation_;  // the engine's statement generation it was prepared in
-    uint64_t transaction_; // the transaction it was last prepared in (0: none)
-    bool prepare_again_;   // to be prepared afresh with its next run
+    uint64_t transaction_; // the transaction it was last prepared, described or run in (0: none)
+    bool describe_again_;  // its columns are those of another transaction
     Result rows_;
     int next_ = 0;
 };
 
 class PgEngine : public EsqlEngine {
 public:
-    explicit PgEngine(PGconn *conn) : conn_(conn), link_(std::make_shared<PgEngineLink>(PgEngineLink{this})) {}
+    explicit PgEngine(PGconn *conn) : conn_(conn), link_(std::make_shared<PgEngineLink>(PgEngineLink{this}))
+    {
+        settings_["lock_timeout"] = "SET lock_timeout = '30s'"; // as the connection's options set it
+    }
     ~PgEngine() override
     {
         link_->engine = nullptr; // statements still held are prepared nowhere now
@@ -289,7 +295,6 @@ public:
     {
         results->clear();
         last_state_.clear();
-        last_failed_command_ = -1;
         if (lost(conn_))
             return connection_lost();
         // Rows sent ahead go first: those of plain values by COPY, in round
@@ -366,11 +371,9 @@ public:
         }
         // The first failure decides.
         const PGresult *failed = nullptr;
-        last_failed_command_ = -1;
         for (size_t i = 0; i < got.size(); ++i)
             if (!result_ok(got[i].get())) {
                 failed = got[i].get();
-                last_failed_command_ = static_cast<int>(i) - static_cast<int>(before);
                 break;
             }
         if (failed || !queued || got.size() < before + after + static_cast<size_t>(commands)) {
@@ -767,43 +770,43 @@ public:
     // Prepared statements are kept for reuse by their text on this
     // connection (PgStatementCache): preparing costs a round trip and the
     // server's parse, and the layers above prepare the same short texts over
-    // and over. PREPARE is no part of a transaction: a statement stays
-    // prepared whatever becomes of the transaction it was prepared in.
+    // and over, in one transaction after another. PREPARE is no part of a
+    // transaction: a statement stays prepared whatever becomes of the
+    // transaction it was prepared in.
     //
-    // Within the transaction that prepared it a statement is safe from other
-    // sessions' schema changes, since the prepare locked the tables it names
-    // until the transaction ends (a rollback to a savepoint gives the locks
-    // taken since back, and counts as another transaction here). Outside it,
-    // another session may have changed a table since: the statement's
-    // parameter types, inferred at its prepare, may no longer be those a
-    // prepare would infer now. So an INSERT, UPDATE or DELETE kept from
-    // another transaction is prepared again, under a new name, in the round
-    // trip of its first run (PgPrepared::run), which costs the parse but no
-    // round trip of its own; a select's columns are described at the
-    // prepare, before it runs, so a select is kept only within its
-    // transaction. What this connection does to the schema (any statement
-    // but SELECT, INSERT, UPDATE and DELETE, and the rollback of a
-    // transaction that did any) empties the cache.
+    // Another session may change a table between two uses of a statement
+    // kept. The server checks a prepared statement against the schema at
+    // each run (and each describe): it analyses the statement again after a
+    // change, and refuses to run one whose columns would change ("cached plan
+    // must not change result type") or that no longer fits the schema. Such a
+    // refusal prepares the text afresh and runs it once more
+    // (PgPrepared::run), so the caller sees the statement as it reads now; so
+    // does a value its parameter, typed at the prepare, no longer takes.
+    // Within the transaction that prepared, described or ran it a statement
+    // is safe from other sessions' schema changes, since the server locked
+    // the tables it names until the transaction ends (a rollback to a
+    // savepoint gives the locks taken since back, and counts as another
+    // transaction here). The columns of a select kept from another
+    // transaction are asked of the server again when the caller asks for
+    // them before its first run (PgPrepared::describe). What this connection
+    // does to the schema (any statement but SELECT, INSERT, UPDATE and
+    // DELETE, and the rollback of a transaction that did any) empties the
+    // cache.
     std::unique_ptr<PgPrepared> reuse(const std::string &text)
     {
         std::optional<PgKeptStatement> k = kept_.take(text);
         if (!k)
             return nullptr;
         const bool locked = in_transaction_ && k->transaction == transaction_serial_;
-        if (!locked && read(k->tr)) {
-            forget(k->name);
-            return nullptr;
-        }
-        return std::make_unique<PgPrepared>(link_, std::move(*k), text, generation_, !locked);
+        const bool describe_again = !locked && read(k->tr);
+        return std::make_unique<PgPrepared>(link_, std::move(*k), text, generation_, describe_again);
     }
 
     // The open transaction (0: none).
     uint64_t transaction() const { return in_transaction_ ? transaction_serial_ : 0; }
     std::string statement_name() { return "vpdm_" + std::to_string(++statements_); }
-    int last_failed_command() const { return last_failed_command_; }
 
-    // Statements kept within their transaction only: those whose columns
-    // the caller may ask for.
+    // Statements whose columns the caller may ask for.
     static bool read(const EsqlTranslation &tr)
     {
         return tr.verb != EsqlTranslation::Insert && tr.verb != EsqlTranslation::Update &&
@@ -845,8 +848,7 @@ public:
     {
         if (k.name.empty())
             return;
-        if (generation != generation_ || !keepable(k.tr) ||
-            (read(k.tr) && (k.transaction == 0 || k.transaction != transaction()))) {
+        if (generation != generation_ || !keepable(k.tr)) {
             forget(k.name);
             return;
         }
@@ -887,11 +889,13 @@ public:
     // Whether the last failed call may have failed only because a kept
     // statement was prepared against a schema since changed: the server's
     // refusal to plan it again, or an error of its analysis (names, types;
-    // a missing privilege is checked at each run).
-    bool plan_went_stale() const
+    // a missing privilege is checked at each run); for a statement from
+    // another transaction (`older`) also a value its parameter, typed when
+    // it was prepared, does not take (data exceptions).
+    bool plan_went_stale(bool older) const
     {
         return (last_state_ == "0A000" && std::strstr(esql_ca()->sqlerrm, "cached plan") != nullptr) ||
-            (last_state_.rfind("42", 0) == 0 && last_state_ != "42501");
+            (last_state_.rfind("42", 0) == 0 && last_state_ != "42501") || (older && last_state_.rfind("22", 0) == 0);
     }
 
     // Prepares `text` afresh, past the cache.
@@ -1031,7 +1035,21 @@ public:
     {
         col->name = PQfname(d, i);
         const unsigned type = PQftype(d, i);
-        const int mod = PQfmod(d, i);
+        column_type(type, PQfmod(d, i), col);
+        if (type != OID_INT4)
+            return 0;
+        bool serial = false;
+        if (int32_t rc = is_serial(PQftable(d, i), PQftablecol(d, i), &serial))
+            return rc;
+        if (serial)
+            col->type = ESQL_SERIAL;
+        return 0;
+    }
+
+    // The type and length of a column of this type and modifier (an integer
+    // fed by a sequence is told apart by the caller).
+    static void column_type(unsigned type, int mod, EsqlColumnInfo *col)
+    {
         switch (type) {
         case OID_BPCHAR:
             col->type = ESQL_CHAR;
@@ -1057,16 +1075,10 @@ public:
             col->type = ESQL_SMINT;
             col->length = 2;
             break;
-        case OID_INT4: {
+        case OID_INT4:
             col->type = ESQL_INT;
             col->length = 4;
-            bool serial = false;
-            if (int32_t rc = is_serial(PQftable(d, i), PQftablecol(d, i), &serial))
-                return rc;
-            if (serial)
-                col->type = ESQL_SERIAL;
             break;
-        }
         case OID_INT8:
             col->type = ESQL_INT;
             col->length = 4;
@@ -1093,7 +1105,6 @@ public:
             col->length = 255;
             break;
         }
-        return 0;
     }
 
     int32_t is_serial(unsigned table, int column, bool *serial)
@@ -1171,9 +1182,14 @@ public:
 
     // A session setting (SET LOCK MODE, SET ISOLATION). The server would undo
     // one made inside a transaction that rolls back; the original kept it for
-    // the session, so it is remembered and given again after a rollback.
+    // the session, so it is remembered and given again after a rollback;
+    // the setting the session has already costs no round trip.
     int32_t setting(const std::string &key, const std::string &sql)
     {
+        if (auto held = settings_.find(key); held != settings_.end() && held->second == sql) {
+            esql_set_status(0);
+            return 0;
+        }
         Result r;
         if (int32_t rc = query(sql, {}, &r, false))
             return rc;
@@ -1647,6 +1663,48 @@ public:
         return rc;
     }
 
+    // A table's columns as its SELECT * describes them, from the catalogue
+    // in one round trip (the existence look-up and the describe would take
+    // one each); a view's as the server describes them.
+    int32_t table_columns(const std::string &table, std::vector<EsqlColumnInfo> *columns) override
+    {
+        columns->clear();
+        std::vector<std::vector<std::string>> rows;
+        // (The plan of a simple join is quick to make; whether an integer
+        // with a default is a serial is asked only of such a column.)
+        if (int32_t rc = catalog_query(
+                "SELECT c.relkind, a.attname, a.atttypid, a.atttypmod, a.atthasdef, c.oid, a.attnum "
+                "FROM pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                "WHERE c.relname = lower($1) AND c.relkind IN ('r','p','v') "
+                "AND c.relnamespace = current_schema()::regnamespace ORDER BY a.attnum",
+                {table}, &rows))
+            return rc;
+        if (rows.empty()) {
+            esql_set_status(100);
+            return 100;
+        }
+        if (rows[0][0] == "v")
+            return EsqlEngine::table_columns(table, columns);
+        for (const auto &row : rows) {
+            if (row[1].empty())
+                continue; // a table without columns
+            EsqlColumnInfo col;
+            col.name = row[1];
+            const unsigned type = static_cast<unsigned>(std::strtoul(row[2].c_str(), nullptr, 10));
+            column_type(type, std::atoi(row[3].c_str()), &col);
+            bool serial = false;
+            if (type == OID_INT4 && row[4] == "t")
+                if (int32_t rc = is_serial(static_cast<unsigned>(std::strtoul(row[5].c_str(), nullptr, 10)),
+                                           std::atoi(row[6].c_str()), &serial))
+                    return rc;
+            if (serial)
+                col.type = ESQL_SERIAL;
+            columns->push_back(std::move(col));
+        }
+        esql_set_status(0);
+        return 0;
+    }
+
     // Index name, uniqueness, table and columns in index order.
     static constexpr const char *kIndexQuery =
         "SELECT upper(ic.relname), x.indisunique, upper(tc.relname), upper(a.attname) "
@@ -1713,7 +1771,6 @@ private:
     std::vector<std::string> deallocate_;
     uint64_t transaction_serial_ = 1; // counts transactions begun
     PgStatementCache kept_;
-    int last_failed_command_ = -1; // of the last failed call's commands (-1: none of them)
     uint64_t generation_ = 1; // counts the times the caches were emptied
     bool schema_changed_ = false; // the open transaction changed the schema
     std::string last_state_;      // the SQLSTATE of the last failed call
@@ -1741,41 +1798,83 @@ PgPrepared::~PgPrepared()
         engine->give_back(text_, generation_, release());
 }
 
-// A statement kept from another transaction is prepared again with its
-// run. One whose plan the server could not make again is prepared afresh
-// and run once more: the caller sees the outcome of the statement as it
-// reads now.
+// A statement the server refuses to run as it was prepared (the schema
+// changed under it) is prepared afresh and run once more: the caller sees
+// the outcome of the statement as it reads now.
 int32_t PgPrepared::run(const EsqlSqlda *in, Result *result)
 {
     PgEngine *const engine = link_->engine;
     if (!engine)
         return esql_set_error(-908, "connection lost: the statement's connection is closed");
-    const bool fresh_now = prepare_again_;
-    int32_t rc = send(in, result, fresh_now);
-    if (!fresh_now && rc != 0 && rc != -908 && engine->plan_went_stale()) {
-        PgKeptStatement fresh;
-        if (int32_t st = engine->prepare_fresh(text_, &fresh)) {
-            generation_ = 0; // not to be kept
+    const bool older = transaction_ == 0 || transaction_ != engine->transaction();
+    int32_t rc = send(in, result);
+    if (rc != 0 && rc != -908 && engine->plan_went_stale(older)) {
+        if (int32_t st = take_fresh())
             return st;
-        }
-        engine->forget(name_);
-        name_ = std::move(fresh.name);
-        tr_ = std::move(fresh.tr);
-        columns = std::move(fresh.columns);
-        types = std::move(fresh.types);
-        is_select = fresh.is_select;
-        generation_ = engine->generation();
-        transaction_ = fresh.transaction;
-        rc = send(in, result, false);
+        rc = send(in, result);
+    }
+    if (rc == 0 && engine->transaction() != 0) {
+        // The run locked what it reads: its columns hold for the transaction.
+        transaction_ = engine->transaction();
+        describe_again_ = false;
     }
     if (PgEngine::changes_schema(tr_))
         engine->schema_changes();
     return rc;
 }
 
-// Runs the statement; `prepare_first` prepares it again first, under a new
-// name, in the same round trip.
-int32_t PgPrepared::send(const EsqlSqlda *in, Result *result, bool prepare_first)
+// Prepares the text afresh in place of the statement prepared before.
+int32_t PgPrepared::take_fresh()
+{
+    PgEngine *const engine = link_->engine;
+    PgKeptStatement fresh;
+    if (int32_t st = engine->prepare_fresh(text_, &fresh)) {
+        generation_ = 0; // not to be kept
+        return st;
+    }
+    engine->forget(name_);
+    name_ = std::move(fresh.name);
+    tr_ = std::move(fresh.tr);
+    columns = std::move(fresh.columns);
+    types = std::move(fresh.types);
+    is_select = fresh.is_select;
+    generation_ = engine->generation();
+    transaction_ = fresh.transaction;
+    describe_again_ = false;
+    return 0;
+}
+
+// The columns of a select kept from another transaction are asked of the
+// server again (one round trip, no parse); one whose columns changed is
+// prepared afresh.
+int32_t PgPrepared::describe()
+{
+    if (!describe_again_) {
+        esql_set_status(0);
+        return 0;
+    }
+    PgEngine *const engine = link_->engine;
+    if (!engine)
+        return esql_set_error(-908, "connection lost: the statement's connection is closed");
+    std::vector<Result> results;
+    int32_t rc = engine->run([&] { return PQsendDescribePrepared(engine->conn(), name_.c_str()) == 1; }, 1, true,
+                             &results);
+    if (rc == -908)
+        return rc;
+    if (rc != 0) {
+        if (!engine->plan_went_stale(false))
+            return rc;
+        if (int32_t st = take_fresh())
+            return st;
+    }
+    transaction_ = engine->transaction();
+    describe_again_ = false;
+    esql_set_status(0);
+    return 0;
+}
+
+// Runs the statement.
+int32_t PgPrepared::send(const EsqlSqlda *in, Result *result)
 {
     PgEngine *const engine = link_->engine; // run() saw it alive
     const int given = in ? in->sqld : 0;
@@ -1813,33 +1912,12 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result, bool prepare_first
         result->reset(); // no result: the insert went ahead
         return engine->send_ahead_row(tr_.text, texts, values);
     }
-    if (!prepare_first) {
-        int32_t rc = engine->run(
-            [&] { return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1; },
-            1, read_only, &results);
-        if (rc)
-            return rc;
-        *result = std::move(results.at(0));
-        return 0;
-    }
-    if (!name_.empty())
-        engine->forget(name_);
-    name_.clear();
-    const std::string fresh = engine->statement_name();
     int32_t rc = engine->run(
-        [&] {
-            return PQsendPrepare(conn, fresh.c_str(), tr_.text.c_str(), 0, nullptr) == 1 &&
-                PQsendQueryPrepared(conn, fresh.c_str(), given, values.data(), nullptr, nullptr, 0) == 1;
-        },
-        2, read_only, &results);
-    // The prepare holds whatever came of the run after it.
-    if (rc == 0 || engine->last_failed_command() > 0)
-        name_ = fresh;
+        [&] { return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1; }, 1,
+        read_only, &results);
     if (rc)
         return rc;
-    prepare_again_ = false;
-    transaction_ = engine->transaction();
-    *result = std::move(results.at(1));
+    *result = std::move(results.at(0));
     return 0;
 }
 

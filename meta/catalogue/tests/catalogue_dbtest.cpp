@@ -28,7 +28,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -292,6 +294,46 @@ TEST_F(MetaDb, ReferencesDefaultsAndDefaultMethods)
     delete[] command;
     delete[] file;
     EXPECT_EQ(RC_NOT_FOUND, HelpDBGetParam("ITEM", "F2", &command, &file, &entry));
+}
+
+// A table read into a buffer gives every matching row in its order, or
+// says there is none: quietly, or as a reported failure when rows are required.
+TEST_F(MetaDb, AReadIntoABufferGivesEveryRowOrSaysThereIsNone)
+{
+    struct Case {
+        const char *cls;
+        bool required;
+        Rc rc;
+        int16_t count;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {"ITEM", true, RC_OK, 5, {}},
+        {"NO_SUCH", false, RC_NOT_FOUND, -1, {}},
+        {"NO_SUCH", true, RC_FAILED, 0, {"S-0410-TRANS-METATABLEEMPTY"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + (c.required ? " required" : ""));
+        char cls[33] = {};
+        std::snprintf(cls, sizeof cls, "%-32s", c.cls);
+        std::vector<ClassAttrRow> rows;
+        int16_t count = 0;
+        codes();
+        EXPECT_EQ(c.rc, meta_load_rows("ZZ_CLASS_ATTR", "WHERE CLASS_ID=&1 ORDER BY ATTR_NO",
+                                       {{"ZZ_CLASS_ATTR", "CLASS_ID", cls}}, rows, count, c.required));
+        EXPECT_EQ(c.count, count);
+        EXPECT_EQ(c.codes, codes());
+        std::vector<std::string> names;
+        for (const ClassAttrRow &r : rows)
+            names.push_back(std::string(r.ATTR_NAME, strnlen(r.ATTR_NAME, sizeof r.ATTR_NAME)));
+        for (std::string &n : names)
+            n.erase(n.find_last_not_of(' ') + 1);
+        if (c.rc == RC_OK) {
+            EXPECT_EQ((std::vector<std::string>{"ITEM_ID", "UNIT", "MATERIAL", "GRADE", "REV_DATE"}), names);
+        } else {
+            EXPECT_TRUE(names.empty());
+        }
+    }
 }
 
 TEST_F(MetaDb, UserDefinedTypeValues)

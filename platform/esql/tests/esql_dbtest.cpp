@@ -3,6 +3,8 @@
 // transactions and the catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <fstream>
@@ -91,12 +93,44 @@ TEST_F(EsqlDb, DescribesColumnsWithTheOriginalTypes)
         EXPECT_EQ(da->sqlvar[i].sqltype, expected[i].type);
         EXPECT_EQ(da->sqlvar[i].sqllen, expected[i].length);
     }
+    // The table's columns read from the catalogue are those its SELECT * describes.
     std::vector<EsqlColumnInfo> columns;
     ASSERT_EQ(esql_table_columns("T1", &columns), 0);
     ASSERT_EQ(columns.size(), 9u);
-    EXPECT_EQ(columns[1].name, "CODE");
-    EXPECT_EQ(columns[1].length, 20);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_STRCASEEQ(columns[i].name.c_str(), expected[i].name);
+        EXPECT_TRUE(std::all_of(columns[i].name.begin(), columns[i].name.end(), [](char c) { return !std::islower(c); }));
+        EXPECT_EQ(columns[i].type, expected[i].type);
+        EXPECT_EQ(columns[i].length, expected[i].length);
+    }
     esql_free(st);
+
+    // A view's columns, and a table's as another session leaves it.
+    ASSERT_EQ(exec("CREATE VIEW t1_v AS SELECT code, qty FROM t1"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_table_columns("t1_v", &columns), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].name, "CODE");
+    EXPECT_EQ(columns[0].length, 20);
+    EXPECT_EQ(columns[1].length, 1280);
+    ASSERT_EQ(exec("CREATE TABLE t1b (a CHAR(3), b CHAR(4))"), 0);
+    ASSERT_EQ(esql_table_columns("t1b", &columns), 0);
+    EXPECT_EQ(columns.size(), 2u);
+    ASSERT_EQ(esql_commit_work(), 0);
+    {
+        OtherSession other(db());
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.exec("ALTER TABLE t1b ADD COLUMN c DECIMAL(10,0)"));
+        if (db().is_pg()) {
+            ASSERT_TRUE(other.exec("ALTER TABLE t1b DROP COLUMN a"));
+        }
+    }
+    ASSERT_EQ(esql_table_columns("t1b", &columns), 0);
+    std::vector<std::string> names;
+    for (const EsqlColumnInfo &c : columns)
+        names.push_back(c.name);
+    EXPECT_EQ(names, db().is_pg() ? std::vector<std::string>({"B", "C"}) : std::vector<std::string>({"A", "B", "C"}));
+    EXPECT_EQ(columns.back().length, 2560);
 }
 
 TEST_F(EsqlDb, ValuesRoundTripThroughBoundParameters)

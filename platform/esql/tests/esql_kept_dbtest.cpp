@@ -4,6 +4,7 @@
 // of kept statements inside a transaction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -62,8 +63,8 @@ TEST_F(EsqlKept, ARepeatedStatementIsOneOnTheServerWhateverItsTransactionsBecome
         EXPECT_EQ(write("one"), 0) << esql_ca()->sqlerrm;
     EXPECT_EQ(prepared_on_server("UPDATE k1 SET"), 1);
 
-    // A write is kept through transactions committed and rolled back; a
-    // select only within its transaction.
+    // A write and a select are kept through transactions committed and
+    // rolled back.
     for (const bool commit : {true, false}) {
         ASSERT_EQ(esql_begin_work(), 0);
         EXPECT_EQ(value(kRead, "1"), commit ? "one" : "two");
@@ -75,22 +76,26 @@ TEST_F(EsqlKept, ARepeatedStatementIsOneOnTheServerWhateverItsTransactionsBecome
         EXPECT_EQ(value(kRead, "1"), "two");
         EXPECT_EQ(write("two"), 0);
         EXPECT_EQ(prepared_on_server("UPDATE k1 SET"), 1);
-        EXPECT_EQ(prepared_on_server("FROM k1 WHERE"), 0);
+        EXPECT_EQ(prepared_on_server("FROM k1 WHERE"), 1);
     }
 
-    // Within a transaction the statement is prepared once and run again.
+    // The statement prepared once is run again, in this transaction as in those before.
+    auto runs = [] {
+        TestArea part, count;
+        part.text("UPDATE k1 SET");
+        count.out(ESQL_INT, 4);
+        EXPECT_EQ(esql_execute_text("SELECT generic_plans + custom_plans FROM pg_prepared_statements "
+                                    "WHERE strpos(statement, ?) > 0",
+                                    part.area(), count.area()),
+                  0)
+            << esql_ca()->sqlerrm;
+        return count.int_at(0);
+    };
+    EXPECT_EQ(runs(), 9);
     ASSERT_EQ(esql_begin_work(), 0);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(write("two"), 0);
-    TestArea part, runs;
-    part.text("UPDATE k1 SET");
-    runs.out(ESQL_INT, 4);
-    ASSERT_EQ(esql_execute_text("SELECT generic_plans + custom_plans FROM pg_prepared_statements "
-                                "WHERE strpos(statement, ?) > 0",
-                                part.area(), runs.area()),
-              0)
-        << esql_ca()->sqlerrm;
-    EXPECT_EQ(runs.int_at(0), 5);
+    EXPECT_EQ(runs(), 14);
     ASSERT_EQ(esql_commit_work(), 0);
 
     // One text open twice at once is two statements; both stay for later.
@@ -175,6 +180,91 @@ TEST_F(EsqlKept, ATableMadeAgainUnderAKeptStatementGetsItsNewRows)
         const std::string kept_message = esql_ca()->sqlerrm;
         EXPECT_EQ(write(std::string(kWrite) + " ", "x"), -206);
         EXPECT_EQ(kept_message, esql_ca()->sqlerrm);
+    }
+}
+
+// A select kept from an earlier transaction, prepared again in the next one
+// after its table changed or a transaction failed: described, it has the
+// table's columns as they are now, and opened, its rows.
+TEST_F(EsqlKept, AKeptSelectDescribesAndReadsTheTableAsItIsNow)
+{
+    struct Case {
+        const char *what;
+        const char *change; // by another session, or by this one in a transaction rolled back
+        bool other_session;
+        int columns;   // described after the change
+        int16_t first; // the first column's type then
+        const char *rows;
+    };
+    const Case cases[] = {
+        {"a column added", "ALTER TABLE k4 ADD COLUMN w CHAR(3)", true, 3, ESQL_SMINT, "1,2,"},
+        {"made again with other types", "DROP TABLE k4; CREATE TABLE k4 (k CHAR(4), v CHAR(4)); "
+                                        "INSERT INTO k4 VALUES ('7', 'x'); INSERT INTO k4 VALUES ('8', 'y')",
+         true, 2, ESQL_CHAR, "7,8,"},
+        {"rows changed", "DELETE FROM k4 WHERE k = 2; INSERT INTO k4 VALUES (5, 6)", true, 2, ESQL_SMINT, "1,5,"},
+        {"a failed transaction", "SELECT v FROM no_such_table", false, 2, ESQL_SMINT, "1,2,"},
+        {"a change of ours rolled back", "DROP TABLE k4", false, 2, ESQL_SMINT, "1,2,"},
+    };
+    const char *select = "SELECT * FROM k4 ORDER BY k";
+    // The select prepared anew: its columns and its rows' first column.
+    auto read = [&](int *columns, int16_t *first) {
+        EsqlId *st = esql_lookup("k4_st", ESQL_FOR_STATEMENT);
+        EsqlId *cu = esql_lookup("k4_cu", ESQL_FOR_CURSOR);
+        std::string rows;
+        *columns = -1;
+        EXPECT_EQ(esql_prepare(st, select), 0) << esql_ca()->sqlerrm;
+        EsqlSqlda *da = nullptr;
+        if (esql_describe(st, &da) == 0 && da) {
+            *columns = da->sqld;
+            *first = da->sqlvar[0].sqltype;
+        }
+        EXPECT_EQ(esql_declare(cu, st), 0);
+        EXPECT_EQ(esql_open(cu, nullptr), 0) << esql_ca()->sqlerrm;
+        TestArea out;
+        out.out(ESQL_CHAR, 11);
+        while (esql_fetch(cu, out.area()) == 0) {
+            std::string v = out.text_at(0);
+            rows += v.erase(v.find_last_not_of(' ') + 1) + ",";
+        }
+        esql_close(cu);
+        esql_free(cu);
+        esql_free(st);
+        return rows;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(esql_execute_immediate("CREATE TABLE k4 (k SMALLINT, v SMALLINT)"), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(esql_execute_immediate("INSERT INTO k4 VALUES (1, 1)"), 0);
+        ASSERT_EQ(esql_execute_immediate("INSERT INTO k4 VALUES (2, 1)"), 0);
+        int columns = 0;
+        int16_t first = 0;
+        for (int i = 0; i < 2; ++i) { // kept from here on
+            ASSERT_EQ(esql_begin_work(), 0);
+            EXPECT_EQ(read(&columns, &first), "1,2,");
+            EXPECT_EQ(columns, 2);
+            ASSERT_EQ(esql_commit_work(), 0);
+        }
+        if (c.other_session) {
+            OtherSession other(db());
+            ASSERT_TRUE(other.ok());
+            std::string sql = c.change;
+            for (size_t from = 0; from < sql.size();) {
+                const size_t end = std::min(sql.find("; ", from), sql.size());
+                ASSERT_TRUE(other.exec(sql.substr(from, end - from)));
+                from = end + 2;
+            }
+        } else {
+            ASSERT_EQ(esql_begin_work(), 0);
+            EXPECT_EQ(read(&columns, &first), "1,2,");
+            (void)esql_execute_immediate(c.change); // fails, or does what the rollback undoes
+            ASSERT_EQ(esql_rollback_work(), 0);
+        }
+        ASSERT_EQ(esql_begin_work(), 0);
+        EXPECT_EQ(read(&columns, &first), c.rows);
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(first, c.first);
+        ASSERT_EQ(esql_commit_work(), 0);
+        ASSERT_EQ(esql_execute_immediate("DROP TABLE k4"), 0);
     }
 }
 
