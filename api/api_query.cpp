@@ -2,7 +2,6 @@
 // results and the exports that walk, count, extend and close them.
 #include "api/api_query.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -345,18 +344,7 @@ Rc DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t flags
     QueryRec rec;
     rec.flags = flags;
     rec.result = result;
-    {
-        // The descriptor's address in hexadecimal, zero-filled to 31 digits.
-        char hex[24];
-        const char *end =
-            std::to_chars(hex, hex + sizeof hex, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(row)), 16).ptr;
-        const std::size_t digits = static_cast<std::size_t>(end - hex);
-        const std::size_t width = sizeof rec.key - 1;
-        const std::size_t zeros = digits < width ? width - digits : 0;
-        std::memset(rec.key, '0', zeros);
-        std::memcpy(rec.key + zeros, hex, digits);
-        rec.key[zeros + digits] = '\0';
-    }
+    std::snprintf(rec.key, sizeof rec.key, "%031lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(row)));
     if (flags & api::kQueryResolveTypes) {
         const Rc rc = build_display(rec, row, class_name);
         if (rc != RC_OK) {

@@ -9,8 +9,7 @@
 // and the local table files (core/ltb.h) read them.
 #pragma once
 
-#include <cstddef>
-#include <cstring>
+#include "core/strutil.h"
 
 // One value of a statement: the column that gives its type and length (or
 // "CONST_NAME" and a constant type text such as "I2", "I4", "F4", "F8",
@@ -33,20 +32,13 @@ struct SelListEl {
 
 // Names the column of an element (table and column cut to 32 bytes); the
 // one way the lists are filled. A null name is empty.
-inline void sql_list_copy_name(char (&out)[33], const char *name)
-{
-    const std::size_t n = name != nullptr ? strnlen(name, sizeof out - 1) : 0;
-    if (n > 0)
-        std::memcpy(out, name, n);
-    out[n] = '\0';
-}
 inline void sql_list_name(QueryDescrEl &el, const char *table, const char *column)
 {
-    sql_list_copy_name(el.table, table);
-    sql_list_copy_name(el.column, column);
+    str_copy_bounded(el.table, table, sizeof el.table - 1);
+    str_copy_bounded(el.column, column, sizeof el.column - 1);
 }
 inline void sql_list_name(SelListEl &el, const char *table, const char *column)
 {
-    sql_list_copy_name(el.table, table);
-    sql_list_copy_name(el.column, column);
+    str_copy_bounded(el.table, table, sizeof el.table - 1);
+    str_copy_bounded(el.column, column, sizeof el.column - 1);
 }

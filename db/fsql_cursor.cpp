@@ -1053,6 +1053,33 @@ void close_cursor(SqlCursor **cursor)
 
 // ---- select to buffer -------------------------------------------------------
 
+namespace {
+
+constexpr short kBufferCursorKind = 17; // the slot of the reads into a buffer
+
+// Opens the select of a read into a buffer and settles the length of its
+// records: the one given when a row fits in it at the cursor's alignment
+// (0: the cursor's own); the cursor is closed again when it does not.
+[[nodiscard]] Rc open_into_buffer(const char *text, const SelListEl *sel, const QueryDescrEl *values, short open_mode,
+                                  short &record_length, SqlCursor **cursor)
+{
+    const Rc r = open_cursor_base(text, sel, values, kBufferCursorKind, cursor, open_mode, 1);
+    if (r != RC_OK)
+        return r;
+    SqlCursor *c = *cursor;
+    if (record_length > 0 && (record_length < c->record_length || record_length % c->record_alignment != 0)) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%d", record_length);
+        close_cursor(cursor);
+        return mess_report("E-0010-TRNS-INVRECLEN", "Dynamic_SQL", 1, buf);
+    }
+    if (record_length == 0)
+        record_length = c->record_length;
+    return RC_OK;
+}
+
+} // namespace
+
 Rc FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                               short *count, short record_length, short max_rows, short open_mode)
 {
@@ -1062,18 +1089,10 @@ Rc FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const Quer
     if (buffer == nullptr)
         return mess_report("S-0425-TRNS-BUFFER_NOT_DEF", "Dynamic_SQL");
     SqlCursor *c = nullptr;
-    Rc r = open_cursor_base(text, sel, values, 17, &c, open_mode, 1);
+    short len = record_length;
+    Rc r = open_into_buffer(text, sel, values, open_mode, len, &c);
     if (r != RC_OK)
         return r;
-    short len = record_length;
-    if (len > 0 && (len < c->record_length || len % c->record_alignment != 0)) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%d", len);
-        close_cursor(&c);
-        return mess_report("E-0010-TRNS-INVRECLEN", "Dynamic_SQL", 1, buf);
-    }
-    if (len == 0)
-        len = c->record_length;
     short n = 0;
     while (n < max_rows) {
         r = exec_fetch(static_cast<char *>(buffer) + static_cast<long>(n) * len, 0, c);
@@ -1088,6 +1107,32 @@ Rc FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const Quer
     if (count != nullptr)
         *count = n;
     close_cursor(&c);
+    return r;
+}
+
+Rc FSQL_select_to_rows(const char *text, const SelListEl *sel, const QueryDescrEl *values,
+                       std::vector<unsigned char> &rows, short record_length, int32_t max_rows, short open_mode)
+{
+    TraceScope trace("FSQL_select_to_rows", TRACE_LEVEL_LIB);
+    rows.clear();
+    SqlCursor *c = nullptr;
+    short len = record_length;
+    Rc r = open_into_buffer(text, sel, values, open_mode, len, &c);
+    if (r != RC_OK)
+        return r;
+    const auto size = static_cast<std::size_t>(len);
+    std::size_t n = 0;
+    // The row after the last one wanted is read too, to tell whether there is one.
+    for (;; ++n) {
+        rows.resize((n + 1) * size, 0);
+        r = exec_fetch(rows.data() + n * size, 0, c);
+        if (r != RC_OK || n == static_cast<std::size_t>(max_rows))
+            break;
+    }
+    close_cursor(&c);
+    rows.resize(n * size);
+    if (r != RC_OK && r != RC_NOT_FOUND)
+        rows.clear();
     return r;
 }
 

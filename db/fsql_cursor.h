@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
 #include "db/fsql_lists.h"
@@ -115,6 +116,13 @@ struct SqlCursorOwner {
 [[nodiscard]] Rc FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values,
                                             void *buffer, short *count, short record_length, short max_rows,
                                             short open_mode);
+// The rows of a select into rows, record_length bytes each (0: the cursor's
+// own), read to their end but at most max_rows: RC_NOT_FOUND when the select
+// ended (rows holds them, maybe none), RC_OK when a row beyond max_rows
+// followed (rows holds max_rows), any other result a failure (rows empty).
+[[nodiscard]] Rc FSQL_select_to_rows(const char *text, const SelListEl *sel, const QueryDescrEl *values,
+                                     std::vector<unsigned char> &rows, short record_length, int32_t max_rows,
+                                     short open_mode);
 
 [[nodiscard]] Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode);
 // What a caller that runs one and the same text again and again keeps of its

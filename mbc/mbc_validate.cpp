@@ -61,16 +61,9 @@ Rc MBC_CheckLink(Set *mbc_set, const std::string &rule_class_of_objects, const s
         // The two ends looked up by alias once for all parents (a comma in
         // the object's alias, or no such member, fails for each parent as the
         // lookup by alias does).
-        auto first_by_alias = [&](const std::string &alias) -> const co::MemberRef * {
-            const std::string a = str_rtrimmed(alias);
-            for (const co::MemberRef &m : members)
-                if (m.alias == a)
-                    return &m;
-            return nullptr;
-        };
         const co::MemberRef *object_end =
-            object_alias.find(',') == std::string::npos ? first_by_alias(object_alias) : nullptr;
-        const co::MemberRef *parent_ref = first_by_alias(parent_end.alias);
+            object_alias.find(',') == std::string::npos ? co::member_by_alias(members, object_alias.c_str()) : nullptr;
+        const co::MemberRef *parent_ref = co::member_by_alias(members, parent_end.alias.c_str());
         for (const mbc::Row &p : parents) {
             const Rc exists =
                 object_end != nullptr && parent_ref != nullptr

@@ -191,17 +191,24 @@ Rc link_members(const char *link_class, std::vector<MemberRef> &out)
     return RC_OK;
 }
 
+const MemberRef *member_by_alias(const std::vector<MemberRef> &members, const char *alias)
+{
+    const std::string a = str_rtrimmed(alias ? alias : "");
+    for (const MemberRef &m : members)
+        if (m.alias == a)
+            return &m;
+    return nullptr;
+}
+
 Rc link_member(const char *link_class, const char *alias, MemberRef &out)
 {
     std::vector<MemberRef> all;
     if (link_members(link_class, all) != RC_OK)
         return RC_FAILED;
-    const std::string a = str_rtrimmed(alias ? alias : "");
-    for (MemberRef &m : all)
-        if (m.alias == a) {
-            out = m;
-            return RC_OK;
-        }
+    if (const MemberRef *m = member_by_alias(all, alias)) {
+        out = *m;
+        return RC_OK;
+    }
     return mess_report("S-0029-INV_LINK_CLASS", "Copy Links", 1, link_class);
 }
 

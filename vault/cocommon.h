@@ -92,6 +92,9 @@ struct MemberRef {
 };
 // The members of the link class in member order.
 [[nodiscard]] Rc link_members(const char *link_class, std::vector<MemberRef> &out);
+// The member of the given alias (its blanks at the end dropped) among
+// members; null when there is none.
+const MemberRef *member_by_alias(const std::vector<MemberRef> &members, const char *alias);
 // The member of the given alias (3 reported when there is none).
 [[nodiscard]] Rc link_member(const char *link_class, const char *alias, MemberRef &out);
 // The link's referencing attributes holding the object's values (from its

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -33,7 +32,6 @@ long g_reads = 0;
 // the slots of the object storage and the select-to-buffer family, so a
 // metadata read inside another module's fetch loop does not meet a busy slot.
 constexpr short kMetaCursorKind = 18;
-constexpr short kBufferCursorKind = 17; // as the SQL layer's reads into a buffer
 
 // The value list of the SQL layer and the local table reader for params,
 // ended by an element with an empty table.
@@ -147,35 +145,16 @@ Rc load_table_into_buffer(const char *table, const char *tail, const std::vector
     SelListEl all[2] = {};
     mcat::copy(all[0].table, sizeof all[0].table, table);
     mcat::copy(all[0].column, sizeof all[0].column, "*");
-    SqlCursor *cursor = nullptr;
-    Rc rc = open_cursor_flexible(text.c_str(), all, list.data(), kBufferCursorKind, &cursor);
-    if (rc != RC_OK)
-        return failed(rc);
-    const auto len = static_cast<short>(rowLen);
-    if (len < cursor->record_length || len % cursor->record_alignment != 0) {
-        close_cursor(&cursor);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%d", len);
-        return failed(mess_report("E-0010-TRNS-INVRECLEN", "Dynamic_SQL", 1, buf));
-    }
-    std::size_t fetched = 0;
-    for (;; ++fetched) {
-        rows.resize((fetched + 1) * rowLen, 0);
-        rc = exec_fetch(rows.data() + fetched * rowLen, 0, cursor);
-        if (rc != RC_OK || fetched == 32767)
-            break;
-    }
-    close_cursor(&cursor);
-    rows.resize(fetched * rowLen);
+    const Rc rc = FSQL_select_to_rows(text.c_str(), all, list.data(), rows, static_cast<short>(rowLen), 32767,
+                                      OPEN_FLEXIBLE);
     if (rc == RC_OK) { // more rows than a count holds
         rows.clear();
         mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL", 0);
         return RC_FAILED;
     }
-    if (rc != RC_NOT_FOUND) {
-        rows.clear();
+    if (rc != RC_NOT_FOUND)
         return failed(rc);
-    }
+    const std::size_t fetched = rowLen > 0 ? rows.size() / rowLen : 0;
     if (fetched == 0) {
         if (required) {
             mess_report("S-0410-TRANS-METATABLEEMPTY", "Dynamic_SQL", 1, table);
