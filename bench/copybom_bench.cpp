@@ -11,15 +11,18 @@
 //   BM_<Engine>CopyBom_Ref   the same rows (items, links, project links,
 //                            documents, dataset links, datasets) by one
 //                            INSERT ... SELECT per table, and the files by
-//                            std::filesystem::copy_file.
+//                            std::filesystem::copy_file, made durable by one
+//                            syncfs as the copy's are.
 // Each run is rolled back afterwards (rows and files), so every iteration
-// copies the same BOM. Counters: items, and the time per item (us_per_item).
+// copies the same BOM. The seed is made durable before any run (its pages
+// written out), so that the first run's sync does not pay for it. Counters: items, and the time per item (us_per_item).
 //
 // PostgreSQL runs when PGHOST or PGPORT names a server (scripts/bench.sh
 // starts a private cluster). Not part of the test run. VPDM_BENCH_CBOM_SMALL
 // makes the BOM 910 items with 200 documents.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -97,6 +100,17 @@ std::string key(const char *prefix, int n)
     char b[32];
     std::snprintf(b, sizeof b, "%s%06d", prefix, n);
     return b;
+}
+
+// One sync of the file system that holds the folder.
+bool durable(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool generate(const std::string &folder)
@@ -196,7 +210,12 @@ bool generate(const std::string &folder)
         return false;
     // The statistics a maintained database has, for the planner: without
     // them it reads the tables whole for the copy's key lists.
-    return esql_execute_immediate("ANALYZE") == 0;
+    if (esql_execute_immediate("ANALYZE") != 0)
+        return false;
+    // The seed's pages written out now, so that no timed run pays for them.
+    if (std::strcmp(esql_engine_name(), "pg") == 0)
+        (void)esql_execute_immediate("CHECKPOINT");
+    return durable(folder);
 }
 
 benchdb::Databases &fixture()
@@ -341,6 +360,10 @@ void copy_bom_ref(benchmark::State &state, bool pg)
             std::error_code ec;
             ok = fs::copy_file(lite_or_pg + "/src/" + name, lite_or_pg + "/trg/" + name, ec);
         }
+        // The copies made durable before the rows that name them could be
+        // committed, as the copy must: one sync of their file system, the
+        // cheapest way for many files.
+        ok = ok && durable(lite_or_pg + "/trg");
         state.PauseTiming();
         (void)trans_rollback();
         std::error_code ec;

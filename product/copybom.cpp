@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -98,14 +99,16 @@ void open_log(CopyBomLog &log)
     }
 }
 
-std::string format_line(const char *format, const std::vector<std::string> &args)
+// The line of a format and its arguments, each cut of trailing blanks,
+// written into out (cleared first).
+void format_line(const char *format, const std::string_view *args, size_t count, std::string &out)
 {
     // The formats are this module's own: only "%s" conversions.
-    std::string out;
+    out.clear();
     size_t next = 0;
     for (const char *p = format; *p; ++p) {
         if (p[0] == '%' && p[1] == 's') {
-            if (next < args.size())
+            if (next < count)
                 out += args[next];
             ++next;
             ++p;
@@ -116,7 +119,14 @@ std::string format_line(const char *format, const std::vector<std::string> &args
             out += *p;
         }
     }
-    return out;
+}
+
+std::string_view trimmed_arg(const char *text)
+{
+    std::string_view v = text ? text : "";
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    return v;
 }
 
 // Reads a short setup value into a caller variable; stops on a missing key.
@@ -150,10 +160,14 @@ void DCBOM_LogLine(CopyBomLog &log, const char *format, int count, const char *a
             *opened = dup(log.name);
     }
     const char *given[] = {a1, a2, a3, a4, a5};
-    std::vector<std::string> args;
-    for (int i = 0; i < count && i < 5; ++i)
-        args.push_back(cbom::rtrim(given[i] ? given[i] : ""));
-    const std::string line = format_line(format, args) + "\n";
+    std::string_view args[5];
+    size_t n = 0;
+    for (; n < static_cast<size_t>(std::max(count, 0)) && n < 5; ++n)
+        args[n] = trimmed_arg(given[n]);
+    // One buffer for the run's lines (one copy at a time per process).
+    static std::string line;
+    format_line(format, args, n, line);
+    line += '\n';
     // Buffered: the close writes what is left.
     std::fwrite(line.data(), 1, line.size(), log.file);
 }
@@ -304,14 +318,6 @@ void DCBOM_CopyListFree(CopyList &list)
 
 // ---------------------------------------------------------------- shared helpers
 
-Rc cbom_setup(const char *name, short &value, const char *cls)
-{
-    int16_t v = 0;
-    const Rc rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
-    if (rc == RC_OK)
-        value = v;
-    return rc;
-}
 
 Rc cbom_not_released(short allow, const char *word, const std::string &key, const std::string &revision)
 {
@@ -348,10 +354,14 @@ Rc cbom_mask_key(const std::string &mask, const std::string &source, size_t widt
 namespace {
 
 // The first revisions a run has found, by class and project: a run never
-// changes the revision masks, so each is asked for once per run.
+// changes the revision masks, so each is asked for once per run. The same
+// for the setup values it reads, by key and class (every level and every
+// document reads them): a run changes them only through its overrides,
+// stored before its stages read any.
 struct StartRevisions {
     int runs = 0;
     std::unordered_map<std::string, std::string> by_class;
+    std::unordered_map<std::string, short> setup;
 };
 StartRevisions g_start_revisions;
 
@@ -364,8 +374,34 @@ CopyRunScope::CopyRunScope()
 
 CopyRunScope::~CopyRunScope()
 {
-    if (--g_start_revisions.runs == 0)
+    if (--g_start_revisions.runs == 0) {
         g_start_revisions.by_class.clear();
+        g_start_revisions.setup.clear();
+    }
+}
+
+Rc cbom_setup(const char *name, short &value, const char *cls)
+{
+    const bool kept = g_start_revisions.runs > 0;
+    std::string known_as;
+    if (kept) {
+        known_as = std::string(name) + '\n' + (cls ? cls : "\1");
+        if (const auto it = g_start_revisions.setup.find(known_as); it != g_start_revisions.setup.end())
+            return value = it->second, RC_OK;
+    }
+    int16_t v = 0;
+    const Rc rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
+    if (rc == RC_OK) {
+        value = v;
+        if (kept)
+            g_start_revisions.setup.emplace(std::move(known_as), v);
+    }
+    return rc;
+}
+
+void cbom_setup_forget()
+{
+    g_start_revisions.setup.clear();
 }
 
 Rc cbom_generate(const char *cls, const char *key_name, bool store, std::string &key, bool report_missing)
@@ -521,13 +557,20 @@ Rc DCBOM_AccessToProject(const char *link_table, const char *project, const char
             return RC_OK;
     }
     const std::string key_col = t == "DOC_PROJECT" ? "DOC_KEY" : t == "FOLDER_PROJECT" ? "FOLDER_KEY" : "ITEM_KEY";
-    MDscEl *row = nullptr;
+    // The link row laid out once: key, project and owner.
     const int16_t own = owner;
-    Rc rc = MDscAddEl(&row, 1, key_col.c_str(), KDT_STR_TYPE, 38, 0, cbom::rtrim(key).c_str());
+    const std::string trimmed_key = cbom::rtrim(key), trimmed_project = cbom::rtrim(project);
+    const char *const names[] = {key_col.c_str(), "PROJECT_ID", "ZZ_OWNER"};
+    const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE};
+    const short lengths[] = {38, 15, 2};
+    MDscEl *row = nullptr;
+    Rc rc = MDscCreate(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, types, lengths);
     if (rc == RC_OK)
-        rc = MDscAddEl(&row, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, cbom::rtrim(project).c_str());
+        rc = MDscSetValueN(row, 0, 0, trimmed_key.c_str());
     if (rc == RC_OK)
-        rc = MDscAddEl(&row, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &own);
+        rc = MDscSetValueN(row, 1, 0, trimmed_project.c_str());
+    if (rc == RC_OK)
+        rc = MDscSetValueN(row, 2, 0, &own);
     if (rc == RC_OK)
         rc = cbom::insert_copied(t.c_str(), row);
     else
@@ -1264,6 +1307,7 @@ Rc DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual
     }
     if (rc == RC_OK && setup) {
         rc = store_overrides(setup);
+        cbom_setup_forget();
         if (rc != RC_OK)
             DCBOM_LogLine(log, "Copy BOM Setup loading failed", 0);
     }

@@ -144,8 +144,11 @@ void DCBOM_CopyListFree(CopyList &list);
 [[nodiscard]] Rc DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log);
 
 // Shared by the stages: a short copy-BOM setup value under the default class
-// (5 when the key is missing, nothing reported).
+// (5 when the key is missing, nothing reported); while a CopyRunScope is
+// held each value found is read once.
 [[nodiscard]] Rc cbom_setup(const char *name, short &value, const char *cls = nullptr);
+// Forgets the setup values the run has read (after it stored overrides).
+void cbom_setup_forget();
 // The not-released handling: E-9042 without CB_NOT_RELEASED, else the
 // question (yes when unattended). 1 goes on; otherwise the result.
 [[nodiscard]] Rc cbom_not_released(short allow, const char *word, const std::string &key, const std::string &revision);

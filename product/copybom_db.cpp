@@ -13,6 +13,7 @@
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/mdsc_builder.h"
+#include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
 #include "core/types.h"
 #include "db/fsql_arraysel.h"
@@ -95,10 +96,38 @@ Row copy_row(const MDscEl *source)
     return Row(d);
 }
 
+Row copy_row_without(const MDscEl *source, std::initializer_list<const char *> names)
+{
+    std::vector<short> gone;
+    for (const char *n : names) {
+        short at = -1;
+        MDscFindValue(source, n, &at);
+        if (at >= 0)
+            gone.push_back(at);
+    }
+    if (gone.empty())
+        return copy_row(source);
+    MDscEl *d = nullptr;
+    if (MDscCreateMDscExclude(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, source, gone.data(),
+                              static_cast<short>(gone.size())) != RC_OK)
+        return Row();
+    Row row(d);
+    // The elements kept, in their order, give the copy its values.
+    std::vector<MDscEl> kept;
+    for (short i = 0; source && source[i].name; ++i)
+        if (std::find(gone.begin(), gone.end(), i) == gone.end())
+            kept.push_back(source[i]);
+    kept.push_back(MDscEl{});
+    if (MDscCopyValuesByOrder(d, kept.data(), 0) != RC_OK)
+        return Row();
+    return row;
+}
+
 Row new_object_row(const MDscEl *source, const char *key_name, const std::string &key, const std::string &revision,
                    const MDscEl *params, bool drop_eo)
 {
-    Row row = copy_row(source);
+    Row row = drop_eo ? copy_row_without(source, {"DATE_APPROVAL", "PREV_REVISION", "EO_ID"})
+                      : copy_row_without(source, {"DATE_APPROVAL", "PREV_REVISION"});
     if (!row)
         return row;
     DescrBuilder fill(row.get());
@@ -107,9 +136,6 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
     fill.set_long("DATE_EFF_FROM", number(params, "TRG_EFFEC_FROM")).set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
     if (!fill.ok())
         return Row();
-    drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION"});
-    if (drop_eo)
-        drop(row.get(), {"EO_ID"});
     return row;
 }
 

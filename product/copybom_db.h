@@ -67,6 +67,9 @@ Rc select_row(const std::string &text, const std::vector<Bind> &binds, Row &row)
 
 // An owned copy of a descriptor with its values.
 Row copy_row(const MDscEl *source);
+// The same without the named elements (names absent are passed over): the
+// copy laid out once, not laid out again for each element dropped.
+Row copy_row_without(const MDscEl *source, std::initializer_list<const char *> names);
 // A new row of a class made from the source row (the copy's data model):
 // the new key and revision, the author and effectivity of the run's
 // parameters, status 0, created today; the approval and previous revision

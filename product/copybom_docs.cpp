@@ -118,13 +118,13 @@ struct DatasetsAhead {
                                const MDscEl *params, const std::string &area_key, const std::string &directory,
                                const DatasetsAhead &ahead, CopyBomLog &log)
 {
-    std::vector<Row> links = ahead.links.rows_of(src_doc, src_rev);
+    const std::vector<const MDscEl *> links = ahead.links.view_of(src_doc, src_rev);
     Rc rc = RC_OK;
     DCBOM_LogLine(log, "\tDoc #%s has %s Dataset(s) linked", 2, n.c_str(), std::to_string(links.size()).c_str());
     const std::string file_mask = cbom::text(params, "TRG_FILE_MASK");
     for (size_t i = 0; i < links.size() && rc == RC_OK; ++i) {
         const std::string m = std::to_string(i + 1);
-        const MDscEl *link = links[i].get();
+        const MDscEl *link = links[i];
         const std::string dkey = cbom::text(link, "DSET_KEY"), drev = cbom::text(link, "DSET_REVISION");
         DCBOM_LogLine(log, "\tDataset #%s ID: %s, Generation: %s", 3, m.c_str(), dkey.c_str(), drev.c_str());
         std::vector<Row> found = ahead.datasets.rows_of(dkey, drev);
@@ -449,12 +449,11 @@ struct DocRun {
                                   const std::string &dkey, const std::string &nkey, const std::string &nrev,
                                   const std::string &n)
 {
-    Row new_link = cbom::copy_row(link);
+    Row new_link = cbom::copy_row_without(link, {"DOC_SYSTIME"});
     if (!new_link) {
         run.abandon = true;
         return RC_FAILED;
     }
-    cbom::drop(new_link.get(), {"DOC_SYSTIME"});
     DescrBuilder fill(new_link.get());
     fill.set_text("ITEM_KEY", item.new_key).set_text("ITEM_REVISION", item.new_revision);
     if (mode == 2)
@@ -476,20 +475,13 @@ struct DocRun {
                                const std::string &drev, const std::string &n)
 {
     Rc rc = RC_OK;
-    std::vector<Row> found = run.doc_rows.rows_of(dkey, drev);
-    Row doc = found.empty() ? Row() : std::move(found.front());
-    if (!found.empty() && !doc) {
-        run.abandon = true;
-        return mess_report("S-0200-COMM-NOMEMORY", kArea);
-    }
+    // The row stays with the rows read ahead for the whole stage; it is only read.
+    const std::vector<const MDscEl *> found = run.doc_rows.view_of(dkey, drev);
     if (found.empty())
-        rc = RC_NOT_FOUND;
-    if (rc == RC_NOT_FOUND)
-        rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
-    if (rc != RC_OK)
-        return rc;
+        return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
+    const MDscEl *doc = found.front();
     short mode = 0;
-    if ((rc = document_mode(run, doc.get(), dkey, drev, mode)) != RC_OK)
+    if ((rc = document_mode(run, doc, dkey, drev, mode)) != RC_OK)
         return rc;
     if (mode == 0)
         return RC_OK;
@@ -503,7 +495,7 @@ struct DocRun {
     std::string nkey, nrev;
     bool inserted = false;
     if (mode == 2) {
-        rc = new_document(run, doc.get(), dkey, drev, n, mode, nkey, nrev, inserted);
+        rc = new_document(run, doc, dkey, drev, n, mode, nkey, nrev, inserted);
         if (rc != RC_OK)
             return rc;
     }
@@ -702,10 +694,9 @@ Rc DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog
                 if (rc != RC_OK)
                     break;
             }
-            Row new_link = cbom::copy_row(link);
+            Row new_link = cbom::copy_row_without(link, {"FOLDER_SYSTIME"});
             if (!new_link)
                 return RC_FAILED;
-            cbom::drop(new_link.get(), {"FOLDER_SYSTIME"});
             DescrBuilder fill(new_link.get());
             fill.set_text("ITEM_KEY", item->new_key).set_text("ITEM_REVISION", item->new_revision);
             if (!link_mode)

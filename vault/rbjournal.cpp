@@ -37,6 +37,7 @@ std::string g_path;
 std::unordered_set<std::string> g_lines; // the lines of the open journal
 int g_batches = 0;                       // open batches (nested ones join)
 bool g_unsynced = false;                 // lines written since the last fsync
+bool g_folder_unsynced = false;          // the journal made in a batch, its folder not yet synced
 bool g_recovery_due = true; // at the first transaction, and while a kept journal waits
 unsigned g_kept = 0;        // journals of this process kept after a failed undo
 
@@ -218,7 +219,12 @@ Rc FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from)
         if (g_fd < 0)
             return mess_report("E-3056-COMM-ERR_RETURNED", "FRB_JournalNote", 3, "open", g_path.c_str(),
                                std::strerror(errno));
-        sync_folder(folder());
+        // Inside a batch the new name reaches the disk with the batch's sync,
+        // after the lines (one commit of the file system for both).
+        if (g_batches > 0)
+            g_folder_unsynced = true;
+        else
+            sync_folder(folder());
     }
     if (::write(g_fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         return mess_report("E-3056-COMM-ERR_RETURNED", "FRB_JournalNote", 3, "write", g_path.c_str(),
@@ -232,12 +238,15 @@ Rc FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from)
 
 Rc FRB_JournalSync()
 {
-    if (g_fd < 0 || !g_unsynced)
+    if (g_fd < 0 || (!g_unsynced && !g_folder_unsynced))
         return RC_OK;
-    if (::fsync(g_fd) != 0)
+    if (g_unsynced && ::fsync(g_fd) != 0)
         return mess_report("E-3056-COMM-ERR_RETURNED", "FRB_JournalNote", 3, "write", g_path.c_str(),
                            std::strerror(errno));
     g_unsynced = false;
+    if (g_folder_unsynced)
+        sync_folder(folder());
+    g_folder_unsynced = false;
     return RC_OK;
 }
 
@@ -315,6 +324,7 @@ void FRB_JournalEnd()
     g_fd = -1;
     g_lines.clear();
     g_unsynced = false;
+    g_folder_unsynced = false;
     ::unlink(g_path.c_str());
     g_path.clear();
 }

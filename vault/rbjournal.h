@@ -26,7 +26,8 @@
 // notes once: inside it each note is still written to the journal file
 // before its operation (so it outlives a process that is killed), but the
 // fsync is left to the batch's sync(), which the run calls before it makes
-// its files durable (FilesSyncBatch), and to the batch's end; the commit
+// its files durable (FilesSyncBatch), and to the batch's end (a journal
+// file made inside a batch has its folder synced then too); the commit
 // syncs whatever is left first. A power loss before that sync can lose the
 // last notes of the batch, and the system may have written one of their
 // files back on its own: a run opens a batch only where its files are made

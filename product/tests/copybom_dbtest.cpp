@@ -793,6 +793,29 @@ TEST_F(CopyBom, OverridesHoldForTheRunAndDesignatorsFollowTheirRows)
     EXPECT_EQ(mode, 0);
 }
 
+// A run reads each setup value once; the next run reads them again, so a
+// value changed between two runs (committed or rolled back) is the one the
+// next run follows.
+TEST_F(CopyBom, EachRunFollowsTheSetupAsItStandsWhenItStarts)
+{
+    ASSERT_EQ(copy(), RC_OK); // all of R, its children and the document
+    EXPECT_EQ(rows("ITEM", {}), 8);
+    EXPECT_EQ(rows("DOC", {}), 2);
+    set("CB_LEVELS", 0);
+    set("DOC_TYPE", 0, "1");
+    ASSERT_EQ(copy(), RC_OK); // the root alone, no document
+    EXPECT_EQ(rows("ITEM", {}), 9);
+    EXPECT_EQ(rows("ITEM_PS_DEF", {{"PARENT_ITEM", new_key_}}), 0);
+    EXPECT_EQ(rows("DOC", {}), 2);
+    set("CB_LEVELS", 5);
+    set("DOC_TYPE", 2, "1");
+    ASSERT_EQ(copy(), RC_OK); // the whole structure again
+    EXPECT_EQ(rows("ITEM", {}), 13);
+    EXPECT_EQ(rows("ITEM_PS_DEF", {{"PARENT_ITEM", new_key_}}), 2);
+    EXPECT_EQ(rows("DOC", {}), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
 TEST_F(CopyBom, LevelAndStandardRulesDecideWhatIsCopied)
 {
     struct Case {
