@@ -221,6 +221,12 @@ void normalise(char *name)
     normalise_name(name);
 }
 
+bool plain_names()
+{
+    const ProcSettings *st = settings_get();
+    return st->complex_names_exact == 0 && st->complex_names_loose == 0;
+}
+
 } // namespace mdsc_internal
 
 // ---- creating and releasing ------------------------------------------------

@@ -8,6 +8,8 @@
 // offsets because new elements only ever come after them.
 #include "core/mdsc_edit.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -217,6 +219,81 @@ char *build_names_block(MDscEl *d, short n, const std::vector<std::string> *repl
     *dsc = d;
     return RC_OK;
 }
+
+// The first element of each name in a source descriptor, found as
+// MDscFindValue finds it for a name in normal form while names are compared
+// as they stand: the same name compared byte for byte, the first of equal
+// names taken. Built only when both descriptors are large enough for the
+// scans to cost more than the index, and the source small enough for its
+// table.
+class SourceNames {
+public:
+    static constexpr short kOther = -2; // a name out of normal form: looked up by MDscFindValue
+
+    bool build(const MDscEl *target, const MDscEl *source)
+    {
+        short tn = 0, sn = 0;
+        while (target[tn].name && tn < kMinTarget)
+            ++tn;
+        if (tn < kMinTarget || !mdsc_internal::plain_names())
+            return false;
+        while (source[sn].name) {
+            if (static_cast<std::size_t>(++sn) > kSlots / 2)
+                return false;
+        }
+        if (sn < kMinSource)
+            return false;
+        source_ = source;
+        std::fill(std::begin(slots_), std::end(slots_), static_cast<short>(-1));
+        for (short i = 0; i < sn; ++i) {
+            bool normal = false;
+            std::size_t at = hash(source[i].name, normal);
+            while (slots_[at] >= 0 && std::strcmp(source[slots_[at]].name, source[i].name) != 0)
+                at = (at + 1) % kSlots;
+            if (slots_[at] < 0)
+                slots_[at] = i; // a later element of the same name stays behind the first
+        }
+        return true;
+    }
+
+    // The source element of the name, -1 when there is none, kOther for a
+    // name out of normal form.
+    short find(const char *name) const
+    {
+        bool normal = false;
+        std::size_t at = hash(name, normal);
+        if (!normal)
+            return kOther;
+        for (; slots_[at] >= 0; at = (at + 1) % kSlots)
+            if (std::strcmp(source_[slots_[at]].name, name) == 0)
+                return slots_[at];
+        return -1;
+    }
+
+private:
+    static constexpr short kMinTarget = 8;
+    static constexpr short kMinSource = 16;
+    static constexpr std::size_t kSlots = 256;
+
+    // The name's slot, and whether the name is in normal form (not empty, no
+    // small letter, no trailing blank), found in the same pass.
+    static std::size_t hash(const char *name, bool &normal)
+    {
+        std::uint32_t h = 2166136261u;
+        bool small = false;
+        char last = '\0';
+        for (const char *c = name; *c; ++c) {
+            last = *c;
+            small = small || (last >= 'a' && last <= 'z');
+            h = (h ^ static_cast<unsigned char>(last)) * 16777619u;
+        }
+        normal = last != '\0' && last != ' ' && !small;
+        return h % kSlots;
+    }
+
+    const MDscEl *source_ = nullptr;
+    short slots_[kSlots];
+};
 
 // One element copy under the rules of the copy family.
 [[nodiscard]] Rc copy_element(MDscEl *target, short ti, const MDscEl *source, short si, short borrow)
@@ -510,10 +587,17 @@ Rc MDscCopyValues(MDscEl *target, const MDscEl *source, short borrow)
     TraceScope trace("MDscCopyValues", 99);
     if (target == nullptr || source == nullptr)
         return RC_OK;
+    // Between two large descriptors each source element is found through an
+    // index of the source's names instead of a scan per target element.
+    SourceNames index;
+    const bool indexed = index.build(target, source);
     Rc rc = RC_OK;
     for (short i = 0; target[i].name; ++i) {
         short s = -1;
-        MDscFindValue(source, target[i].name, &s);
+        if (indexed)
+            s = index.find(target[i].name);
+        if (!indexed || s == SourceNames::kOther)
+            MDscFindValue(source, target[i].name, &s);
         if (s < 0)
             continue;
         rc = copy_element(target, i, source, s, borrow);

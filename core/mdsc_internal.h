@@ -26,4 +26,8 @@ namespace mdsc_internal {
 // Trims trailing blanks and upper-cases, in place.
 void normalise(char *name);
 
+// Whether look-ups compare names as they stand, a name in normal form
+// against each element's (no complex-name switch set).
+bool plain_names();
+
 } // namespace mdsc_internal

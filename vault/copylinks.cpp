@@ -60,6 +60,20 @@ std::string setup_name_attr()
     return "LINK_TYPE";
 }
 
+// Whether a row of the link definitions may be one of the class: false only
+// when its CLASS_ID, a text, is another class, so the row need not be copied
+// to be passed over.
+bool row_of_class(Array *links, int32_t row, const std::string &cls)
+{
+    if (links->row_file != 0)
+        return true; // rows of a file are read one at a time, by the copy
+    short at = -1;
+    const void *value = ArrayFindValue(links, row, "CLASS_ID", &at);
+    if (at < 0 || value == nullptr || !type_is_text(ArrayGetMDsc(links)[at].type))
+        return true;
+    return str_rtrimmed(static_cast<const char *>(value)) == cls;
+}
+
 bool is_eo_class(const std::string &cls)
 {
     return cls == "EO" || cls == "EO_ROUTE_LINE";
@@ -581,6 +595,8 @@ Rc Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout
         return RC_FAILED;
     const std::string klass = str_rtrimmed(cls);
     for (int32_t i = 0; i < links->row_count; ++i) {
+        if (!row_of_class(links, i, klass))
+            continue;
         MDscOwner row, copy;
         if (co::row_copy(links, i, row) != RC_OK)
             return RC_FAILED;

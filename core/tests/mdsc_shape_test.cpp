@@ -315,4 +315,37 @@ TEST_F(Shape, CopyingValues)
     EXPECT_EQ(from.d[0].value, order.d[0].value); // equal elements are borrowed
 }
 
+// Copies between large descriptors take each target element's value from the
+// source element MDscFindValue finds: the first of equal names, a name out of
+// normal form normalised, a name the source lacks left alone.
+TEST_F(Shape, CopyingValuesBetweenLargeDescriptors)
+{
+    std::vector<std::string> src_names, dst_names;
+    for (int i = 0; i < 40; ++i)
+        src_names.push_back("K" + std::to_string(i));
+    src_names.push_back("K5"); // a second K5 behind the first
+    for (int i = 39; i >= 20; --i)
+        dst_names.push_back("K" + std::to_string(i));
+    for (const char *extra : {"K5", "K7", "ABSENT", "K0"})
+        dst_names.push_back(extra);
+    std::vector<const char *> sp, dp;
+    for (const std::string &n : src_names)
+        sp.push_back(n.c_str());
+    for (const std::string &n : dst_names)
+        dp.push_back(n.c_str());
+    Dsc src(sp), dst(dp);
+    dst.d[21].name[0] = 'k'; // out of normal form, as a caller's raw name may be
+    for (short i = 0; i < MDscCount(src.d); ++i)
+        (void)MDscSetValueN(src.d, i, 0, ("v" + std::to_string(i)).c_str());
+    (void)MDscSetValueN(dst.d, static_cast<short>(dp.size() - 2), 0, "kept");
+    ASSERT_EQ(RC_OK, MDscCopyValues(dst.d, src.d, 0));
+    for (short i = 0; i < MDscCount(dst.d); ++i) {
+        short at = -1;
+        (void)MDscFindValue(src.d, dst.d[i].name, &at);
+        const std::string want = at >= 0 ? "v" + std::to_string(at) : "kept";
+        EXPECT_EQ(want, static_cast<const char *>(dst.d[i].value)) << dst.d[i].name;
+    }
+    EXPECT_STREQ("v5", dst.text("K5"));
+}
+
 } // namespace
