@@ -563,6 +563,17 @@ Rc ClassesSubstitution(const char *templ, char **result, const MDscEl *classes)
     return RC_OK;
 }
 
+// A kept select's text with the markers of a value list bound (see
+// value_form) and its input area, refilled for each open with a value list
+// of the same form; lent to one open select at a time.
+struct KeptBinding : NonCopyable {
+    std::string form;
+    std::string text;
+    FsqlInputPlan plan;
+    bool busy = false;
+    ~KeptBinding() { fsql_free_kept_input(&plan.input); }
+};
+
 namespace {
 
 // What OpenCursor derives from a template, its select list and its classes
@@ -576,6 +587,8 @@ struct PreparedSelect : NonCopyable {
     // the entry's removal.
     std::shared_ptr<MDscEl> layout;
     std::string text;
+    // The text with its values bound, for value lists of one form.
+    std::shared_ptr<KeptBinding> binding;
 };
 
 struct PreparedSelects {
@@ -672,8 +685,47 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
     return FSQL_WhereChange(text, values, classes, in);
 }
 
-// Opens the select of a kept entry: the values bound into its text.
-[[nodiscard]] Rc open_prepared(const PreparedSelect &p, QueryDescrEl *values, const MDscEl *classes, short kind,
+// What binding a value list into a text follows from besides the text and
+// the classes: per value its column, whether it is typed (and the typed
+// value's type and length) and whether it has a value.
+std::string value_form(const QueryDescrEl *values)
+{
+    std::string form;
+    for (short i = 0; values && values[i].table[0]; ++i) {
+        const QueryDescrEl &v = values[i];
+        form += v.table;
+        form += '.';
+        form += v.column;
+        const auto *typed = v.typed ? static_cast<const MDscEl *>(v.value) : nullptr;
+        form += v.typed ? 'T' : 'V';
+        form += fsql_input_value(v) != nullptr ? '+' : '-';
+        if (typed != nullptr) {
+            form += std::to_string(typed->type);
+            form += ':';
+            form += std::to_string(typed->length);
+        }
+        form += ',';
+    }
+    return form;
+}
+
+// Binds the values of a kept binding's form into its input area again,
+// their DATETIME texts checked as the first binding checked them.
+[[nodiscard]] Rc rebind(KeptBinding &b, const QueryDescrEl *values)
+{
+    std::vector<const void *> in;
+    in.reserve(b.plan.sources.size());
+    for (short s : b.plan.sources)
+        in.push_back(fsql_input_value(values[s]));
+    if (fsql_check_plan_datetimes(b.plan, in.data()) != RC_OK)
+        return RC_FAILED;
+    return fsql_refill_input(&b.plan.input, in.data());
+}
+
+// Opens the select of a kept entry: the values bound into its text, through
+// the entry's kept binding when their form is the binding's and no open
+// select holds it.
+[[nodiscard]] Rc open_prepared(PreparedSelect &p, QueryDescrEl *values, const MDscEl *classes, short kind,
                                short open_mode, DynSelect *ds)
 {
     // The cursor reads the kept layout itself: nothing changes a select's
@@ -681,6 +733,34 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
     ds->kept_sel = p.layout;
     ds->sel = p.layout.get();
     ds->sel_count = MDscCount(ds->sel);
+    for (short i = 0; values && values[i].table[0]; ++i) {
+        str_upper(values[i].table);
+        str_upper(values[i].column);
+    }
+    const std::string form = value_form(values);
+    if (p.binding && !p.binding->busy && p.binding->form == form) {
+        if (rebind(*p.binding, values) != RC_OK)
+            return RC_FAILED;
+        p.binding->busy = true;
+        ds->kept_binding = p.binding;
+        ds->in = p.binding->plan.input.sqlda;
+        return SelectTransaction(p.binding->text.c_str(), ds->in, ds->sel, kind, open_mode, &ds->cursor);
+    }
+    if (!p.binding || !p.binding->busy) {
+        auto b = std::make_shared<KeptBinding>();
+        b->form = form;
+        b->text = p.text;
+        SQLDA *in = nullptr;
+        const Rc r = values && values[0].table[0] ? fsql_where_change_kept(b->text, values, classes, &in, &b->plan)
+                                                  : RC_OK;
+        if (r != RC_OK)
+            return r;
+        p.binding = std::move(b);
+        p.binding->busy = true;
+        ds->kept_binding = p.binding;
+        ds->in = in;
+        return SelectTransaction(p.binding->text.c_str(), ds->in, ds->sel, kind, open_mode, &ds->cursor);
+    }
     std::string text = p.text;
     const Rc r = bind_values(text, values, classes, &ds->in);
     if (r != RC_OK)
@@ -822,7 +902,10 @@ void ExecCloseCursor(DynSelect **handle)
     fetch_close(&ds->reader);
     if (!ds->work_path.empty())
         std::remove(ds->work_path.c_str());
-    FSQL_FreeSQLDA(ds->in);
+    if (ds->kept_binding)
+        ds->kept_binding->busy = false;
+    else
+        FSQL_FreeSQLDA(ds->in);
     delete ds;
     *handle = nullptr;
 }

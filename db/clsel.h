@@ -65,6 +65,8 @@ struct DynSelectSortKey {
     short descending;
 };
 
+struct KeptBinding;
+
 struct DynSelect {
     std::string semi_template; // kept when some class has subclasses
     MDscEl *sel = nullptr;     // select-list descriptor (moves to the reader in an ordered select)
@@ -74,6 +76,9 @@ struct DynSelect {
     SqlCursor *cursor = nullptr;
     WorkFileReader *reader = nullptr;
     SQLDA *in = nullptr;
+    // The kept select's bound text that in then belongs to (lent to this
+    // select until it closes; in is not freed through it).
+    std::shared_ptr<KeptBinding> kept_binding;
     std::string work_path; // merged work file, removed at close
     short sel_count = 0;
     short kind = 0;

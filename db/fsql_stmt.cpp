@@ -335,6 +335,13 @@ Rc FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDscEl 
     return where_change(text, values, dsc, in, nullptr);
 }
 
+Rc fsql_where_change_kept(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in,
+                          FsqlInputPlan *plan)
+{
+    TraceScope trace("FSQL_WhereChange", TRACE_LEVEL_LIB);
+    return where_change(text, values, dsc, in, plan);
+}
+
 namespace {
 
 // The output columns one select-list entry stands for, added to cols and

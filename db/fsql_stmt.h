@@ -50,6 +50,11 @@ struct FsqlInputPlan {
 // column, as fsql_refill_input takes them): 1, or 3 after E-0701 was reported.
 [[nodiscard]] Rc fsql_check_plan_datetimes(const FsqlInputPlan &plan, const void *const *values);
 
+// FSQL_WhereChange that keeps the input SQLDA in *plan (then *in is
+// plan->input.sqlda and stays the plan's). 1 or 3.
+[[nodiscard]] Rc fsql_where_change_kept(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in,
+                                        FsqlInputPlan *plan);
+
 // build_statement that keeps the input SQLDA in *plan (then *in is
 // plan->input.sqlda and stays the plan's). 1 or 3.
 [[nodiscard]] Rc fsql_build_statement_kept(const char *text, const SelListEl *sel, const QueryDescrEl *values,

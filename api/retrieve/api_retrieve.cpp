@@ -16,6 +16,7 @@
 #include "api/query/api_qengine.h"
 #include "api/query/api_qtypes.h"
 #include "api/api_query.h"
+#include "api/retrieve/api_keptsel.h"
 #include "api/retrieve/api_retrieve.h"
 #include "core/array.h"
 #include "core/result.h"
@@ -30,13 +31,16 @@
 #include "db/clsel.h"
 #include "db/from_meta.h"
 #include "db/fsql_arraysel.h"
+#include "db/fsql_text.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
 #include "db/session.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/query/dqur_types.h"
+#include "meta/query/qauth.h"
 #include "meta/query/qbuild.h"
+#include "meta/query/usercond.h"
 #include "meta/query/valuelist.h"
 #include "vault/cocommon.h"
 
@@ -50,6 +54,8 @@ constexpr std::size_t kMaxName = 32;
 // moves it into its value list (then the record's pointer is cleared).
 struct Conditions {
     std::vector<QueryCondRec> recs;
+    std::vector<const ClassAttr *> attrs; // of each record
+    std::vector<std::size_t> sizes;       // of each record's value
     ~Conditions()
     {
         for (QueryCondRec &r : recs)
@@ -78,6 +84,8 @@ struct Conditions {
     if (r.element.value == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla);
     c.recs.push_back(r);
+    c.attrs.push_back(attr);
+    c.sizes.push_back(size);
     if (text_type) {
         std::memcpy(c.recs.back().element.value, text.c_str(), text.size());
         return RC_OK;
@@ -102,6 +110,92 @@ struct Built {
         MDscFree(classes, 1);
     }
 };
+
+// A value list freed with its values.
+struct Values {
+    QueryDescrEl *list = nullptr;
+    ~Values() { DQUR_FreeQueryDescr(&list, 0); }
+};
+
+// The conditions' values as the class select binds them, each a copy (the
+// records keep theirs for a build of the select), and the shape they give
+// its text: each attribute and whether its value compares by pattern.
+Rc bound_values(const Conditions &c, const char *cls, Values &v, std::string &shape)
+{
+    const short n = static_cast<short>(c.attrs.size());
+    short k = 0;
+    if (n == 0)
+        return RC_OK;
+    if (DQUR_ReallocQueryDescr(&v.list, n, &k) != RC_OK)
+        return RC_FAILED;
+    for (short s = 0; s < n; ++s) {
+        QueryDescrEl &el = v.list[s];
+        el = c.recs[s].element;
+        el.value = std::malloc(c.sizes[s]);
+        if (el.value == nullptr)
+            return mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla);
+        std::memcpy(el.value, c.recs[s].element.value, c.sizes[s]);
+        bool wildcard = false;
+        if (DQUR_ConditionValue(cls, el.column, *c.attrs[s], el, &wildcard) != RC_OK)
+            return RC_FAILED;
+        shape += el.column;
+        shape += wildcard ? '~' : '=';
+    }
+    return RC_OK;
+}
+
+// True when the built value list is the conditions' values alone, equal to
+// those bound_values gave: nothing of the select's own (a rule's reference,
+// which may stand for the user) is bound, so its text serves again.
+bool only_condition_values(const QueryDescrEl *built, const QueryDescrEl *mine, const Conditions &c)
+{
+    const short n = static_cast<short>(c.attrs.size());
+    if (dqur_value_count(built) != n || dqur_value_count(mine) != n)
+        return false;
+    for (short s = 0; s < n; ++s) {
+        const QueryDescrEl &a = built[s], &b = mine[s];
+        if (std::strcmp(a.table, b.table) != 0 || std::strcmp(a.column, b.column) != 0 || a.unused != b.unused ||
+            a.typed != b.typed || a.value == nullptr || b.value == nullptr)
+            return false;
+        const bool same = type_is_text(c.attrs[s]->ATTR_TYPE)
+            ? std::strcmp(static_cast<const char *>(a.value), static_cast<const char *>(b.value)) == 0
+            : std::memcmp(a.value, b.value, c.sizes[s]) == 0;
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
+// The key of a retrieval's class select: everything its text follows from
+// besides the class metadata. False when the select is not to be kept: the
+// class's query-authorisation rule has a condition of its own. 3 when the
+// rule cannot be read (reported).
+Rc select_key(const std::string &cls, bool auth, const char *order_by, const std::string &current,
+              const std::string &shape, std::string &key, bool *keepable)
+{
+    *keepable = false;
+    key = cls;
+    key += '\x1f';
+    if (auth) {
+        QueryAuthRec rule{};
+        if (DQUR_GetAccessQueryRsrc(cls.c_str(), &rule, 0) != RC_OK)
+            return RC_FAILED;
+        if (!str_rtrimmed(rule.WHERE_CLAUSE).empty())
+            return RC_OK;
+        key += 'A';
+        key += str_rtrimmed(rule.FROM_CLAUSE);
+    }
+    key += '\x1f';
+    key += order_by != nullptr ? order_by : "\x01";
+    key += '\x1f';
+    key += current;
+    key += '\x1f';
+    key += FSQL_GetColumnFunc();
+    key += '\x1f';
+    key += shape;
+    *keepable = true;
+    return RC_OK;
+}
 
 bool is_admin()
 {
@@ -186,24 +280,42 @@ Rc retrieve(const std::string &cls, const MDscEl *keys_in, bool auth, Array **ou
     std::string current;
     if (current_condition(cls, "TRG", x, &current) != 1)
         return RC_FAILED;
-    conds.recs.push_back(QueryCondRec{});
-    SelColumn sel[4] = {};
-    const char *cols[] = {"ZZ_ID", "DB_ZZ_ID", "*"};
-    for (int i = 0; i < 3; ++i) {
-        str_copy_bounded(sel[i].alias, "TRG", sizeof sel[i].alias - 1);
-        str_copy_bounded(sel[i].attribute, cols[i], sizeof sel[i].attribute - 1);
-    }
-    Built b;
-    if (DQUR_CreateSelectQBD(cls.c_str(), "TRG", sel, conds.recs.size() > 1 ? conds.recs.data() : nullptr, nullptr,
-                             current.empty() ? nullptr : current.c_str(), nullptr, nullptr, order_by, nullptr,
-                             &b.statement, &b.values, &b.classes, 0, 1, auth ? 1 : 0) != RC_OK)
+    // The select of this shape when one is kept, else built (and kept).
+    Values mine;
+    std::string shape, key;
+    bool keepable = false;
+    if (bound_values(conds, cls.c_str(), mine, shape) != RC_OK ||
+        select_key(cls, auth, order_by, current, shape, key, &keepable) != RC_OK)
         return RC_FAILED;
+    const char *cols[] = {"ZZ_ID", "DB_ZZ_ID", "*"};
     SelListEl list[4] = {};
     for (int i = 0; i < 3; ++i)
         sql_list_name(list[i], "TRG", cols[i]);
+    const api::KeptSelect *use = keepable ? api::kept_select(key) : nullptr;
+    Built b;
+    if (use == nullptr) {
+        conds.recs.push_back(QueryCondRec{});
+        SelColumn sel[4] = {};
+        for (int i = 0; i < 3; ++i) {
+            str_copy_bounded(sel[i].alias, "TRG", sizeof sel[i].alias - 1);
+            str_copy_bounded(sel[i].attribute, cols[i], sizeof sel[i].attribute - 1);
+        }
+        if (DQUR_CreateSelectQBD(cls.c_str(), "TRG", sel, conds.recs.size() > 1 ? conds.recs.data() : nullptr,
+                                 nullptr, current.empty() ? nullptr : current.c_str(), nullptr, nullptr, order_by,
+                                 nullptr, &b.statement, &b.values, &b.classes, 0, 1, auth ? 1 : 0) != RC_OK)
+            return RC_FAILED;
+    }
+    const char *statement = use != nullptr ? use->statement.c_str() : b.statement;
+    QueryDescrEl *values = use != nullptr ? mine.list : b.values;
+    const MDscEl *classes = use != nullptr ? use->classes.get() : b.classes;
+    if (use == nullptr && keepable && only_condition_values(b.values, mine.list, conds)) {
+        // The descriptor moves into the kept select, which outlives this call.
+        classes = api::keep_select(key, b.statement, b.classes)->classes.get();
+        b.classes = nullptr;
+    }
     ArrayOwner rows;
-    const Rc rc = SelectToArray(b.statement, list, b.values, b.classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 1,
-                                nullptr, 0, nullptr);
+    const Rc rc = SelectToArray(statement, list, values, classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 1, nullptr,
+                                0, nullptr);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     if (rows.a == nullptr || rows.a->row_count == 0)

@@ -8,6 +8,8 @@
 #include "api/tests/apimeta_fixture.h"
 #include "core/result.h"
 #include "core/strutil.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/query/qauth.h"
 #include "testsupport/api_numbers.h"
 
 namespace {
@@ -63,6 +65,60 @@ TEST_F(ApiRetrieve, ObjectsByKeyValuesAndPatterns)
         PRL_QueryClose(&q);
         PRL_DescrFree(&k);
     }
+}
+
+// The select a retrieval keeps for its shape never outlives what its text
+// follows from: the class's query-authorisation rule, the class metadata,
+// the user logged in; the rows are read anew on every call.
+TEST_F(ApiRetrieve, AKeptSelectFollowsRulesMetadataAndSession)
+{
+    log_in("admin", "secret1");
+    const auto rows = [this](const char *key, short auth = 1) {
+        ApiDescrHandle k = nullptr;
+        PRL_DescrAddAttr(&k, "QUERY_CLASS", "ITEM");
+        PRL_DescrAddAttr(&k, "ITEM_KEY", key);
+        ApiQueryHandle q = nullptr;
+        ApiDescrHandle first = nullptr;
+        const int rc = PRL_get_object_auth(k, &q, &first, auth);
+        std::string out = rc == 1 ? keys(q) : std::to_string(rc);
+        PRL_QueryClose(&q);
+        PRL_DescrFree(&k);
+        return out;
+    };
+    const auto rule = [this](const char *from, const char *where) {
+        FSQL_SetTransState(TRANS_CHANGES);
+        (void)esql_execute_immediate("DELETE FROM ZZ_QUERY_AUTH WHERE CLASS_ID = 'ITEM'"); // none the first time
+        if (from != nullptr)
+            exec(std::string("INSERT INTO ZZ_QUERY_AUTH VALUES ('ITEM', '") + from + "', '" + where + "')");
+        commit_all();
+        DQUR_FreeQueryRsrcAll();
+    };
+    const std::string all = "AB1/A AB1/B AB2/A ";
+    EXPECT_EQ(rows("AB*"), all);
+    EXPECT_EQ(rows("AB*"), all);
+    // A rule joining an empty table, then one with a condition, then none.
+    rule("ITEM_PROJECT IP", " ");
+    EXPECT_EQ(rows("AB*"), "5") << join(api_codes());
+    rule(" ", "TRG.REVISION = ''A''");
+    EXPECT_EQ(rows("AB*"), "AB1/A AB2/A ") << join(api_codes());
+    rule(nullptr, nullptr);
+    EXPECT_EQ(rows("AB*"), all);
+    // Rows stored since are found: the kept select reads anew.
+    exec(item_row("AB3", "A", "Pin"));
+    commit_all();
+    EXPECT_EQ(rows("AB*"), all + "AB3/A ");
+    // The default order read anew with the class metadata.
+    exec("UPDATE ZZ_CLASS_ATTR SET ORDERED_BY_DEFAULT = 3 - ORDERED_BY_DEFAULT WHERE CLASS_ID = 'ITEM' AND "
+         "ATTR_NAME IN ('ITEM_KEY', 'REVISION')");
+    commit_all();
+    free_buffers();
+    EXPECT_EQ(rows("AB*"), "AB1/A AB2/A AB3/A AB1/B ");
+    // Left out for an administrator only: another user's session has the rule.
+    rule("ITEM_PROJECT IP", " ");
+    EXPECT_EQ(rows("AB1", 0), "AB1/A AB1/B ");
+    PRL_Logout();
+    ASSERT_EQ(PRL_Login("ann", "annpw", "P1"), RC_OK);
+    EXPECT_EQ(rows("AB1", 0), "5");
 }
 
 TEST_F(ApiRetrieve, RefusedKeysAndHandles)

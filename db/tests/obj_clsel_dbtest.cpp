@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -117,6 +118,41 @@ TEST_F(ObjClassSelect, OrderByMergesEveryTableIntoOneStream)
     rows("SELECT I.ITEM_NO, I.REV FROM &I I ORDER BY I.WEIGHT", sel_list({{"I", "ITEM_NO"}, {"I", "REV"}}), nullptr,
          nullptr, RC_FAILED);
     EXPECT_EQ(codes(), Names{"S-0428-TRANS-SYNTAXERRORINORDERBY"});
+}
+
+// A kept select binds each open's own values, and a value list of another
+// form (a value missing) binds anew.
+TEST_F(ObjClassSelect, AKeptSelectBindsTheValuesOfEveryOpen)
+{
+    const char *templ = "SELECT L.PARENT_NO, L.PARENT_REV FROM &L L WHERE L.PARENT_NO = &1";
+    Dsc link(strings({{"L", "OBJ_LINK"}}, 32));
+    char key[21] = "";
+    QueryDescrEl v[2] = {};
+    sql_list_name(v[0], "OBJ_LINK", "PARENT_NO");
+    const auto open = [&](const char *k, DynSelect **ds) {
+        std::snprintf(key, sizeof key, "%s", k != nullptr ? k : "");
+        v[0].value = k != nullptr ? key : nullptr;
+        auto sel = sel_list({{"L", "PARENT_NO"}, {"L", "PARENT_REV"}});
+        EXPECT_EQ(OpenCursor(templ, sel.data(), v, link, 1, OPEN_FLEXIBLE, ds), RC_OK) << k;
+    };
+    const auto fetch_all = [](DynSelect **ds) {
+        Names out;
+        Dsc dest(strings({{"A", ""}, {"B", ""}}));
+        while (ExecFetch(dest, 0, 1, nullptr, ds) == RC_OK)
+            out.push_back(text_of(dest, "A") + "/" + text_of(dest, "B"));
+        ExecCloseCursor(ds);
+        return out;
+    };
+    for (const char *k : {"A", "C", "A", "B"}) {
+        DynSelect *ds = nullptr;
+        open(k, &ds);
+        EXPECT_EQ(fetch_all(&ds), std::string(k) == "B" ? Names{} : Names{std::string(k) + "/1"}) << k;
+    }
+    for (const char *k : {static_cast<const char *>(nullptr), "C"}) {
+        DynSelect *ds = nullptr;
+        open(k, &ds);
+        EXPECT_EQ(fetch_all(&ds), k == nullptr ? Names{} : Names{"C/1"});
+    }
 }
 
 TEST_F(ObjClassSelect, TwoAliasesRunEveryCombination)

@@ -151,6 +151,29 @@ Rc DQUR_CheckDividers(const char *divider, short row, short first_row, short *pa
     return RC_OK;
 }
 
+Rc DQUR_ConditionValue(const char *el_class, const char *attr_name, const ClassAttr &attr, QueryDescrEl &el,
+                        bool *wildcard)
+{
+    *wildcard = false;
+    short col_type = 0, col_len = 0;
+    const bool text_column = attr.UDTP_REFERENCE[0] == '\0' && el.value &&
+        get_db_attribute_type(el_class, attr_name, &col_type, &col_len) == RC_OK &&
+        col_type == KDT_STR_TYPE;
+    if (!text_column)
+        return RC_OK;
+    char *like = nullptr;
+    short has = 0;
+    if (FSQL_WildCard(static_cast<char *>(el.value), &like, &has) != RC_OK)
+        return RC_FAILED;
+    if (dqur_text::like_value(like, col_len, DQUR_AREA, &el.value) != RC_OK)
+        return RC_FAILED;
+    if (has) {
+        el.unused = 1;
+        *wildcard = true;
+    }
+    return RC_OK;
+}
+
 Rc DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *conds, const MDscEl *aliases,
                            const LinkDescr *ld, short count, char **from, char **where, QueryDescrEl **values,
                            short case_flag)
@@ -204,28 +227,16 @@ Rc DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *con
         if (!fsql::valid_identifier(a) || !fsql::valid_identifier(attr_name))
             return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, a.c_str());
         const bool udt = attr->UDTP_REFERENCE[0] != '\0';
-        short col_type = 0, col_len = 0;
-        const bool text_column = !udt && el.value &&
-            get_db_attribute_type(el_class.c_str(), attr_name.c_str(), &col_type, &col_len) == RC_OK &&
-            col_type == KDT_STR_TYPE;
         bool wildcard = false;
-        if (text_column) {
-            char *like = nullptr;
-            short has = 0;
-            if (FSQL_WildCard(static_cast<char *>(el.value), &like, &has) != RC_OK)
-                return RC_FAILED;
-            if (dqur_text::like_value(like, col_len, DQUR_AREA, &el.value) != RC_OK)
-                return RC_FAILED;
-            if (has) {
-                if (op == "=")
-                    op = " LIKE ";
-                else if (op == "<>")
-                    op = " NOT LIKE ";
-                else
-                    return mess_report("E-0215-COMM-QUERY-FORM", "Query Method", 1, op.c_str());
-                el.unused = 1;
-                wildcard = true;
-            }
+        if (DQUR_ConditionValue(el_class.c_str(), attr_name.c_str(), *attr, el, &wildcard) != RC_OK)
+            return RC_FAILED;
+        if (wildcard) {
+            if (op == "=")
+                op = " LIKE ";
+            else if (op == "<>")
+                op = " NOT LIKE ";
+            else
+                return mess_report("E-0215-COMM-QUERY-FORM", "Query Method", 1, op.c_str());
         }
         std::string d = row.divider;
         d = d.substr(0, 9);

@@ -10,7 +10,15 @@
 #include "core/result.h"
 #include "meta/query/dqur_types.h"
 
+struct ClassAttr;
 struct MDscEl;
+
+// The value of a condition on attribute attr_name (attr) of class el_class,
+// element el, as the statement binds it: a text column's value is translated
+// for LIKE and widened to the column; *wildcard is true when it holds
+// wildcards (el then marked, the comparison to become LIKE). 1 or 3.
+[[nodiscard]] Rc DQUR_ConditionValue(const char *el_class, const char *attr_name, const ClassAttr &attr,
+                                     QueryDescrEl &el, bool *wildcard);
 
 // from / where are malloc'ed (null when no condition); the values of conds
 // move into the value list.
