@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -74,12 +76,22 @@ struct KeyGaps {
     }
 } g_gaps;
 
-std::string upper_trimmed(const char *s)
+// Whether the name, without the blanks around it and in upper case, is
+// column, compared in place: every record stored inside a run asks it of
+// its elements.
+bool names_column(const char *name, const std::string &column)
 {
-    std::string t = store::trimmed(s);
-    for (char &c : t)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return t;
+    std::string_view v = name != nullptr ? std::string_view(name) : std::string_view();
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
+        v.remove_suffix(1);
+    const std::size_t start = v.find_first_not_of(' ');
+    v.remove_prefix(start == std::string_view::npos ? v.size() : start);
+    if (v.size() != column.size())
+        return false;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (static_cast<char>(std::toupper(static_cast<unsigned char>(v[i]))) != column[i])
+            return false;
+    return true;
 }
 
 MDscEl *copy_of(const MDscEl *d)
@@ -298,7 +310,7 @@ void key_gap_stored(const std::string &cls_key, const MDscEl *record)
          it != g_gaps.ranges.end() && it->first.first == cls_key; ++it) {
         const MDscEl *el = nullptr;
         for (short i = 0; record[i].name && !el; ++i)
-            if (upper_trimmed(record[i].name) == it->first.second)
+            if (names_column(record[i].name, it->first.second))
                 el = &record[i];
         if (!el || el->type != KDT_STR_TYPE) {
             // A value of the column the range cannot follow: it is no longer known.

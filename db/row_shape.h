@@ -5,26 +5,29 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "core/mdsc.h"
+#include "db/element_names.h"
 
 struct RowShape {
     struct Element {
-        std::string name;
         short type;
         short length;
         uint32_t precision;
     };
     std::vector<Element> elements;
+    // The elements' names, compared as one block where the descriptor's
+    // names are known to be those of a kept template.
+    ElementNames names;
 
     static RowShape of(const MDscEl *row)
     {
         RowShape s;
-        for (short i = 0; row != nullptr && row[i].name; ++i)
-            s.elements.push_back({row[i].name, row[i].type, row[i].length, row[i].flags & MDSC_PRECISION_MASK});
+        for (short i = 0; row != nullptr && row[i].name; ++i) {
+            s.elements.push_back({row[i].type, row[i].length, row[i].flags & MDSC_PRECISION_MASK});
+            s.names.add(row[i].name);
+        }
         return s;
     }
 
@@ -36,9 +39,9 @@ struct RowShape {
                 return false;
             const Element &e = elements[i];
             if (e.type != row[i].type || e.length != row[i].length ||
-                e.precision != (row[i].flags & MDSC_PRECISION_MASK) || std::strcmp(e.name.c_str(), row[i].name) != 0)
+                e.precision != (row[i].flags & MDSC_PRECISION_MASK))
                 return false;
         }
-        return i == elements.size();
+        return i == elements.size() && names.same(row);
     }
 };
