@@ -2,7 +2,6 @@
 // submission through libcurl, the user notice.
 #include "workflow/router/wf_mail.h"
 
-#include <curl/curl.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +25,7 @@
 #include "db/session.h"
 #include "db/setup.h"
 #include "workflow/router/wf_agent.h"
+#include "workflow/router/wf_curl.h"
 #include "workflow/wf_db.h"
 #include "workflow/router/wf_router_log.h"
 
@@ -186,26 +186,27 @@ std::string crlf(const std::string &text)
     Upload up;
     up.data = crlf("Date: " + std::string(date) + "\nFrom: <" + from + ">\nTo: <" + to + ">\nSubject: " + subject +
                    "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n\n" + body);
-    CURL *curl = curl_easy_init();
+    const WfCurlCalls *lib = wf_curl();
+    CURL *curl = lib != nullptr ? lib->easy_init() : nullptr;
     if (curl == nullptr) {
         error = "libcurl";
         return RC_FAILED;
     }
-    curl_slist *rcpt = curl_slist_append(nullptr, ("<" + to + ">").c_str());
-    curl_easy_setopt(curl, CURLOPT_URL, g_session.smtp.c_str());
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, ("<" + from + ">").c_str());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, read_upload);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &up);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    const CURLcode rc = curl_easy_perform(curl);
+    curl_slist *rcpt = lib->slist_append(nullptr, ("<" + to + ">").c_str());
+    lib->easy_setopt(curl, CURLOPT_URL, g_session.smtp.c_str());
+    lib->easy_setopt(curl, CURLOPT_MAIL_FROM, ("<" + from + ">").c_str());
+    lib->easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    lib->easy_setopt(curl, CURLOPT_READFUNCTION, read_upload);
+    lib->easy_setopt(curl, CURLOPT_READDATA, &up);
+    lib->easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+    lib->easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    const CURLcode rc = lib->easy_perform(curl);
     if (rc != CURLE_OK)
-        error = curl_easy_strerror(rc);
-    curl_slist_free_all(rcpt);
-    curl_easy_cleanup(curl);
+        error = lib->easy_strerror(rc);
+    lib->slist_free_all(rcpt);
+    lib->easy_cleanup(curl);
     return rc == CURLE_OK ? RC_OK : RC_FAILED;
 }
 
