@@ -173,9 +173,9 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrAddAttr(JNIEnv
                                                                           jstring name, jstring value)
 {
     return guarded_quiet(jshort(3), [&] {
-        const std::optional<std::string> n = text_of(env, name), v = text_of(env, value);
+        const JavaText n(env, name), v(env, value);
         return jshort(change_descr(env, descr,
-                                   [&](ApiDescrHandle *h) { return PRL_DescrAddAttr(h, c_str(n), c_str(v)); }));
+                                   [&](ApiDescrHandle *h) { return PRL_DescrAddAttr(h, n.c_str(), v.c_str()); }));
     });
 }
 
@@ -183,8 +183,8 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrDelAttr(JNIEnv
                                                                           jstring name)
 {
     return guarded_quiet(jshort(3), [&] {
-        const std::optional<std::string> n = text_of(env, name);
-        return jshort(change_descr(env, descr, [&](ApiDescrHandle *h) { return PRL_DescrDelAttr(h, c_str(n)); }));
+        const JavaText n(env, name);
+        return jshort(change_descr(env, descr, [&](ApiDescrHandle *h) { return PRL_DescrDelAttr(h, n.c_str()); }));
     });
 }
 
@@ -206,8 +206,8 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrSetAttr(JNIEnv
                                                                           jstring name, jstring value)
 {
     return guarded_quiet(jshort(3), [&] {
-        const std::optional<std::string> n = text_of(env, name), v = text_of(env, value);
-        return jshort(PRL_DescrSetAttr(read_descr(env, descr), c_str(n), c_str(v)));
+        const JavaText n(env, name), v(env, value);
+        return jshort(PRL_DescrSetAttr(read_descr(env, descr), n.c_str(), v.c_str()));
     });
 }
 

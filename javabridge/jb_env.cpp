@@ -79,10 +79,22 @@ bool vector_methods(JNIEnv *env)
 
 } // namespace
 
-std::mutex &bridge_lock()
+void BridgeLock::wait_for_it()
 {
-    static std::mutex m;
-    return m;
+    // Marked as having sleepers before sleeping, so the holder wakes one.
+    while (state_.exchange(2, std::memory_order_acquire) != 0)
+        state_.wait(2, std::memory_order_relaxed);
+}
+
+namespace {
+
+BridgeLock the_lock;
+
+} // namespace
+
+BridgeLock &bridge_lock()
+{
+    return the_lock;
 }
 
 std::optional<std::string> raw_of(JNIEnv *env, jstring s)
@@ -100,24 +112,38 @@ std::optional<std::string> raw_of(JNIEnv *env, jstring s)
     return out;
 }
 
-std::optional<std::string> text_of(JNIEnv *env, jstring s)
+JavaText::JavaText(JNIEnv *env, jstring s)
 {
     if (s == nullptr)
-        return std::nullopt;
-    const jsize n = env->GetStringLength(s);
-    jchar small[128];
+        return;
+    const auto n = static_cast<std::size_t>(env->GetStringLength(s));
+    jchar small[kSmall];
     std::vector<jchar> large;
     jchar *units = small;
-    if (n > static_cast<jsize>(std::size(small))) {
-        large.resize(static_cast<std::size_t>(n));
+    if (n > std::size(small)) {
+        large.resize(n);
         units = large.data();
     }
     // The region is the whole String: it cannot be out of bounds.
-    env->GetStringRegion(s, 0, n, units);
-    // Converted straight into the result's own buffer.
-    std::optional<std::string> out(std::in_place, static_cast<std::size_t>(n), '\0');
-    out->resize(java_to_native(reinterpret_cast<const char16_t *>(units), static_cast<std::size_t>(n), out->data()));
-    return out;
+    env->GetStringRegion(s, 0, static_cast<jsize>(n), units);
+    // Converted straight into the buffer the text is read from, with room
+    // for its terminator (a converted text holds no zero byte).
+    char *out = small_;
+    if (n >= kSmall) {
+        large_.resize(n);
+        out = large_.data();
+    }
+    size_ = java_to_native(reinterpret_cast<const char16_t *>(units), n, out);
+    out[size_] = '\0';
+    text_ = out;
+}
+
+std::optional<std::string> text_of(JNIEnv *env, jstring s)
+{
+    const JavaText text(env, s);
+    if (text.c_str() == nullptr)
+        return std::nullopt;
+    return std::string(text.c_str(), text.size());
 }
 
 std::string text_or_empty(JNIEnv *env, jstring s)

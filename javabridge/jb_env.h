@@ -5,6 +5,8 @@
 
 #include <jni.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -14,7 +16,30 @@
 namespace jb {
 
 // The one lock every native runs under (the library is not thread-safe).
-std::mutex &bridge_lock();
+// Taken and given back twice for every descriptor a Java loop makes and
+// frees, so the free path is one atomic operation each way, inline; a
+// thread that finds it held sleeps on it (0 free, 1 held, 2 held with
+// sleepers).
+class BridgeLock {
+public:
+    void lock()
+    {
+        int expected = 0;
+        if (!state_.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+            wait_for_it();
+    }
+    void unlock()
+    {
+        if (state_.exchange(0, std::memory_order_release) == 2)
+            state_.notify_one();
+    }
+
+private:
+    void wait_for_it();
+    std::atomic<int> state_{0};
+};
+
+BridgeLock &bridge_lock();
 
 // Runs body under the lock; a C++ exception gives fallback. A Java exception
 // that a JNI call left pending is cleared before the native returns.
@@ -22,7 +47,7 @@ template <class R, class Body> R guarded(JNIEnv *env, R fallback, Body body)
 {
     R result = fallback;
     try {
-        std::lock_guard<std::mutex> hold(bridge_lock());
+        std::lock_guard<BridgeLock> hold(bridge_lock());
         result = body();
     } catch (...) {
         result = fallback;
@@ -35,7 +60,7 @@ template <class R, class Body> R guarded(JNIEnv *env, R fallback, Body body)
 template <class Body> void guarded_void(JNIEnv *env, Body body)
 {
     try {
-        std::lock_guard<std::mutex> hold(bridge_lock());
+        std::lock_guard<BridgeLock> hold(bridge_lock());
         body();
     } catch (...) {
         // a native without a result has nothing to answer
@@ -51,7 +76,7 @@ template <class Body> void guarded_void(JNIEnv *env, Body body)
 template <class R, class Body> R guarded_quiet(R fallback, Body body)
 {
     try {
-        std::lock_guard<std::mutex> hold(bridge_lock());
+        std::lock_guard<BridgeLock> hold(bridge_lock());
         return body();
     } catch (...) {
         return fallback;
@@ -61,12 +86,31 @@ template <class R, class Body> R guarded_quiet(R fallback, Body body)
 template <class Body> void guarded_quiet_void(Body body)
 {
     try {
-        std::lock_guard<std::mutex> hold(bridge_lock());
+        std::lock_guard<BridgeLock> hold(bridge_lock());
         body();
     } catch (...) {
         // a native without a result has nothing to answer
     }
 }
+
+// A Java String as 8-bit text (jb_text.h) for the length of a call, in the
+// object itself when short; a null String gives a null c_str().
+class JavaText {
+public:
+    JavaText(JNIEnv *env, jstring s);
+    JavaText(const JavaText &) = delete;
+    JavaText &operator=(const JavaText &) = delete;
+
+    const char *c_str() const { return text_; }
+    std::size_t size() const { return size_; }
+
+private:
+    static constexpr std::size_t kSmall = 128;
+    char small_[kSmall];
+    std::string large_;
+    const char *text_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 // A Java String as 8-bit text (jb_text.h); nullopt for null.
 std::optional<std::string> text_of(JNIEnv *env, jstring s);

@@ -65,9 +65,13 @@ struct Table {
 
     void drop(int32_t id)
     {
-        Slot *s = find(id);
-        if (s == nullptr)
-            return;
+        if (Slot *s = find(id))
+            drop(s, id);
+    }
+
+    // Drops the live slot s that id names.
+    void drop(Slot *s, int32_t id)
+    {
         s->alive = false;
         s->pointer = nullptr;
         s->generation = (s->generation + 1) % kGenerations;
@@ -121,9 +125,10 @@ void move_descr(int32_t id, ApiDescrHandle d)
 
 void drop_descr(int32_t id)
 {
-    Slot *s = table().find(id);
+    Table &t = table();
+    Slot *s = t.find(id);
     if (s != nullptr && s->kind == Kind::Descr)
-        table().drop(id);
+        t.drop(s, id);
 }
 
 int32_t add_query(ApiQueryHandle q)

@@ -1,10 +1,15 @@
-// javabridge/tests/library_test.cpp - what libJavaVpdmApi.so exports, and
-// the text conversions every native applies.
+// javabridge/tests/library_test.cpp - what libJavaVpdmApi.so exports, the
+// text conversions every native applies, and the lock the natives share.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "javabridge/jb_env.h"
 #include "javabridge/jb_text.h"
 
 namespace {
@@ -76,4 +81,29 @@ TEST(JavaText, ModifiedUtf8NamesBecomeEightBit)
     EXPECT_EQ(jb::trimmed("   "), "");
 }
 
+TEST(BridgeLock, OneHolderAtATimeAndWaitersAreWoken)
+{
+    jb::BridgeLock lock;
+    long count = 0;
+    {
+        // A holder that keeps it long enough for the others to sleep on it.
+        std::unique_lock<jb::BridgeLock> first(lock);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < 50000; ++i) {
+                    std::lock_guard<jb::BridgeLock> hold(lock);
+                    count = count + 1;
+                }
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(count, 0);
+        first.unlock();
+        for (std::thread &t : threads)
+            t.join();
+    }
+    EXPECT_EQ(count, 200000);
+}
+
 } // namespace
+

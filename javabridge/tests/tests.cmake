@@ -13,7 +13,8 @@ get_target_property(gateway_tests_jar GatewayTests JAR_FILE)
 list(JOIN JUNIT_JARS ":" junit_path)
 
 vpdm_add_test_exe(javabridge_unit_tests unit ${CMAKE_CURRENT_SOURCE_DIR}/tests/library_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/jb_text.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/jb_text.cpp ${CMAKE_CURRENT_SOURCE_DIR}/jb_env.cpp)
+target_include_directories(javabridge_unit_tests PRIVATE ${JNI_INCLUDE_DIRS})
 target_compile_definitions(javabridge_unit_tests PRIVATE
   JAVAVPDMAPI_LIBRARY="$<TARGET_FILE:JavaVpdmApi>")
 add_dependencies(javabridge_unit_tests JavaVpdmApi)
