@@ -59,6 +59,7 @@ struct WalkState {
     bool loop_reported = false;
 };
 WalkState g_walk;
+int64_t g_sons_budget = TREE_SONS_CACHE_BYTES;
 
 struct FileCloser {
     void operator()(FILE *f) const
@@ -80,7 +81,7 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 // of the repeats are dropped.
 constexpr int kBatchKeys = 64;
 // A read-ahead goes on while the kept sons take less than this share of
-// TREE_SONS_CACHE_BYTES (in quarters): the rest is room for the walk.
+// their budget (in quarters): the rest is room for the walk.
 constexpr int64_t kReadAheadQuarters = 3;
 constexpr const char *kBatchTag = "TREE_BATCH_NO";
 constexpr const char *kBatchRowNo = "TREE_RN";
@@ -104,10 +105,15 @@ struct PathLevel {
     short level;
 };
 
-// A kept son list and what it counts against the budget.
+// A kept son list and what it counts against the budget. A shared
+// sub-assembly's list is walked once for every place it is used in: the
+// kept lists of its rows' sons, found once, are noted by row, valid while
+// no kept list has been let go since (the walk's count of those).
 struct CachedSons {
-    Array *rows; // null: the key has no sons
-    int64_t bytes;
+    Array *rows = nullptr; // null: the key has no sons
+    int64_t bytes = 0;
+    std::vector<CachedSons *> row_sons; // by row; null: not looked up yet
+    uint64_t row_sons_as_of = 0;        // the count of lists let go when noted
 };
 
 // One build: what the recursion shares.
@@ -125,11 +131,13 @@ struct Walk {
     std::set<std::string> on_path; // son keys of the nodes above the one being expanded
     std::vector<PathLevel> levels; // the levels of the path, top first
     // Sons of the keys read so far (a shared sub-assembly is selected once
-    // per build), within TREE_SONS_CACHE_BYTES; the oldest that is not on
+    // per build), within the sons budget; the oldest that is not on
     // the path goes first when room is needed.
     std::unordered_map<std::string, CachedSons> cache;
     std::deque<std::string> cache_order;
     int64_t cache_bytes = 0;
+    int64_t cache_budget = g_sons_budget;
+    uint64_t let_go = 0; // kept lists let go so far
     // The batched read (off when the level SELECT cannot be batched or a
     // batch failed: the walk then reads one key at a time).
     bool batched = false;
@@ -157,13 +165,19 @@ struct Walk {
     }
 };
 
-// The son key of the record as bytes, for the path test.
-std::string record_key(const Walk &w)
+// The son key of the element row d (bound to a row) as bytes.
+std::string row_key(const Walk &w, const MDscEl *d)
 {
     std::string key;
     for (short i = 0; i < w.key_count; ++i)
-        key += tree_value_key(w.record[w.positions[i]]) + '\x1f';
+        key += tree_value_key(d[w.positions[i]]) + '\x1f';
     return key;
+}
+
+// The son key of the record, for the path test.
+std::string record_key(const Walk &w)
+{
+    return row_key(w, w.record);
 }
 
 [[nodiscard]] Rc write_record(Walk &w)
@@ -232,11 +246,15 @@ void free_rows(Array *a)
 }
 
 // Keeps the sons of a key within the budget, making room by letting go the
-// oldest kept lists that are not on the path. False when it does not fit
-// (the caller keeps the rows).
-bool keep_sons(Walk &w, const std::string &key, Array *rows, int64_t bytes)
+// oldest kept lists that are not on the path. Null when the key's sons are
+// kept already or these do not fit (the caller keeps the rows), else the
+// kept list.
+CachedSons *keep_sons(Walk &w, const std::string &key, Array *rows, int64_t bytes)
 {
-    for (std::size_t tries = w.cache_order.size(); w.cache_bytes + bytes > TREE_SONS_CACHE_BYTES && tries > 0;
+    const auto [kept, fresh] = w.cache.try_emplace(key);
+    if (!fresh)
+        return nullptr;
+    for (std::size_t tries = w.cache_order.size(); w.cache_bytes + bytes > w.cache_budget && tries > 0;
          --tries) {
         std::string oldest = std::move(w.cache_order.front());
         w.cache_order.pop_front();
@@ -250,13 +268,39 @@ bool keep_sons(Walk &w, const std::string &key, Array *rows, int64_t bytes)
         w.cache_bytes -= it->second.bytes;
         free_rows(it->second.rows);
         w.cache.erase(it);
+        ++w.let_go;
     }
-    if (w.cache_bytes + bytes > TREE_SONS_CACHE_BYTES)
-        return false;
+    if (w.cache_bytes + bytes > w.cache_budget) {
+        w.cache.erase(kept);
+        return nullptr;
+    }
     w.cache_bytes += bytes;
-    w.cache.emplace(key, CachedSons{rows, bytes});
+    kept->second.rows = rows;
+    kept->second.bytes = bytes;
     w.cache_order.push_back(key);
-    return true;
+    return &kept->second;
+}
+
+// The kept list of the son of row r of the kept list sons, as noted; null
+// when not noted (or no longer sure).
+CachedSons *noted_son(const Walk &w, const CachedSons *sons, int32_t r)
+{
+    if (!sons || sons->row_sons_as_of != w.let_go || static_cast<std::size_t>(r) >= sons->row_sons.size())
+        return nullptr;
+    return sons->row_sons[static_cast<std::size_t>(r)];
+}
+
+void note_son(const Walk &w, CachedSons *sons, int32_t r, CachedSons *son)
+{
+    if (!sons || !son || !sons->rows)
+        return;
+    if (sons->row_sons_as_of != w.let_go) {
+        sons->row_sons.clear(); // a list noted here may be gone
+        sons->row_sons_as_of = w.let_go;
+    }
+    if (sons->row_sons.empty())
+        sons->row_sons.resize(static_cast<std::size_t>(sons->rows->row_count), nullptr);
+    sons->row_sons[static_cast<std::size_t>(r)] = son;
 }
 
 int64_t sons_bytes(const std::string &key, Array *rows)
@@ -440,7 +484,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     int read = 0;
     bool first_read = false;
     Rc first_rc = RC_NOT_FOUND;
-    while (!waiting.empty() && (read == 0 || w.cache_bytes < TREE_SONS_CACHE_BYTES / 4 * kReadAheadQuarters)) {
+    while (!waiting.empty() && (read == 0 || w.cache_bytes < w.cache_budget / 4 * kReadAheadQuarters)) {
         std::vector<AheadKey> batch;
         while (!waiting.empty() && static_cast<int>(batch.size()) < kBatchKeys) {
             batch.push_back(std::move(waiting.front()));
@@ -461,12 +505,17 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
             // Their sons wait in turn (breadth first), while depth is left.
             if (rows && k.depth_left > 1) {
                 for (int32_t r = 0; r < rows->row_count; ++r) {
-                    AheadKey next;
-                    next.depth_left = k.depth_left - 1;
-                    bool copied = ArrayMDscToRow(rows, r) == RC_OK && copy_key(w, ArrayGetMDsc(rows), &next);
+                    // A son kept or queued already (a shared sub-assembly)
+                    // is not copied.
+                    if (ArrayMDscToRow(rows, r) == RC_OK) {
+                        std::string son = row_key(w, ArrayGetMDsc(rows));
+                        AheadKey next;
+                        next.depth_left = k.depth_left - 1;
+                        if (!w.cache.count(son) && queued.insert(son).second &&
+                            copy_key(w, ArrayGetMDsc(rows), &next))
+                            waiting.push_back(std::move(next));
+                    }
                     ArrayMDscToBase(rows);
-                    if (copied && !w.cache.count(next.key) && queued.insert(next.key).second)
-                        waiting.push_back(std::move(next));
                 }
             }
             const bool is_first = k.key == first_key;
@@ -474,7 +523,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
                 first_read = true;
                 first_rc = rows ? RC_OK : RC_NOT_FOUND;
             }
-            if (w.cache.count(k.key) || !keep_sons(w, k.key, rows, sons_bytes(k.key, rows))) {
+            if (!keep_sons(w, k.key, rows, sons_bytes(k.key, rows))) {
                 if (is_first)
                     *first_rows = rows;
                 else
@@ -527,18 +576,14 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     return *out ? RC_OK : RC_NOT_FOUND;
 }
 
-// The sons of the node whose son key is `key` (the markers point at it):
-// kept from earlier in this build, else read ahead in batches together with
-// what the walk will need next, else (batching off) from the SELECT for this
-// key alone; kept while the budget lasts.
+// The sons of the node whose son key is `key` (the markers point at it),
+// which are not kept yet: read ahead in batches together with what the walk
+// will need next, else (batching off) from the SELECT for this key alone;
+// kept while the budget lasts (*kept: the kept list, else null).
 [[nodiscard]] Rc level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayOwner &own,
-                            std::vector<AheadKey> siblings, int depth_left)
+                            std::vector<AheadKey> siblings, int depth_left, CachedSons **kept)
 {
-    auto hit = w.cache.find(key);
-    if (hit != w.cache.end()) {
-        *rows = hit->second.rows; // null: the key has no sons
-        return hit->second.rows ? RC_OK : RC_NOT_FOUND;
-    }
+    *kept = nullptr;
     if (w.batched) {
         AheadKey first;
         first.depth_left = depth_left;
@@ -547,8 +592,8 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
             Array *handed = nullptr;
             const Rc rc = read_ahead(w, std::move(first), std::move(siblings), &handed);
             if (rc != RC_FAILED) {
-                hit = w.cache.find(key);
-                if (hit != w.cache.end()) {
+                if (auto hit = w.cache.find(key); hit != w.cache.end()) {
+                    *kept = &hit->second;
                     *rows = hit->second.rows;
                     return hit->second.rows ? RC_OK : RC_NOT_FOUND;
                 }
@@ -562,7 +607,8 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     *rows = own.a;
-    if (keep_sons(w, key, *rows, sons_bytes(key, *rows)))
+    *kept = keep_sons(w, key, *rows, sons_bytes(key, *rows));
+    if (*kept)
         own.release(); // the walk's cache frees it from now on
     return rc;
 }
@@ -589,17 +635,30 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
     return out;
 }
 
-[[nodiscard]] Rc one_level_sons(Walk &w, Array *parent, short level, const std::string &key)
+// Writes the sons of the node whose son key is `key` and, depth first, what
+// lies below them. *kept: the kept list of key's sons when the caller knows
+// it (null: looked up here), and on return the one the walk used (null when
+// they were not kept).
+[[nodiscard]] Rc one_level_sons(Walk &w, Array *parent, short level, const std::string &key, CachedSons **kept)
 {
     TraceScope trace("one_level_sons");
     ArrayOwner own;
     Array *rows_array = nullptr;
+    CachedSons *sons = *kept;
     Rc rc;
     if (parent) {
+        if (!sons)
+            if (auto hit = w.cache.find(key); hit != w.cache.end())
+                sons = &hit->second;
         const int depth_left = g_walk.limit == 0 ? 1 << 20 : g_walk.limit - level - 1;
-        rc = w.cache.count(key) || !w.batched
-            ? level_sons(w, parent, key, &rows_array, own, {}, depth_left)
-            : level_sons(w, parent, key, &rows_array, own, waiting_keys(w), depth_left);
+        if (sons) {
+            rows_array = sons->rows; // null: the key has no sons
+            rc = rows_array ? RC_OK : RC_NOT_FOUND;
+        } else {
+            rc = level_sons(w, parent, key, &rows_array, own, w.batched ? waiting_keys(w) : std::vector<AheadKey>{},
+                            depth_left, &sons);
+        }
+        *kept = sons;
     } else {
         rc = ArraySelect(w.text, w.markers, OPEN_FLEXIBLE, &own.a, 0, 100, 0, nullptr, 100);
         rows_array = own.a;
@@ -654,7 +713,9 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
                 point_markers(w);
                 auto placed = w.on_path.insert(son_key).first;
                 w.levels.back().at = r;
-                rc = one_level_sons(w, rows_array, level, son_key);
+                CachedSons *son = noted_son(w, sons, r);
+                rc = one_level_sons(w, rows_array, level, son_key, &son);
+                note_son(w, sons, r, son);
                 w.on_path.erase(placed);
                 if (rc != RC_OK)
                     return rc;
@@ -737,6 +798,13 @@ int32_t DCOM_TreeRecordCount()
     return g_walk.count;
 }
 
+int64_t DCOM_TreeSonsBudget(int64_t bytes)
+{
+    const int64_t before = g_sons_budget;
+    g_sons_budget = bytes;
+    return before;
+}
+
 Rc DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const short *positions, const char *tree_path,
                        MDscEl **record, short *depth_limit)
 {
@@ -775,7 +843,8 @@ Rc DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const sho
         return mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path, why);
     }
     w.file = file.get();
-    Rc rc = one_level_sons(w, nullptr, 0, std::string());
+    CachedSons *no_sons = nullptr;
+    Rc rc = one_level_sons(w, nullptr, 0, std::string(), &no_sons);
     if (std::fclose(file.release()) != 0 && rc == RC_OK)
         rc = mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path, std::strerror(errno));
     *record = w.record;

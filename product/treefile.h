@@ -79,3 +79,8 @@ inline constexpr const char *TREE_LEVEL_NAME = "TREE_LEVEL_NO";
 
 // The count of records written by the last build (root included).
 int32_t DCOM_TreeRecordCount();
+
+// Sets the memory the kept sons of the builds that start from now on may
+// hold (TREE_SONS_CACHE_BYTES unless set; a test's small structure lets
+// kept lists go with a smaller one); the value before.
+int64_t DCOM_TreeSonsBudget(int64_t bytes);

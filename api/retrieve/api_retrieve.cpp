@@ -5,7 +5,8 @@
 // The statement comes from the query builder's query by data (class alias
 // "TRG", every attribute with ZZ_ID and DB_ZZ_ID); the key values are
 // bound, a text value with "*" or "?" compares with LIKE. Leaving out the
-// query authorisation condition is honoured only for a user of type 7.
+// query authorisation condition is honoured only for a user of type 7. The
+// built select is kept for the next call of the same shape (api_keptsel.h).
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -167,9 +168,9 @@ bool only_condition_values(const QueryDescrEl *built, const QueryDescrEl *mine, 
 }
 
 // The key of a retrieval's class select: everything its text follows from
-// besides the class metadata. False when the select is not to be kept: the
-// class's query-authorisation rule has a condition of its own. 3 when the
-// rule cannot be read (reported).
+// besides the class metadata. *keepable is false when the select is not to
+// be kept: the class's query-authorisation rule has a condition of its own.
+// 1, or 3 when the rule cannot be read (reported).
 Rc select_key(const std::string &cls, bool auth, const char *order_by, const std::string &current,
               const std::string &shape, std::string &key, bool *keepable)
 {

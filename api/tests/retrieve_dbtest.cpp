@@ -73,7 +73,7 @@ TEST_F(ApiRetrieve, ObjectsByKeyValuesAndPatterns)
 TEST_F(ApiRetrieve, AKeptSelectFollowsRulesMetadataAndSession)
 {
     log_in("admin", "secret1");
-    const auto rows = [this](const char *key, short auth = 1) {
+    const auto rows = [](const char *key, short auth = 1) {
         ApiDescrHandle k = nullptr;
         PRL_DescrAddAttr(&k, "QUERY_CLASS", "ITEM");
         PRL_DescrAddAttr(&k, "ITEM_KEY", key);

@@ -101,6 +101,31 @@ protected:
         return out;
     }
     std::vector<std::string> files_;
+    // The walk of one SELECT per parent, written out here: the records
+    // below start, given each key's sons.
+    static std::vector<Node> expected(const std::map<std::string, std::vector<std::string>> &next,
+                                      const std::string &start, short limit)
+    {
+        std::vector<Node> out{{"", 0}};
+        std::set<std::string> path{start};
+        std::function<void(const std::string &, short)> walk = [&](const std::string &at, short level) {
+            if (limit != 0 && level + 1 >= limit)
+                return;
+            auto it = next.find(at);
+            if (it == next.end())
+                return;
+            for (const std::string &n : it->second) {
+                out.push_back({n, static_cast<short>(level + 1)});
+                if ((limit != 0 && level + 1 >= limit - 1) || path.count(n))
+                    continue;
+                path.insert(n);
+                walk(n, static_cast<short>(level + 1));
+                path.erase(n);
+            }
+        };
+        walk(start, 0);
+        return out;
+    }
 };
 
 TEST_F(TreeFileDb, DepthLimitsGiveThePreOrderRecordsAndLevels)
@@ -211,35 +236,23 @@ TEST_F(TreeFileDb, WideSharedStructuresGiveThePerParentRecordsInOrder)
             parents[child].push_back(parent);
     ASSERT_EQ(trans_commit(), RC_OK);
 
-    // The walk of one SELECT per parent, written out here.
-    auto expected = [](const std::map<std::string, std::vector<std::string>> &next, const std::string &start,
-                       short limit) {
-        std::vector<Node> out{{"", 0}};
-        std::set<std::string> path{start};
-        std::function<void(const std::string &, short)> walk = [&](const std::string &at, short level) {
-            if (limit != 0 && level + 1 >= limit)
-                return;
-            auto it = next.find(at);
-            if (it == next.end())
-                return;
-            for (const std::string &n : it->second) {
-                out.push_back({n, static_cast<short>(level + 1)});
-                if ((limit != 0 && level + 1 >= limit - 1) || path.count(n))
-                    continue;
-                path.insert(n);
-                walk(n, static_cast<short>(level + 1));
-                path.erase(n);
-            }
-        };
-        walk(start, 0);
-        return out;
-    };
+    // A small budget for the kept sons makes the walk let kept lists go and
+    // read them again.
     struct Case {
         bool where_used;
         short limit;
-    } const cases[] = {{false, 0}, {false, 3}, {true, 0}};
+        int64_t budget;
+    } const cases[] = {{false, 0, TREE_SONS_CACHE_BYTES},
+                       {false, 3, TREE_SONS_CACHE_BYTES},
+                       {true, 0, TREE_SONS_CACHE_BYTES},
+                       {false, 0, 4096}};
+    struct Budget {
+        ~Budget() { (void)DCOM_TreeSonsBudget(TREE_SONS_CACHE_BYTES); }
+    } restore;
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.where_used ? "where-used" : "explosion") + " limit " + std::to_string(c.limit));
+        SCOPED_TRACE(std::string(c.where_used ? "where-used" : "explosion") + " limit " + std::to_string(c.limit) +
+                     " budget " + std::to_string(c.budget));
+        (void)DCOM_TreeSonsBudget(c.budget);
         const std::string start = c.where_used ? key(3, 7) : key(0, 0);
         Markers m(start.c_str());
         auto s = sel();
@@ -288,6 +301,52 @@ TEST_F(TreeFileDb, WideSharedStructuresGiveThePerParentRecordsInOrder)
             got[0].child = "";
         }
         EXPECT_GT(got.size(), c.where_used ? 5u : c.limit == 0 ? 200u : 30u);
+        EXPECT_EQ(got, want);
+        codes();
+    }
+}
+
+TEST_F(TreeFileDb, SharedListsWalkedAgainAfterKeptListsWentGiveTheSameRecords)
+{
+    // Six assemblies with the same three sons, each of those with the same
+    // four, each of those with two leaves: the lists below are walked again
+    // and again, with kept lists let go in between under small budgets.
+    std::map<std::string, std::vector<std::string>> sons;
+    const char *levels[] = {"S", "A", "B", "C", "D"};
+    const int width[] = {1, 6, 3, 4, 2};
+    for (int l = 0; l < 5; ++l)
+        for (int i = 0; i < width[l]; ++i)
+            item(levels[l] + std::to_string(i), "A");
+    for (int l = 0; l + 1 < 5; ++l)
+        for (int i = 0; i < width[l]; ++i)
+            for (int c = 0; c < width[l + 1]; ++c) {
+                const std::string parent = levels[l] + std::to_string(i);
+                // Each parent takes the sons in an order of its own.
+                const std::string child = levels[l + 1] + std::to_string((c + i) % width[l + 1]);
+                char find[8];
+                std::snprintf(find, sizeof find, "%04d", c + 1);
+                link(parent, "A", child, find, c + 1);
+                sons[parent].push_back(child);
+            }
+    ASSERT_EQ(trans_commit(), RC_OK);
+    struct Budget {
+        ~Budget() { (void)DCOM_TreeSonsBudget(TREE_SONS_CACHE_BYTES); }
+    } restore;
+    const std::vector<Node> want = expected(sons, "S0", 0);
+    for (const int64_t budget : {TREE_SONS_CACHE_BYTES, int64_t{1200}, int64_t{2500}, int64_t{5000}}) {
+        SCOPED_TRACE("budget " + std::to_string(budget));
+        (void)DCOM_TreeSonsBudget(budget);
+        Markers m("S0");
+        auto s = sel();
+        const std::string path = temp_file();
+        MDscOwner record;
+        ASSERT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0,
+                                      &record.d, path.c_str(), 0),
+                  RC_OK)
+            << ::testing::PrintToString(codes());
+        std::vector<Node> got = read_tree(path, record.d);
+        ASSERT_FALSE(got.empty());
+        got[0].child = "";
         EXPECT_EQ(got, want);
         codes();
     }
