@@ -28,6 +28,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -35,6 +36,7 @@
 #include <map>
 #include <unordered_map>
 #include <set>
+#include <system_error>
 
 #include "platform/esql/esql_dialect.h"
 #include "platform/esql/esql_engine.h"
@@ -51,6 +53,22 @@ struct ResultDeleter {
     void operator()(PGresult *r) const { PQclear(r); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// A double as printf's "%.17g" writes it in the C locale (the process never
+// changes LC_NUMERIC), which is how values travel as text; std::to_chars
+// gives the same characters without printf's work.
+void append_real(double value, std::string *out)
+{
+    char buffer[40];
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    if (r.ec == std::errc()) {
+        out->append(buffer, r.ptr);
+        return;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    *out += buffer;
+}
 
 std::string lower(std::string s)
 {
@@ -261,6 +279,10 @@ private:
     bool describe_again_;  // its columns are those of another transaction
     Result rows_;
     int next_ = 0;
+    // The parameters' texts of the last run, kept so that a statement run
+    // again and again refills them in the room they have.
+    std::vector<std::string> texts_;
+    std::vector<const char *> values_;
 };
 
 class PgEngine : public EsqlEngine {
@@ -1615,12 +1637,9 @@ public:
             out->append(buffer, r.ptr);
             return;
         }
-        case EsqlValue::Real: {
-            char buffer[40];
-            std::snprintf(buffer, sizeof buffer, "%.17g", v.real);
-            *out += buffer;
+        case EsqlValue::Real:
+            append_real(v.real, out);
             return;
-        }
         case EsqlValue::Text:
             break;
         }
@@ -1880,25 +1899,28 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result)
     const int given = in ? in->sqld : 0;
     if (given != tr_.params)
         return esql_set_error(-254, "too many or too few host variables");
-    std::vector<std::string> texts(static_cast<size_t>(given));
-    std::vector<const char *> values(static_cast<size_t>(given), nullptr);
+    std::vector<std::string> &texts = texts_;
+    std::vector<const char *> &values = values_;
+    texts.resize(static_cast<size_t>(given));
+    values.assign(static_cast<size_t>(given), nullptr);
     for (int i = 0; i < given; ++i) {
         EsqlValue v;
         if (int32_t rc = esql_input_value(in->sqlvar[i], &v))
             return rc;
         std::string &t = texts[static_cast<size_t>(i)];
+        t.clear();
         switch (v.kind) {
         case EsqlValue::Null:
             continue;
-        case EsqlValue::Integer:
-            t = std::to_string(v.integer);
-            break;
-        case EsqlValue::Real: {
-            char buffer[40];
-            std::snprintf(buffer, sizeof buffer, "%.17g", v.real);
-            t = buffer;
+        case EsqlValue::Integer: {
+            char buffer[24];
+            const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v.integer);
+            t.append(buffer, r.ptr);
             break;
         }
+        case EsqlValue::Real:
+            append_real(v.real, &t);
+            break;
         case EsqlValue::Text:
             t.assign(v.text, v.size);
             break;
