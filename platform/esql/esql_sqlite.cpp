@@ -1178,7 +1178,8 @@ int32_t SqlitePrepared::prepare_again()
 
 int32_t SqlitePrepared::describe()
 {
-    if (int32_t rc = current())
+    // An open result keeps the columns it was opened with.
+    if (int32_t rc = done_ ? current() : 0)
         return rc;
     esql_set_status(0);
     return 0;
