@@ -5,15 +5,19 @@
 //      a failed open clears it again, the close clears it.
 //  (2) A slot's saved statement text names a statement that was prepared
 //      successfully on it in the current transaction; a failure forgets it.
+//      The prepared statements themselves (the slot's own, the parked and
+//      the kept ones) outlive the transaction: the engine prepares a
+//      statement again when the schema changed under it.
 //  (3) The integer columns of an SQLDA are decimals only during a client
 //      call; every way out of a call restores them.
-//  (4) What a slot keeps of its last open from text (KeptOpen) is used again
-//      only while the slot's saved text is still the one it was opened with
-//      (same transaction, prepared statement re-used), for the same caller's
-//      text, select list and kinds of values, and while no table description
-//      was dropped. Its output areas belong to the open cursor of the slot
-//      while one is open (the borrower) and come back at the close; a failed
-//      open, a new text on the slot or a disconnect drops them.
+//  (4) What a slot keeps of its last opens from text (KeptOpen, a few texts
+//      a slot, the one used longest ago making room) is used again only for
+//      the same caller's text, select list and kinds of values, and while no
+//      table description was dropped; the open prepares its statement again
+//      unless the slot's statement or a parked one is of its text. Its
+//      output areas belong to the open cursor of the slot while one is open
+//      (the borrower) and come back at the close; a failed open or a
+//      disconnect drops them.
 #include "db/fsql_cursor.h"
 
 #include <array>
@@ -121,8 +125,7 @@ struct ParkedSelects {
 constexpr std::size_t kMaxParkedPerSlot = 16;
 ParkedSelects g_parked;
 
-// Frees every kept and parked statement: a statement is re-used only within
-// the transaction that prepared it.
+// Frees every kept and parked statement.
 void free_kept_statements()
 {
     auto free_name = [](const std::string &name) {
@@ -209,9 +212,13 @@ struct KeptOpen {
     short record_length = 0;
     short record_alignment = 0;
     SqlCursor *spare = nullptr; // the record of the last borrower, for the next one
+    unsigned long last_use = 0;
 };
 
-KeptOpen g_kept[21];
+// The opens a slot keeps: a run alternates between a few texts on one slot.
+constexpr std::size_t kKeptOpensPerSlot = 8;
+std::array<KeptOpen, kKeptOpensPerSlot> g_kept[21];
+unsigned long g_kept_uses = 0;
 std::vector<const void *> g_refill_values;
 
 void free_areas(SQLDA *out, char *row_buffer, SqlCursorPart *part_table, SqlConversion *conv)
@@ -474,7 +481,9 @@ EsqlId *slot_cursor(short slot)
         if (!exchange.ok()) {
             result = RC_DB_ERROR;
         } else {
-            if (newly) {
+            // After a transaction's end the slot's statement of the same
+            // text is still prepared: it is only declared again.
+            if (newly && (s.statement[0] == '\0' || g_parked.current_text[slot] != text)) {
                 if (s.statement[0] != '\0')
                     park_select(slot, s.statement);
                 if (!unpark_select(slot, text, s.statement, sizeof s.statement)) {
@@ -682,6 +691,10 @@ void FSQL_FreeSavedSelects()
 {
     for (std::string &s : g_saved)
         s.clear();
+}
+
+void fsql_free_kept_statements()
+{
     free_kept_statements();
 }
 
@@ -692,8 +705,9 @@ const char *fsql_slot_statement(short slot)
 
 void fsql_forget_kept_opens()
 {
-    for (KeptOpen &k : g_kept)
-        forget_kept(k);
+    for (auto &slot : g_kept)
+        for (KeptOpen &k : slot)
+            forget_kept(k);
 }
 
 void fsql_reset_slots()
@@ -800,6 +814,40 @@ Rc modify_descriptor(SqlCursor *c, short rows)
 
 namespace {
 
+// The slot's kept open that matches, counted as used; null when none does.
+template <class Matches> KeptOpen *find_kept(short slot, Matches matches)
+{
+    for (KeptOpen &k : g_kept[slot])
+        if (matches(k)) {
+            k.last_use = ++g_kept_uses;
+            return &k;
+        }
+    return nullptr;
+}
+
+// The entry of the slot to keep a new open in, emptied: one of the same
+// text, else an empty one, else the one used longest ago (never the
+// borrower's: the slot's cursor is the one being kept).
+KeptOpen &kept_to_fill(short slot, const char *text)
+{
+    KeptOpen *pick = nullptr;
+    for (KeptOpen &k : g_kept[slot]) {
+        if (k.borrower != nullptr)
+            continue;
+        if (k.valid && same_text(k.text, text)) {
+            pick = &k;
+            break;
+        }
+        if (pick == nullptr || (pick->valid && (!k.valid || k.last_use < pick->last_use)))
+            pick = &k;
+    }
+    if (pick == nullptr) // every entry lent (cursors left open): the lender's cursor frees its areas itself
+        pick = &g_kept[slot][0];
+    forget_kept(*pick);
+    pick->last_use = ++g_kept_uses;
+    return *pick;
+}
+
 // An open on what the slot kept: only the new values are copied in.
 [[nodiscard]] Rc open_kept(KeptOpen &k, const QueryDescrEl *values, short kind, short open_mode, SqlCursor **cursor)
 {
@@ -835,11 +883,9 @@ Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *
         rows = 1;
     short slot = slot_of_kind(kind);
     bool keep = text != nullptr && slot >= 1 && slot <= 20 && slot_names(slot) != nullptr;
-    if (keep) {
-        KeptOpen &k = g_kept[slot];
-        if (kept_matches(k, text, sel, values, rows) && !g_slots[slot].open && g_slots[slot].statement[0] != '\0' &&
-            g_saved[slot] == k.normalised)
-            return open_kept(k, values, kind, open_mode, cursor);
+    if (keep && !g_slots[slot].open) {
+        if (KeptOpen *k = find_kept(slot, [&](const KeptOpen &e) { return kept_matches(e, text, sel, values, rows); }))
+            return open_kept(*k, values, kind, open_mode, cursor);
     }
     auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
     if (c == nullptr)
@@ -862,8 +908,7 @@ Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *
     }
     *cursor = c;
     if (keep) {
-        KeptOpen &k = g_kept[slot];
-        forget_kept(k);
+        KeptOpen &k = kept_to_fill(slot, text);
         remember_key(k, text, sel, values, rows);
         k.rewritten = std::move(rewritten);
         k.normalised = g_saved[slot];
@@ -895,10 +940,12 @@ Rc SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short ki
         return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
     short slot = slot_of_kind(static_cast<short>(kind + 2));
     bool keep = text != nullptr && slot >= 1 && slot <= 20 && slot_names(slot) != nullptr;
-    if (keep && descr_matches(g_kept[slot], text, layout) && !g_slots[slot].open &&
-        g_slots[slot].statement[0] != '\0' && g_saved[slot] == g_kept[slot].normalised) {
+    KeptOpen *kept = keep && !g_slots[slot].open
+                         ? find_kept(slot, [&](const KeptOpen &e) { return descr_matches(e, text, layout); })
+                         : nullptr;
+    if (kept != nullptr) {
         // The layout, output SQLDA and row buffer of the last open of this text.
-        KeptOpen &k = g_kept[slot];
+        KeptOpen &k = *kept;
         SqlCursor *c = borrow_kept(k);
         if (c == nullptr)
             return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
@@ -929,8 +976,7 @@ Rc SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short ki
     }
     *cursor = c;
     if (keep) {
-        KeptOpen &k = g_kept[slot];
-        forget_kept(k);
+        KeptOpen &k = kept_to_fill(slot, text);
         k.descr = true;
         k.text = text;
         for (const MDscEl *e = layout; e != nullptr && e->name != nullptr; ++e)
@@ -1031,9 +1077,14 @@ void close_cursor(SqlCursor **cursor)
     }
     if (c->state_at_open == TRANS_READ && FSQL_GetReadCursorCount() > 0)
         FSQL_ChangeReadCursorCount(0);
-    if (c->kept && slot >= 1 && slot <= 20 && g_kept[slot].borrower == c) {
+    KeptOpen *lender = nullptr;
+    if (c->kept && slot >= 1 && slot <= 20)
+        for (KeptOpen &e : g_kept[slot])
+            if (e.borrower == c)
+                lender = &e;
+    if (lender != nullptr) {
         // The areas go back to the slot for the next open of the same text.
-        KeptOpen &k = g_kept[slot];
+        KeptOpen &k = *lender;
         k.conv = c->conv;
         k.borrower = nullptr;
         c->dsc = nullptr;

@@ -145,6 +145,9 @@ void FSQL_SetGroupAlignSign(short on);
 [[nodiscard]] short FSQL_GetGroupAlignSign();
 Rc FSQL_SelectsCompare(short slot, const char *text, short *reuse);
 void FSQL_FreeSavedSelects();
+// Frees the prepared statements the layer keeps for the next use of their
+// texts (they outlive transactions; see FSQL_FreeResources).
+void fsql_free_kept_statements();
 
 [[nodiscard]] short FSQL_CursorRecordLength(const SqlCursor *cursor);
 MDscEl *FSQL_CursorMDsc(const SqlCursor *cursor);

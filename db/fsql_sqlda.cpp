@@ -856,5 +856,6 @@ void FSQL_FreeResources()
     g_dummy = nullptr;
     FSQL_FreeAllDescriptions();
     FSQL_FreeSavedSelects();
+    fsql_free_kept_statements();
     fsql_forget_kept_opens();
 }

@@ -35,6 +35,15 @@ struct Held {
 
 Held g_held;
 std::map<std::string, std::vector<std::string>> g_service_keys; // class -> ZZ_MASK_SERV.KEY_NAME
+// What g_service_keys was read under: the connection, the undo serial and
+// the other connections' commit mark (kept past a transaction's end only
+// with a mark); checked false from a transaction's end to the next use.
+struct ServiceKeysRead {
+    uint64_t connection = 0, undo = 0, others = 0;
+    bool others_known = false;
+    bool checked = true;
+};
+ServiceKeysRead g_service_read;
 std::vector<std::pair<std::string, Held>> g_savepoints;         // oldest first
 bool g_own = false;
 
@@ -123,7 +132,10 @@ void forget()
     g_held = Held{};
     held_changed();
     g_savepoints.clear();
-    g_service_keys.clear();
+    if (g_service_read.others_known)
+        g_service_read.checked = false;
+    else
+        g_service_keys.clear();
 }
 
 bool same_name(const std::string &a, const char *b)
@@ -324,12 +336,25 @@ MaskRow hold(const std::string &project, const std::string &cls, const std::stri
 
 const std::vector<std::string> *service_keys(const std::string &cls)
 {
+    if (!g_service_read.checked && !g_service_keys.empty()) {
+        uint64_t others = 0;
+        if (!esql_others_commit_mark(&others) || others != g_service_read.others ||
+            esql_undo_serial() != g_service_read.undo || esql_connection_serial() != g_service_read.connection)
+            g_service_keys.clear();
+    }
+    g_service_read.checked = true;
     auto it = g_service_keys.find(cls);
     return it != g_service_keys.end() ? &it->second : nullptr;
 }
 
 void hold_service_keys(const std::string &cls, const std::vector<std::string> &keys)
 {
+    if (g_service_keys.empty()) {
+        g_service_read = ServiceKeysRead{};
+        g_service_read.connection = esql_connection_serial();
+        g_service_read.undo = esql_undo_serial();
+        g_service_read.others_known = esql_others_commit_mark(&g_service_read.others);
+    }
     g_service_keys[cls] = keys;
 }
 

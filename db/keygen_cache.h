@@ -55,7 +55,10 @@ void advance(const std::string &mask_id, const std::string &key);
 // The key names ZZ_MASK_SERV lists for a class as this transaction read
 // them; null when it has not (or a statement of the transaction that writes
 // ZZ_MASK_SERV, a rollback to a savepoint or the transaction's end has made
-// the transaction forget them).
+// the transaction forget them). What was read stays past a commit while the
+// engine can tell that no other connection has committed since the read
+// (and nothing was undone, nor the connection made again); it is checked at
+// the first use in a transaction.
 const std::vector<std::string> *service_keys(const std::string &cls);
 void hold_service_keys(const std::string &cls, const std::vector<std::string> &keys);
 

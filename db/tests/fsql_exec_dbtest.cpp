@@ -267,7 +267,7 @@ TEST_F(FsqlExec, BusySlotIsRefusedAndCursorsOfOtherSlotsNest)
     EXPECT_EQ(open_cursor("SELECT CODE FROM T", s, nullptr, 5, &k5), RC_FAILED);
 }
 
-TEST_F(FsqlExec, PreparedStatementsAreReusedForTheSameTextWithinATransaction)
+TEST_F(FsqlExec, PreparedStatementsAreReusedForTheSameTextAcrossTransactions)
 {
     ASSERT_EQ(insert("a", 1, 1, 1), RC_OK);
     ASSERT_EQ(trans_commit(), RC_OK);
@@ -288,7 +288,13 @@ TEST_F(FsqlExec, PreparedStatementsAreReusedForTheSameTextWithinATransaction)
     EXPECT_NE(other.first, first.first);
     EXPECT_EQ(other.second, 5);
     ASSERT_EQ(trans_commit(), RC_OK);
-    EXPECT_NE(open_close("SELECT CODE FROM T WHERE CODE = 'A'").first, other.first); // prepared again
+    // The commit forgets the saved texts, not the prepared statements.
+    short reuse = 1;
+    EXPECT_EQ(FSQL_SelectsCompare(1, "SELECT CODE FROM T WHERE CODE = 'A'", &reuse), RC_OK);
+    EXPECT_EQ(reuse, 0);
+    EXPECT_EQ(open_close("SELECT CODE FROM T WHERE CODE = 'A'"), std::make_pair(other.first, short{5}));
+    ASSERT_EQ(trans_commit(), RC_OK);
+    EXPECT_EQ(open_close("SELECT CODE FROM T WHERE CODE = 'a'"), std::make_pair(first.first, short{1})); // parked
 }
 
 // More statement texts in one transaction than are kept: each still runs

@@ -1,5 +1,6 @@
-// fsql_reuse_dbtest.cpp - a text opened again on its slot within a transaction
-// re-uses what was built for it, yet every open sees its own values.
+// fsql_reuse_dbtest.cpp - a text opened again on its slot re-uses what was
+// built for it, within a transaction and after it, yet every open sees its
+// own values and the rows as they are then.
 #include "testsupport/fsql_fixture.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "core/types.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_sqlda.h"
+#include "testsupport/other_session.h"
 
 namespace {
 
@@ -138,6 +140,48 @@ TEST_F(FsqlReuse, CursorsOfOneSlotTakeTheirValuesAcrossCommits)
         close_cursor(&cursor);
         ASSERT_EQ(trans_commit(), RC_OK);
     }
+}
+
+// A slot's select outlives its transaction: it stays the one statement
+// through commits, a rollback and failed statements (one of them a failed
+// open of another text on the slot), and every transaction reads the rows
+// as they are then, another session's included.
+TEST_F(FsqlReuse, ASlotsSelectOutlivesItsTransaction)
+{
+    char code[11] = "A";
+    QueryDescrEl v[2] = {val("T", "CODE", code), QueryDescrEl{}};
+    const char *text = "SELECT * FROM T WHERE CODE >= &1 ORDER BY CODE";
+    auto codes_read = [&] {
+        std::vector<Row> rows;
+        std::string seen;
+        if (select(text, v, rows) != RC_OK)
+            return std::string("failed");
+        for (const Row &r : rows)
+            seen += r.code[0];
+        return seen;
+    };
+    ASSERT_EQ(codes_read(), "ABD");
+    const std::string statement = fsql_slot_statement(17);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    {
+        OtherSession other(*db_);
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.exec("INSERT INTO T (CODE) VALUES ('E')"));
+    }
+    EXPECT_EQ(codes_read(), "ABDE");
+    ASSERT_EQ(FSQL_exec_immediately("DELETE FROM T WHERE CODE = 'A'", nullptr), RC_OK);
+    EXPECT_EQ(codes_read(), "BDE");
+    ASSERT_EQ(trans_rollback(), RC_OK);
+    EXPECT_EQ(codes_read(), "ABDE");
+    EXPECT_NE(FSQL_exec_immediately("DELETE FROM NO_SUCH_TABLE", nullptr), RC_OK);
+    std::vector<Row> rows;
+    EXPECT_NE(select("SELECT * FROM T WHERE NO_SUCH_COLUMN = &1", v, rows), RC_OK);
+    ASSERT_EQ(trans_rollback(), RC_OK);
+    EXPECT_EQ(codes_read(), "ABDE");
+    ASSERT_EQ(trans_commit(), RC_OK);
+    EXPECT_EQ(codes_read(), "ABDE");
+    EXPECT_EQ(fsql_slot_statement(17), statement);
+    fsql_test_codes().clear();
 }
 
 } // namespace

@@ -367,7 +367,7 @@ TEST_F(KeygenTest, NewObjectsGetTheirKeysAndUnusedOnesGoBack)
     ArrayFree(list, 1);
 }
 
-TEST_F(KeygenTest, MaskServicesAreReadOnceATransactionAndFollowItsOwnChanges)
+TEST_F(KeygenTest, MaskServicesAreReadAgainAfterEveryChangeOfOursOrAnotherSessions)
 {
     exec("INSERT INTO ZZ_MASK_SERV VALUES ('KG_ITEM', 1, 'Item', 'ITEM_KEY', 'Key', 8)");
     commit_all();
@@ -410,6 +410,21 @@ TEST_F(KeygenTest, MaskServicesAreReadOnceATransactionAndFollowItsOwnChanges)
     ASSERT_TRUE(other.ok());
     ASSERT_TRUE(other.exec("INSERT INTO ZZ_MASK_SERV VALUES ('KG_ITEM', 3, 'Item', 'OTHER_KEY', 'Other', 8)"));
     EXPECT_EQ(keys(), (Keys{"ITEM_KEY", "OTHER_KEY"}));
+    // Kept past commits of ours, the list still follows another session's
+    // commit, also one made while our transaction held the list.
+    commit_all();
+    EXPECT_EQ(keys(), (Keys{"ITEM_KEY", "OTHER_KEY"}));
+    commit_all();
+    EXPECT_EQ(keys(), (Keys{"ITEM_KEY", "OTHER_KEY"}));
+    ASSERT_TRUE(other.exec("DELETE FROM ZZ_MASK_SERV WHERE KEY_NAME = 'ITEM_KEY'"));
+    commit_all();
+    EXPECT_EQ(keys(), Keys{"OTHER_KEY"});
+    // A commit of ours keeps what the transaction wrote.
+    ASSERT_EQ(
+        FSQL_exec_immediately("INSERT INTO ZZ_MASK_SERV VALUES ('KG_ITEM', 2, 'Item', 'REV_KEY', 'Rev', 2)", nullptr),
+        RC_OK);
+    commit_all();
+    EXPECT_EQ(keys(), (Keys{"OTHER_KEY", "REV_KEY"}));
     EXPECT_TRUE(codes().empty());
 }
 

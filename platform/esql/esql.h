@@ -237,6 +237,11 @@ uint64_t esql_connection_serial();
 // transaction back by itself. While the number stays the same, what this
 // connection wrote is still there, committed or in its open transaction.
 uint64_t esql_undo_serial();
+// Whether other connections may have committed since a mark: into *mark a
+// number that stays the same while none has committed to the database (as
+// the open transaction sees it); false when the engine cannot tell (a
+// server's other sessions), which a caller takes as a change.
+bool esql_others_commit_mark(uint64_t *mark);
 // A text without placeholders.
 int32_t esql_execute_immediate(const char *text);
 // A fixed text with optional input values and, for a singleton select, output.

@@ -64,22 +64,36 @@ bool keeps_rows(const char *text)
 {
     if (!text)
         return false;
-    std::string upper(text);
-    for (char &ch : upper)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    std::size_t at = 0;
-    auto word = [&] {
-        while (at < upper.size() && std::isspace(static_cast<unsigned char>(upper[at])))
+    // Read in place, letter by letter upper-cased as a copy of the text
+    // upper-cased would read.
+    auto upper = [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); };
+    auto space = [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; };
+    const char *at = text;
+    // Whether the next word (blanks skipped) is `expected`, an upper-case word.
+    auto word_is = [&](std::string_view expected) {
+        while (*at != '\0' && space(*at))
             ++at;
-        const std::size_t start = at;
-        while (at < upper.size() && !std::isspace(static_cast<unsigned char>(upper[at])))
-            ++at;
-        return upper.substr(start, at - start);
+        std::size_t n = 0;
+        for (; at[n] != '\0' && !space(at[n]); ++n)
+            if (n >= expected.size() || upper(at[n]) != expected[n])
+                return false;
+        at += n;
+        return n == expected.size();
     };
-    const std::string first = word();
-    if (first == "SELECT")
+    if (word_is("SELECT"))
         return true;
-    return first == "INSERT" && word() == "INTO" && upper.find("ON CONFLICT") == std::string::npos;
+    at = text;
+    if (!word_is("INSERT") || !word_is("INTO"))
+        return false;
+    constexpr std::string_view kConflict = "ON CONFLICT";
+    for (const char *p = text; *p != '\0'; ++p) {
+        std::size_t n = 0;
+        while (n < kConflict.size() && p[n] != '\0' && upper(p[n]) == kConflict[n])
+            ++n;
+        if (n == kConflict.size())
+            return false;
+    }
+    return true;
 }
 
 int32_t not_connected()
@@ -693,6 +707,15 @@ uint64_t esql_undo_serial()
 uint64_t esql_connection_serial()
 {
     return client().connections;
+}
+
+bool esql_others_commit_mark(uint64_t *mark)
+{
+    Client &c = client();
+    if (!c.engine)
+        return false;
+    pause_copy();
+    return c.engine->others_commit_mark(mark);
 }
 
 int32_t esql_server_clock(std::string *text)

@@ -196,6 +196,8 @@ public:
     // rollback asked for: the engine rolled it back by itself (asked after
     // a failed operation).
     virtual bool transaction_ended_by_itself() { return false; }
+    // See esql_others_commit_mark; an engine that cannot tell says false.
+    virtual bool others_commit_mark(uint64_t * /*mark*/) { return false; }
     // A savepoint operation on the open transaction; the name is checked.
     virtual int32_t savepoint(EsqlSavepointOp op, const std::string &name) = 0;
     virtual int savepoint_depth() = 0;

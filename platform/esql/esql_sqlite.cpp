@@ -510,8 +510,14 @@ public:
         done_ = true;
     }
     int32_t execute(const EsqlSqlda *in, EsqlSqlda *out) override;
+    int32_t describe() override;
 
 private:
+    // Makes the statement fit the schema as it is now: one prepared before
+    // a schema change (this connection's or, seen by the schema's version,
+    // another's) is prepared afresh from its text in place.
+    int32_t current();
+    int32_t prepare_again();
     // Binds the input area's values. keep_area: the area outlives every step
     // until the bindings are cleared, so its texts are bound without a copy;
     // with ended, a fixed-width text is ended after its last non-blank in
@@ -553,6 +559,7 @@ public:
     {
         pool_->close();
         sqlite3_finalize(schema_version_stmt_);
+        sqlite3_finalize(data_version_stmt_);
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
@@ -575,6 +582,7 @@ public:
             int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK)
                 return status_of(db_, rc);
+            ++transaction_serial_;
         }
         return 0;
     }
@@ -588,10 +596,8 @@ public:
             return 0;
         }
         EsqlTranslation tr;
-        std::string error;
-        auto serials = [this](const std::string &table) { return serial_column(table); };
-        if (int32_t rc = esql_translate(text, EsqlFlavour::Sqlite, serials, &tr, &error))
-            return esql_set_error(rc, error);
+        if (int32_t rc = translate(text, &tr))
+            return rc;
         switch (tr.kind) {
         case EsqlTranslation::Nothing:
         case EsqlTranslation::Isolation:
@@ -621,30 +627,61 @@ public:
             break;
         }
         sqlite3_stmt *stmt = nullptr;
-        const char *tail = nullptr;
-        int rc = sqlite3_prepare_v3(db_, tr.text.c_str(), static_cast<int>(tr.text.size()), SQLITE_PREPARE_PERSISTENT,
-                                    &stmt, &tail);
-        if (rc != SQLITE_OK)
-            return status_of(db_, rc);
-        if (!stmt)
-            return esql_set_error(-201, "empty statement");
+        if (int32_t rc = compile(tr, &stmt))
+            return rc;
         if (tr.verb == EsqlTranslation::Ddl)
             schema_changed();
         auto prepared = std::make_unique<SqlitePrepared>(this, pool_, text, stmt, tr);
-        int n = sqlite3_column_count(stmt);
-        prepared->is_select = n > 0;
-        for (int i = 0; i < n; ++i)
-            prepared->columns.push_back(
-                describe_decltype(sqlite3_column_decltype(stmt, i), sqlite3_column_name(stmt, i)));
+        describe_columns(stmt, prepared.get());
         *out = std::move(prepared);
         esql_set_status(0);
         return 0;
     }
 
-    // A kept statement of the text, when the schema has not changed since
-    // it was prepared.
-    std::unique_ptr<EsqlPrepared> reuse(const std::string &text)
+    // The text in SQLite's dialect; 0 or the status of the failure.
+    int32_t translate(const std::string &text, EsqlTranslation *tr)
     {
+        std::string error;
+        auto serials = [this](const std::string &table) { return serial_column(table); };
+        if (int32_t rc = esql_translate(text, EsqlFlavour::Sqlite, serials, tr, &error))
+            return esql_set_error(rc, error);
+        return 0;
+    }
+
+    // The translated statement compiled; 0 or the status of the failure.
+    int32_t compile(const EsqlTranslation &tr, sqlite3_stmt **stmt)
+    {
+        *stmt = nullptr;
+        const char *tail = nullptr;
+        int rc = sqlite3_prepare_v3(db_, tr.text.c_str(), static_cast<int>(tr.text.size()), SQLITE_PREPARE_PERSISTENT,
+                                    stmt, &tail);
+        if (rc != SQLITE_OK)
+            return status_of(db_, rc);
+        if (!*stmt)
+            return esql_set_error(-201, "empty statement");
+        return 0;
+    }
+
+    static void describe_columns(sqlite3_stmt *stmt, EsqlPrepared *prepared)
+    {
+        const int n = sqlite3_column_count(stmt);
+        prepared->is_select = n > 0;
+        prepared->columns.clear();
+        for (int i = 0; i < n; ++i)
+            prepared->columns.push_back(
+                describe_decltype(sqlite3_column_decltype(stmt, i), sqlite3_column_name(stmt, i)));
+    }
+
+    // Empties the pool when the schema changed since its statements were
+    // prepared. Inside a transaction of this engine the schema another
+    // connection sees stays as it was at the transaction's first read, so
+    // the version is read once a transaction (and again after a change of
+    // this connection's own, which forgets the version read).
+    void check_schema()
+    {
+        const bool in_transaction = !sqlite3_get_autocommit(db_);
+        if (in_transaction && schema_checked_ == transaction_serial_ && pool_->schema_version >= 0)
+            return;
         const int version = schema_version();
         if (version < 0 || version != pool_->schema_version) {
             schema_changed();
@@ -654,8 +691,17 @@ public:
             // described as the schema is now.
             sqlite3_exec(db_, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
             pool_->schema_version = version;
-            return nullptr;
         }
+        schema_checked_ = in_transaction ? transaction_serial_ : 0;
+    }
+
+    // A kept statement of the text, when the schema has not changed since
+    // it was prepared.
+    std::unique_ptr<EsqlPrepared> reuse(const std::string &text)
+    {
+        check_schema();
+        if (pool_->schema_version < 0)
+            return nullptr;
         SqliteStatement kept = pool_->take(text);
         if (!kept.stmt)
             return nullptr;
@@ -716,6 +762,7 @@ public:
     int32_t commit() override
     {
         want_transaction_ = false;
+        ++transaction_serial_;
         savepoints_.clear();
         if (!sqlite3_get_autocommit(db_)) {
             int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
@@ -733,6 +780,7 @@ public:
     int32_t rollback() override
     {
         want_transaction_ = false;
+        ++transaction_serial_;
         savepoints_.clear();
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -744,6 +792,24 @@ public:
     // A transaction is begun with the first statement after begin(); one
     // not begun yet counts as ended, which only costs a caller what it kept.
     bool transaction_ended_by_itself() override { return want_transaction_ && sqlite3_get_autocommit(db_); }
+
+    // PRAGMA data_version moves when another connection commits to the
+    // file (at the start of a read of this one, never within it); it is read
+    // inside the open transaction only, so that it is the one the
+    // transaction's rows were read under.
+    bool others_commit_mark(uint64_t *mark) override
+    {
+        if (ensure_transaction() != 0 || sqlite3_get_autocommit(db_))
+            return false;
+        if (!data_version_stmt_ && sqlite3_prepare_v3(db_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT,
+                                                      &data_version_stmt_, nullptr) != SQLITE_OK)
+            return false;
+        const bool read = sqlite3_step(data_version_stmt_) == SQLITE_ROW;
+        if (read)
+            *mark = static_cast<uint64_t>(sqlite3_column_int64(data_version_stmt_, 0));
+        sqlite3_reset(data_version_stmt_);
+        return read;
+    }
 
     int32_t savepoint(EsqlSavepointOp op, const std::string &name) override
     {
@@ -762,8 +828,10 @@ public:
         if (rc != SQLITE_OK)
             return status_of(db_, rc);
         savepoints_.apply(op, name);
-        if (op == ESQL_SAVEPOINT_ROLLBACK)
+        if (op == ESQL_SAVEPOINT_ROLLBACK) {
             serials_.clear();
+            ++transaction_serial_; // a rolled-back change of the schema is undone
+        }
         esql_set_status(0);
         return 0;
     }
@@ -952,6 +1020,7 @@ public:
         sqlite3_reset(current);
         if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
+        ++transaction_serial_;
         return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
 
@@ -963,6 +1032,12 @@ private:
     std::map<std::string, EsqlSerialColumn> serials_;
     std::shared_ptr<SqliteStatementPool> pool_;
     sqlite3_stmt *schema_version_stmt_ = nullptr;
+    sqlite3_stmt *data_version_stmt_ = nullptr;
+    // Moves on with every transaction begun or ended (and every rollback to
+    // a savepoint); schema_checked_ is its value when the schema's version
+    // was last read inside a transaction (0: not so).
+    uint64_t transaction_serial_ = 1;
+    uint64_t schema_checked_ = 0;
 };
 
 int32_t SqlitePrepared::bind(const EsqlSqlda *in, bool keep_area, std::vector<char *> *ended)
@@ -1071,9 +1146,50 @@ int32_t SqlitePrepared::row_to(EsqlSqlda *out)
     return 0;
 }
 
+int32_t SqlitePrepared::current()
+{
+    engine_->check_schema();
+    if (generation_ == pool_->generation())
+        return 0;
+    return prepare_again();
+}
+
+int32_t SqlitePrepared::prepare_again()
+{
+    EsqlTranslation tr;
+    if (int32_t rc = engine_->translate(text_, &tr))
+        return rc;
+    if (tr.kind != EsqlTranslation::Statement)
+        return esql_set_error(-201, "the statement no longer reads as it did");
+    sqlite3_stmt *fresh = nullptr;
+    if (int32_t rc = engine_->compile(tr, &fresh))
+        return rc;
+    sqlite3_finalize(stmt_);
+    stmt_ = fresh;
+    tr_ = std::move(tr);
+    SqliteEngine::describe_columns(stmt_, this);
+    generation_ = pool_->generation();
+    done_ = true;
+    stepped_ = false;
+    bound_before_ = false;
+    bindings_.forget();
+    return 0;
+}
+
+int32_t SqlitePrepared::describe()
+{
+    // An open result keeps the columns it was opened with.
+    if (int32_t rc = done_ ? current() : 0)
+        return rc;
+    esql_set_status(0);
+    return 0;
+}
+
 int32_t SqlitePrepared::open(const EsqlSqlda *in)
 {
     if (int32_t rc = engine_->ensure_transaction())
+        return rc;
+    if (int32_t rc = current())
         return rc;
     if (bound_before_) {
         if (int32_t rc = rebind(in))
@@ -1117,6 +1233,8 @@ int32_t SqlitePrepared::fetch(EsqlSqlda *out)
 int32_t SqlitePrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
 {
     if (int32_t rc = engine_->ensure_transaction())
+        return rc;
+    if (int32_t rc = current())
         return rc;
     // A cursor open on the statement goes on from its start without
     // bindings after the statement ran, so such a run binds as a first one.
@@ -1192,6 +1310,10 @@ int32_t SqlitePrepared::run(EsqlSqlda *out)
     }
     sqlite3_reset(stmt_);
     stepped_ = false;
+    // What was prepared before this change of the schema is prepared again
+    // at its next run.
+    if (tr_.verb == EsqlTranslation::Ddl)
+        engine_->schema_changed();
     if (status >= 0) {
         int32_t rows = ca->sqlerrd[2], serial = ca->sqlerrd[1];
         esql_set_status(status);

@@ -1,7 +1,8 @@
 // platform/esql/tests/esql_kept_dbtest.cpp — statements the engine keeps
 // prepared between uses (runs once per engine): one statement of a text, the
-// right rows after the schema changed under a kept statement, and failures
-// of kept statements inside a transaction.
+// right rows after the schema changed under a kept statement (one prepared
+// again or one held through transactions), and failures of kept statements
+// inside a transaction.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,6 +267,80 @@ TEST_F(EsqlKept, AKeptSelectDescribesAndReadsTheTableAsItIsNow)
         ASSERT_EQ(esql_commit_work(), 0);
         ASSERT_EQ(esql_execute_immediate("DROP TABLE k4"), 0);
     }
+}
+
+// A select and an update prepared once and held through many transactions,
+// as the SQL layer above holds them: after another session made the table
+// again, after a change of ours rolled back and after a failed statement,
+// each run describes, reads and writes the table as it is then.
+TEST_F(EsqlKept, AStatementHeldThroughTransactionsFollowsTheSchema)
+{
+    ASSERT_EQ(esql_execute_immediate("CREATE TABLE k5 (k SMALLINT, v SMALLINT)"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO k5 VALUES (1, 1)"), 0);
+    EsqlId *sel = esql_lookup("k5_sel", ESQL_FOR_STATEMENT);
+    EsqlId *cur = esql_lookup("k5_cur", ESQL_FOR_CURSOR);
+    EsqlId *upd = esql_lookup("k5_upd", ESQL_FOR_STATEMENT);
+    ASSERT_EQ(esql_prepare(sel, "SELECT * FROM k5 ORDER BY k"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_prepare(upd, "UPDATE k5 SET v = ? WHERE k = 1"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_declare(cur, sel), 0);
+    // The update's rows changed, then the rows as "column count: values|...".
+    auto run = [&](const char *v) {
+        TestArea in;
+        in.text(v);
+        const int32_t rc = esql_execute(upd, in.area(), nullptr);
+        std::string seen = rc == 0 ? std::to_string(esql_ca()->sqlerrd[2]) : "status " + std::to_string(rc);
+        if (esql_open(cur, nullptr) != 0)
+            return seen + " open " + std::to_string(esql_status());
+        EsqlSqlda *da = nullptr;
+        if (esql_describe(sel, &da) != 0 || da == nullptr)
+            return seen + " describe " + std::to_string(esql_status());
+        seen += " " + std::to_string(da->sqld) + ":";
+        TestArea out;
+        for (int i = 0; i < da->sqld; ++i)
+            out.out(ESQL_CHAR, 11);
+        while (esql_fetch(cur, out.area()) == 0)
+            for (int i = 0; i < da->sqld; ++i) {
+                std::string t = out.text_at(i);
+                seen += t.erase(t.find_last_not_of(' ') + 1) + "|";
+            }
+        esql_close(cur);
+        return seen;
+    };
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(esql_begin_work(), 0);
+        EXPECT_EQ(run("2"), "1 2:1|2|");
+        ASSERT_EQ(esql_commit_work(), 0);
+    }
+    {
+        OtherSession other(db());
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.exec("DROP TABLE k5"));
+        ASSERT_TRUE(other.exec("CREATE TABLE k5 (k SMALLINT, v CHAR(4), w CHAR(4))"));
+        ASSERT_TRUE(other.exec("INSERT INTO k5 VALUES (1, 'x', 'y')"));
+    }
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(run("z"), "1 3:1|z|y|");
+    ASSERT_EQ(esql_commit_work(), 0);
+
+    // A column of ours, rolled back: seen inside its transaction, gone after it.
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_execute_immediate("ALTER TABLE k5 ADD COLUMN u SMALLINT"), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(run("a"), "1 4:1|a|y||");
+    ASSERT_EQ(esql_rollback_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(run("b"), "1 3:1|b|y|");
+
+    // A failed statement leaves the held ones usable, in its transaction and after it.
+    EXPECT_EQ(esql_execute_immediate("SELECT v FROM no_such_table"), -206);
+    EXPECT_EQ(run("c"), "1 3:1|c|y|");
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(run("d"), "1 3:1|d|y|");
+    ASSERT_EQ(esql_rollback_work(), 0);
+    EXPECT_EQ(run("e"), "1 3:1|e|y|");
+    esql_free(cur);
+    esql_free(sel);
+    esql_free(upd);
 }
 
 TEST_F(EsqlKept, AFailedKeptStatementLeavesTheTransactionUsable)
