@@ -5,9 +5,10 @@
 //   BM_<Engine>RouteWorker      RouteWorker on a tool step whose tool (an
 //                               external /bin/true) returns 1
 //   BM_<Engine>Svcwrap_Ref,     this program started again with "--bare": it
-//   BM_<Engine>RouteWorker_Ref  connects through platform/esql, runs the two
-//                               updates (packet PSTATE 0, line RETURN_CODE)
-//                               and commits
+//   BM_<Engine>RouteWorker_Ref  runs the command both workers run
+//                               (/bin/true, started and waited for), connects
+//                               through platform/esql, runs the two updates
+//                               (packet PSTATE 0, line RETURN_CODE) and commits
 // Target: at most 3x. PostgreSQL when PGHOST or PGPORT names a server.
 #include <benchmark/benchmark.h>
 
@@ -351,9 +352,11 @@ BENCHMARK(BM_PgSvcwrap_Ref)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PgRouteWorker)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PgRouteWorker_Ref)->Unit(benchmark::kMillisecond);
 
-// The bare program: connect, the two updates, commit. 0 on success.
+// The bare program: the command, connect, the two updates, commit. 0 on success.
 int bare_main(const char *db, const char *step)
 {
+    if (run({kTrue}) != 0)
+        return 1;
     if (esql_connect(db + (db[0] == '@' ? 1 : 0)) != 0 || esql_begin_work() != 0)
         return 1;
     const std::string s = step;
