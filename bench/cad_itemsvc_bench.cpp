@@ -5,12 +5,16 @@
 //   BM_<Engine>CadGenDocTree       CAD_GenDocTree of a 3-level structure of
 //                                  1,000 items (1 + 9 + 90 + 900).
 //   BM_<Engine>CadGenDocTree_Ref   the same documents, datasets and links
-//                                  inserted with PRL_InsertObj in one
-//                                  transaction.            Target: at most 2x.
+//                                  inserted with PRL_InsertObj, each item's
+//                                  rows committed on their own, as every
+//                                  level of the generation commits.
+//                                                          Target: at most 2x.
 //   BM_<Engine>CadCopyItem         CAD_CopyItemDocDataset of an item with 20
 //                                  documents of two 1 MiB datasets each.
 //   BM_<Engine>CadCopyItem_Ref     the same rows inserted in one transaction
-//                                  and the 40 files copied plainly.
+//                                  and the 40 files copied plainly, made
+//                                  durable before the commit as the copy's
+//                                  are.
 //                                                          Target: at most 2x.
 // Each run makes new objects (the generated-document list is process-wide,
 // so each engine's run walks a structure of its own). PostgreSQL when PGHOST
@@ -24,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_sync.h"
 #include "bench/cad_bench_world.h"
 
 namespace {
@@ -192,7 +197,8 @@ void gen_doc_tree_ref(benchmark::State &state, bool pg)
                  cadbench::api_insert("DOC_DATASET", {{"DOC_KEY", doc}, {"REVISION", "A"}, {"DSET_KEY", dset},
                                         {"DSET_REVISION", "1"}}) &&
                  (parent_doc.empty() || cadbench::api_insert("DOC_PS", {{"DOC_KEY", parent_doc}, {"REVISION", "A"},
-                                                          {"DOC_KEY1", doc}, {"REVISION1", "A"}}));
+                                                          {"DOC_KEY1", doc}, {"REVISION1", "A"}})) &&
+                 cadbench::api_commit();
             return doc;
         };
         const std::string s = pg ? "Q" : "S";
@@ -205,7 +211,7 @@ void gen_doc_tree_ref(benchmark::State &state, bool pg)
                     make(s + std::to_string(a) + "-" + std::to_string(b) + "-" + std::to_string(c), db, false);
             }
         }
-        if (!ok || !cadbench::api_commit()) {
+        if (!ok) {
             state.SkipWithError("insert failed");
             return;
         }
@@ -265,7 +271,7 @@ void copy_item_ref(benchmark::State &state, bool pg)
                             {{"DOC_KEY", doc}, {"REVISION", "A"}, {"DSET_KEY", dset}, {"DSET_REVISION", "1"}});
             }
         }
-        if (!ok || !cadbench::api_commit()) {
+        if (!ok || !benchsync::durable(area_folder()) || !cadbench::api_commit()) {
             state.SkipWithError("insert failed");
             return;
         }

@@ -22,9 +22,6 @@
 // makes the BOM 910 items with 200 documents.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +48,7 @@
 #include "vault/rollback.h"
 #include "bench/bench_rows.h"
 #include "bench/bench_db.h"
+#include "bench/bench_sync.h"
 
 #ifndef VPDM_BENCH_SOURCE_DIR
 #define VPDM_BENCH_SOURCE_DIR "."
@@ -100,17 +98,6 @@ std::string key(const char *prefix, int n)
     char b[32];
     std::snprintf(b, sizeof b, "%s%06d", prefix, n);
     return b;
-}
-
-// One sync of the file system that holds the folder.
-bool durable(const std::string &folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::syncfs(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 bool generate(const std::string &folder)
@@ -215,7 +202,7 @@ bool generate(const std::string &folder)
     // The seed's pages written out now, so that no timed run pays for them.
     if (std::strcmp(esql_engine_name(), "pg") == 0)
         (void)esql_execute_immediate("CHECKPOINT");
-    return durable(folder);
+    return benchsync::durable(folder);
 }
 
 benchdb::Databases &fixture()
@@ -363,7 +350,7 @@ void copy_bom_ref(benchmark::State &state, bool pg)
         // The copies made durable before the rows that name them could be
         // committed, as the copy must: one sync of their file system, the
         // cheapest way for many files.
-        ok = ok && durable(lite_or_pg + "/trg");
+        ok = ok && benchsync::durable(lite_or_pg + "/trg");
         state.PauseTiming();
         (void)trans_rollback();
         std::error_code ec;

@@ -323,7 +323,7 @@ TEST_F(TreeFileDb, SharedListsWalkedAgainAfterKeptListsWentGiveTheSameRecords)
                 const std::string parent = levels[l] + std::to_string(i);
                 // Each parent takes the sons in an order of its own.
                 const std::string child = levels[l + 1] + std::to_string((c + i) % width[l + 1]);
-                char find[8];
+                char find[12];
                 std::snprintf(find, sizeof find, "%04d", c + 1);
                 link(parent, "A", child, find, c + 1);
                 sons[parent].push_back(child);
