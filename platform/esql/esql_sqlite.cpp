@@ -632,7 +632,7 @@ public:
         if (tr.verb == EsqlTranslation::Ddl)
             schema_changed();
         auto prepared = std::make_unique<SqlitePrepared>(this, pool_, text, stmt, tr);
-        describe_columns(stmt, prepared.get());
+        describe_columns(stmt, prepared.get(), tr.verb);
         *out = std::move(prepared);
         esql_set_status(0);
         return 0;
@@ -662,9 +662,12 @@ public:
         return 0;
     }
 
-    static void describe_columns(sqlite3_stmt *stmt, EsqlPrepared *prepared)
+    // A statement that gives rows. Schema statements give none, though
+    // SQLite may list a column for one (an ADD COLUMN with a check on a
+    // table with rows runs a query of its own).
+    static void describe_columns(sqlite3_stmt *stmt, EsqlPrepared *prepared, EsqlTranslation::Verb verb)
     {
-        const int n = sqlite3_column_count(stmt);
+        const int n = verb == EsqlTranslation::Ddl ? 0 : sqlite3_column_count(stmt);
         prepared->is_select = n > 0;
         prepared->columns.clear();
         for (int i = 0; i < n; ++i)
@@ -1167,7 +1170,7 @@ int32_t SqlitePrepared::prepare_again()
     sqlite3_finalize(stmt_);
     stmt_ = fresh;
     tr_ = std::move(tr);
-    SqliteEngine::describe_columns(stmt_, this);
+    SqliteEngine::describe_columns(stmt_, this, tr_.verb);
     generation_ = pool_->generation();
     done_ = true;
     stepped_ = false;

@@ -364,6 +364,15 @@ TEST_F(EsqlDb, ModifyToSerialContinuesAfterTheRowsPresent)
     EXPECT_EQ(indexes[0].columns, (std::vector<std::string>{"DATABASE_ID", "MAX_OBJECT_ID"}));
 }
 
+TEST_F(EsqlDb, AddingAFixedWidthColumnToATableWithRowsSucceeds)
+{
+    ASSERT_EQ(exec("CREATE TABLE t13 (id DECIMAL(5,0))"), 0);
+    ASSERT_EQ(exec("INSERT INTO t13 VALUES (1)"), 0);
+    EXPECT_EQ(exec("ALTER TABLE t13 ADD COLUMN code CHAR(4)"), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(exec("UPDATE t13 SET code = 'ab' WHERE id = 1"), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(column("SELECT code FROM t13"), (std::vector<std::string>{"ab"}));
+}
+
 TEST_F(EsqlDb, RollbackDiscardsAndCommitKeeps)
 {
     ASSERT_EQ(exec("CREATE TABLE t5 (v DECIMAL(5,0))"), 0);
