@@ -142,6 +142,26 @@ struct KeptAreas {
     return RC_OK;
 }
 
+// Whether the descriptor holds every element of the layout. Each name is
+// first looked for where the one before it was found, which serves at once
+// where the two share their order.
+bool holds_layout(const MDscEl *dsc, const MDscEl *layout)
+{
+    short at = 0;
+    for (short i = 0; layout && layout[i].name; ++i) {
+        if (dsc[at].name && std::strcmp(dsc[at].name, layout[i].name) == 0) {
+            ++at;
+            continue;
+        }
+        short found = -1;
+        MDscFindValue(dsc, layout[i].name, &found);
+        if (found < 0)
+            return false;
+        at = static_cast<short>(found + 1);
+    }
+    return true;
+}
+
 // The AREA row kept for the key (as read_area_row would give it), or null.
 const MDscEl *kept_area_row(const std::string &area_key, short flags)
 {
@@ -289,7 +309,7 @@ Rc vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short flag
     if (!layout && MDscCreateDBObj(full.out(), 0, 1, &block, 0, "DATASET") != RC_OK)
         return RC_FAILED;
     const MDscEl *values = dset;
-    if (!vaultutil::holds_all(dset, layout ? layout : full.d)) {
+    if (!holds_layout(dset, layout ? layout : full.d)) {
         // Only the identifier: the row is read.
         if (!full.d && MDscCreateDBObj(full.out(), 0, 1, &block, 0, "DATASET") != RC_OK)
             return RC_FAILED;
