@@ -6,6 +6,9 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/mdsc.h"
@@ -14,6 +17,7 @@
 #include "core/result.h"
 #include "core/trace.h"
 #include "db/from_meta.h"
+#include "db/fsql_sqlda.h"
 #include "db/objdesc.h"
 #include "db/objref.h"
 #include "db/stmtbuild.h"
@@ -317,17 +321,19 @@ Rc link_recurs(const char *link_cls, const char *table, const MDscEl *start, con
     return rc;
 }
 
-Rc link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, MDscEl **lower)
+namespace {
+
+// The two ends in the search's order narrowed to the target attributes they
+// share (by-identity pairs expand to two positions, which match the side
+// descriptors' X and DB_X); the ends' values go with them.
+[[nodiscard]] Rc search_sides(const char *link_cls, MDscEl **upper, MDscEl **lower)
 {
-    TraceScope trace("link_select_recurs");
     MDscOwner ut, lt;
     Rc rc = create_MDsc_via_ref(link_cls, &ut.d, *upper);
     if (rc == RC_OK)
         rc = create_MDsc_via_ref(link_cls, &lt.d, *lower);
     if (rc != RC_OK)
         return rc;
-    // Target names by position for the two sides (by-identity pairs expand to
-    // two positions, which match the side descriptors' X and DB_X).
     std::vector<short> up, low;
     short un = MDscCount(*upper), ln = MDscCount(*lower);
     for (short i = 0; i < MDscCount(ut.d) && i < un; ++i) {
@@ -352,12 +358,115 @@ Rc link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, M
     MDscFree(*lower, 1);
     *upper = nu;
     *lower = nl;
-    if (store_values_key(*upper) == store_values_key(*lower))
+    return RC_OK;
+}
+
+// The search from the narrowed ends: a loop when they are one object or the
+// upper end lies below the lower one.
+[[nodiscard]] Rc search_from(const char *link_cls, const char *table, const MDscEl *upper, const MDscEl *lower)
+{
+    if (store_values_key(upper) == store_values_key(lower))
         return link_loop(link_cls);
-    rc = link_recurs(link_cls, table, *upper, *lower);
+    Rc rc = link_recurs(link_cls, table, upper, lower);
     if (rc == RC_OK)
-        store::link_memo_tested(table, *upper, *lower);
+        store::link_memo_tested(table, upper, lower);
     return rc;
+}
+
+// What the loop test builds from the catalogue for a link class before it
+// looks at a link's values, the same for every link of the class: the two
+// ends in the first one's order, and for each direction the search has been
+// asked for, the two narrowed in its order. Kept by class and identifier
+// until the class metadata is read again (the descriptions' generation
+// moves).
+struct LoopShape {
+    std::string table;
+    MDscOwner first, second; // the ends, their values empty
+    struct Narrowed {
+        bool built = false;
+        MDscOwner upper, lower;
+    } narrowed[2];
+};
+
+struct LoopShapes {
+    unsigned long generation = 0;
+    std::unordered_map<std::string, LoopShape> by_key;
+} g_loop_shapes;
+
+// A descriptor of the template's layout with its own values block.
+[[nodiscard]] Rc layout_of(const MDscEl *templ, MDscOwner &out)
+{
+    return MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, templ);
+}
+
+// The shape of the link class, built on first use.
+[[nodiscard]] Rc loop_shape(const char *link_cls, const IdentRec *ident, LoopShape **out)
+{
+    *out = nullptr;
+    if (g_loop_shapes.generation != fsql_description_generation()) {
+        g_loop_shapes.by_key.clear();
+        g_loop_shapes.generation = fsql_description_generation();
+    }
+    std::string key = store::class_key(link_cls);
+    key += '\x1f';
+    key += std::to_string(ident->IDENTIFIER_ID);
+    key += '\x1f';
+    key += ident->INDEX_TABLE;
+    if (const auto it = g_loop_shapes.by_key.find(key); it != g_loop_shapes.by_key.end()) {
+        *out = &it->second;
+        return RC_OK;
+    }
+    LoopShape shape;
+    shape.table = store::trimmed(ident->INDEX_TABLE);
+    if (shape.table.empty())
+        shape.table = store::class_key(link_cls);
+    MDscOwner p, c;
+    Rc rc = same_class_references(link_cls, ident, &p.d, &c.d, 1);
+    short same = 0;
+    if (rc == RC_OK)
+        rc = test_and_order(link_cls, p.d, &c.d, &same);
+    // The by-position order of a two-column by-identity side equals its
+    // target order, so the values go in by name.
+    if (rc == RC_OK)
+        rc = layout_of(p.d, shape.first);
+    if (rc == RC_OK)
+        rc = layout_of(c.d, shape.second);
+    if (rc != RC_OK)
+        return rc;
+    *out = &g_loop_shapes.by_key.emplace(std::move(key), std::move(shape)).first->second;
+    return RC_OK;
+}
+
+// The narrowed ends of the shape for the direction (0 or 1), built on first
+// use.
+[[nodiscard]] Rc narrowed_ends(const char *link_cls, LoopShape &shape, short direction,
+                               const LoopShape::Narrowed **out)
+{
+    LoopShape::Narrowed &n = shape.narrowed[direction];
+    *out = &n;
+    if (n.built)
+        return RC_OK;
+    MDscOwner u, l;
+    Rc rc = layout_of(direction == 0 ? shape.first.d : shape.second.d, u);
+    if (rc == RC_OK)
+        rc = layout_of(direction == 0 ? shape.second.d : shape.first.d, l);
+    if (rc == RC_OK)
+        rc = search_sides(link_cls, &u.d, &l.d);
+    if (rc != RC_OK)
+        return rc;
+    n.upper = std::move(u);
+    n.lower = std::move(l);
+    n.built = true;
+    return RC_OK;
+}
+
+} // namespace
+
+Rc link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, MDscEl **lower)
+{
+    TraceScope trace("link_select_recurs");
+    const Rc rc = search_sides(link_cls, upper, lower);
+    return rc == RC_OK ? search_from(link_cls, table, *upper, *lower) : rc;
 }
 
 Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object)
@@ -365,24 +474,14 @@ Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *o
     TraceScope trace("test_hierarhical");
     if (!ident || ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL)
         return RC_OK;
-    std::string table = store::trimmed(ident->INDEX_TABLE);
-    if (table.empty())
-        table = store::class_key(link_cls);
-    MDscOwner p, c;
-    Rc rc = same_class_references(link_cls, ident, &p.d, &c.d, 1);
-    short same = 0;
-    if (rc == RC_OK)
-        rc = test_and_order(link_cls, p.d, &c.d, &same);
+    LoopShape *shape = nullptr;
+    Rc rc = loop_shape(link_cls, ident, &shape);
     if (rc != RC_OK)
         return rc;
-    // The by-position order of a two-column by-identity side equals its
-    // target order, so the values go in by name.
-    MDscEl *pv = nullptr, *cv = nullptr;
-    rc = MDscCreateMDsc(&pv, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, p.d);
+    MDscOwner p, c;
+    rc = layout_of(shape->first.d, p);
     if (rc == RC_OK)
-        rc = MDscCreateMDsc(&cv, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, c.d);
-    p.reset(pv);
-    c.reset(cv);
+        rc = layout_of(shape->second.d, c);
     if (rc == RC_OK)
         rc = MDscCopyValues(p.d, object, 0);
     if (rc == RC_OK)
@@ -395,12 +494,25 @@ Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *o
     Rc sr = store::setup_short("CHK_DIRECTION", &direction);
     if (sr != RC_OK || direction == KDT_EMPTY_SHORT)
         direction = 0;
-    if (direction == 0)
-        return link_select_recurs(link_cls, table.c_str(), &p.d, &c.d);
-    if (direction == 1)
-        return link_select_recurs(link_cls, table.c_str(), &c.d, &p.d);
-    store::link_memo_forget(); // a link goes in unsearched
-    return RC_OK;
+    if (direction != 0 && direction != 1) {
+        store::link_memo_forget(); // a link goes in unsearched
+        return RC_OK;
+    }
+    const LoopShape::Narrowed *n = nullptr;
+    rc = narrowed_ends(link_cls, *shape, direction, &n);
+    // The narrowed ends take their values from the ends, as when narrowed.
+    MDscOwner u, l;
+    if (rc == RC_OK)
+        rc = layout_of(n->upper.d, u);
+    if (rc == RC_OK)
+        rc = layout_of(n->lower.d, l);
+    if (rc == RC_OK)
+        rc = MDscCopyValues(u.d, direction == 0 ? p.d : c.d, 0);
+    if (rc == RC_OK)
+        rc = MDscCopyValues(l.d, direction == 0 ? c.d : p.d, 0);
+    if (rc != RC_OK)
+        return rc;
+    return search_from(link_cls, shape->table.c_str(), u.d, l.d);
 }
 
 Rc store_swap_references(const char *cls, const IdentRec *, const MDscEl *record, MDscEl **mirror)

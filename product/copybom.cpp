@@ -99,8 +99,7 @@ void open_log(CopyBomLog &log)
     }
 }
 
-// The line of a format and its arguments, each cut of trailing blanks,
-// written into out (cleared first).
+// The line of a format and its arguments, written into out (cleared first).
 void format_line(const char *format, const std::string_view *args, size_t count, std::string &out)
 {
     // The formats are this module's own: only "%s" conversions.
@@ -317,7 +316,6 @@ void DCBOM_CopyListFree(CopyList &list)
 }
 
 // ---------------------------------------------------------------- shared helpers
-
 
 Rc cbom_not_released(short allow, const char *word, const std::string &key, const std::string &revision)
 {

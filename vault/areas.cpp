@@ -19,6 +19,7 @@
 #include "core/tmpname.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
@@ -75,11 +76,31 @@ std::string with_separator(std::string folder)
 }
 
 // The AREA rows kept while a VaultAreaRowsKept is open: whole rows by their
-// key without trailing blanks.
+// key without trailing blanks; and the DATASET layout a data-set file's
+// resolution tests its descriptor against, until the class metadata is read
+// again.
 struct KeptAreas {
     int scopes = 0;
     uint64_t removals = 0;
     std::unordered_map<std::string, MDscOwner> rows;
+    unsigned long generation = 0;
+    MDscOwner dataset;
+
+    // The DATASET layout (empty values), when it may be kept now; null else
+    // or when it cannot be made.
+    const MDscEl *dataset_layout()
+    {
+        if (scopes == 0)
+            return nullptr;
+        if (dataset.d && generation == fsql_description_generation())
+            return dataset.d;
+        dataset.reset();
+        generation = fsql_description_generation();
+        void *block = nullptr;
+        if (MDscCreateDBObj(dataset.out(), 0, 1, &block, 0, "DATASET") != RC_OK)
+            dataset.reset();
+        return dataset.d;
+    }
 
     // The kept rows, when reads in this open mode may be kept now.
     std::unordered_map<std::string, MDscOwner> *usable(short flags)
@@ -119,6 +140,37 @@ struct KeptAreas {
     if (g_kept_areas.removals == esql_removal_count())
         (*kept)[area_key] = std::move(whole);
     return RC_OK;
+}
+
+// Whether the descriptor holds every element of the layout. Each name is
+// first looked for where the one before it was found, which serves at once
+// where the two share their order.
+bool holds_layout(const MDscEl *dsc, const MDscEl *layout)
+{
+    short at = 0;
+    for (short i = 0; layout && layout[i].name; ++i) {
+        if (dsc[at].name && std::strcmp(dsc[at].name, layout[i].name) == 0) {
+            ++at;
+            continue;
+        }
+        short found = -1;
+        MDscFindValue(dsc, layout[i].name, &found);
+        if (found < 0)
+            return false;
+        at = static_cast<short>(found + 1);
+    }
+    return true;
+}
+
+// The AREA row kept for the key (as read_area_row would give it), or null.
+const MDscEl *kept_area_row(const std::string &area_key, short flags)
+{
+    constexpr std::size_t kKeyMax = 30; // what a key descriptor holds
+    auto *kept = area_key.size() <= kKeyMax ? g_kept_areas.usable(flags) : nullptr;
+    if (!kept)
+        return nullptr;
+    const auto it = kept->find(area_key);
+    return it != kept->end() ? it->second.d : nullptr;
 }
 
 // The AREA row of the descriptor: taken from it when it holds every
@@ -203,8 +255,10 @@ VaultAreaRowsKept::VaultAreaRowsKept()
 
 VaultAreaRowsKept::~VaultAreaRowsKept()
 {
-    if (--g_kept_areas.scopes == 0)
+    if (--g_kept_areas.scopes == 0) {
         g_kept_areas.rows.clear();
+        g_kept_areas.dataset.reset();
+    }
 }
 
 bool vault_dset_name_ok(const std::string &name)
@@ -251,11 +305,14 @@ Rc vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short flag
         return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
     MDscOwner full;
     void *block = nullptr;
-    if (MDscCreateDBObj(full.out(), 0, 1, &block, 0, "DATASET") != RC_OK)
+    const MDscEl *layout = g_kept_areas.dataset_layout();
+    if (!layout && MDscCreateDBObj(full.out(), 0, 1, &block, 0, "DATASET") != RC_OK)
         return RC_FAILED;
     const MDscEl *values = dset;
-    if (!vaultutil::holds_all(dset, full.d)) {
+    if (!holds_layout(dset, layout ? layout : full.d)) {
         // Only the identifier: the row is read.
+        if (!full.d && MDscCreateDBObj(full.out(), 0, 1, &block, 0, "DATASET") != RC_OK)
+            return RC_FAILED;
         const Rc rc = db_retrieve("DATASET", 0, dset, full.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
         if (rc == RC_NOT_FOUND)
             return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
@@ -265,13 +322,18 @@ Rc vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short flag
     }
     out.dset_key = text(values, "DSET_KEY");
     out.area_key = text(values, "AREA_KEY");
-    MDscOwner area_key;
-    if (MDscAddEl(area_key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, out.area_key.c_str()) != RC_OK)
-        return RC_FAILED;
+    // A kept AREA row serves as it is, else the row is made and read.
     MDscOwner area;
-    Rc rc = area_row(area_key.d, area, flags, quiet, op);
-    if (rc != RC_OK)
-        return rc;
+    const MDscEl *area_values = kept_area_row(out.area_key, flags);
+    Rc rc = RC_OK;
+    if (!area_values) {
+        MDscOwner area_key;
+        if (MDscAddEl(area_key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, out.area_key.c_str()) != RC_OK)
+            return RC_FAILED;
+        if ((rc = area_row(area_key.d, area, flags, quiet, op)) != RC_OK)
+            return rc;
+        area_values = area.d;
+    }
 
     if (!has(values, "DSET_NAME"))
         return fail(quiet, "S-0009-TRANS-ATTR", op, 2, "DSET_NAME", "DATASET");
@@ -290,7 +352,7 @@ Rc vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short flag
         return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
     out.generation = rev.empty() ? -1 : std::atoi(rev.c_str());
     AreaInfo info;
-    if ((rc = resolve_row(area.d, info, true, true, flags, quiet, op)) != RC_OK)
+    if ((rc = resolve_row(area_values, info, true, true, flags, quiet, op)) != RC_OK)
         return rc;
     out.host = info.host;
     out.kind = info.kind;

@@ -794,8 +794,7 @@ TEST_F(CopyBom, OverridesHoldForTheRunAndDesignatorsFollowTheirRows)
 }
 
 // A run reads each setup value once; the next run reads them again, so a
-// value changed between two runs (committed or rolled back) is the one the
-// next run follows.
+// value changed between two runs is the one the next run follows.
 TEST_F(CopyBom, EachRunFollowsTheSetupAsItStandsWhenItStarts)
 {
     ASSERT_EQ(copy(), RC_OK); // all of R, its children and the document

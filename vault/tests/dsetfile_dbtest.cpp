@@ -104,6 +104,19 @@ TEST_F(DsetFiles, IdentifierOnlyDescriptorsReadTheirRow)
     EXPECT_EQ(std::string(alloc_full), path("w2", "B.DWG"));
     EXPECT_EQ(work, 1);
     std::free(alloc_full);
+
+    // Over a run of file operations a whole descriptor serves as it is and
+    // one of the identifier alone still reads its row.
+    VaultAreaRowsKept kept;
+    Dsc whole(dataset("D7", "2", "C.DWG", "W2"));
+    for (int round = 0; round < 2; ++round) {
+        DsetFile f;
+        ASSERT_EQ(vault_dset_file(whole, f, true, OPEN_FLEXIBLE, 0), RC_OK);
+        EXPECT_EQ(f.full_name, path("w2", "C.DWG"));
+        ASSERT_EQ(vault_dset_file(key, f, true, OPEN_FLEXIBLE, 0), RC_OK);
+        EXPECT_EQ(f.full_name, path("w2", "B.DWG"));
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 TEST_F(DsetFiles, CopyAndMoveBetweenWorkAreasKeepTheOldFileUnlessReplacing)
