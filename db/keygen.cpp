@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -680,6 +681,39 @@ Rc unsave_gen_name(const char *mask_id, const char *previous_key, const char *ge
     return rc;
 }
 
+namespace {
+
+// Where the held keys end with the transaction (a server's other sessions
+// may commit in between), the mask services of every class are read in one
+// statement at the first need, so that the transaction's later classes read
+// nothing; a class without a row holds no keys.
+Rc all_service_keys(const std::string &class_name, std::vector<std::string> *keys)
+{
+    const char *names[] = {"COL1", "COL2"};
+    short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
+    short lengths[] = {32, 32};
+    MDscOwner layout;
+    Rc rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);
+    if (rc != RC_OK)
+        return rc;
+    std::map<std::string, std::vector<std::string>> by_class;
+    by_class[class_name];
+    rc = run_select("SELECT CLASS_NAME, KEY_NAME FROM ZZ_MASK_SERV", nullptr, layout.d, [&](SqlCursor *cursor) -> Rc {
+        MDscEl *r = nullptr;
+        Rc fetched;
+        while ((fetched = FetchDB(&r, cursor)) == RC_OK)
+            by_class[rtrim(text_of(r[0]).c_str())].push_back(text_of(r[1]));
+        return fetched == RC_NOT_FOUND ? RC_OK : fetched;
+    });
+    if (rc != RC_OK)
+        return rc;
+    *keys = by_class[class_name];
+    keycache::hold_all_service_keys(std::move(by_class));
+    return RC_OK;
+}
+
+} // namespace
+
 Rc mask_service_keys(const char *cls, std::vector<std::string> *keys)
 {
     keys->clear();
@@ -691,6 +725,9 @@ Rc mask_service_keys(const char *cls, std::vector<std::string> *keys)
         *keys = *held;
         return RC_OK;
     }
+    uint64_t mark = 0;
+    if (FSQL_GetTransState() != TRANS_IDLE && !esql_others_commit_mark(&mark))
+        return all_service_keys(class_name, keys);
     Rc rc = select_texts("SELECT KEY_NAME FROM ZZ_MASK_SERV WHERE CLASS_NAME=?", {class_name}, 32, keys);
     if (rc == RC_OK)
         keycache::hold_service_keys(class_name, *keys);

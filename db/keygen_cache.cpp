@@ -44,8 +44,16 @@ struct ServiceKeysRead {
     bool checked = true;
 };
 ServiceKeysRead g_service_read;
+// g_service_keys holds every class's keys: a class it does not name has none.
+bool g_service_all = false;
 std::vector<std::pair<std::string, Held>> g_savepoints;         // oldest first
 bool g_own = false;
+
+void forget_service_keys()
+{
+    g_service_keys.clear();
+    g_service_all = false;
+}
 
 std::string rtrim(const char *text)
 {
@@ -135,7 +143,7 @@ void forget()
     if (g_service_read.others_known)
         g_service_read.checked = false;
     else
-        g_service_keys.clear();
+        forget_service_keys();
 }
 
 bool same_name(const std::string &a, const char *b)
@@ -155,7 +163,7 @@ void savepoint(short op, const char *name)
         return;
     }
     if (op == ESQL_SAVEPOINT_ROLLBACK)
-        g_service_keys.clear();
+        forget_service_keys();
     std::size_t i = g_savepoints.size();
     while (i > 0 && !same_name(g_savepoints[i - 1].first, name))
         --i;
@@ -266,7 +274,7 @@ Rc before_statement(const char *text)
         return RC_OK;
     const TextKind kind = kind_of(text);
     if (!g_service_keys.empty() && !kind.reads && kind.services)
-        g_service_keys.clear();
+        forget_service_keys();
     if (g_own || g_held.masks.empty())
         return RC_OK;
     const bool masks = kind.masks;
@@ -340,11 +348,14 @@ const std::vector<std::string> *service_keys(const std::string &cls)
         uint64_t others = 0;
         if (!esql_others_commit_mark(&others) || others != g_service_read.others ||
             esql_undo_serial() != g_service_read.undo || esql_connection_serial() != g_service_read.connection)
-            g_service_keys.clear();
+            forget_service_keys();
     }
     g_service_read.checked = true;
+    static const std::vector<std::string> none;
     auto it = g_service_keys.find(cls);
-    return it != g_service_keys.end() ? &it->second : nullptr;
+    if (it != g_service_keys.end())
+        return &it->second;
+    return g_service_all && !g_service_keys.empty() ? &none : nullptr;
 }
 
 void hold_service_keys(const std::string &cls, const std::vector<std::string> &keys)
@@ -356,6 +367,14 @@ void hold_service_keys(const std::string &cls, const std::vector<std::string> &k
         g_service_read.others_known = esql_others_commit_mark(&g_service_read.others);
     }
     g_service_keys[cls] = keys;
+}
+
+void hold_all_service_keys(std::map<std::string, std::vector<std::string>> keys)
+{
+    forget_service_keys();
+    hold_service_keys("", {});
+    g_service_keys = std::move(keys);
+    g_service_all = true;
 }
 
 bool held(const std::string &mask_id)

@@ -21,6 +21,7 @@
 // the row lock, and then reads the row as this transaction committed it.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,8 @@ void advance(const std::string &mask_id, const std::string &key);
 // the first use in a transaction.
 const std::vector<std::string> *service_keys(const std::string &cls);
 void hold_service_keys(const std::string &cls, const std::vector<std::string> &keys);
+// Every class's keys at once (a class not named has none).
+void hold_all_service_keys(std::map<std::string, std::vector<std::string>> keys);
 
 // The key generation's own statements on ZZ_MASK while it lives: they
 // neither write back nor forget what is held.

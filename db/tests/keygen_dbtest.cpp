@@ -428,6 +428,55 @@ TEST_F(KeygenTest, MaskServicesAreReadAgainAfterEveryChangeOfOursOrAnotherSessio
     EXPECT_TRUE(codes().empty());
 }
 
+// Read for every class at once where a transaction's reads end with it: a
+// class read after another, with rows or none, still sees its own rows and
+// every change to them.
+TEST_F(KeygenTest, MaskServicesOfEveryClassFollowChanges)
+{
+    exec("INSERT INTO ZZ_MASK_SERV VALUES ('KG_ITEM', 1, 'Item', 'ITEM_KEY', 'Key', 8)");
+    exec("INSERT INTO ZZ_MASK_SERV VALUES ('KG_DOC', 1, 'Doc', 'DOC_KEY', 'Key', 8)");
+    commit_all();
+    const auto keys = [](const char *cls) {
+        std::vector<std::string> out;
+        EXPECT_EQ(mask_service_keys(cls, &out), RC_OK);
+        for (std::string &k : out)
+            k = sessiontest::trimmed(k.c_str());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Keys = std::vector<std::string>;
+    // The first list begins the transaction; the next ones read within it.
+    EXPECT_EQ(keys("KG_ITEM"), Keys{"ITEM_KEY"});
+    EXPECT_EQ(keys("KG_ITEM"), Keys{"ITEM_KEY"});
+    EXPECT_EQ(keys("KG_DOC"), Keys{"DOC_KEY"});
+    EXPECT_EQ(keys("KG_NONE"), Keys{});
+    // Our own change to a class read as one without rows.
+    ASSERT_EQ(
+        FSQL_exec_immediately("INSERT INTO ZZ_MASK_SERV VALUES ('KG_NONE', 1, 'None', 'NEW_KEY', 'New', 8)", nullptr),
+        RC_OK);
+    EXPECT_EQ(keys("KG_NONE"), Keys{"NEW_KEY"});
+    EXPECT_EQ(keys("KG_DOC"), Keys{"DOC_KEY"});
+    // A rollback forgets it.
+    (void)trans_rollback();
+    EXPECT_EQ(keys("KG_ITEM"), Keys{"ITEM_KEY"});
+    EXPECT_EQ(keys("KG_NONE"), Keys{});
+    commit_all();
+    // Another session's commit to a class other than the one read first.
+    OtherSession other(*db_);
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(keys("KG_ITEM"), Keys{"ITEM_KEY"});
+    EXPECT_EQ(keys("KG_DOC"), Keys{"DOC_KEY"});
+    commit_all();
+    ASSERT_TRUE(other.exec("INSERT INTO ZZ_MASK_SERV VALUES ('KG_DOC', 2, 'Doc', 'REV_KEY', 'Rev', 2)"));
+    EXPECT_EQ(keys("KG_ITEM"), Keys{"ITEM_KEY"});
+    EXPECT_EQ(keys("KG_DOC"), (Keys{"DOC_KEY", "REV_KEY"}));
+    commit_all();
+    ASSERT_TRUE(other.exec("DELETE FROM ZZ_MASK_SERV WHERE CLASS_NAME = 'KG_DOC'"));
+    EXPECT_EQ(keys("KG_ITEM"), Keys{"ITEM_KEY"});
+    EXPECT_EQ(keys("KG_DOC"), Keys{});
+    EXPECT_TRUE(codes().empty());
+}
+
 TEST_F(KeygenTest, FindNumbersAndTheSiteSwitch)
 {
     const std::pair<const char *, const char *> cases[] = {
