@@ -14,11 +14,12 @@ struct Var {
     const char *name;
     short type;
     short length;
-    const char *value; // as text; nullptr: no value
+    const char *value = nullptr; // as text; nullptr: no value
 };
 
-// A descriptor with the given elements, values converted from their texts.
-inline MDscEl *make(const std::vector<Var> &vars)
+// A descriptor with the given elements, values converted from their texts;
+// its names and values kept as the modes say (MDscCreate's).
+inline MDscEl *make(const std::vector<Var> &vars, short name_mode = 0, short value_mode = 0)
 {
     std::vector<const char *> names;
     std::vector<short> types, lengths;
@@ -30,7 +31,8 @@ inline MDscEl *make(const std::vector<Var> &vars)
     MDscEl *d = nullptr;
     EXPECT_EQ(
         RC_OK,
-        MDscCreate(&d, 0, 0, nullptr, static_cast<short>(vars.size()), names.data(), types.data(), lengths.data()));
+        MDscCreate(&d, name_mode, value_mode, nullptr, static_cast<short>(vars.size()), names.data(), types.data(),
+                   lengths.data()));
     for (size_t i = 0; i < vars.size(); ++i) {
         if (vars[i].value) {
             EXPECT_EQ(RC_OK, MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, vars[i].value));

@@ -7,39 +7,22 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/result.h"
+#include "core/tests/descr_vars.h"
 #include "core/types.h"
 #include "db/row_shape.h"
 
 namespace {
 
-struct El {
-    const char *name;
-    short type;
-    short length;
-};
-
-MDscEl *made(const std::vector<El> &els, short name_mode)
-{
-    std::vector<const char *> names;
-    std::vector<short> types, lengths;
-    for (const El &e : els) {
-        names.push_back(e.name);
-        types.push_back(e.type);
-        lengths.push_back(e.length);
-    }
-    MDscEl *d = nullptr;
-    EXPECT_EQ(RC_OK, MDscCreate(&d, name_mode, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(els.size()),
-                                names.data(), types.data(), lengths.data()));
-    return d;
-}
+// Layouts only: no values.
+MDscEl *made(const std::vector<Var> &els, short name_mode) { return make(els, name_mode, MDSC_VALUES_IN_BLOCK); }
 
 TEST(RowShape, MatchesTheSameNamesTypesAndLengthsOnly)
 {
-    const std::vector<El> base = {{"ZZ_ID", KDT_LONG_TYPE, 4}, {"UNIT", KDT_STR_TYPE, 8}, {"GRADE", KDT_STR_TYPE, 3}};
+    const std::vector<Var> base = {{"ZZ_ID", KDT_LONG_TYPE, 4}, {"UNIT", KDT_STR_TYPE, 8}, {"GRADE", KDT_STR_TYPE, 3}};
     MDscOwner kept_from(made(base, MDSC_NAMES_IN_BLOCK));
     const RowShape shape = RowShape::of(kept_from.d);
     struct Case {
-        std::vector<El> els;
+        std::vector<Var> els;
         bool matches;
     };
     const Case cases[] = {
