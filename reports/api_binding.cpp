@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char *kApplication = "PIRLARW";
+// Longer than any password form of the library (which refuses a longer one).
+constexpr std::size_t kLongestForm = 64;
 
 void *g_library = nullptr;
 std::string g_library_path;
@@ -167,25 +169,40 @@ namespace {
 // to some text, so the one the library accepts for the user is taken; when
 // neither is accepted the stored form's text goes to the log-in, which
 // then says why it refuses.
+// Both forms are texts of the column's width over an alphabet that holds the
+// blank, and the file's reader trims its values: a form that began with
+// blanks reaches here without them. So the form is also tried with blanks
+// put back in front, as long as the library still takes it for a form.
 std::string login_password(const std::string &user, const std::string &form)
 {
-    const std::string candidates[] = {DecodeUserPswd(user, form), DecodePswd(form)};
     auto *verify = function("PRL_VerifyLogin", &g_verify_login);
-    const std::string *chosen = nullptr;
-    for (const std::string &c : candidates) {
-        if (c.empty())
-            continue;
-        if (chosen == nullptr)
-            chosen = &c;
-        if (verify != nullptr && (verify(user.c_str(), c.c_str()) & 0xffff) == 1) {
-            chosen = &c;
-            break;
+    std::string chosen;
+    // True when the text tried decodes to a password the library accepts;
+    // decoded tells whether it decoded at all (a text longer than the
+    // library's forms does not).
+    const auto accepted = [&](const std::string &tried, bool &decoded) {
+        decoded = false;
+        for (const std::string &c : {DecodeUserPswd(user, tried), DecodePswd(tried)}) {
+            if (c.empty())
+                continue;
+            decoded = true;
+            if (chosen.empty())
+                chosen = c;
+            if (verify != nullptr && (verify(user.c_str(), c.c_str()) & 0xffff) == 1) {
+                chosen = c;
+                return true;
+            }
         }
-    }
+        return false;
+    };
+    std::string tried = form;
+    bool decoded = true;
+    while (!accepted(tried, decoded) && decoded && verify != nullptr && tried.size() < kLongestForm)
+        tried.insert(0, 1, ' ');
     // A refused candidate's message is no reason of the log-in's.
     if (auto *clear = function("PRL_MsgClearIntBuffer", &g_msg_clear); clear != nullptr && verify != nullptr)
         clear();
-    return chosen != nullptr ? *chosen : std::string();
+    return chosen;
 }
 
 // The library's messages of the last call, one line each, blanks squeezed

@@ -16,6 +16,8 @@
 #include "programs/Pirlarw/tests/demo_product_fixture.h"
 #include "reports/work_db.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
+#include "core/scramble.h"
+#include "platform/esql/esql.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +122,35 @@ protected:
         return out;
     }
 
+    // The form of a password under the installation key in force: keyed by
+    // the user's name (the stored form) or by nothing (the transport form).
+    static std::string form_of(const std::string &plain, const char *user)
+    {
+        std::string padded = plain;
+        padded.resize(12, ' ');
+        char *enc = str_revers_encrypt(padded.c_str(), 12, PSWD_ALPHABET, 1, user);
+        std::string form = enc != nullptr ? enc : "";
+        std::free(enc);
+        return form;
+    }
+    // A password whose form begins with a blank.
+    static std::string blank_led(const char *user)
+    {
+        for (int n = 0; n < 100000; ++n)
+            if (const std::string plain = "pw" + std::to_string(n); form_of(plain, user).front() == ' ')
+                return plain;
+        return {};
+    }
+    static void set_stored(const std::string &user, std::string form)
+    {
+        std::string name = user;
+        EsqlVar vars[] = {{ESQL_CHAR, static_cast<int32_t>(form.size() + 1), form.data(), nullptr, nullptr},
+                          {ESQL_CHAR, static_cast<int32_t>(name.size() + 1), name.data(), nullptr, nullptr}};
+        EsqlSqlda in{2, vars, false};
+        ASSERT_EQ(esql_execute_text("UPDATE USERS SET PASSWORD = ? WHERE USER_NAME = ?", &in, nullptr), 0)
+            << esql_ca()->sqlerrm;
+    }
+
     std::unique_ptr<MainWindow> window_;
     static inline std::unique_ptr<RunningVdServer> server_;
 };
@@ -197,6 +229,32 @@ TEST_F(EoVaultCommentsTest, TheInterfaceFilesPasswordLogsInInTheStoredOrTheTrans
         else
             EXPECT_NE(mdlAPI::LoginFailure().find(c.reason), std::string::npos) << c.what << ": " << mdlAPI::LoginFailure();
         EXPECT_EQ(mdlAPI::LoginFailure().find(c.form), std::string::npos) << c.what;
+        mdlAPI::LogoutAndDisconnect();
+    }
+}
+
+// Either form may begin with a blank, which the file's reader trims off with
+// the rest of a value's blanks; the password still logs in.
+TEST_F(EoVaultCommentsTest, AFormThatBeganWithABlankStillLogsIn)
+{
+    RwRows row;
+    ASSERT_EQ(rw_zuv_query("SELECT PASSWORD FROM USERS WHERE USER_NAME = ?", {"admin"}, 0, &row), 0);
+    ASSERT_EQ(row.size(), 1u);
+    struct Restore {
+        std::string form;
+        ~Restore() { set_stored("admin", form); }
+    } const restore{rw_text(row.rows[0][0])};
+    for (const char *key : {"admin", static_cast<const char *>(nullptr)}) {
+        const char *what = key != nullptr ? "stored" : "transport";
+        const std::string plain = blank_led(key);
+        ASSERT_FALSE(plain.empty()) << what;
+        set_stored("admin", form_of(plain, "admin"));
+        write_intf("RELATION=USER\nUSER_NAME=admin\nPASSWORD=" + form_of(plain, key) +
+                   "\nRELATION=PROJ\nPROJECT_ID=CONV-200\n");
+        ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
+        EXPECT_NE(rw().IntfPswd.front(), ' ') << what;
+        EXPECT_EQ(mdlAPI::ConnectZuvApi(), 1) << what << ": " << mdlAPI::LoginFailure();
+        EXPECT_EQ(mdlAPI::LoginFailure(), "") << what;
         mdlAPI::LogoutAndDisconnect();
     }
 }
