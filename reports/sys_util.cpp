@@ -43,15 +43,75 @@ bool is_numeric(const std::string &text)
            plain.find_first_of("xXnN") == std::string::npos;
 }
 
+// The text of a date in the short format, its two-digit year written in full
+// as the platform's date parser reads it (1930 to 2029); the text as it is
+// when its year is not two digits. The year is the text's run of digits that
+// stands where the format's year stands among its numeric fields.
+QString with_full_year(const QString &text, const QString &format)
+{
+    int year_field = -1, fields = 0;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        qsizetype n = 1;
+        while (i + n < format.size() && format[i + n] == c)
+            ++n;
+        if ((c == u'd' || c == u'M') && n <= 2)
+            ++fields;
+        else if (c == u'y')
+            year_field = fields++;
+        i += n;
+    }
+    int field = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype n = 0;
+        while (i + n < text.size() && text[i + n].isDigit())
+            ++n;
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        if (field++ == year_field) {
+            if (n != 2)
+                return text;
+            const int yy = text.mid(i, 2).toInt();
+            return text.left(i) + QString::number(yy < 30 ? 2000 + yy : 1900 + yy) + text.mid(i + 2);
+        }
+        i += n;
+    }
+    return text;
+}
+
+// A date in the system's short date format, the year written as the format
+// writes it or in full (the toolkit alone would read a two-digit 26 as 1926).
+QDate system_short_date(const QString &text)
+{
+    const QLocale system = QLocale::system();
+    const QString format = system.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yy")) || format.contains(QLatin1String("yyyy")))
+        return system.toDate(text, format);
+    QString full = format;
+    full.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    if (const QDate d = system.toDate(text, full); d.isValid())
+        return d;
+    return system.toDate(with_full_year(text, format), full);
+}
+
 QDate parse_date(const std::string &text)
 {
     const QString t = QString::fromStdString(rw_trim(text));
     if (t.isEmpty())
         return {};
-    for (const char *format : {"yyyy-MM-dd", "yyyy/MM/dd", "dd/MM/yyyy", "d/M/yyyy", "dd.MM.yyyy", "yyyyMMdd"})
+    for (const char *format : {"yyyy-MM-dd", "yyyy/MM/dd"})
         if (const QDate d = QDate::fromString(t, QString::fromLatin1(format)); d.isValid())
             return d;
-    return QLocale::system().toDate(t, QLocale::ShortFormat);
+    // The user's own way of writing a date comes before the others, so that
+    // 3/4/2026 is the 4th of March where the system writes the month first.
+    if (const QDate d = system_short_date(t); d.isValid())
+        return d;
+    for (const char *format : {"dd/MM/yyyy", "d/M/yyyy", "dd.MM.yyyy", "yyyyMMdd"})
+        if (const QDate d = QDate::fromString(t, QString::fromLatin1(format)); d.isValid())
+            return d;
+    return {};
 }
 
 bool is_date(const std::string &text)

@@ -11,7 +11,7 @@ packages=(
   libpq-dev postgresql postgresql-client
   libssl-dev libsystemd-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev libgl-dev libqt6opengl6-dev
-  xvfb xauth fonts-dejavu-core poppler-utils
+  xvfb xauth fonts-dejavu-core poppler-utils locales
   libcurl4-openssl-dev python3-aiosmtpd
   openjdk-17-jdk-headless junit4
   qt6-pdf-dev libreoffice-writer-nogui libreoffice-calc-nogui

@@ -5,6 +5,11 @@
 #include "reports/tests/rw_fixture.h"
 #include "reports/work_db.h"
 
+#include <QDate>
+#include <QLocale>
+
+#include <cstdlib>
+
 using namespace mdlSysUtil;
 using mdlAccesDbUtil::GetSysMessage;
 
@@ -169,4 +174,31 @@ TEST_F(SysUtilTest, CheckControlKeepsTheUserInAWrongField)
     text = "12";
     pending = RwCheckedField{[&] { return text; }, nullptr};
     EXPECT_TRUE(mdlCrystalItem::CheckControl(kind, pending));
+}
+
+// A date as the system writes it in its short format reads back as that day,
+// with the year in the format's digits or in full; run under the locales the
+// build makes (a month-first and a day-first one with two-digit years), and
+// skipped when the one asked for is not there.
+TEST_F(SysUtilTest, ADateInTheSystemsShortFormatReadsBackAsThatDay)
+{
+    const char *wanted = std::getenv("VPDM_TEST_LOCALE");
+    if (wanted != nullptr && QLocale::system().name() != QLatin1String(wanted))
+        GTEST_SKIP() << "no locale " << wanted;
+    const QLocale system = QLocale::system();
+    QString full = system.dateFormat(QLocale::ShortFormat);
+    if (!full.contains(QLatin1String("yyyy")))
+        full.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    for (const QDate day : {QDate(2026, 3, 4), QDate(2026, 12, 29), QDate(2000, 2, 29), QDate(1930, 1, 1), QDate(2029, 12, 31)}) {
+        const long digits = day.year() * 10000L + day.month() * 100L + day.day();
+        for (const QString &shown : {system.toString(day, QLocale::ShortFormat), system.toString(day, full)}) {
+            long read = 0;
+            EXPECT_TRUE(rw_date_digits(shown.toStdString(), &read)) << shown.toStdString();
+            EXPECT_EQ(read, digits) << shown.toStdString();
+        }
+    }
+    long read = 0;
+    EXPECT_TRUE(rw_date_digits("2026-03-04", &read));
+    EXPECT_EQ(read, 20260304L);
+    EXPECT_FALSE(rw_date_digits("31.02.2026", &read));
 }
