@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // A copy of a word in upper case (keywords compare in upper case).
 std::string esql_upper(std::string text);
@@ -41,6 +42,9 @@ struct EsqlTranslation {
     int wait_seconds = -1;
     int params = 0;     // placeholders in the text
     bool locks = false; // SELECT .. FOR UPDATE
+    // A select sent without a DISTINCT that a unique key made needless: the
+    // result columns of that key, in which its rows must differ.
+    std::vector<int> unique_columns;
 };
 
 // Translates one statement; a failure returns a negative status and leaves

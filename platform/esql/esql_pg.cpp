@@ -35,10 +35,12 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <set>
 #include <system_error>
 
 #include "platform/esql/esql_dialect.h"
+#include "platform/esql/esql_distinct.h"
 #include "platform/esql/esql_engine.h"
 #include "platform/esql/esql_pg_copy.h"
 #include "platform/esql/esql_pg_statements.h"
@@ -886,6 +888,7 @@ public:
         for (std::string &name : kept_.clear())
             if (deallocate)
                 forget(name);
+        unique_keys_.clear(); // asked again with the statements prepared afresh
         ++generation_;
     }
 
@@ -1023,6 +1026,9 @@ public:
         }
         if (tr.verb == EsqlTranslation::Ddl)
             serials_.clear();
+        if (tr.verb == EsqlTranslation::Select && !tr.locks)
+            if (int32_t st = without_needless_distinct(&tr))
+                return st;
         if (changes_schema(tr))
             schema_changes(); // kept statements may describe what it changes
         const std::string name = statement_name();
@@ -1148,6 +1154,62 @@ public:
             it = serial_attnums_.emplace(table, std::move(attnums)).first;
         }
         *serial = it->second.count(column) > 0;
+        return 0;
+    }
+
+    // A SELECT DISTINCT that cannot remove a row is sent without DISTINCT
+    // (esql_distinct.h), sparing the server its sort by every column.
+    int32_t without_needless_distinct(EsqlTranslation *tr)
+    {
+        EsqlDistinctSelect select;
+        if (!esql_distinct_select(tr->text, &select))
+            return 0;
+        const EsqlUniqueKeys *keys = nullptr;
+        if (int32_t rc = unique_keys(select.table, &keys))
+            return rc;
+        std::string plain = esql_without_distinct(tr->text, select, *keys, &tr->unique_columns);
+        if (!plain.empty())
+            tr->text = std::move(plain);
+        return 0;
+    }
+
+    // The unique keys are asked again (one was found not to hold).
+    void forget_unique_keys() { unique_keys_.clear(); }
+
+    // The unique keys of a table that hold for every row at every moment:
+    // unique indexes over NOT NULL columns only, checked at once, neither
+    // partial nor over expressions. Asked once until the catalogue may
+    // have changed.
+    int32_t unique_keys(const std::string &table, const EsqlUniqueKeys **keys)
+    {
+        const std::string key = lower(table);
+        auto it = unique_keys_.find(key);
+        if (it == unique_keys_.end()) {
+            EsqlUniqueKeys found;
+            if (esql_valid_identifier(table)) {
+                Result r;
+                if (int32_t rc = query(
+                        "SELECT x.indexrelid, upper(a.attname) FROM pg_index x "
+                        "CROSS JOIN LATERAL unnest(x.indkey::int2[]) AS k(attnum) "
+                        "JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum "
+                        "WHERE x.indrelid = to_regclass($1) AND x.indisunique AND x.indimmediate AND x.indisvalid "
+                        "AND x.indpred IS NULL AND x.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM "
+                        "unnest(x.indkey::int2[]) AS n(attnum) JOIN pg_attribute b ON b.attrelid = x.indrelid "
+                        "AND b.attnum = n.attnum WHERE NOT b.attnotnull) ORDER BY x.indexrelid",
+                        {key}, &r))
+                    return rc;
+                std::string index;
+                for (int row = 0; row < PQntuples(r.get()); ++row) {
+                    if (found.empty() || index != PQgetvalue(r.get(), row, 0)) {
+                        index = PQgetvalue(r.get(), row, 0);
+                        found.emplace_back();
+                    }
+                    found.back().push_back(PQgetvalue(r.get(), row, 1));
+                }
+            }
+            it = unique_keys_.emplace(key, std::move(found)).first;
+        }
+        *keys = &it->second;
         return 0;
     }
 
@@ -1652,6 +1714,7 @@ public:
         serials_.clear();
         serial_attnums_.clear();
         serial_function_ = false;
+        unique_keys_.clear();
     }
 
     int32_t catalog_query(const std::string &sql, const std::vector<std::string> &params,
@@ -1794,6 +1857,7 @@ private:
     bool schema_changed_ = false; // the open transaction changed the schema
     std::string last_state_;      // the SQLSTATE of the last failed call
     std::map<std::string, EsqlSerialColumn> serials_;
+    std::map<std::string, EsqlUniqueKeys> unique_keys_;
     std::map<unsigned, std::set<int>> serial_attnums_;
     bool serial_function_ = false;
     std::map<std::string, std::string> settings_;
@@ -1809,6 +1873,28 @@ private:
     static constexpr int kAheadLimit = 4000;
     static constexpr int kAheadRowsPerInsert = 500;
 };
+
+// Whether the rows of a result differ in the given columns.
+bool rows_differ(const PGresult *r, const std::vector<int> &columns)
+{
+    const int rows = PQntuples(r);
+    if (rows < 2)
+        return true;
+    std::unordered_set<std::string> seen;
+    seen.reserve(static_cast<size_t>(rows));
+    std::string key;
+    for (int row = 0; row < rows; ++row) {
+        key.clear();
+        for (const int c : columns) {
+            key += PQgetisnull(r, row, c) ? 'N' : 'V';
+            key.append(PQgetvalue(r, row, c), static_cast<size_t>(PQgetlength(r, row, c)));
+            key += '\0';
+        }
+        if (!seen.insert(key).second)
+            return false;
+    }
+    return true;
+}
 
 PgPrepared::~PgPrepared()
 {
@@ -1828,6 +1914,14 @@ int32_t PgPrepared::run(const EsqlSqlda *in, Result *result)
     const bool older = transaction_ == 0 || transaction_ != engine->transaction();
     int32_t rc = send(in, result);
     if (rc != 0 && rc != -908 && engine->plan_went_stale(older)) {
+        if (int32_t st = take_fresh())
+            return st;
+        rc = send(in, result);
+    }
+    if (rc == 0 && !tr_.unique_columns.empty() && *result && !rows_differ(result->get(), tr_.unique_columns)) {
+        // The key that made DISTINCT needless is gone (another session's
+        // change): the text is prepared again as it stands now.
+        engine->forget_unique_keys();
         if (int32_t st = take_fresh())
             return st;
         rc = send(in, result);
