@@ -146,8 +146,11 @@ Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vec
     const Rc rc = run_select(text, binds, 0, h);
     if (rc != RC_OK)
         return rc;
+    // Each row found from the one before it, not by a walk from the first.
+    ArrayRow at = nullptr;
     for (int32_t r = 0; r < h.a->row_count; ++r) {
-        if (ArrayMDscToRow(h.a, r) != RC_OK)
+        at = ArrayGetNextRow(h.a, at);
+        if (!at || ArraySetCurrentFast(h.a, r, at) != RC_OK || ArrayMDscToCurRow(h.a) != RC_OK)
             return RC_FAILED;
         Row row = copy_row(ArrayGetMDsc(h.a));
         ArrayMDscToBase(h.a);
