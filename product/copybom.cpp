@@ -236,7 +236,7 @@ Rc RowsAhead::read(const std::string &head, const std::string &tail, const char 
                    const char *revision_column, const std::vector<std::string> &keys)
 {
     std::vector<cbom::Row> rows;
-    const Rc rc = cbom::select_rows_for_keys(head, tail, table, key_column, keys, rows);
+    const Rc rc = cbom::select_views_for_keys(head, tail, table, key_column, keys, kept_, rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     for (const std::string &k : keys)
@@ -274,6 +274,7 @@ void RowsAhead::clear()
     known_.clear();
     rows_.clear();
     revisions_.clear();
+    kept_.clear();
 }
 
 Rc DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **new_key, char **new_revision, short *flag)
