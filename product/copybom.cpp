@@ -236,7 +236,7 @@ Rc RowsAhead::read(const std::string &head, const std::string &tail, const char 
                    const char *revision_column, const std::vector<std::string> &keys)
 {
     std::vector<cbom::Row> rows;
-    const Rc rc = cbom::select_rows_for_keys(head, tail, table, key_column, keys, rows);
+    const Rc rc = cbom::select_views_for_keys(head, tail, table, key_column, keys, kept_, rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     for (const std::string &k : keys)
@@ -274,6 +274,7 @@ void RowsAhead::clear()
     known_.clear();
     rows_.clear();
     revisions_.clear();
+    kept_.clear();
 }
 
 Rc DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **new_key, char **new_revision, short *flag)
@@ -921,10 +922,28 @@ struct PartListLevel {
         if (!ahead.known(child) && listed.insert(child).second)
             keys.push_back(std::move(child));
     }
-    const Rc rc = ahead.read("SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", " ORDER BY ZZ_ID", "ITEM_PS_DEF",
-                             "PARENT_ITEM", "PARENT_REVISION", keys);
+    // Most children are leaves: which of them have structure rows is read
+    // from the parent index alone, and only theirs are read whole. (A select
+    // of whole rows for a list of keys may be planned as a walk of the whole
+    // table when the keys look as many as its rows.)
+    std::vector<Row> parents;
+    Rc rc = cbom::select_rows_for_keys("SELECT DISTINCT PARENT_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", "",
+                                       "ITEM_PS_DEF", "PARENT_ITEM", keys, parents);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    std::unordered_set<std::string> with_rows;
+    for (const Row &r : parents)
+        with_rows.insert(cbom::text_at(r.get(), 0));
+    std::vector<std::string> assemblies;
+    for (const std::string &k : keys)
+        if (with_rows.count(k))
+            assemblies.push_back(k);
+    rc = ahead.read("SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", " ORDER BY ZZ_ID", "ITEM_PS_DEF",
+                    "PARENT_ITEM", "PARENT_REVISION", assemblies);
     if (rc != RC_OK)
         return rc;
+    for (const std::string &k : keys)
+        ahead.mark_known(k);
     // The item rows of the same children (the copy adds items under new keys
     // only).
     std::vector<std::string> unread;

@@ -75,6 +75,7 @@ public:
     void clear();
 
 private:
+    cbom::KeptRows kept_; // the selects the rows are views of; goes after them
     std::unordered_set<std::string> known_;
     std::unordered_map<std::string, Rows> rows_;
     std::unordered_map<std::string, std::vector<std::string>> revisions_; // of each key, in the order read

@@ -64,16 +64,36 @@ BoundValues::BoundValues(const std::vector<Bind> &binds) : numbers_(binds.size()
 
 namespace {
 
+void free_array(Array *a)
+{
+    if (a) {
+        ArrayMDscToBase(a);
+        ArrayFree(a, 1);
+    }
+}
+
 struct ArrayHold {
     Array *a = nullptr;
-    ~ArrayHold()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
+    ~ArrayHold() { free_array(a); }
 };
+
+// Hands each row of the array in order to take (the array's descriptor bound
+// to it), each found from the one before it rather than by a walk from the
+// first. take's failure ends the walk.
+template <class Take> Rc each_row(Array *a, Take take)
+{
+    ArrayRow at = nullptr;
+    for (int32_t r = 0; r < a->row_count; ++r) {
+        at = ArrayGetNextRow(a, at);
+        if (!at || ArraySetCurrentFast(a, r, at) != RC_OK || ArrayMDscToCurRow(a) != RC_OK)
+            return RC_FAILED;
+        const Rc rc = take(ArrayGetMDsc(a));
+        ArrayMDscToBase(a);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
 
 [[nodiscard]] Rc run_select(const std::string &text, const std::vector<Bind> &binds, int32_t max_rows, ArrayHold &out)
 {
@@ -139,27 +159,91 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
     return row;
 }
 
-Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vector<Row> &rows)
+KeptRows::~KeptRows()
 {
-    rows.clear();
-    ArrayHold h;
-    const Rc rc = run_select(text, binds, 0, h);
-    if (rc != RC_OK)
-        return rc;
-    for (int32_t r = 0; r < h.a->row_count; ++r) {
-        if (ArrayMDscToRow(h.a, r) != RC_OK)
-            return RC_FAILED;
-        Row row = copy_row(ArrayGetMDsc(h.a));
-        ArrayMDscToBase(h.a);
+    clear();
+}
+
+void KeptRows::clear()
+{
+    for (Array *a : arrays_)
+        free_array(a);
+    arrays_.clear();
+}
+
+namespace {
+
+// Each row's own copy.
+Rc copies_of(Array *a, std::vector<Row> &rows)
+{
+    return each_row(a, [&rows](const MDscEl *bound) {
+        Row row = copy_row(bound);
         if (!row)
             return RC_FAILED;
         rows.push_back(std::move(row));
+        return RC_OK;
+    });
+}
+
+// Each row's view: a descriptor of its own whose names and values are the
+// array's (it owns neither, so freeing it leaves the array as it is).
+Rc views_of(Array *a, std::vector<Row> &rows)
+{
+    return each_row(a, [&rows](const MDscEl *bound) {
+        MDscEl *d = nullptr;
+        if (MDscCreateMDsc(&d, MDSC_NAMES_BORROWED, MDSC_VALUES_SHARED, nullptr, bound) != RC_OK)
+            return RC_FAILED;
+        rows.emplace_back(d);
+        return RC_OK;
+    });
+}
+
+// The rows of a select: copies, or views whose array keep holds.
+Rc select_into(const std::string &text, const std::vector<Bind> &binds, KeptRows *keep, std::vector<Row> &rows)
+{
+    rows.clear();
+    ArrayHold h;
+    Rc rc = run_select(text, binds, 0, h);
+    if (rc != RC_OK)
+        return rc;
+    if (keep) {
+        rc = views_of(h.a, rows);
+        keep->hold(h.a);
+        h.a = nullptr;
+    } else {
+        rc = copies_of(h.a, rows);
     }
+    if (rc != RC_OK)
+        return rows.clear(), RC_FAILED;
     return rows.empty() ? RC_NOT_FOUND : RC_OK;
+}
+
+Rc select_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
+                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Row> &rows);
+
+} // namespace
+
+Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vector<Row> &rows)
+{
+    return select_into(text, binds, nullptr, rows);
 }
 
 Rc select_rows_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
                         const std::vector<std::string> &keys, std::vector<Row> &rows)
+{
+    return select_for_keys(head, tail, table, column, keys, nullptr, rows);
+}
+
+Rc select_views_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
+                         const std::vector<std::string> &keys, KeptRows &keep, std::vector<Row> &rows)
+{
+    return select_for_keys(head, tail, table, column, keys, &keep, rows);
+}
+
+namespace {
+
+Rc select_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
+                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Row> &rows)
 {
     constexpr size_t kChunk = 100;
     rows.clear();
@@ -175,7 +259,7 @@ Rc select_rows_for_keys(const std::string &head, const std::string &tail, const 
         for (size_t i = 0; i < width; ++i)
             binds.push_back(text_bind(table, column, keys[std::min(at + i, keys.size() - 1)]));
         std::vector<Row> chunk;
-        const Rc rc = select_rows(text, binds, chunk);
+        const Rc rc = select_into(text, binds, keep, chunk);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         for (Row &r : chunk)
@@ -183,6 +267,8 @@ Rc select_rows_for_keys(const std::string &head, const std::string &tail, const 
     }
     return rows.empty() ? RC_NOT_FOUND : RC_OK;
 }
+
+} // namespace
 
 Rc select_row(const std::string &text, const std::vector<Bind> &binds, Row &row)
 {

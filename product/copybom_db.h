@@ -17,6 +17,8 @@
 #include "core/mdsc.h"
 #include "core/sqllists.h"
 
+struct Array;
+
 namespace cbom {
 
 struct RowFree {
@@ -60,6 +62,25 @@ Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vec
 // of the chunks. 1 rows read, 5 none, else the select's code.
 Rc select_rows_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
                         const std::vector<std::string> &keys, std::vector<Row> &rows);
+// Arrays of selected rows kept whole while views of their rows are in use.
+class KeptRows {
+public:
+    KeptRows() = default;
+    ~KeptRows();
+    KeptRows(const KeptRows &) = delete;
+    KeptRows &operator=(const KeptRows &) = delete;
+    void hold(Array *a) { arrays_.push_back(a); }
+    // Frees the arrays: every view of their rows must be gone first.
+    void clear();
+
+private:
+    std::vector<Array *> arrays_;
+};
+// The same as select_rows_for_keys with each row a view into the select's
+// array, which keep holds: the row's names and values are the array's, so a
+// view is only read, and it must be freed before keep lets its array go.
+Rc select_views_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
+                         const std::vector<std::string> &keys, KeptRows &keep, std::vector<Row> &rows);
 // The first row only. 1, 5 none, else the select's code.
 Rc select_row(const std::string &text, const std::vector<Bind> &binds, Row &row);
 // The number of rows of a COUNT(*) select; 1 or the select's code.
