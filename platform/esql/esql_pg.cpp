@@ -367,8 +367,23 @@ public:
             queued = queued && simple("BEGIN");
             ++before;
         }
+        // The statement's savepoint is set and released by two statements
+        // prepared on the connection in the first pipeline that needs them,
+        // so that the server parses neither again. (Prepared statements
+        // outlive the transaction they were made in, rolled back or not.)
+        const bool prepare_guard = guard && !guard_prepared_;
+        size_t guard_made_at = 0;
+        if (prepare_guard) {
+            guard_made_at = before;
+            queued = queued && PQsendPrepare(conn_, kGuardSet, "SAVEPOINT vpdm_statement", 0, nullptr) == 1 &&
+                PQsendPrepare(conn_, kGuardRelease, "RELEASE SAVEPOINT vpdm_statement", 0, nullptr) == 1;
+            before += 2;
+        }
+        auto prepared = [this](const char *name) {
+            return PQsendQueryPrepared(conn_, name, 0, nullptr, nullptr, nullptr, 0) == 1;
+        };
         if (guard) {
-            queued = queued && simple("SAVEPOINT vpdm_statement");
+            queued = queued && prepared(kGuardSet);
             ++before;
         }
         // Statements freed since the last call go along (under the savepoint),
@@ -382,7 +397,7 @@ public:
         }
         queued = queued && send();
         if (guard && queued) {
-            queued = simple("RELEASE SAVEPOINT vpdm_statement");
+            queued = prepared(kGuardRelease);
             ++after;
         }
         std::vector<Result> got;
@@ -408,6 +423,11 @@ public:
             }
             got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(ahead_expected.size()));
         }
+        // The savepoint's statements are known prepared once both made it,
+        // whatever came of the rest.
+        if (prepare_guard && got.size() > guard_made_at + 1 && result_ok(got[guard_made_at].get()) &&
+            result_ok(got[guard_made_at + 1].get()))
+            guard_prepared_ = true;
         // The first failure decides.
         const PGresult *failed = nullptr;
         for (size_t i = 0; i < got.size(); ++i)
@@ -1799,6 +1819,10 @@ private:
     bool want_transaction_ = false;
     bool in_transaction_ = false;
     bool dirty_ = false; // the open transaction has run a statement that may change something
+    // The statements that set and release a statement's savepoint (see run).
+    static constexpr const char *kGuardSet = "vpdm_guard_set";
+    static constexpr const char *kGuardRelease = "vpdm_guard_release";
+    bool guard_prepared_ = false; // both are prepared on the connection
     CopyStream copy_;
     EsqlSavepoints savepoints_;
     std::string clock_;              // the transaction's clock, once asked
