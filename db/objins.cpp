@@ -234,6 +234,18 @@ namespace {
                                  check_links);
 }
 
+// Whether any class refers to the class (class key cls, its catalogue row
+// row), kept with the class's entry (known: null when none is kept).
+bool class_referenced(const std::string &cls, const ClassCtlgRec *row, const std::shared_ptr<InsertClass> &known)
+{
+    if (known && known->row == row && known->referenced >= 0)
+        return known->referenced != 0;
+    const bool referenced = is_referenced_class(cls.c_str()) != 0;
+    if (const std::shared_ptr<InsertClass> entry = insert_class_entry(cls); entry->row == row)
+        entry->referenced = referenced ? 1 : 0;
+    return referenced;
+}
+
 } // namespace
 
 Rc insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, short report_duplicates, short check_links)
@@ -353,7 +365,7 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
     store::link_memo_insert_ended(rc == RC_OK);
 
     if (rc == RC_OK)
-        store::note_inserted(cls, record.d, layout->keys);
+        store::note_inserted(cls, record.d, layout->keys, class_referenced(cls, row, kept_entry()));
     if (rc == RC_OK) {
         ProcSettings *s = settings_get();
         if (!s->interactive && s->library_mode && !s->last_inserted) {

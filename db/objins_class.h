@@ -21,6 +21,7 @@ struct InsertClass {
     IdentRec *main = nullptr;       // get_main_ident's answer; null until it was found
     std::vector<IdentRec *> idents; // the class's identifiers that get_ident found
     bool idents_known = false;
+    int referenced = -1; // is_referenced_class's answer; -1 until it was asked
 };
 
 // The class's entry (class key) when one is kept, else null. The entry

@@ -302,10 +302,10 @@ bool known_run_inserted(const char *cls, const MDscEl *key)
 
 } // namespace
 
-void note_inserted(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys)
+void note_inserted(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys, bool referenced)
 {
     g_noted.valid = false;
-    if (record == nullptr || keys.empty()) {
+    if (record == nullptr || keys.empty() || !referenced) {
         g_noted.values.clear();
         return;
     }

@@ -55,8 +55,12 @@ size_t group_end(const std::vector<ClassRefRec> &rows, size_t start);
 // esql_removal_count stays (known_present).
 // cls_key is the class's key (class_key), keys the places of the main
 // identifier's keys in record (-1 for one it lacks), in the identifier's
-// order.
-void note_inserted(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys);
+// order. referenced: whether any class refers to the class
+// (is_referenced_class); an object of a class none refers to is never asked
+// for by a reference check, so it is not noted (and the one noted before is
+// forgotten all the same).
+void note_inserted(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys,
+                   bool referenced = true);
 // Whether the object of cls that key's values name (every element one of
 // the noted keys, equal as the database compares it) is the one noted.
 [[nodiscard]] bool known_inserted(const char *cls, const MDscEl *key);

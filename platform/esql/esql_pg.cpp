@@ -37,6 +37,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "platform/esql/esql_dialect.h"
@@ -285,6 +286,22 @@ private:
     // again and again refills them in the room they have.
     std::vector<std::string> texts_;
     std::vector<const char *> values_;
+    // Per parameter, the input column its text was last made from, once
+    // that text came out the same two runs in a row: the same column again
+    // (type, length, NULL or not, and the bytes esql_input_value reads, see
+    // esql_input_same) gives the same text, which is then kept as it is.
+    struct Source {
+        bool known = false;
+        bool null = false;      // the column was NULL
+        bool text_null = false; // and the parameter went as NULL
+        int16_t type = 0;
+        int32_t length = 0;
+        std::string bytes;
+    };
+    std::vector<Source> sources_;
+    // The parameter's text (and NULL or not) for the column, made afresh
+    // unless the column is the one it was made from.
+    int32_t param_text(size_t i, const EsqlVar &var);
 };
 
 class PgEngine : public EsqlEngine {
@@ -352,8 +369,23 @@ public:
             queued = queued && simple("BEGIN");
             ++before;
         }
+        // The statement's savepoint is set and released by two statements
+        // prepared on the connection in the first pipeline that needs them,
+        // so that the server parses neither again. (Prepared statements
+        // outlive the transaction they were made in, rolled back or not.)
+        const bool prepare_guard = guard && !guard_prepared_;
+        size_t guard_made_at = 0;
+        if (prepare_guard) {
+            guard_made_at = before;
+            queued = queued && PQsendPrepare(conn_, kGuardSet, "SAVEPOINT vpdm_statement", 0, nullptr) == 1 &&
+                PQsendPrepare(conn_, kGuardRelease, "RELEASE SAVEPOINT vpdm_statement", 0, nullptr) == 1;
+            before += 2;
+        }
+        auto prepared = [this](const char *name) {
+            return PQsendQueryPrepared(conn_, name, 0, nullptr, nullptr, nullptr, 0) == 1;
+        };
         if (guard) {
-            queued = queued && simple("SAVEPOINT vpdm_statement");
+            queued = queued && prepared(kGuardSet);
             ++before;
         }
         // Statements freed since the last call go along (under the savepoint),
@@ -367,7 +399,7 @@ public:
         }
         queued = queued && send();
         if (guard && queued) {
-            queued = simple("RELEASE SAVEPOINT vpdm_statement");
+            queued = prepared(kGuardRelease);
             ++after;
         }
         std::vector<Result> got;
@@ -393,6 +425,11 @@ public:
             }
             got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(ahead_expected.size()));
         }
+        // The savepoint's statements are known prepared once both made it,
+        // whatever came of the rest.
+        if (prepare_guard && got.size() > guard_made_at + 1 && result_ok(got[guard_made_at].get()) &&
+            result_ok(got[guard_made_at + 1].get()))
+            guard_prepared_ = true;
         // The first failure decides.
         const PGresult *failed = nullptr;
         for (size_t i = 0; i < got.size(); ++i)
@@ -1845,6 +1882,10 @@ private:
     bool want_transaction_ = false;
     bool in_transaction_ = false;
     bool dirty_ = false; // the open transaction has run a statement that may change something
+    // The statements that set and release a statement's savepoint (see run).
+    static constexpr const char *kGuardSet = "vpdm_guard_set";
+    static constexpr const char *kGuardRelease = "vpdm_guard_release";
+    bool guard_prepared_ = false; // both are prepared on the connection
     CopyStream copy_;
     EsqlSavepoints savepoints_;
     std::string clock_;              // the transaction's clock, once asked
@@ -1987,6 +2028,67 @@ int32_t PgPrepared::describe()
 }
 
 // Runs the statement.
+int32_t PgPrepared::param_text(size_t i, const EsqlVar &var)
+{
+    Source &source = sources_[i];
+    const bool null = (var.sqlind && *var.sqlind < 0) || !var.sqldata;
+    std::string &t = texts_[i];
+    if (source.known && var.sqltype == source.type && var.sqllen == source.length && null == source.null &&
+        (null || esql_input_same(var, source.bytes.data(), source.bytes.size()))) {
+        values_[i] = source.text_null ? nullptr : t.c_str();
+        return 0;
+    }
+    EsqlValue v;
+    if (int32_t rc = esql_input_value(var, &v))
+        return rc;
+    // The text made, compared with the last run's where it is made in place.
+    const bool was_null = values_[i] == nullptr;
+    bool same = false;
+    switch (v.kind) {
+    case EsqlValue::Null:
+        same = was_null;
+        t.clear();
+        break;
+    case EsqlValue::Integer: {
+        char buffer[24];
+        const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v.integer);
+        const std::string_view made(buffer, static_cast<size_t>(r.ptr - buffer));
+        same = !was_null && t == made;
+        if (!same)
+            t.assign(made);
+        break;
+    }
+    case EsqlValue::Real: {
+        std::string made;
+        append_real(v.real, &made);
+        same = !was_null && t == made;
+        if (!same)
+            t.swap(made);
+        break;
+    }
+    case EsqlValue::Text: {
+        const std::string_view made(v.text, v.size);
+        same = !was_null && t == made;
+        if (!same)
+            t.assign(made);
+        break;
+    }
+    }
+    values_[i] = v.kind == EsqlValue::Null ? nullptr : t.c_str();
+    // A column whose text stayed the same is remembered; one that changes
+    // is read afresh each run.
+    const size_t span = null ? 0 : esql_input_span(var);
+    source.known = same && (null || span > 0);
+    if (source.known) {
+        source.null = null;
+        source.text_null = v.kind == EsqlValue::Null;
+        source.type = var.sqltype;
+        source.length = var.sqllen;
+        source.bytes.assign(null ? "" : var.sqldata, span);
+    }
+    return 0;
+}
+
 int32_t PgPrepared::send(const EsqlSqlda *in, Result *result)
 {
     PgEngine *const engine = link_->engine; // run() saw it alive
@@ -1995,32 +2097,18 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result)
         return esql_set_error(-254, "too many or too few host variables");
     std::vector<std::string> &texts = texts_;
     std::vector<const char *> &values = values_;
+    // The parameter count never changes: the texts and their sources are
+    // made once and kept from run to run.
     texts.resize(static_cast<size_t>(given));
-    values.assign(static_cast<size_t>(given), nullptr);
-    for (int i = 0; i < given; ++i) {
-        EsqlValue v;
-        if (int32_t rc = esql_input_value(in->sqlvar[i], &v))
+    values.resize(static_cast<size_t>(given), nullptr);
+    sources_.resize(static_cast<size_t>(given));
+    for (int i = 0; i < given; ++i)
+        if (int32_t rc = param_text(static_cast<size_t>(i), in->sqlvar[i])) {
+            // What was read before the failure is not known to be kept.
+            for (Source &s : sources_)
+                s.known = false;
             return rc;
-        std::string &t = texts[static_cast<size_t>(i)];
-        t.clear();
-        switch (v.kind) {
-        case EsqlValue::Null:
-            continue;
-        case EsqlValue::Integer: {
-            char buffer[24];
-            const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v.integer);
-            t.append(buffer, r.ptr);
-            break;
         }
-        case EsqlValue::Real:
-            append_real(v.real, &t);
-            break;
-        case EsqlValue::Text:
-            t.assign(v.text, v.size);
-            break;
-        }
-        values[static_cast<size_t>(i)] = t.c_str();
-    }
     std::vector<Result> results;
     PGconn *conn = engine->conn();
     const bool read_only = tr_.verb == EsqlTranslation::Select && !tr_.locks;

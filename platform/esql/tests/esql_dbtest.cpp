@@ -228,6 +228,29 @@ TEST_F(EsqlDb, StatusesOfTheOriginalServer)
     EXPECT_EQ(esql_commit_work(), 0);
 }
 
+// The first statement of a connection that runs under a statement's guard
+// fails: the guard works for every later statement, in this transaction
+// and after it was rolled back.
+TEST_F(EsqlDb, AFailedFirstGuardedStatementOfAConnectionLeavesLaterOnesGuarded)
+{
+    ASSERT_EQ(exec("CREATE TABLE t14 (k CHAR(4))"), 0);
+    EXPECT_EQ(exec("INSERT INTO missing_table VALUES ('a')"), -206);
+    ASSERT_EQ(exec("CREATE UNIQUE INDEX t14_k ON t14 (k)"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(exec("INSERT INTO t14 VALUES ('a')"), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(exec("INSERT INTO t14 VALUES ('a')"), -239);
+    ASSERT_EQ(exec("INSERT INTO t14 VALUES ('b')"), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(column("SELECT k FROM t14 ORDER BY k"), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(esql_rollback_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(exec("CREATE TABLE t14 (k CHAR(4))"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(exec("CREATE UNIQUE INDEX t14_k ON t14 (k)"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(exec("INSERT INTO t14 VALUES ('c')"), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(exec("INSERT INTO t14 VALUES ('c')"), -239);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(column("SELECT k FROM t14"), std::vector<std::string>{"c"});
+}
+
 TEST_F(EsqlDb, AFailedReadLeavesTheTransactionUsable)
 {
     ASSERT_EQ(exec("CREATE TABLE t11 (v DECIMAL(5,0))"), 0);
