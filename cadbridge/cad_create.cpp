@@ -209,7 +209,7 @@ CADBRIDGE_EXPORT Status CAD_AddDoc2NewItem(CadDocRecord *doc, char *item_key, ch
         cad::warn("Error ! Unable to add new item.\n");
         return 3;
     }
-    const Status rc = cad::link_doc_to_new_item(doc->key, doc->revision, item_key, item_revision, mode);
+    const Status rc = cad::link_new_doc_item(doc->key, doc->revision, item_key, item_revision, mode);
     debug("CAD_AddDoc2NewItem Exit: return code (%d)\n", rc);
     return rc;
 }

@@ -200,7 +200,8 @@ int gen_doc_tree(const std::string &item_key, const std::string &item_revision, 
             roll_back();
             return rc;
         }
-        rc = CAD_LinkDocToItem(doc_key.c_str(), doc_revision.c_str(), item_key.c_str(), item_revision.c_str(), 0);
+        // The document has just been made: it is linked to no item yet.
+        rc = cad::link_new_doc_item(doc_key.c_str(), doc_revision.c_str(), item_key.c_str(), item_revision.c_str(), 0);
         if (rc == 1)
             rc = CAD_LinkDocToDset(doc_key.c_str(), doc_revision.c_str(), dset_key, dset_revision, 0);
         if (rc != 1) {

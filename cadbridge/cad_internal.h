@@ -211,10 +211,11 @@ bool session_user(const char *who, const char *user, std::string &out);
 // unique index refuses the insert) is answered as a lock held, as there.
 Status lock_new_dataset(const char *key, const char *revision, const char *user, short commit);
 
-// CAD_LinkDocToItem of an item that the caller has just made: it links no
-// document yet, so the document's links are not read for it first.
-Status link_doc_to_new_item(const char *doc_key, const char *doc_revision, const char *item_key,
-                            const char *item_revision, short mode);
+// CAD_LinkDocToItem where the caller has just made the item or the document:
+// an object just made is linked to nothing yet, so the document's links are
+// not read for it first.
+Status link_new_doc_item(const char *doc_key, const char *doc_revision, const char *item_key,
+                         const char *item_revision, short mode);
 
 } // namespace cad
 

@@ -91,13 +91,13 @@ int clear_doc_links(const char *op, int (*get)(ApiDescrHandle, ApiQueryHandle *,
 }
 
 Status link_doc_to_item(const char *doc_key, const char *doc_revision, const char *item_key,
-                        const char *item_revision, short mode, bool new_item)
+                        const char *item_revision, short mode, bool just_made)
 {
     debug("CAD_LinkDocToItem Enter: document (%s,%s), item (%s,%s)\n", cad::cstr(doc_key), cad::cstr(doc_revision),
           cad::cstr(item_key), cad::cstr(item_revision));
-    // A document is linked to the same item once only; an item just made is
-    // linked to nothing yet.
-    if (!new_item) {
+    // A document is linked to the same item once only; an item or a document
+    // just made is linked to nothing yet.
+    if (!just_made) {
         cad::ObjectQuery q;
         if (q.run("ITEM_DOC", {{"DOC_KEY", text(doc_key)}, {"DOC_REVISION", text(doc_revision)}}) == 1)
             for (int32_t i = 0; i < q.count(); ++i) {
@@ -126,8 +126,8 @@ CADBRIDGE_EXPORT Status CAD_LinkDocToItem(const char *doc_key, const char *doc_r
 
 namespace cad {
 
-Status link_doc_to_new_item(const char *doc_key, const char *doc_revision, const char *item_key,
-                            const char *item_revision, short mode)
+Status link_new_doc_item(const char *doc_key, const char *doc_revision, const char *item_key,
+                         const char *item_revision, short mode)
 {
     return link_doc_to_item(doc_key, doc_revision, item_key, item_revision, mode, true);
 }

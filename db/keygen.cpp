@@ -68,18 +68,26 @@ void copy_text(char *out, size_t size, const std::string &text)
     copy_text(out, size, text.c_str());
 }
 
-// A parameter descriptor of text values, one element per value.
+// A parameter descriptor of text values, one element per value, made at once.
 [[nodiscard]] Rc text_params(MDscEl **dsc, const std::vector<std::string> &values)
 {
+    if (values.empty())
+        return RC_OK;
+    std::vector<std::string> names;
+    std::vector<const char *> name_texts;
+    std::vector<short> types(values.size(), KDT_STR_TYPE), lengths;
+    names.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
-        std::string name = "P";
-        name += std::to_string(i + 1);
-        short len = static_cast<short>(values[i].size() > 0 ? values[i].size() : 1);
-        Rc rc = MDscAddEl(dsc, 1, name.c_str(), KDT_STR_TYPE, len, 0, values[i].c_str());
-        if (rc != RC_OK)
-            return rc;
+        names.push_back("P" + std::to_string(i + 1));
+        lengths.push_back(static_cast<short>(values[i].size() > 0 ? values[i].size() : 1));
     }
-    return RC_OK;
+    for (const std::string &name : names)
+        name_texts.push_back(name.c_str());
+    Rc rc = MDscCreate(dsc, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, static_cast<short>(values.size()),
+                       name_texts.data(), types.data(), lengths.data());
+    for (size_t i = 0; rc == RC_OK && i < values.size(); ++i)
+        rc = MDscSetValueN(*dsc, static_cast<short>(i), 0, values[i].c_str());
+    return rc;
 }
 
 const char *const kMaskColumns[] = {"MASK_ID",  "DEFAULT_SIGN",  "READY_FLAG",  "CLASS_NAME", "PRIMARY_SIGN",
@@ -134,14 +142,15 @@ void fill_row(const MDscEl *r, MaskRow *row)
 // Opens a select over the parameters of in_dsc (none when null), hands its
 // cursor to read and closes it again; read's result is the result.
 template <class Read>
-[[nodiscard]] Rc run_select(const std::string &text, const MDscEl *in_dsc, const MDscEl *layout, Read read)
+[[nodiscard]] Rc run_select(const std::string &text, const MDscEl *in_dsc, const MDscEl *layout, Read read,
+                            short open_mode = OPEN_FLEXIBLE)
 {
     SQLDA *in = nullptr;
     Rc rc = RC_OK;
     if (in_dsc != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc, &in, 1, 1)) != RC_OK)
         return rc;
     SqlCursor *cursor = nullptr;
-    rc = SelectTransaction(text.c_str(), in, layout, 1, OPEN_FLEXIBLE, &cursor);
+    rc = SelectTransaction(text.c_str(), in, layout, 1, open_mode, &cursor);
     if (rc == RC_OK) {
         rc = read(cursor);
         close_cursor(&cursor);
@@ -252,9 +261,17 @@ QueryDescrEl value_el(const char *column, const std::string &value)
 
 // Which mask applies to a class key in a project: the PROJ_MASK binding's
 // MASK_ID (found RC_OK), or the class key's default mask (RC_NOT_FOUND).
+// Where the lock has read the row as well (read), found is the read's
+// result and row the row read; with above_known, stored_above is the first
+// key stored in the class's table above the row's CURRENT_KEY as the lock
+// found it (empty: none).
 struct AppliedMask {
     Rc found = RC_FAILED;
     std::string id;
+    bool read = false;
+    MaskRow row{};
+    bool above_known = false;
+    std::string stored_above;
 };
 
 // Locks the applicable mask's row: its CURRENT_KEY updated to itself. The
@@ -280,6 +297,92 @@ struct AppliedMask {
     return exec_update(
         "UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE CLASS_NAME=&1 AND KEY_NAME=&2 AND DEFAULT_SIGN=1",
         {value_el("CLASS_NAME", c), value_el("KEY_NAME", k)});
+}
+
+// Whether the engine gives a cursor the rows an UPDATE ... RETURNING changed
+// in the statement's own round trip (PostgreSQL). SQLite would run such a
+// statement only as it is fetched, where a write that meets another writer
+// does not wait as a plain UPDATE's run does.
+bool update_returns_rows()
+{
+    return std::strcmp(esql_engine_name(), "pg") == 0;
+}
+
+// lock_mask's binding, lock and read in one statement: the binding's mask
+// when the project binds one, else the class key's default mask (no project:
+// the default at once), each locked as lock_mask locks it. The binding's mask
+// is one row at most (MASK_ID is unique, and so is the binding); of several
+// defaults, all locked, the row is left to the read that lock_mask's is
+// followed by, so that it is the one that read gives first. Where the key is
+// a text column of the class's table, the same statement reads the first
+// key stored above the mask's CURRENT_KEY.
+[[nodiscard]] Rc lock_and_read_mask(const char *project, const char *cls, const char *key_name, AppliedMask *applied)
+{
+    const std::string p = rtrim(project), c = rtrim(cls), k = rtrim(key_name);
+    // Asked of the class's attribute only, which tells nothing to the user
+    // when there is none.
+    ClassAttr *attr = nullptr;
+    const bool probe = esql_valid_identifier(c) && esql_valid_identifier(k) && get_class(cls, nullptr) == RC_OK &&
+                       get_attr_descriptor(cls, key_name, &attr, 0) == RC_OK && attr != nullptr &&
+                       type_is_text(attr->ATTR_TYPE);
+    const short length = probe ? attr->VALUE_LEN : 0;
+    std::string text = "UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE CLASS_NAME=? AND KEY_NAME=? AND ";
+    std::vector<std::string> params{c, k};
+    if (p.empty()) {
+        text += "DEFAULT_SIGN=1";
+    } else {
+        const std::string binding = "FROM PROJ_MASK WHERE PROJECT_ID=? AND CLASS_NAME=? AND KEY_NAME=?";
+        text += "(MASK_ID=(SELECT MASK_ID " + binding + ") OR (DEFAULT_SIGN=1 AND NOT EXISTS (SELECT MASK_ID " +
+                binding + ")))";
+        params.insert(params.end(), {p, c, k, p, c, k});
+    }
+    text += " RETURNING ";
+    for (short i = 0; i < kMaskColumnCount; ++i)
+        text += std::string(i ? ", " : "") + kMaskColumns[i];
+    if (probe)
+        text += ", (SELECT MIN(" + k + ") FROM " + c + " WHERE " + k + " > ZZ_MASK.CURRENT_KEY)";
+    std::vector<const char *> names(std::begin(kMaskColumns), std::end(kMaskColumns));
+    std::vector<short> types(std::begin(kMaskTypes), std::end(kMaskTypes));
+    std::vector<short> lengths(std::begin(kMaskLengths), std::end(kMaskLengths));
+    if (probe) {
+        names.push_back("STORED_ABOVE");
+        types.push_back(KDT_STR_TYPE);
+        lengths.push_back(std::max<short>(length, MASK_TEXT_LEN));
+    }
+    MDscOwner in_dsc, layout;
+    Rc rc = text_params(&in_dsc.d, params);
+    if (rc == RC_OK)
+        rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()),
+                        names.data(), types.data(), lengths.data());
+    if (rc != RC_OK)
+        return rc;
+    // The lock writes every value as it was: the objects known present stay
+    // known across it.
+    StoreRunKeep keep;
+    bool several = false;
+    rc = run_select(
+        text, in_dsc.d, layout.d,
+        [&](SqlCursor *cursor) -> Rc {
+            MDscEl *r = nullptr;
+            const Rc fetched = FetchDB(&r, cursor);
+            if (fetched != RC_OK)
+                return fetched;
+            fill_row(r, &applied->row);
+            applied->above_known = probe;
+            if (probe)
+                applied->stored_above = text_of(r[kMaskColumnCount]);
+            const Rc next = FetchDB(&r, cursor);
+            several = next == RC_OK;
+            return next == RC_OK || next == RC_NOT_FOUND ? RC_OK : next;
+        },
+        OPEN_UPDATE);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    applied->found = RC_NOT_FOUND;
+    applied->read = !several;
+    if (applied->read)
+        applied->found = rc;
+    return RC_OK;
 }
 
 // The drawn key becomes the mask's CURRENT_KEY with the transaction (see
@@ -418,10 +521,30 @@ void carry_free(const std::string &cls_key, const std::string &column, const std
     return stored ? RC_OK : RC_NOT_FOUND;
 }
 
+// Keys the lock of a mask found free of rows in the class's table: those
+// above low up to high (both excluded; high empty: no end), compared as
+// unsigned bytes as the engines sort. Keys holding a blank or a control byte
+// are never taken as free here.
+struct FreeKeys {
+    bool known = false;
+    std::string low, high;
+
+    [[nodiscard]] bool hold(const std::string &key) const
+    {
+        const std::string k = rtrim(key.c_str());
+        if (!known || k.empty() ||
+            std::any_of(k.begin(), k.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+            return false;
+        return k.compare(low) > 0 && (high.empty() || k.compare(high) < 0);
+    }
+};
+
 // The mask's next key: identifying keys pass over existing ones (cls and
-// key_name without trailing blanks).
+// key_name without trailing blanks); a first key among the free ones needs
+// no look-up.
 [[nodiscard]] Rc next_key(const std::string &cls, const std::string &key_name, const MaskRow &m,
-                          const std::string &base, short major, std::string *out, bool *too_many_existing)
+                          const std::string &base, short major, const FreeKeys &free, std::string *out,
+                          bool *too_many_existing)
 {
     *too_many_existing = false;
     std::vector<char> buf(static_cast<size_t>(m.KEY_LENGTH) + MASK_TEXT_LEN + 2, '\0');
@@ -440,6 +563,10 @@ void carry_free(const std::string &cls_key, const std::string &column, const std
                           buf.data(), major) != RC_OK)
             return RC_FAILED;
         current = buf.data();
+        if (tries == 0 && free.hold(current)) {
+            *out = current;
+            return RC_OK;
+        }
         Rc rc = key_stored(cls, key_name, m, current);
         if (rc == RC_NOT_FOUND) {
             *out = current;
@@ -527,7 +654,11 @@ namespace {
 {
     Rc rc = applied.found;
     const std::string &id = applied.id;
-    if (rc == RC_OK)
+    if (applied.read && rc == RC_OK)
+        *row = applied.row;
+    else if (applied.read)
+        return rc;
+    else if (rc == RC_OK)
         rc = select_first(mask_select("MASK_ID=? AND CLASS_NAME=? AND KEY_NAME=?"), {id, rtrim(cls), rtrim(key_name)},
                           nullptr, nullptr, row);
     else if (rc == RC_NOT_FOUND)
@@ -575,6 +706,7 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
     keycache::OwnStatements own;
     const std::string trimmed_cls = rtrim(cls), trimmed_key = rtrim(key_name);
     MaskRow m{};
+    FreeKeys free;
     const MaskRow *held =
         given == nullptr && lock == 1 ? keycache::find(rtrimmed(project), trimmed_cls, trimmed_key) : nullptr;
     if (held != nullptr) {
@@ -582,7 +714,8 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
     } else if (given == nullptr) {
         AppliedMask applied;
         if (lock == 1) {
-            Rc rc = lock_mask(project, cls, key_name, &applied);
+            Rc rc = update_returns_rows() ? lock_and_read_mask(project, cls, key_name, &applied)
+                                          : lock_mask(project, cls, key_name, &applied);
             if (rc != RC_OK && rc != RC_NOT_FOUND) {
                 mess_report("S-0021-DB-LOCK_ERROR", "S-0021");
                 return rc;
@@ -601,6 +734,14 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
             return rc;
         }
         m = lock == 1 ? keycache::hold(rtrim(project), trimmed_cls, trimmed_key, m) : keycache::current(m);
+        // What the lock found free serves a mask that continues from the
+        // row it read, outside a run of inserts (which learns its own).
+        if (applied.read && applied.above_known && !store::insert_run_open() &&
+            rtrim(m.CURRENT_KEY) == rtrim(applied.row.CURRENT_KEY)) {
+            free.known = true;
+            free.low = rtrim(applied.row.CURRENT_KEY);
+            free.high = applied.stored_above;
+        }
     } else {
         m = *given;
     }
@@ -611,7 +752,7 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
     Rc rc = check_mask_len(static_cast<short>(m.KEY_LENGTH - 1), cls, key_name, m.MASK, m.ALP_MASK, m.MIN_MASK,
                            m.MAX_MASK, m.CURRENT_KEY);
     if (rc == RC_OK)
-        rc = next_key(trimmed_cls, trimmed_key, m, base, major_group, &generated, &too_many);
+        rc = next_key(trimmed_cls, trimmed_key, m, base, major_group, free, &generated, &too_many);
     if (too_many)
         return mess_report("E-1020-MASK-DUPIDENT", "", 1, rtrim(cls).c_str());
     if (rc != RC_OK && rc != RC_FAILED)

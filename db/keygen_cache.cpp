@@ -123,15 +123,34 @@ QueryDescrEl value_el(const char *column, const std::string &value)
     for (const auto &[id, m] : g_held.masks)
         if (owes(m))
             owed.emplace_back(id, rtrim(m.row.CURRENT_KEY));
+    if (owed.empty())
+        return RC_OK;
+    // One statement for all of them: every row is locked by this
+    // transaction already, so the order of the writes decides nothing.
+    std::string text = "UPDATE ZZ_MASK SET CURRENT_KEY=&1 WHERE MASK_ID=&2 AND PRIMARY_SIGN=1";
+    std::vector<QueryDescrEl> values;
+    if (owed.size() == 1) {
+        values = {value_el("CURRENT_KEY", owed[0].second), value_el("MASK_ID", owed[0].first)};
+    } else {
+        std::string ids;
+        text = "UPDATE ZZ_MASK SET CURRENT_KEY=CASE MASK_ID";
+        for (const auto &[id, key] : owed) {
+            const std::size_t n = values.size();
+            text += " WHEN &" + std::to_string(n + 1) + " THEN &" + std::to_string(n + 2);
+            ids += std::string(ids.empty() ? "" : ",") + "&" + std::to_string(n + 1);
+            values.push_back(value_el("MASK_ID", id));
+            values.push_back(value_el("CURRENT_KEY", key));
+        }
+        text += " ELSE CURRENT_KEY END WHERE MASK_ID IN (" + ids + ") AND PRIMARY_SIGN=1";
+    }
+    values.push_back(QueryDescrEl{});
     OwnStatements own;
-    for (const auto &[id, key] : owed) {
-        QueryDescrEl values[] = {value_el("CURRENT_KEY", key), value_el("MASK_ID", id), QueryDescrEl{}};
-        Rc rc = FSQL_exec_immediately("UPDATE ZZ_MASK SET CURRENT_KEY=&1 WHERE MASK_ID=&2 AND PRIMARY_SIGN=1", values);
-        if (rc != RC_OK && rc != RC_NOT_FOUND)
-            return rc; // rolled back: nothing is held any more
+    Rc rc = FSQL_exec_immediately(text.c_str(), values.data());
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc; // rolled back: nothing is held any more
+    for (const auto &[id, key] : owed)
         if (auto it = g_held.masks.find(id); it != g_held.masks.end())
             it->second.written = key;
-    }
     return RC_OK;
 }
 

@@ -40,13 +40,14 @@ protected:
         commit_all();
     }
     void add_mask(const char *id, int dflt, const char *pattern, const char *rule, const char *current = " ",
-                  const char *ref = " ", int primary = 1, const char *key = "ITEM_KEY", const char *start = " ")
+                  const char *ref = " ", int primary = 1, const char *key = "ITEM_KEY", const char *start = " ",
+                  const char *cls = "KG_ITEM")
     {
         char buf[1024];
         std::snprintf(buf, sizeof buf,
-                      "INSERT INTO ZZ_MASK VALUES (%d, 1, '%s', %d, 1, 'KG_ITEM', %d, '%s', 8, '%s', '%s', ' ', ' ', "
+                      "INSERT INTO ZZ_MASK VALUES (%d, 1, '%s', %d, 1, '%s', %d, '%s', 8, '%s', '%s', ' ', ' ', "
                       "'%s', '%s', '%s')",
-                      ++next_id_, id, dflt, primary, key, pattern, rule, start, current, ref);
+                      ++next_id_, id, dflt, cls, primary, key, pattern, rule, start, current, ref);
         exec(buf);
     }
     void bind_mask(const char *project, const char *id)
@@ -121,6 +122,86 @@ TEST_F(KeygenTest, TheProjectsOwnMaskBeforeTheDefault)
     MaskRow row{};
     ASSERT_EQ(get_mask("P1", "KG_ITEM", "ITEM_KEY", &row), RC_OK);
     EXPECT_EQ(row.KEY_LENGTH, 9);
+    EXPECT_TRUE(codes().empty());
+}
+
+// The mask that applies is locked and read as one (on PostgreSQL in one
+// statement): a binding to a mask that does not exist finds none rather than
+// the default, and of several defaults the key comes from the one a read of
+// the mask gives, which alone moves on.
+TEST_F(KeygenTest, TheLockedMaskIsTheOneThatApplies)
+{
+    add_mask("DEF", 1, "A??", "0..9");
+    add_mask("DEF2", 1, "B??", "0..9");
+    bind_mask("P1", "GONE");
+    commit_all();
+    EXPECT_EQ(draw("P1"), "rc5");
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-1013-COMM-FINDNOMASK"});
+    MaskRow first{};
+    ASSERT_EQ(get_mask("P2", "KG_ITEM", "ITEM_KEY", &first), RC_OK);
+    (void)trans_rollback();
+    const bool a = std::string(first.MASK_ID) == "DEF";
+    EXPECT_EQ(draw("P2"), a ? "A00" : "B00");
+    EXPECT_EQ(draw(""), a ? "A01" : "B01");
+    EXPECT_EQ(current_key("DEF"), a ? "A01" : "");
+    EXPECT_EQ(current_key("DEF2"), a ? "" : "B01");
+    EXPECT_TRUE(codes().empty());
+}
+
+// Every mask a transaction drew from is written back with its commit, and
+// none after a rollback.
+TEST_F(KeygenTest, EveryMaskOfATransactionIsWrittenBack)
+{
+    add_mask("ITEMS", 1, "A??", "0..9", "A04");
+    add_mask("REVS", 1, "R?", "0..9", "R1", " ", 1, "REV_KEY");
+    commit_all();
+    auto draw_key = [](const char *key_name) {
+        char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
+        EXPECT_EQ(SystemGenName("KG_ITEM", key_name, id, base, key, "", nullptr, 0, 1, 1, -1), RC_OK);
+        return std::string(key);
+    };
+    EXPECT_EQ(draw_key("ITEM_KEY"), "A05");
+    EXPECT_EQ(draw_key("REV_KEY"), "R2");
+    EXPECT_EQ(draw_key("ITEM_KEY"), "A06");
+    (void)trans_rollback();
+    EXPECT_EQ(current_key("ITEMS"), "A04");
+    EXPECT_EQ(current_key("REVS"), "R1");
+    EXPECT_EQ(draw_key("ITEM_KEY"), "A05");
+    EXPECT_EQ(draw_key("REV_KEY"), "R2");
+    EXPECT_EQ(draw_key("REV_KEY"), "R3");
+    ASSERT_EQ(trans_commit(), RC_OK);
+    EXPECT_EQ(current_key("ITEMS"), "A05");
+    EXPECT_EQ(current_key("REVS"), "R3");
+    EXPECT_TRUE(codes().empty());
+}
+
+// Where the mask's lock also reads the first key stored above its
+// CURRENT_KEY (a class's text key), a first key below that one needs no
+// look-up: stored keys are still passed over, also one that another session
+// stores between two transactions.
+TEST_F(KeygenTest, AFirstKeyPassesOverEveryStoredKey)
+{
+    add_mask("PRJ", 1, "A??", "0..9", "A04", " ", 1, "PROJECT_ID", " ", "PROJECT");
+    const auto project = [&](const char *id) {
+        return "INSERT INTO PROJECT VALUES (" + std::to_string(++next_id_) + ", 1, 0, 'p', '" + id +
+               "', ' ', ' ', 0, 0, 0, 0, 0, ' ', ' ', ' ', ' ', ' ')";
+    };
+    exec(project("A05"));
+    exec(project("A07"));
+    commit_all();
+    const auto draw_project = [] {
+        char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
+        const Rc rc = SystemGenName("PROJECT", "PROJECT_ID", id, base, key, "", nullptr, 0, 1, 1, -1);
+        EXPECT_EQ(trans_commit(), RC_OK);
+        return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc_number(rc));
+    };
+    EXPECT_EQ(draw_project(), "A06");
+    EXPECT_EQ(draw_project(), "A08");
+    EXPECT_EQ(draw_project(), "A09");
+    OtherSession other(*db_);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.exec(project("A10")));
+    EXPECT_EQ(draw_project(), "A11");
     EXPECT_TRUE(codes().empty());
 }
 
