@@ -27,6 +27,29 @@ function(vpdm_add_test_exe name label)
   endif()
 endfunction()
 
+# vpdm_locale_test(name label exe filter locale): runs exe's tests that the
+# filter names under the C library's locale <locale>.UTF-8, which the build
+# makes into its folder with the locale compiler; VPDM_TEST_LOCALE tells the
+# tests which locale they were meant to run under (they skip when the one in
+# force is another). Nothing is registered where the compiler or the locale's
+# source is missing.
+function(vpdm_locale_test name label exe filter locale)
+  find_program(VPDM_LOCALEDEF localedef)
+  if(NOT VPDM_LOCALEDEF OR NOT EXISTS /usr/share/i18n/locales/${locale})
+    return()
+  endif()
+  set(dir ${PROJECT_BINARY_DIR}/locales)
+  if(NOT TARGET test_locale_${locale})
+    add_custom_command(OUTPUT ${dir}/${locale}.UTF-8/LC_TIME
+      COMMAND ${VPDM_LOCALEDEF} -i ${locale} -f UTF-8 ${dir}/${locale}.UTF-8 || test -f ${dir}/${locale}.UTF-8/LC_TIME
+      COMMENT "Making the locale ${locale}.UTF-8 for the tests")
+    add_custom_target(test_locale_${locale} ALL DEPENDS ${dir}/${locale}.UTF-8/LC_TIME)
+  endif()
+  add_test(NAME ${name} COMMAND ${exe} --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES LABELS ${label}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LOCPATH=${dir};LC_ALL=${locale}.UTF-8;VPDM_TEST_LOCALE=${locale}")
+endfunction()
+
 # vpdm_folder(): the current folder's *.cpp become an object library of the
 # shared code base; its tests/ are registered by the conventions above.
 function(vpdm_folder)

@@ -7,6 +7,7 @@
 
 #include "api/kit/window_dialogs.h"
 #include "gui/kit/kit_msgwin.h"
+#include "platform/kit/kit_application.h"
 
 #include <QApplication>
 
@@ -21,7 +22,7 @@ int open_part()
     static int argc = 1;
     static char name[] = "vpdmapi";
     static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives as long as the process: a toolkit is never unloaded
+    kit_new_application(argc, argv); // lives as long as the process: a toolkit is never unloaded
     return 1;
 }
 

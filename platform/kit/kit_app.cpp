@@ -1,5 +1,6 @@
 // platform/kit/kit_app.cpp - opening the kit, the event loop, resources.
 #include "platform/kit/kit.h"
+#include "platform/kit/kit_application.h"
 #include "platform/kit/kit_qt.h"
 
 #include "platform/kit/from_core.h"
@@ -48,7 +49,7 @@ QApplication *application()
     static int argc = 1;
     static char name[] = "vpdm";
     static char *argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
+    return kit_new_application(argc, argv);
 }
 
 // An entry of dir whose name equals want, exactly or else ignoring case.

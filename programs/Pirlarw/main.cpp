@@ -13,6 +13,8 @@
 #include "reports/work_db.h"
 
 #include <QApplication>
+
+#include <clocale>
 #include <QPushButton>
 #include <QTimer>
 
@@ -38,6 +40,10 @@ std::string command_line(int argc, char **argv)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The toolkit took the C library's locale from the environment; numbers
+    // keep the C form the program started with (what it writes and reads
+    // through the C library), the toolkit shows the user's own.
+    std::setlocale(LC_NUMERIC, "C");
     QtUi ui;
     rw_set_ui(&ui);
     RwState &s = rw();

@@ -1,6 +1,9 @@
 // kit_app.h - the Qt application the GUI tests of the kit run in (offscreen
-// unless QT_QPA_PLATFORM says otherwise), made once per test program.
+// unless QT_QPA_PLATFORM says otherwise), made once per test program as the
+// programs make theirs.
 #pragma once
+
+#include "platform/kit/kit_application.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +23,7 @@ public:
             static int argc = 1;
             static char name[] = "vpdm-gui-test";
             static char *argv[] = {name, nullptr};
-            new QApplication(argc, argv);
+            kit_new_application(argc, argv);
         }
     }
 };
