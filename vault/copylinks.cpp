@@ -611,6 +611,38 @@ Rc Vault_DefineNewSetUpLinks(const char *, Array *setup)
     return setup && setup->row_count > 0 ? RC_OK : RC_FAILED;
 }
 
+namespace {
+
+// The link definitions of the class in their order, each passed to seen with
+// its setup value (the value named by the definition, "_IN" added for a
+// check-in); a failing read of a setup value, or of seen, ends the walk with
+// its result.
+template <class Seen>
+[[nodiscard]] Rc walk_setup_rows(Array *links, const std::string &klass, short checkout, Seen seen)
+{
+    const std::string name_attr = setup_name_attr();
+    for (int32_t i = 0; i < links->row_count; ++i) {
+        if (!row_of_class(links, i, klass))
+            continue;
+        MDscOwner row;
+        if (co::row_copy(links, i, row) != RC_OK)
+            return RC_FAILED;
+        if (co::text(row.d, "CLASS_ID") != klass)
+            continue;
+        std::string name = co::text(row.d, name_attr.c_str());
+        if (!checkout)
+            name += "_IN";
+        short value = 0;
+        if (const Rc rc = setup_short(name.c_str(), klass.c_str(), &value); rc != RC_OK)
+            return rc;
+        if (const Rc rc = seen(row.d, value); rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+} // namespace
+
 Rc Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout, Array **out, short)
 {
     TraceScope trace("Vault_SetUp_ObjectCopyLinks");
@@ -619,7 +651,6 @@ Rc Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout
     Rc rc = GetLinksArr(&links);
     if (rc != RC_OK)
         return rc;
-    const std::string name_attr = setup_name_attr();
     MDscOwner layout;
     if (MDscCreateMDsc(layout.out(), 0, 0, nullptr, ArrayGetMDsc(links)) != RC_OK ||
         MDscAddEl(layout.out(), 1, "SETUP_VALUE", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK)
@@ -628,27 +659,18 @@ Rc Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout
     if (co::array_like(layout.d, &setup.a) != RC_OK)
         return RC_FAILED;
     const std::string klass = str_rtrimmed(cls);
-    for (int32_t i = 0; i < links->row_count; ++i) {
-        if (!row_of_class(links, i, klass))
-            continue;
-        MDscOwner row, copy;
-        if (co::row_copy(links, i, row) != RC_OK)
-            return RC_FAILED;
-        if (co::text(row.d, "CLASS_ID") != klass)
-            continue;
+    rc = walk_setup_rows(links, klass, checkout, [&](const MDscEl *row, short value) {
+        MDscOwner copy;
         if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, layout.d) != RC_OK)
             return RC_FAILED;
         MDscSetEmptyAll(copy.d);
-        DescrBuilder(copy.d).copy(row.d, 0);
-        std::string name = co::text(row.d, name_attr.c_str());
-        if (!checkout)
-            name += "_IN";
-        short value = 0;
-        if ((rc = setup_short(name.c_str(), klass.c_str(), &value)) != RC_OK)
-            return rc;
+        DescrBuilder(copy.d).copy(row, 0);
         if (co::set_short(copy.d, "SETUP_VALUE", value) != RC_OK || ArrayAddRow(setup.a, copy.d, 0) != RC_OK)
             return RC_FAILED;
-    }
+        return RC_OK;
+    });
+    if (rc != RC_OK)
+        return rc;
     if (may_change == 1 && !settings_get()->unattended && setup.rows() > 0) {
         rc = Vault_DefineNewSetUpLinks(klass.c_str(), setup.a);
         if (rc != RC_OK)
@@ -790,22 +812,23 @@ bool by_partial_key(const CopyLinksArgs &a, const std::vector<const co::MemberRe
     return (rc == RC_OK || rc == RC_DUPLICATE || rc == RC_NOT_FOUND) ? RC_OK : rc;
 }
 
-// The setup value of the link type for the first target's class (0 when not set up).
-[[nodiscard]] Rc target_setup_value(const CopyLinksArgs &a, const std::string &link_class, const co::MemberRef &target,
-                                    short &other)
+// The setup value of the link type for the first target's class (0 when not set up): the check-out
+// setup of its class (Vault_SetUp_ObjectCopyLinks), read without making its list.
+[[nodiscard]] Rc target_setup_value(const std::string &link_class, const co::MemberRef &target, short &other)
 {
-    co::ArrayHold setup;
-    const Rc rc = Vault_SetUp_ObjectCopyLinks(target.cls.c_str(), 0, 1, &setup.a, a.end_mode);
-    if (rc != RC_OK && rc != RC_FAILED)
-        return rc;
-    for (int32_t i = 0; i < setup.rows(); ++i) {
-        MDscOwner row;
-        if (co::row_copy(setup.a, i, row) != RC_OK)
-            return RC_FAILED;
-        if (co::text(row.d, "LINK_CLASS") == link_class && co::text(row.d, "ALIAS_IN_LINK") == target.alias)
-            other = co::get_short(row.d, "SETUP_VALUE", 0);
-    }
-    return RC_OK;
+    Array *links = nullptr;
+    Rc rc = GetLinksArr(&links);
+    if (rc != RC_OK)
+        return rc == RC_FAILED ? RC_OK : rc;
+    short found = other;
+    rc = walk_setup_rows(links, str_rtrimmed(target.cls.c_str()), 1, [&](const MDscEl *row, short value) {
+        if (co::text(row, "LINK_CLASS") == link_class && co::text(row, "ALIAS_IN_LINK") == target.alias)
+            found = value;
+        return RC_OK;
+    });
+    if (rc == RC_OK)
+        other = found;
+    return rc == RC_FAILED ? RC_OK : rc;
 }
 
 // One processed target: the link to its old revision deleted, then copied to its new one with
@@ -939,7 +962,7 @@ Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
     if (a.checkout) {
         short other = 0;
         if (!targets.empty())
-            if (const Rc rc = target_setup_value(a, link_class, *targets[0], other); rc != RC_OK)
+            if (const Rc rc = target_setup_value(link_class, *targets[0], other); rc != RC_OK)
                 return rc;
         if (count == 0 || (a.copy_mode == 0 && other == 0 && !a.mass)) {
             co::progress(a.eo, "no entities found", a.link_class, "src:", co::text(a.old_record, "REVISION").c_str());
