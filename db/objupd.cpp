@@ -476,8 +476,6 @@ struct RowUpdate {
     return RC_OK;
 }
 
-// The full path: the matching rows are read whole, then each is checked and
-// updated in turn.
 // The row the caller read, in the layout of the class's full record, as the
 // only row the condition selects: false (the row is read again) unless it
 // holds every attribute of the record with its type and the condition's
@@ -498,11 +496,13 @@ bool take_known_row(const MDscEl *record, const MDscEl *condition, const MDscEl 
     }
     for (short i = 0; condition && condition[i].name; ++i) {
         const short at = store::find_el(known, condition[i].name);
-        if (at < 0 || known[at].type != condition[i].type)
+        if (at < 0 || known[at].type != condition[i].type || condition[i].type == KDT_VARCHAR_TYPE)
             return false;
+        const auto text = [](const MDscEl *d, short el) {
+            return d[el].value ? store::trimmed(static_cast<const char *>(d[el].value)) : std::string();
+        };
         const bool same = type_is_text(condition[i].type)
-            ? store::trimmed(static_cast<const char *>(store::el_value(known, condition[i].name))) ==
-                store::trimmed(static_cast<const char *>(store::el_value(condition, condition[i].name)))
+            ? text(known, at) == text(condition, i)
             : store::el_long_at(known, at, 0) == store::el_long_at(condition, i, 0);
         if (!same)
             return false;
@@ -518,6 +518,8 @@ bool take_known_row(const MDscEl *record, const MDscEl *condition, const MDscEl 
     return true;
 }
 
+// The full path: the matching rows are read whole (or the one the caller
+// read is taken), then each is checked and updated in turn.
 [[nodiscard]] Rc update_rows(UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values, short reference_mode,
                              short report_duplicates, short end_mode, const MDscEl *known)
 {
