@@ -476,10 +476,52 @@ struct RowUpdate {
     return RC_OK;
 }
 
-// The full path: the matching rows are read whole, then each is checked and
-// updated in turn.
+// The row the caller read, in the layout of the class's full record, as the
+// only row the condition selects: false (the row is read again) unless it
+// holds every attribute of the record with its type and the condition's
+// values.
+bool take_known_row(const MDscEl *record, const MDscEl *condition, const MDscEl *known, std::vector<MDscEl *> *rows)
+{
+    if (known == nullptr)
+        return false;
+    // Mostly the same layout, element for element; else each found by name.
+    bool in_order = true;
+    for (short i = 0; in_order && record[i].name; ++i)
+        in_order = known[i].name != nullptr && std::strcmp(known[i].name, record[i].name) == 0 &&
+            known[i].type == record[i].type && known[i].length == record[i].length;
+    for (short i = 0; !in_order && record[i].name; ++i) {
+        const short at = store::find_el(known, record[i].name);
+        if (at < 0 || known[at].type != record[i].type || known[at].length != record[i].length)
+            return false;
+    }
+    for (short i = 0; condition && condition[i].name; ++i) {
+        const short at = store::find_el(known, condition[i].name);
+        if (at < 0 || known[at].type != condition[i].type || condition[i].type == KDT_VARCHAR_TYPE)
+            return false;
+        const auto text = [](const MDscEl *d, short el) {
+            return d[el].value ? store::trimmed(static_cast<const char *>(d[el].value)) : std::string();
+        };
+        const bool same = type_is_text(condition[i].type)
+            ? text(known, at) == text(condition, i)
+            : store::el_long_at(known, at, 0) == store::el_long_at(condition, i, 0);
+        if (!same)
+            return false;
+    }
+    MDscEl *copy = nullptr;
+    if (MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record) != RC_OK)
+        return false;
+    if ((in_order ? MDscCopyValuesByOrder(copy, known, 0) : MDscCopyValues(copy, known, 0)) != RC_OK) {
+        MDscFree(copy, 1);
+        return false;
+    }
+    rows->push_back(copy);
+    return true;
+}
+
+// The full path: the matching rows are read whole (or the one the caller
+// read is taken), then each is checked and updated in turn.
 [[nodiscard]] Rc update_rows(UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values, short reference_mode,
-                             short report_duplicates, short end_mode)
+                             short report_duplicates, short end_mode, const MDscEl *known)
 {
     const char *cls = plan.cls.c_str();
     MDscOwner record;
@@ -499,8 +541,10 @@ struct RowUpdate {
             cascade[g] = rc == RC_OK;
         }
     std::vector<MDscEl *> rows;
-    rc = store::read_rows(SQL_KIND_SELECT, cls, condition, record.d, &rows);
     std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&rows, store::free_rows);
+    rc = take_known_row(record.d, condition, known, &rows)
+        ? RC_OK
+        : store::read_rows(SQL_KIND_SELECT, cls, condition, record.d, &rows);
     if (rc != RC_OK)
         return rc;
     if (rows.empty())
@@ -518,8 +562,11 @@ struct RowUpdate {
 
 } // namespace
 
-Rc update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_values, short reference_mode,
-                   short report_duplicates, short end_mode)
+namespace {
+
+// update_subclass, starting from the row the caller read when it is given.
+[[nodiscard]] Rc update_one_class(const char *cls_in, const MDscEl *condition, MDscEl *new_values,
+                                  short reference_mode, short report_duplicates, short end_mode, const MDscEl *known)
 {
     TraceScope trace("update_subclass", TRACE_LEVEL_LIB);
     UpdatePlan plan;
@@ -528,13 +575,40 @@ Rc update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_valu
         return rc;
     if (plan.direct())
         return update_direct(plan, condition, new_values, report_duplicates, end_mode);
-    return update_rows(plan, condition, new_values, reference_mode, report_duplicates, end_mode);
+    return update_rows(plan, condition, new_values, reference_mode, report_duplicates, end_mode, known);
+}
+
+[[nodiscard]] Rc update_object(const char *cls_in, short this_class_only, const MDscEl *key, MDscEl *new_values,
+                               short reference_mode, short end_mode, short report_duplicates, const MDscEl *known);
+
+} // namespace
+
+Rc update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_values, short reference_mode,
+                   short report_duplicates, short end_mode)
+{
+    return update_one_class(cls_in, condition, new_values, reference_mode, report_duplicates, end_mode, nullptr);
 }
 
 Rc ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *key, MDscEl *new_values,
                   short reference_mode, short end_mode, short report_duplicates)
 {
     TraceScope trace("ETRN_UpdateObj");
+    return update_object(cls_in, this_class_only, key, new_values, reference_mode, end_mode, report_duplicates,
+                         nullptr);
+}
+
+Rc ETRN_UpdateReadObj(const char *cls, const MDscEl *key, const MDscEl *stored, MDscEl *new_values,
+                      short reference_mode, short end_mode, short report_duplicates)
+{
+    TraceScope trace("ETRN_UpdateReadObj");
+    return update_object(cls, 1, key, new_values, reference_mode, end_mode, report_duplicates, stored);
+}
+
+namespace {
+
+Rc update_object(const char *cls_in, short this_class_only, const MDscEl *key, MDscEl *new_values,
+                 short reference_mode, short end_mode, short report_duplicates, const MDscEl *known)
+{
     store::StoreTxn txn(end_mode);
     char cls[33];
     std::snprintf(cls, sizeof cls, "%s", store::class_key(cls_in).c_str());
@@ -578,8 +652,11 @@ Rc ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *key, 
                     rc = store::identity_descr(&by_id.d, id);
                     cond = by_id.d;
                 }
+                // A second attempt reads the row again: it may have changed
+                // while another held the lock.
                 if (rc == RC_OK)
-                    rc = update_subclass(row->CLASS_ID, cond, new_values, reference_mode, report_duplicates, end_mode);
+                    rc = update_one_class(row->CLASS_ID, cond, new_values, reference_mode, report_duplicates,
+                                          end_mode, attempts == 1 ? known : nullptr);
                 updated = rc == RC_OK;
             } else {
                 rc = update_subclass(cls, key, new_values, reference_mode, report_duplicates, end_mode);
@@ -614,3 +691,5 @@ Rc ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *key, 
         put_back_counter(new_values, caller_counter);
     return txn.finish(rc, "N-0205-TRANS-NO_UPDATE");
 }
+
+} // namespace

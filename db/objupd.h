@@ -35,6 +35,15 @@ enum UpdateRefMode : short {
 
 [[nodiscard]] Rc ETRN_UpdateObj(const char *cls, short this_class_only, const MDscEl *key, MDscEl *new_values,
                                 short reference_mode, short end_mode, short report_duplicates);
+// ETRN_UpdateObj of the one object of the class alone (this_class_only) that
+// key designates, whose whole row (every attribute of the class's full record,
+// as read from the store) the caller read in this transaction with nothing
+// written to it since: the checks around the UPDATE start from that row
+// instead of reading it again. A row without every attribute, or whose values
+// are not the key's, is read again as ETRN_UpdateObj reads it; so is the row
+// of a second attempt after a lock.
+[[nodiscard]] Rc ETRN_UpdateReadObj(const char *cls, const MDscEl *key, const MDscEl *stored, MDscEl *new_values,
+                                    short reference_mode, short end_mode, short report_duplicates);
 [[nodiscard]] Rc update_subclass(const char *cls, const MDscEl *condition, MDscEl *new_values, short reference_mode,
                                  short report_duplicates, short end_mode);
 [[nodiscard]] Rc update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *new_values);

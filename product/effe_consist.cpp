@@ -124,8 +124,10 @@ bool may_ask_user()
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-// Writes a repaired neighbour's dates through the object store.
-[[nodiscard]] Rc write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t thru, short end_mode)
+// Writes a repaired neighbour's dates through the object store. as_read: row
+// is the neighbour as read, nothing written to it since.
+[[nodiscard]] Rc write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t thru, short end_mode,
+                                 bool as_read)
 {
     MDscOwner key, values;
     Rc rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
@@ -139,6 +141,8 @@ bool may_ask_user()
         return rc;
     // Nested in the caller's storing operation: its end mode ends the work.
     short mode = static_cast<short>(end_mode & ~TRANS_END_COMMIT) | TRANS_END_NO_ROLLBACK;
+    if (as_read)
+        return ETRN_UpdateReadObj(cls, key.d, row, values.d, UPD_REF_CARRY_OVER, mode, 1);
     return ETRN_UpdateObj(cls, 1, key.d, values.d, UPD_REF_CARRY_OVER, mode, 1);
 }
 
@@ -185,7 +189,7 @@ Rc EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short end
     if (rc != RC_OK)
         return rc;
 
-    bool decided = false, repair = false, overlaps = false;
+    bool decided = false, repair = false, overlaps = false, repaired_one = false;
     int32_t nf = from, nt = thru;
     for (MDscEl *n : rows) {
         short cmp = MDscCompareIdent(n, record, cls.c_str());
@@ -216,7 +220,10 @@ Rc EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short end
             n_thru = nf; // cut before it
         if (n_thru < n_from)
             n_thru = n_from;
-        rc = write_neighbour(cls.c_str(), n, n_from, n_thru, end_mode);
+        // Each repair runs the store's update, whose own check may repair the
+        // later neighbours: only the first is still as read.
+        rc = write_neighbour(cls.c_str(), n, n_from, n_thru, end_mode, !repaired_one);
+        repaired_one = true;
         if (rc != RC_OK)
             return rc;
     }

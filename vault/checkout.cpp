@@ -98,13 +98,18 @@ std::string key_text(const MDscEl *ident)
     return ident && ident[0].name ? co::text(ident, ident[0].name) : "";
 }
 
-// The store's update of the object the record designates.
-[[nodiscard]] Rc update_object(const char *cls, const MDscEl *record, MDscEl *values, short end_mode)
+// The store's update of the object the record designates. as_read: the
+// record is the object's whole row as this transaction read it, nothing
+// written since, so the store need not read it again.
+[[nodiscard]] Rc update_object(const char *cls, const MDscEl *record, MDscEl *values, short end_mode,
+                               bool as_read = false)
 {
     MDscOwner key;
     if (co::ident_of(cls, record, key) != RC_OK)
         return RC_FAILED;
     AuthChecksOff unchecked;
+    if (as_read)
+        return ETRN_UpdateReadObj(cls, key.d, record, values, 0, end_mode, 1);
     return ETRN_UpdateObj(cls, 1, key.d, values, 0, end_mode, 1);
 }
 
@@ -477,7 +482,7 @@ Rc OBJECT_CheckOutInternal(const char *cls, const MDscEl *object, MDscEl **old_r
         rc = Vault_AttrSubstitution(cls, record.d, upd.out(), 0, VAULT_SIDE_OLD, VAULT_MODE_CHECKOUT, major, eo,
                                     end_mode);
     if (rc == RC_OK) {
-        rc = update_object(cls, record.d, upd.d, end_mode);
+        rc = update_object(cls, record.d, upd.d, end_mode, !whole);
         if (rc == RC_OK)
             co::progress(eo, "update old version", key.c_str(), "   ", "Version:", rev.c_str());
         else
@@ -557,7 +562,7 @@ Rc OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record
         MDscOwner pupd;
         rc = Vault_AttrSubstitution(cls, prev.d, pupd.out(), 0, VAULT_SIDE_OLD, VAULT_MODE_CHECKIN, 0, eo, end_mode);
         if (rc == RC_OK)
-            rc = update_object(cls, prev.d, pupd.d, end_mode);
+            rc = update_object(cls, prev.d, pupd.d, end_mode, true);
         if (rc == RC_OK)
             co::progress(eo, "update old version", key.c_str(), "   ", "Version:", prev_rev.c_str());
         else

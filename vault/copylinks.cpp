@@ -3,6 +3,7 @@
 #include "vault/copylinks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -221,15 +222,40 @@ struct LinkBinds {
     }
 };
 
+// What one select finds of the links: the new revision's own (fresh) and the
+// old ones to copy, with the range of the old ones' identities.
+struct OldLinks {
+    long count = 0;
+    int32_t low = 0, high = 0;       // ZZ_ID
+    int32_t db_low = 0, db_high = 0; // DB_ZZ_ID
+
+    // The identities follow each other without a gap and share one DB_ZZ_ID,
+    // so ZZ_ID alone orders them and the k-th of them is low + k.
+    [[nodiscard]] bool consecutive() const
+    {
+        return count > 0 && db_low == db_high && int64_t{high} - low + 1 == count;
+    }
+};
+
 // The links the new revision holds already and those to copy, counted by one select. False when
 // the select fails or the new revision holds links already.
-bool count_links(LinkBinds &b, const MDscEl *partial, const MDscEl *fresh, long &count)
+bool count_links(LinkBinds &b, const MDscEl *partial, const MDscEl *fresh, OldLinks &old)
 {
     std::string text = "SELECT COALESCE(SUM(CASE WHEN ";
     text += b.condition(fresh);
     text += " THEN 1 ELSE 0 END), 0), COALESCE(SUM(CASE WHEN ";
     text += b.condition(partial);
-    text += " THEN 1 ELSE 0 END), 0) FROM ";
+    text += " THEN 1 ELSE 0 END), 0)";
+    for (const char *range : {"MIN(CASE WHEN ", "MAX(CASE WHEN "})
+        for (const char *column : {"ZZ_ID", "DB_ZZ_ID"}) {
+            text += ", COALESCE(";
+            text += range;
+            text += b.condition(partial);
+            text += " THEN ";
+            text += column;
+            text += " END), 0)";
+        }
+    text += " FROM ";
     text += b.cls;
     text += " WHERE (";
     text += b.condition(fresh);
@@ -237,46 +263,54 @@ bool count_links(LinkBinds &b, const MDscEl *partial, const MDscEl *fresh, long 
     text += b.condition(partial);
     text += ")";
     b.values.push_back(QueryDescrEl{});
-    SelListEl sel[3] = {};
-    for (int k = 0; k < 2; ++k) {
+    constexpr int kColumns = 6;
+    SelListEl sel[kColumns + 1] = {};
+    for (int k = 0; k < kColumns; ++k) {
         std::snprintf(sel[k].table, sizeof sel[k].table, "%s", "CONST_NAME");
         std::snprintf(sel[k].column, sizeof sel[k].column, "%s", "I4");
     }
-    int32_t counted[2] = {0, 0};
+    int32_t found[kColumns] = {};
     short rows = 0;
-    if (FSQL_select_to_buffer(text.c_str(), sel, b.values.data(), counted, &rows, 0, 1) != RC_OK || rows != 1 ||
-        counted[0] != 0)
+    if (FSQL_select_to_buffer(text.c_str(), sel, b.values.data(), found, &rows, 0, 1) != RC_OK || rows != 1 ||
+        found[0] != 0)
         return false;
     b.values.clear();
-    count = counted[1];
+    old.count = found[1];
+    old.low = found[2];
+    old.db_low = found[3];
+    old.high = found[4];
+    old.db_high = found[5];
     return true;
 }
 
-// The new object ids as an expression over the old rows' order: one bound first id plus the row
-// number when they follow each other, else a CASE of each. *first is bound, so it must outlive
-// the statement.
-[[nodiscard]] Rc new_ids_expression(long count, LinkBinds &b, int32_t *first, int16_t *db_id, std::string &zz_id)
+// The new object ids as an expression over the old rows' order: when the new ids follow each
+// other, the old row's own id moved by one bound offset (old ids that follow each other too; the
+// cheaper statement, without a sort) or one bound first id plus the row number, else a CASE of
+// each. The bound value is *first, so it must outlive the statement.
+[[nodiscard]] Rc new_ids_expression(const OldLinks &old, LinkBinds &b, int32_t *first, int16_t *db_id,
+                                    std::string &zz_id)
 {
     std::vector<int32_t> fresh_ids;
-    Rc rc = FSQL_NewObjIDs(static_cast<int32_t>(count), fresh_ids, db_id);
+    Rc rc = FSQL_NewObjIDs(static_cast<int32_t>(old.count), fresh_ids, db_id);
     if (rc != RC_OK)
         return rc;
-    if (fresh_ids.size() != static_cast<std::size_t>(count))
+    if (fresh_ids.size() != static_cast<std::size_t>(old.count))
         return RC_FAILED;
     bool block = true;
     for (std::size_t k = 0; k < fresh_ids.size(); ++k)
         block = block && fresh_ids[k] == fresh_ids[0] + static_cast<int32_t>(k);
-    *first = fresh_ids[0] - 1;
     const std::string order = "ROW_NUMBER() OVER (ORDER BY ZZ_ID, DB_ZZ_ID)";
     if (block) {
+        const int64_t offset = int64_t{fresh_ids[0]} - old.low;
+        const bool shifted = old.consecutive() && offset >= INT32_MIN && offset <= INT32_MAX;
+        *first = shifted ? static_cast<int32_t>(offset) : fresh_ids[0] - 1;
         QueryDescrEl v{};
         std::snprintf(v.table, sizeof v.table, "%s", "CONST_NAME");
         std::snprintf(v.column, sizeof v.column, "%s", "I4");
         v.value = first;
         b.values.push_back(v);
-        zz_id = "&";
-        zz_id += std::to_string(b.values.size());
-        zz_id += " + " + order;
+        const std::string marker = "&" + std::to_string(b.values.size());
+        zz_id = shifted ? "ZZ_ID + " + marker : marker + " + " + order;
     } else {
         zz_id = "CASE " + order;
         for (std::size_t k = 0; k < fresh_ids.size(); ++k)
@@ -351,22 +385,22 @@ std::string bulk_insert_text(LinkBinds &b, const std::vector<std::string> &colum
     std::vector<std::string> columns;
     if (!bulk_columns(cls, partial, fresh, columns))
         return RC_OK;
-    long count = 0;
+    OldLinks old;
     LinkBinds binds{cls, {}};
-    if (!count_links(binds, partial, fresh, count))
+    if (!count_links(binds, partial, fresh, old))
         return RC_OK;
     *done = true;
-    if (count == 0)
+    if (old.count == 0)
         return RC_OK;
 
     int32_t first = 0;
     int16_t db_id = 0;
     std::string zz_id;
-    Rc rc = new_ids_expression(count, binds, &first, &db_id, zz_id);
+    Rc rc = new_ids_expression(old, binds, &first, &db_id, zz_id);
     if (rc != RC_OK)
         return rc;
     const std::string text = bulk_insert_text(binds, columns, zz_id, db_id, partial, fresh);
-    for (long k = 0; k < count; ++k)
+    for (long k = 0; k < old.count; ++k)
         display_notification("N-0004-COMM-ADD", "TRNS");
     return FSQL_exec_immediately(text.c_str(), binds.values.data());
 }
@@ -577,6 +611,38 @@ Rc Vault_DefineNewSetUpLinks(const char *, Array *setup)
     return setup && setup->row_count > 0 ? RC_OK : RC_FAILED;
 }
 
+namespace {
+
+// The link definitions of the class in their order, each passed to seen with
+// its setup value (the value named by the definition, "_IN" added for a
+// check-in); a failing read of a setup value, or of seen, ends the walk with
+// its result.
+template <class Seen>
+[[nodiscard]] Rc walk_setup_rows(Array *links, const std::string &klass, short checkout, Seen seen)
+{
+    const std::string name_attr = setup_name_attr();
+    for (int32_t i = 0; i < links->row_count; ++i) {
+        if (!row_of_class(links, i, klass))
+            continue;
+        MDscOwner row;
+        if (co::row_copy(links, i, row) != RC_OK)
+            return RC_FAILED;
+        if (co::text(row.d, "CLASS_ID") != klass)
+            continue;
+        std::string name = co::text(row.d, name_attr.c_str());
+        if (!checkout)
+            name += "_IN";
+        short value = 0;
+        if (const Rc rc = setup_short(name.c_str(), klass.c_str(), &value); rc != RC_OK)
+            return rc;
+        if (const Rc rc = seen(row.d, value); rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+} // namespace
+
 Rc Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout, Array **out, short)
 {
     TraceScope trace("Vault_SetUp_ObjectCopyLinks");
@@ -585,7 +651,6 @@ Rc Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout
     Rc rc = GetLinksArr(&links);
     if (rc != RC_OK)
         return rc;
-    const std::string name_attr = setup_name_attr();
     MDscOwner layout;
     if (MDscCreateMDsc(layout.out(), 0, 0, nullptr, ArrayGetMDsc(links)) != RC_OK ||
         MDscAddEl(layout.out(), 1, "SETUP_VALUE", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK)
@@ -594,27 +659,18 @@ Rc Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout
     if (co::array_like(layout.d, &setup.a) != RC_OK)
         return RC_FAILED;
     const std::string klass = str_rtrimmed(cls);
-    for (int32_t i = 0; i < links->row_count; ++i) {
-        if (!row_of_class(links, i, klass))
-            continue;
-        MDscOwner row, copy;
-        if (co::row_copy(links, i, row) != RC_OK)
-            return RC_FAILED;
-        if (co::text(row.d, "CLASS_ID") != klass)
-            continue;
+    rc = walk_setup_rows(links, klass, checkout, [&](const MDscEl *row, short value) {
+        MDscOwner copy;
         if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, layout.d) != RC_OK)
             return RC_FAILED;
         MDscSetEmptyAll(copy.d);
-        DescrBuilder(copy.d).copy(row.d, 0);
-        std::string name = co::text(row.d, name_attr.c_str());
-        if (!checkout)
-            name += "_IN";
-        short value = 0;
-        if ((rc = setup_short(name.c_str(), klass.c_str(), &value)) != RC_OK)
-            return rc;
+        DescrBuilder(copy.d).copy(row, 0);
         if (co::set_short(copy.d, "SETUP_VALUE", value) != RC_OK || ArrayAddRow(setup.a, copy.d, 0) != RC_OK)
             return RC_FAILED;
-    }
+        return RC_OK;
+    });
+    if (rc != RC_OK)
+        return rc;
     if (may_change == 1 && !settings_get()->unattended && setup.rows() > 0) {
         rc = Vault_DefineNewSetUpLinks(klass.c_str(), setup.a);
         if (rc != RC_OK)
@@ -756,22 +812,23 @@ bool by_partial_key(const CopyLinksArgs &a, const std::vector<const co::MemberRe
     return (rc == RC_OK || rc == RC_DUPLICATE || rc == RC_NOT_FOUND) ? RC_OK : rc;
 }
 
-// The setup value of the link type for the first target's class (0 when not set up).
-[[nodiscard]] Rc target_setup_value(const CopyLinksArgs &a, const std::string &link_class, const co::MemberRef &target,
-                                    short &other)
+// The setup value of the link type for the first target's class (0 when not set up): the check-out
+// setup of its class (Vault_SetUp_ObjectCopyLinks), read without making its list.
+[[nodiscard]] Rc target_setup_value(const std::string &link_class, const co::MemberRef &target, short &other)
 {
-    co::ArrayHold setup;
-    const Rc rc = Vault_SetUp_ObjectCopyLinks(target.cls.c_str(), 0, 1, &setup.a, a.end_mode);
-    if (rc != RC_OK && rc != RC_FAILED)
-        return rc;
-    for (int32_t i = 0; i < setup.rows(); ++i) {
-        MDscOwner row;
-        if (co::row_copy(setup.a, i, row) != RC_OK)
-            return RC_FAILED;
-        if (co::text(row.d, "LINK_CLASS") == link_class && co::text(row.d, "ALIAS_IN_LINK") == target.alias)
-            other = co::get_short(row.d, "SETUP_VALUE", 0);
-    }
-    return RC_OK;
+    Array *links = nullptr;
+    Rc rc = GetLinksArr(&links);
+    if (rc != RC_OK)
+        return rc == RC_FAILED ? RC_OK : rc;
+    short found = other;
+    rc = walk_setup_rows(links, str_rtrimmed(target.cls.c_str()), 1, [&](const MDscEl *row, short value) {
+        if (co::text(row, "LINK_CLASS") == link_class && co::text(row, "ALIAS_IN_LINK") == target.alias)
+            found = value;
+        return RC_OK;
+    });
+    if (rc == RC_OK)
+        other = found;
+    return rc == RC_FAILED ? RC_OK : rc;
 }
 
 // One processed target: the link to its old revision deleted, then copied to its new one with
@@ -905,7 +962,7 @@ Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
     if (a.checkout) {
         short other = 0;
         if (!targets.empty())
-            if (const Rc rc = target_setup_value(a, link_class, *targets[0], other); rc != RC_OK)
+            if (const Rc rc = target_setup_value(link_class, *targets[0], other); rc != RC_OK)
                 return rc;
         if (count == 0 || (a.copy_mode == 0 && other == 0 && !a.mass)) {
             co::progress(a.eo, "no entities found", a.link_class, "src:", co::text(a.old_record, "REVISION").c_str());

@@ -142,6 +142,20 @@ TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
     }
 }
 
+// Two neighbours of a new released revision, both repaired: the first from
+// its row as the check read it, the second read again after the first
+// repair (which may have changed it), each as if the store read it.
+TEST_F(StoreEffectivity, EveryOverlappingNeighbourIsRepaired)
+{
+    set_setup("CONSIST_FIX", 1);
+    stored("B", 7, 20000101, 20600101);
+    stored("D", 7, 20600101, kForever);
+    EXPECT_EQ(insert("C", 7, 20550101, kForever), RC_OK) << testing::PrintToString(codes());
+    (void)trans_rollback();
+    EXPECT_EQ(revisions(), (std::vector<std::string>{row("B", 20000101, 20550101), row("C", 20550101, kForever),
+                                                     row("D", kForever, kForever)}));
+}
+
 TEST_F(StoreEffectivity, ReleasedRecordEndingBeforeItStartsIsRefused)
 {
     EXPECT_EQ(insert("C", 7, 20990101, 20980101), RC_FAILED);

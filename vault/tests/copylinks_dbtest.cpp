@@ -294,47 +294,67 @@ TEST_F(CopyLinks, RelatedDocumentsOfACyclicStructureAreCopiedOnce)
 
 // Part-list links name their child by key only: copy mode 1 copies them all
 // at once. Every value travels but the parent's revision, the identity (new
-// ones, drawn in the order of the old rows' identities) and ZZ_COUNTER (0).
+// ones, drawn in the order of the old rows' identities) and ZZ_COUNTER (0),
+// whether the old identities follow each other, leave gaps or come from two
+// databases.
 TEST_F(CopyLinks, PartListLinksAreCopiedWholeWithNewIdentitiesInTheirOrder)
 {
-    const auto link = [&](int id, const char *child, const char *find_no, const char *quantity, const char *note,
-                          const char *counter) {
-        put("ITEM_PS_DEF",
-            {{"ZZ_ID", seeded(id)},
-             {"DB_ZZ_ID", "1"},
-             {"ZZ_COUNTER", counter},
-             {"PARENT_ITEM", "I"},
-             {"PARENT_REVISION", "A"},
-             {"CHILD_ITEM", child},
-             {"FIND_NO", find_no},
-             {"QUANTITY", quantity},
-             {"AS_REQUIRED", "1"},
-             {"DISPOSITION", "keep"},
-             {"DATE_EFF_FROM", "20200105"},
-             {"DATE_EFF_THRU", "20991231"},
-             {"NOTE_FN1", note},
-             {"POSITION", find_no},
-             {"EXTRA_INFO", "2"}});
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, int>> ids; // ZZ_ID, DB_ZZ_ID of C3, C1, C2
+        const char *first;                    // the child copied with the lowest new identity
     };
-    link(603, "C3", "30", "1.5", "N3", "2");
-    link(601, "C1", "10", "2", "N1", "0");
-    link(602, "C2", "20", "0.25", "N2", "5");
+    const std::vector<Case> cases = {
+        {"consecutive", {{603, 1}, {601, 1}, {602, 1}}, "C1|"},
+        {"with a gap", {{609, 1}, {601, 1}, {605, 1}}, "C1|"},
+        {"two databases", {{602, 1}, {601, 2}, {603, 1}}, "C1|"},
+        {"one identity in two databases", {{601, 2}, {601, 1}, {602, 1}}, "C1|"},
+    };
     const std::string values = "CHILD_ITEM, FIND_NO, QUANTITY, AS_REQUIRED, DISPOSITION, DATE_EFF_FROM, "
                                "DATE_EFF_THRU, NOTE_FN1, NOTE_FN2, POSITION, EXTRA_INFO";
-    const auto links = [&](const char *rev) {
-        return query("SELECT " + values + " FROM ITEM_PS_DEF WHERE PARENT_ITEM = 'I' AND PARENT_REVISION = '" + rev +
-                     "' ORDER BY ZZ_ID");
-    };
-    start_run();
-    ASSERT_EQ(run("ITEM", "I", "A"), RC_OK) << ::testing::PrintToString(codes());
-    EXPECT_EQ(links("B"), links("A"));
-    EXPECT_EQ(links("B").front().substr(0, 3), "C1|");
-    EXPECT_EQ(query("SELECT DISTINCT ZZ_COUNTER, DB_ZZ_ID FROM ITEM_PS_DEF WHERE PARENT_REVISION = 'B'"),
-              (std::vector<std::string>{"0|1"}));
-    EXPECT_EQ(query("SELECT COUNT(DISTINCT ZZ_ID) FROM ITEM_PS_DEF WHERE PARENT_REVISION = 'B' AND ZZ_ID < 7000000"),
-              (std::vector<std::string>{"3"}));
-    EXPECT_EQ(links("A").size(), 3u);
-    (void)finish(true);
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A parent of its own for each case.
+        const std::string parent = "P" + std::to_string(++n);
+        item(410 + n, parent.c_str(), "A", 7);
+        const auto links = [&](const char *rev) {
+            return query("SELECT " + values + " FROM ITEM_PS_DEF WHERE PARENT_ITEM = '" + parent +
+                         "' AND PARENT_REVISION = '" + rev + "' ORDER BY ZZ_ID, DB_ZZ_ID");
+        };
+        const auto link = [&](std::pair<int, int> id, const char *child, const char *find_no, const char *quantity,
+                              const char *note, const char *counter) {
+            put("ITEM_PS_DEF",
+                {{"ZZ_ID", seeded(id.first + 100 * n)},
+                 {"DB_ZZ_ID", std::to_string(id.second)},
+                 {"ZZ_COUNTER", counter},
+                 {"PARENT_ITEM", parent},
+                 {"PARENT_REVISION", "A"},
+                 {"CHILD_ITEM", child},
+                 {"FIND_NO", find_no},
+                 {"QUANTITY", quantity},
+                 {"AS_REQUIRED", "1"},
+                 {"DISPOSITION", "keep"},
+                 {"DATE_EFF_FROM", "20200105"},
+                 {"DATE_EFF_THRU", "20991231"},
+                 {"NOTE_FN1", note},
+                 {"POSITION", find_no},
+                 {"EXTRA_INFO", "2"}});
+        };
+        link(c.ids[0], "C3", "30", "1.5", "N3", "2");
+        link(c.ids[1], "C1", "10", "2", "N1", "0");
+        link(c.ids[2], "C2", "20", "0.25", "N2", "5");
+        start_run();
+        ASSERT_EQ(run("ITEM", parent.c_str(), "A"), RC_OK) << ::testing::PrintToString(codes());
+        EXPECT_EQ(links("B"), links("A"));
+        EXPECT_EQ(links("B").front().substr(0, 3), c.first);
+        const std::string fresh = " FROM ITEM_PS_DEF WHERE PARENT_ITEM = '" + parent + "' AND PARENT_REVISION = 'B'";
+        EXPECT_EQ(query("SELECT DISTINCT ZZ_COUNTER, DB_ZZ_ID" + fresh), (std::vector<std::string>{"0|1"}));
+        EXPECT_EQ(query("SELECT COUNT(DISTINCT ZZ_ID)" + fresh + " AND ZZ_ID < 7000000"),
+                  (std::vector<std::string>{"3"}));
+        EXPECT_EQ(links("A").size(), 3u);
+        (void)finish(true);
+    }
 }
 
 // A link the new revision holds already is kept as it is, the others are
