@@ -146,6 +146,38 @@ bool may_ask_user()
     return ETRN_UpdateObj(cls, 1, key.d, values.d, UPD_REF_CARRY_OVER, mode, 1);
 }
 
+// The records whose dates a repair further up the call chain is deciding.
+// The repair of a neighbour runs the rule again for it; that check leaves
+// these rows alone (the repair that holds one writes it with its own dates
+// when it is done), so that revisions which already overlap one another do
+// not repair each other without end.
+struct UnderRepair {
+    std::string cls;
+    const MDscEl *record;
+};
+
+std::vector<UnderRepair> &under_repair()
+{
+    static std::vector<UnderRepair> records;
+    return records;
+}
+
+class RepairScope {
+public:
+    RepairScope(const std::string &cls, const MDscEl *record) { under_repair().push_back({cls, record}); }
+    ~RepairScope() { under_repair().pop_back(); }
+    RepairScope(const RepairScope &) = delete;
+    RepairScope &operator=(const RepairScope &) = delete;
+};
+
+bool repair_under_way(const std::string &cls, const MDscEl *row)
+{
+    for (const UnderRepair &u : under_repair())
+        if (u.cls == cls && MDscCompareIdent(row, u.record, cls.c_str()) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 Rc S_need_cosist(const MDscEl *record)
@@ -191,12 +223,15 @@ Rc EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short end
 
     bool decided = false, repair = false, overlaps = false, repaired_one = false;
     int32_t nf = from, nt = thru;
+    const RepairScope scope(cls, record);
     for (MDscEl *n : rows) {
         short cmp = MDscCompareIdent(n, record, cls.c_str());
         if (cmp == 2)
             return mess_report("S-0209-COMM-UNSUIT_OBJ", kArea);
         if (cmp == 0)
             continue; // the record's own row
+        if (under_repair().size() > 1 && repair_under_way(cls, n))
+            continue; // its dates are being decided by a repair further up
         overlaps = true;
         if (!decided) {
             decided = true;

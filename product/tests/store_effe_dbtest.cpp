@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/result.h"
@@ -154,6 +156,34 @@ TEST_F(StoreEffectivity, EveryOverlappingNeighbourIsRepaired)
     (void)trans_rollback();
     EXPECT_EQ(revisions(), (std::vector<std::string>{row("B", 20000101, 20550101), row("C", 20550101, kForever),
                                                      row("D", kForever, kForever)}));
+}
+
+// Revisions that overlap each other already: the repair of each runs the rule
+// again for it, which must not repair a row whose own repair is under way
+// further up (every question answered yes).
+TEST_F(StoreEffectivity, RepairsOfRevisionsThatAlreadyOverlapComeToAnEnd)
+{
+    set_setup("CONSIST_FIX", 1);
+    display_qst_int = [](const MessLine *, int) { return RC_OK; };
+    stored("B", 7, 20000101, kForever);
+    stored("D", 7, 20100101, kForever);
+    const Rc rc = insert("C", 7, 20550101, kForever);
+    display_qst_int = nullptr;
+    EXPECT_EQ(rc, RC_OK) << testing::PrintToString(codes());
+    (void)trans_rollback();
+    // C as given, and no two revisions effective on one day.
+    const std::vector<std::string> stored_rows = revisions();
+    ASSERT_EQ(stored_rows.size(), 3u);
+    EXPECT_EQ(stored_rows[1], row("C", 20550101, kForever));
+    std::vector<std::pair<long, long>> spans;
+    for (const std::string &r : stored_rows) {
+        const size_t bar = r.find('|'), second = r.find('|', bar + 1);
+        spans.emplace_back(std::stol(r.substr(bar + 1, second - bar - 1)), std::stol(r.substr(second + 1)));
+    }
+    for (size_t i = 0; i < spans.size(); ++i)
+        for (size_t j = i + 1; j < spans.size(); ++j)
+            EXPECT_FALSE(spans[i].first < spans[j].second && spans[j].first < spans[i].second)
+                << stored_rows[i] << " and " << stored_rows[j];
 }
 
 TEST_F(StoreEffectivity, ReleasedRecordEndingBeforeItStartsIsRefused)
