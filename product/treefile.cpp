@@ -489,14 +489,13 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     *first_rows = nullptr;
     std::deque<AheadKey> waiting;
     // Queues a key not kept nor waiting yet; its entry waits for its sons.
-    auto queue = [&](AheadKey &k) -> CachedSons * {
+    auto queue = [&](AheadKey &k) {
         const auto [entry, fresh] = w.cache.try_emplace(k.key);
         if (fresh) {
             entry->second.key = &entry->first;
             entry->second.waiting = true;
             waiting.push_back(std::move(k));
         }
-        return &entry->second;
     };
     // A key still waiting when the read-ahead ends leaves the cache; a list
     // read ahead may have noted it.
