@@ -154,6 +154,8 @@ struct Walk {
     // The single-key read's row and select list.
     MDscPtr one_row;
     SelListEl *one_sel = nullptr;
+    std::size_t one_row_size = 0;
+    std::vector<char> one_rows; // the values blocks of the rows of the key at hand
     ~Walk()
     {
         for (auto &[k, c] : cache) {
@@ -582,8 +584,9 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 }
 
 // The sons of one key (the markers point at it) from the level SELECT, into
-// a new Array grown as needed and shrunk to the rows read, so a kept level
-// costs its rows only. The select list and the row are made once a build.
+// a new Array made for the rows read, so a kept level costs its rows only:
+// the rows wait as values blocks until the last is read. The select list
+// and the row are made once a build.
 // 1 with *out, 5 (no sons, *out null), or 3.
 [[nodiscard]] Rc read_one(Walk &w, const MDscEl *layout, Array **out)
 {
@@ -595,26 +598,34 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
             return RC_FAILED;
         }
         w.one_row.reset(row);
+        w.one_row_size = static_cast<std::size_t>(MDscValuesLayout(row, nullptr, nullptr));
         if (create_dyn_sel_list(layout, &w.one_sel) != RC_OK)
             return RC_FAILED;
     }
     MDscEl *row = w.one_row.get();
+    const std::size_t size = w.one_row_size;
+    w.one_rows.clear();
     SqlCursor *cursor = nullptr;
     Rc rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1);
     while (rc == RC_OK) {
         rc = exec_fetch(row[0].value, 0, cursor);
         if (rc != RC_OK)
             break;
-        if (append_grown(*out, const_cast<MDscEl *>(layout), 8, row) != RC_OK) {
-            rc = RC_FAILED;
-            break;
-        }
+        const char *block = static_cast<const char *>(row[0].value);
+        w.one_rows.insert(w.one_rows.end(), block, block + size);
     }
     if (cursor)
         close_cursor(&cursor);
-    if (rc == RC_NOT_FOUND && *out && (*out)->row_count < tree_array_rows(*out) &&
-        ArraySizeChange(*out, (*out)->row_count) != RC_OK)
-        rc = RC_FAILED;
+    const auto count = static_cast<int32_t>(size > 0 ? w.one_rows.size() / size : 0);
+    if (rc == RC_NOT_FOUND && count > 0) {
+        if (ArrayCreateAdv(out, const_cast<MDscEl *>(layout), 0, 1, nullptr, count, 0) != RC_OK)
+            rc = RC_FAILED;
+        for (int32_t r = 0; r < count && rc == RC_NOT_FOUND; ++r) {
+            std::memcpy(row[0].value, w.one_rows.data() + static_cast<std::size_t>(r) * size, size);
+            if (ArrayAddRow(*out, row, 1) != RC_OK)
+                rc = RC_FAILED;
+        }
+    }
     if (rc != RC_NOT_FOUND) {
         free_rows(*out);
         *out = nullptr;
