@@ -12,7 +12,6 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/array.h"
@@ -27,6 +26,7 @@
 #include "core/mess_level.h"
 #include "core/result.h"
 #include "core/set.h"
+#include "core/settings.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
 #include "core/trace.h"
@@ -107,13 +107,18 @@ struct PathLevel {
 
 // A kept son list and what it counts against the budget. A shared
 // sub-assembly's list is walked once for every place it is used in: the
-// kept lists of its rows' sons, found once, are noted by row, valid while
-// no kept list has been let go since (the walk's count of those).
+// kept lists of its rows' sons, found once (by the read-ahead as it queues
+// them, else by the walk), are noted by row, valid while no kept list has
+// been let go since (the walk's count of those). A read-ahead marks the
+// keys it queues as waiting, so that a son met again is neither queued
+// twice nor looked up again; none is left waiting when it ends.
 struct CachedSons {
     Array *rows = nullptr; // null: the key has no sons
     int64_t bytes = 0;
     std::vector<CachedSons *> row_sons; // by row; null: not looked up yet
     uint64_t row_sons_as_of = 0;        // the count of lists let go when noted
+    const std::string *key = nullptr;   // the cache's own copy
+    bool waiting = false;               // queued for a read-ahead, not read yet
 };
 
 // One build: what the recursion shares.
@@ -149,6 +154,8 @@ struct Walk {
     // The single-key read's row and select list.
     MDscPtr one_row;
     SelListEl *one_sel = nullptr;
+    std::size_t one_row_size = 0;
+    std::vector<char> one_rows; // the values blocks of the rows of the key at hand
     ~Walk()
     {
         for (auto &[k, c] : cache) {
@@ -193,6 +200,8 @@ std::string record_key(const Walk &w)
 
 void notify_processing(const Walk &w)
 {
+    if (settings_get()->notifications_on != 1)
+        return; // nothing would be shown
     std::string first = w.key_count > 0 ? tree_value_text(w.record[w.positions[0]]) : "";
     display_notification("N-0106-COMM-PROCCESSING", kAreaBuild, 1, first.c_str());
 }
@@ -252,7 +261,7 @@ void free_rows(Array *a)
 CachedSons *keep_sons(Walk &w, const std::string &key, Array *rows, int64_t bytes)
 {
     const auto [kept, fresh] = w.cache.try_emplace(key);
-    if (!fresh)
+    if (!fresh && !kept->second.waiting)
         return nullptr;
     for (std::size_t tries = w.cache_order.size(); w.cache_bytes + bytes > w.cache_budget && tries > 0;
          --tries) {
@@ -271,12 +280,16 @@ CachedSons *keep_sons(Walk &w, const std::string &key, Array *rows, int64_t byte
         ++w.let_go;
     }
     if (w.cache_bytes + bytes > w.cache_budget) {
+        if (kept->second.waiting)
+            ++w.let_go; // lists read ahead may have noted it
         w.cache.erase(kept);
         return nullptr;
     }
     w.cache_bytes += bytes;
     kept->second.rows = rows;
     kept->second.bytes = bytes;
+    kept->second.key = &kept->first;
+    kept->second.waiting = false;
     w.cache_order.push_back(key);
     return &kept->second;
 }
@@ -467,20 +480,37 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 // Reads ahead from a key whose sons are not kept: the key and the keys the
 // walk expands after it, then breadth first the sons of what was read,
 // kBatchKeys keys a statement, until the kept sons fill three quarters of
-// their budget or the depth limit is reached. The sons of first are kept, or handed out in
-// *first_rows when they do not fit the budget. 1, 5 (first has no sons), or
-// 3 (batching is then off for the build and nothing was read for first).
+// their budget or the depth limit is reached. Each son read is looked up
+// once: a son kept or waiting already (a shared sub-assembly) is not queued
+// again, and a kept list notes its rows' sons as it is kept. The sons of
+// first are kept, or handed out in *first_rows when they do not fit the
+// budget. 1, 5 (first has no sons), or 3 (batching is then off for the
+// build and nothing was read for first).
 [[nodiscard]] Rc read_ahead(Walk &w, AheadKey first, std::vector<AheadKey> siblings, Array **first_rows)
 {
     *first_rows = nullptr;
     std::deque<AheadKey> waiting;
-    std::unordered_set<std::string> queued;
-    const std::string first_key = first.key;
-    queued.insert(first.key);
-    waiting.push_back(std::move(first));
-    for (AheadKey &k : siblings)
-        if (!w.cache.count(k.key) && queued.insert(k.key).second)
+    // Queues a key not kept nor waiting yet; its entry waits for its sons.
+    auto queue = [&](AheadKey &k) {
+        const auto [entry, fresh] = w.cache.try_emplace(k.key);
+        if (fresh) {
+            entry->second.key = &entry->first;
+            entry->second.waiting = true;
             waiting.push_back(std::move(k));
+        }
+    };
+    // A key still waiting when the read-ahead ends leaves the cache; a list
+    // read ahead may have noted it.
+    auto unwait = [&w](const AheadKey &k) {
+        if (auto it = w.cache.find(k.key); it != w.cache.end() && it->second.waiting) {
+            w.cache.erase(it);
+            ++w.let_go;
+        }
+    };
+    const std::string first_key = first.key;
+    queue(first);
+    for (AheadKey &k : siblings)
+        queue(k);
     int read = 0;
     bool first_read = false;
     Rc first_rc = RC_NOT_FOUND;
@@ -496,6 +526,10 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         std::vector<Array *> sons;
         if (read_batch(w, keys, sons) != 1) {
             w.batched = false;
+            for (const AheadKey &k : batch)
+                unwait(k);
+            for (const AheadKey &k : waiting)
+                unwait(k);
             return first_read ? first_rc : RC_FAILED;
         }
         read += static_cast<int>(batch.size());
@@ -503,17 +537,25 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
             AheadKey &k = batch[i];
             Array *rows = sons[i];
             // Their sons wait in turn (breadth first), while depth is left.
+            std::vector<CachedSons *> row_sons;
             if (rows && k.depth_left > 1) {
+                row_sons.assign(static_cast<std::size_t>(rows->row_count), nullptr);
                 for (int32_t r = 0; r < rows->row_count; ++r) {
-                    // A son kept or queued already (a shared sub-assembly)
-                    // is not copied.
                     if (ArrayMDscToRow(rows, r) == RC_OK) {
-                        std::string son = row_key(w, ArrayGetMDsc(rows));
                         AheadKey next;
+                        next.key = row_key(w, ArrayGetMDsc(rows));
                         next.depth_left = k.depth_left - 1;
-                        if (!w.cache.count(son) && queued.insert(son).second &&
-                            copy_key(w, ArrayGetMDsc(rows), &next))
+                        const auto [entry, fresh] = w.cache.try_emplace(next.key);
+                        if (!fresh) {
+                            row_sons[static_cast<std::size_t>(r)] = &entry->second;
+                        } else if (copy_key(w, ArrayGetMDsc(rows), &next)) {
+                            entry->second.key = &entry->first;
+                            entry->second.waiting = true;
+                            row_sons[static_cast<std::size_t>(r)] = &entry->second;
                             waiting.push_back(std::move(next));
+                        } else {
+                            w.cache.erase(entry);
+                        }
                     }
                     ArrayMDscToBase(rows);
                 }
@@ -523,20 +565,28 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
                 first_read = true;
                 first_rc = rows ? RC_OK : RC_NOT_FOUND;
             }
-            if (!keep_sons(w, k.key, rows, sons_bytes(k.key, rows))) {
-                if (is_first)
-                    *first_rows = rows;
-                else
-                    free_rows(rows);
+            const uint64_t as_of = w.let_go;
+            if (CachedSons *kept = keep_sons(w, k.key, rows, sons_bytes(k.key, rows))) {
+                if (!row_sons.empty()) {
+                    kept->row_sons = std::move(row_sons);
+                    kept->row_sons_as_of = as_of; // none noted if a list went for room
+                }
+            } else if (is_first) {
+                *first_rows = rows;
+            } else {
+                free_rows(rows);
             }
         }
     }
+    for (const AheadKey &k : waiting)
+        unwait(k);
     return first_rc;
 }
 
 // The sons of one key (the markers point at it) from the level SELECT, into
-// a new Array grown as needed and shrunk to the rows read, so a kept level
-// costs its rows only. The select list and the row are made once a build.
+// a new Array made for the rows read, so a kept level costs its rows only:
+// the rows wait as values blocks until the last is read. The select list
+// and the row are made once a build.
 // 1 with *out, 5 (no sons, *out null), or 3.
 [[nodiscard]] Rc read_one(Walk &w, const MDscEl *layout, Array **out)
 {
@@ -548,26 +598,34 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
             return RC_FAILED;
         }
         w.one_row.reset(row);
+        w.one_row_size = static_cast<std::size_t>(MDscValuesLayout(row, nullptr, nullptr));
         if (create_dyn_sel_list(layout, &w.one_sel) != RC_OK)
             return RC_FAILED;
     }
     MDscEl *row = w.one_row.get();
+    const std::size_t size = w.one_row_size;
+    w.one_rows.clear();
     SqlCursor *cursor = nullptr;
     Rc rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1);
     while (rc == RC_OK) {
         rc = exec_fetch(row[0].value, 0, cursor);
         if (rc != RC_OK)
             break;
-        if (append_grown(*out, const_cast<MDscEl *>(layout), 8, row) != RC_OK) {
-            rc = RC_FAILED;
-            break;
-        }
+        const char *block = static_cast<const char *>(row[0].value);
+        w.one_rows.insert(w.one_rows.end(), block, block + size);
     }
     if (cursor)
         close_cursor(&cursor);
-    if (rc == RC_NOT_FOUND && *out && (*out)->row_count < tree_array_rows(*out) &&
-        ArraySizeChange(*out, (*out)->row_count) != RC_OK)
-        rc = RC_FAILED;
+    const auto count = static_cast<int32_t>(size > 0 ? w.one_rows.size() / size : 0);
+    if (rc == RC_NOT_FOUND && count > 0) {
+        if (ArrayCreateAdv(out, const_cast<MDscEl *>(layout), 0, 1, nullptr, count, 0) != RC_OK)
+            rc = RC_FAILED;
+        for (int32_t r = 0; r < count && rc == RC_NOT_FOUND; ++r) {
+            std::memcpy(row[0].value, w.one_rows.data() + static_cast<std::size_t>(r) * size, size);
+            if (ArrayAddRow(*out, row, 1) != RC_OK)
+                rc = RC_FAILED;
+        }
+    }
     if (rc != RC_NOT_FOUND) {
         free_rows(*out);
         *out = nullptr;
@@ -690,6 +748,10 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
             } path_level{w.levels};
             w.levels.push_back({rows_array, -1, level});
             for (int32_t r = 0; r < rows; ++r) {
+                // The next row's noted son is asked for next: fetched while
+                // this row is written.
+                if (const CachedSons *next = noted_son(w, sons, r + 1))
+                    __builtin_prefetch(next);
                 if (ArrayMDscToRow(rows_array, r) != RC_OK)
                     return RC_FAILED;
                 Rc copied = MDscCopyValuesByOrder(w.record, ArrayGetMDsc(rows_array), 0);
@@ -701,6 +763,14 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
                     return RC_FAILED;
                 if (g_walk.limit != 0 && level >= g_walk.limit - 1)
                     continue;
+                CachedSons *son = noted_son(w, sons, r);
+                if (son && !son->rows && !son->waiting && !w.on_path.count(*son->key)) {
+                    // Known to have no sons: the walk below it ends at once.
+                    TraceScope leaf("one_level_sons");
+                    if (level >= g_walk.deepest)
+                        g_walk.deepest = level;
+                    continue;
+                }
                 std::string son_key = record_key(w);
                 if (w.on_path.count(son_key)) {
                     if (!g_walk.loop_reported) {
@@ -713,7 +783,6 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
                 point_markers(w);
                 auto placed = w.on_path.insert(son_key).first;
                 w.levels.back().at = r;
-                CachedSons *son = noted_son(w, sons, r);
                 rc = one_level_sons(w, rows_array, level, son_key, &son);
                 note_son(w, sons, r, son);
                 w.on_path.erase(placed);

@@ -352,6 +352,54 @@ TEST_F(TreeFileDb, SharedListsWalkedAgainAfterKeptListsWentGiveTheSameRecords)
     }
 }
 
+// What a build knows of a shared sub-assembly's sons, and that a son has
+// none, lasts that build only: a son added to a leaf in between shows under
+// every use of it in the next build.
+TEST_F(TreeFileDb, ALeafThatGainsASonShowsItInTheNextBuild)
+{
+    for (const char *i : {"G", "GA", "GB", "GX", "GL", "GM", "GN"})
+        item(i, "A");
+    link("G", "A", "GA", "0001", 1);
+    link("G", "A", "GB", "0002", 1);
+    link("GA", "A", "GX", "0001", 1);
+    link("GB", "A", "GX", "0001", 1);
+    link("GX", "A", "GL", "0001", 1);
+    link("GX", "A", "GM", "0002", 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    auto build = [&] {
+        Markers m("G");
+        auto s = sel();
+        const std::string path = temp_file();
+        MDscOwner record;
+        EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
+                                      path.c_str(), 0),
+                  RC_OK)
+            << ::testing::PrintToString(codes());
+        std::vector<Node> got = read_tree(path, record.d);
+        if (!got.empty())
+            got[0].child = "";
+        return got;
+    };
+    EXPECT_EQ(build(),
+              (std::vector<Node>{
+                  {"", 0}, {"GA", 1}, {"GX", 2}, {"GL", 3}, {"GM", 3}, {"GB", 1}, {"GX", 2}, {"GL", 3}, {"GM", 3}}));
+    link("GL", "A", "GN", "0001", 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    EXPECT_EQ(build(),
+              (std::vector<Node>{{"", 0},
+                                 {"GA", 1},
+                                 {"GX", 2},
+                                 {"GL", 3},
+                                 {"GN", 4},
+                                 {"GM", 3},
+                                 {"GB", 1},
+                                 {"GX", 2},
+                                 {"GL", 3},
+                                 {"GN", 4},
+                                 {"GM", 3}}));
+    codes();
+}
+
 TEST_F(TreeFileDb, ASonKeyOutsideTheSelectListIsRefused)
 {
     const std::string path = temp_file();
