@@ -908,6 +908,20 @@ struct PartListLevel {
     return l.setup.ref_designators ? copy_ref_designators(link, kept.get(), l.log, l.ind, n) : RC_OK;
 }
 
+// Which of the keys are parents of structure rows, read from the parent
+// index alone. 1, or the select's failure.
+[[nodiscard]] Rc keys_with_structure(const std::vector<std::string> &keys, std::unordered_set<std::string> &parents)
+{
+    std::vector<Row> rows;
+    const Rc rc = cbom::select_rows_for_keys("SELECT DISTINCT PARENT_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", "",
+                                             "ITEM_PS_DEF", "PARENT_ITEM", keys, rows);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    for (const Row &r : rows)
+        parents.insert(cbom::text_at(r.get(), 0));
+    return RC_OK;
+}
+
 // The structure rows of the children the links name, every revision, read
 // together before the children are walked (the copy adds rows under new
 // parents only), and the children's item rows with them. 1, or the select's
@@ -926,14 +940,10 @@ struct PartListLevel {
     // from the parent index alone, and only theirs are read whole. (A select
     // of whole rows for a list of keys may be planned as a walk of the whole
     // table when the keys look as many as its rows.)
-    std::vector<Row> parents;
-    Rc rc = cbom::select_rows_for_keys("SELECT DISTINCT PARENT_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", "",
-                                       "ITEM_PS_DEF", "PARENT_ITEM", keys, parents);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return rc;
     std::unordered_set<std::string> with_rows;
-    for (const Row &r : parents)
-        with_rows.insert(cbom::text_at(r.get(), 0));
+    Rc rc = keys_with_structure(keys, with_rows);
+    if (rc != RC_OK)
+        return rc;
     std::vector<std::string> assemblies;
     for (const std::string &k : keys)
         if (with_rows.count(k))
@@ -994,14 +1004,9 @@ std::string foreseen_key(const PartListLevel &l, const std::string &child)
     if (keys.empty() || !store::insert_run_open())
         return RC_OK;
     const uint64_t read_at = esql_removal_count();
-    std::vector<Row> parents;
-    const Rc rc = cbom::select_rows_for_keys("SELECT DISTINCT PARENT_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", "",
-                                             "ITEM_PS_DEF", "PARENT_ITEM", keys, parents);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return rc;
     std::unordered_set<std::string> with_links;
-    for (const Row &r : parents)
-        with_links.insert(cbom::text_at(r.get(), 0));
+    if (const Rc rc = keys_with_structure(keys, with_links); rc != RC_OK)
+        return rc;
     std::vector<std::string> none;
     for (std::string &k : keys)
         if (!with_links.count(k))
