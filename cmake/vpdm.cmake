@@ -46,8 +46,9 @@ function(vpdm_locale_test name label exe filter locale)
     add_custom_target(test_locale_${locale} ALL DEPENDS ${dir}/${locale}.UTF-8/LC_TIME)
   endif()
   add_test(NAME ${name} COMMAND ${exe} --gtest_filter=${filter})
+  # Under the leak checker, what the C library keeps of the locale path is no leak of ours.
   set_tests_properties(${name} PROPERTIES LABELS ${label}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LOCPATH=${dir};LC_ALL=${locale}.UTF-8;VPDM_TEST_LOCALE=${locale}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LOCPATH=${dir};LC_ALL=${locale}.UTF-8;VPDM_TEST_LOCALE=${locale};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-locale.supp")
 endfunction()
 
 # vpdm_folder(): the current folder's *.cpp become an object library of the
