@@ -4,7 +4,10 @@
 // A retrieval's statement follows from its class, the attributes it compares
 // and whether each value compares by pattern, the authorisation switch and
 // the class's query-authorisation rule, the order and the revision
-// condition; the caller writes all of them into the key. Its values are bound
+// condition; the caller writes all of them into the key. The selects of the
+// objects linked through a standard link are kept the same way, keyed by the
+// link, its two members, the compared attributes and patterns and the
+// revision condition (they leave the query authorisation out). Values are bound
 // anew on every call. The kept selects are all dropped whenever the table
 // descriptions or the class metadata are read anew (connects and
 // disconnects included) and whenever another user is logged in.

@@ -6,7 +6,8 @@
 // "TRG", every attribute with ZZ_ID and DB_ZZ_ID); the key values are
 // bound, a text value with "*" or "?" compares with LIKE. Leaving out the
 // query authorisation condition is honoured only for a user of type 7. The
-// built select is kept for the next call of the same shape (api_keptsel.h).
+// built select is kept for the next call of the same shape (api_keptsel.h),
+// and so is the select of the objects linked through a standard link.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -132,6 +133,7 @@ Rc bound_values(const Conditions &c, const char *cls, Values &v, std::string &sh
     for (short s = 0; s < n; ++s) {
         QueryDescrEl &el = v.list[s];
         el = c.recs[s].element;
+        str_copy_bounded(el.table, cls, sizeof el.table - 1); // the class, not the alias the condition names
         el.value = std::malloc(c.sizes[s]);
         if (el.value == nullptr)
             return mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla);
@@ -165,6 +167,35 @@ bool only_condition_values(const QueryDescrEl *built, const QueryDescrEl *mine, 
             return false;
     }
     return true;
+}
+
+// The statement, values and class descriptor a select runs with.
+struct Chosen {
+    const char *statement = nullptr;
+    QueryDescrEl *values = nullptr;
+    const MDscEl *classes = nullptr;
+};
+
+// The select kept under key (with the conditions' values mine), else the one
+// build makes into b, kept under key when keepable and it binds the
+// conditions' values alone. 1 or 3.
+template <class Build>
+Rc chosen_select(const std::string &key, bool keepable, const Conditions &conds, Values &mine, Built &b, Build build,
+                 Chosen &out)
+{
+    if (const api::KeptSelect *use = keepable ? api::kept_select(key) : nullptr) {
+        out = {use->statement.c_str(), mine.list, use->classes.get()};
+        return RC_OK;
+    }
+    if (build() != RC_OK)
+        return RC_FAILED;
+    out = {b.statement, b.values, b.classes};
+    if (keepable && only_condition_values(b.values, mine.list, conds)) {
+        // The descriptor moves into the kept select, which outlives this call.
+        out.classes = api::keep_select(key, b.statement, b.classes)->classes.get();
+        b.classes = nullptr;
+    }
+    return RC_OK;
 }
 
 // The key of a retrieval's class select: everything its text follows from
@@ -292,31 +323,24 @@ Rc retrieve(const std::string &cls, const MDscEl *keys_in, bool auth, Array **ou
     SelListEl list[4] = {};
     for (int i = 0; i < 3; ++i)
         sql_list_name(list[i], "TRG", cols[i]);
-    const api::KeptSelect *use = keepable ? api::kept_select(key) : nullptr;
     Built b;
-    if (use == nullptr) {
+    const auto build = [&] {
         conds.recs.push_back(QueryCondRec{});
         SelColumn sel[4] = {};
         for (int i = 0; i < 3; ++i) {
             str_copy_bounded(sel[i].alias, "TRG", sizeof sel[i].alias - 1);
             str_copy_bounded(sel[i].attribute, cols[i], sizeof sel[i].attribute - 1);
         }
-        if (DQUR_CreateSelectQBD(cls.c_str(), "TRG", sel, conds.recs.size() > 1 ? conds.recs.data() : nullptr,
-                                 nullptr, current.empty() ? nullptr : current.c_str(), nullptr, nullptr, order_by,
-                                 nullptr, &b.statement, &b.values, &b.classes, 0, 1, auth ? 1 : 0) != RC_OK)
-            return RC_FAILED;
-    }
-    const char *statement = use != nullptr ? use->statement.c_str() : b.statement;
-    QueryDescrEl *values = use != nullptr ? mine.list : b.values;
-    const MDscEl *classes = use != nullptr ? use->classes.get() : b.classes;
-    if (use == nullptr && keepable && only_condition_values(b.values, mine.list, conds)) {
-        // The descriptor moves into the kept select, which outlives this call.
-        classes = api::keep_select(key, b.statement, b.classes)->classes.get();
-        b.classes = nullptr;
-    }
+        return DQUR_CreateSelectQBD(cls.c_str(), "TRG", sel, conds.recs.size() > 1 ? conds.recs.data() : nullptr,
+                                    nullptr, current.empty() ? nullptr : current.c_str(), nullptr, nullptr, order_by,
+                                    nullptr, &b.statement, &b.values, &b.classes, 0, 1, auth ? 1 : 0);
+    };
+    Chosen use;
+    if (chosen_select(key, keepable, conds, mine, b, build, use) != RC_OK)
+        return RC_FAILED;
     ArrayOwner rows;
-    const Rc rc = SelectToArray(statement, list, values, classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 1, nullptr,
-                                0, nullptr);
+    const Rc rc = SelectToArray(use.statement, list, use.values, use.classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25,
+                                1, nullptr, 0, nullptr);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     if (rows.a == nullptr || rows.a->row_count == 0)
@@ -645,36 +669,45 @@ Rc linked_objects(const StandardLink &l, const MDscEl *keys_in, ApiQueryHandle *
             return RC_FAILED;
     if (conds.recs.empty())
         return RC_FAILED;
-    conds.recs.push_back(QueryCondRec{});
     std::string current;
     if (current_condition(l.target, "TRG", x, &current) != 1)
         return RC_FAILED;
-    MDscEl *aliases = nullptr;
-    const std::pair<std::string, const char *> names[] = {{"LNK", "LNK"}, {target_alias, "TRG"}, {source_alias, "SRC"}};
-    for (const auto &[basic, alias] : names)
-        if (MDscAddEl(&aliases, 1, basic.c_str(), KDT_STR_TYPE, 4, 0, alias) != RC_OK) {
-            MDscFree(aliases, 1);
-            return RC_FAILED;
-        }
-    SelColumn sel[4] = {};
+    // The select of this link and shape when one is kept, else built (and
+    // kept); it leaves the query authorisation out, so no rule goes into the key.
+    Values mine;
+    std::string shape;
+    if (bound_values(conds, l.source, mine, shape) != RC_OK)
+        return RC_FAILED;
+    const std::string key = std::string("\x02") + l.link + '\x1f' + l.source + '\x1f' + source_alias + '\x1f' +
+        l.target + '\x1f' + target_alias + '\x1f' + current + '\x1f' + FSQL_GetColumnFunc() + '\x1f' + shape;
     const char *cols[] = {"ZZ_ID", "DB_ZZ_ID", "*"};
-    for (int i = 0; i < 3; ++i) {
-        str_copy_bounded(sel[i].alias, "TRG", sizeof sel[i].alias - 1);
-        str_copy_bounded(sel[i].attribute, cols[i], sizeof sel[i].attribute - 1);
-    }
     Built b;
-    Rc rc = DQUR_CreateSelectQBL(l.link, aliases, target_alias.c_str(), sel, conds.recs.data(), nullptr,
-                                 current.empty() ? nullptr : current.c_str(), nullptr, nullptr, nullptr, nullptr,
-                                 &b.statement, &b.values, &b.classes, DQUR_QBL_NO_AUTH, 1);
-    MDscFree(aliases, 1);
-    if (rc != RC_OK)
+    const auto build = [&] {
+        conds.recs.push_back(QueryCondRec{});
+        MDscOwner aliases;
+        const std::pair<std::string, const char *> names[] = {
+            {"LNK", "LNK"}, {target_alias, "TRG"}, {source_alias, "SRC"}};
+        for (const auto &[basic, alias] : names)
+            if (MDscAddEl(aliases.out(), 1, basic.c_str(), KDT_STR_TYPE, 4, 0, alias) != RC_OK)
+                return RC_FAILED;
+        SelColumn sel[4] = {};
+        for (int i = 0; i < 3; ++i) {
+            str_copy_bounded(sel[i].alias, "TRG", sizeof sel[i].alias - 1);
+            str_copy_bounded(sel[i].attribute, cols[i], sizeof sel[i].attribute - 1);
+        }
+        return DQUR_CreateSelectQBL(l.link, aliases.get(), target_alias.c_str(), sel, conds.recs.data(), nullptr,
+                                    current.empty() ? nullptr : current.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                    &b.statement, &b.values, &b.classes, DQUR_QBL_NO_AUTH, 1);
+    };
+    Chosen use;
+    if (chosen_select(key, true, conds, mine, b, build, use) != RC_OK)
         return RC_FAILED;
     SelListEl list[4] = {};
     for (int i = 0; i < 3; ++i)
         sql_list_name(list[i], "TRG", cols[i]);
     ArrayOwner rows;
-    rc = SelectToArray(b.statement, list, b.values, b.classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 1, nullptr, 0,
-                       nullptr);
+    const Rc rc = SelectToArray(use.statement, list, use.values, use.classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25,
+                                1, nullptr, 0, nullptr);
     if ((rc != RC_OK && rc != RC_NOT_FOUND) || rows.a == nullptr)
         return RC_FAILED;
     ArrayMDscToBase(rows.a);

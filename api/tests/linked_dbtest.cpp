@@ -106,4 +106,66 @@ TEST_F(ApiLinked, ADocumentsDatasetsComeWithEveryDatasetAttribute)
     PRL_DescrFree(&k);
 }
 
+TEST_F(ApiLinked, AKeptLinkSelectBindsItsValuesAndFollowsMetadataAndSession)
+{
+    log_in("admin", "secret1");
+    exec("UPDATE DATASET SET DSET_NAME = 'z' WHERE DSET_KEY = 'S1'");
+    exec("UPDATE DATASET SET DSET_NAME = 'a' WHERE DSET_KEY = 'S2'");
+    exec("UPDATE ZZ_CLASS_ATTR SET ORDERED_BY_DEFAULT = 1 WHERE CLASS_ID = 'DATASET' AND ATTR_NAME = 'DSET_KEY'");
+    commit_all();
+    free_buffers();
+    const auto dsets = [](const char *doc) {
+        ApiDescrHandle k = nullptr;
+        PRL_DescrAddAttr(&k, "DOC_KEY", doc);
+        PRL_DescrAddAttr(&k, "REVISION", "A");
+        ApiQueryHandle q = nullptr;
+        ApiDescrHandle first = nullptr;
+        const int rc = PRL_get_doc_dsets(k, &q, &first);
+        std::string out = std::to_string(rc) + ":";
+        for (ApiDescrHandle r = rc == 1 ? PRL_GoFirst(q) : nullptr; r != nullptr; r = PRL_GoNext(q)) {
+            char d[16] = {};
+            PRL_DescrGetAttr(r, "DSET_KEY", d, sizeof d, nullptr);
+            out += " " + str_rtrimmed(d);
+        }
+        PRL_QueryClose(&q);
+        PRL_DescrFree(&k);
+        return out;
+    };
+    // The same shape again, with other values bound, then by pattern.
+    EXPECT_EQ(dsets("D1"), "1: S1 S2");
+    EXPECT_EQ(dsets("D2"), "5:");
+    EXPECT_EQ(dsets("D1"), "1: S1 S2");
+    EXPECT_EQ(dsets("D*"), "1: S1 S2");
+    EXPECT_EQ(dsets("X*"), "5:");
+    // The same link read from its other end is another select.
+    ApiDescrHandle k = nullptr;
+    PRL_DescrAddAttr(&k, "DSET_KEY", "S2");
+    PRL_DescrAddAttr(&k, "REVISION", "1");
+    ApiQueryHandle q = nullptr;
+    ApiDescrHandle first = nullptr;
+    ASSERT_EQ(PRL_get_dset_docs(k, &q, &first), 1) << join(api_codes());
+    char doc[16] = {};
+    PRL_DescrGetAttr(first, "DOC_KEY", doc, sizeof doc, nullptr);
+    EXPECT_EQ(str_rtrimmed(doc), "D1");
+    PRL_QueryClose(&q);
+    PRL_DescrFree(&k);
+    // Links stored since are found.
+    exec(row("DOC_DATASET",
+             {{"DOC_KEY", "'D1'"}, {"REVISION", "'A'"}, {"DSET_KEY", "'S3'"}, {"DSET_REVISION", "'1'"}}));
+    commit_all();
+    EXPECT_EQ(dsets("D1"), "1: S1 S2 S3");
+    // The default order is read anew with the class metadata.
+    exec("UPDATE ZZ_CLASS_ATTR SET ORDERED_BY_DEFAULT = 1 - ORDERED_BY_DEFAULT WHERE CLASS_ID = 'DATASET' AND "
+         "ATTR_NAME IN ('DSET_KEY', 'DSET_NAME')");
+    commit_all();
+    free_buffers();
+    EXPECT_EQ(dsets("D1"), "1: S2 S3 S1");
+    EXPECT_EQ(dsets("D*"), "1: S2 S3 S1");
+    // Another user's session.
+    PRL_Logout();
+    ASSERT_EQ(PRL_Login("ann", "annpw", "P1"), RC_OK);
+    EXPECT_EQ(dsets("D1"), "1: S2 S3 S1");
+    EXPECT_EQ(dsets("D2"), "5:");
+}
+
 } // namespace
