@@ -560,10 +560,6 @@ bool take_known_row(const MDscEl *record, const MDscEl *condition, const MDscEl 
     return rc;
 }
 
-} // namespace
-
-namespace {
-
 // update_subclass, starting from the row the caller read when it is given.
 [[nodiscard]] Rc update_one_class(const char *cls_in, const MDscEl *condition, MDscEl *new_values,
                                   short reference_mode, short report_duplicates, short end_mode, const MDscEl *known)
@@ -578,36 +574,9 @@ namespace {
     return update_rows(plan, condition, new_values, reference_mode, report_duplicates, end_mode, known);
 }
 
+// ETRN_UpdateObj, starting from the row the caller read when it is given.
 [[nodiscard]] Rc update_object(const char *cls_in, short this_class_only, const MDscEl *key, MDscEl *new_values,
-                               short reference_mode, short end_mode, short report_duplicates, const MDscEl *known);
-
-} // namespace
-
-Rc update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_values, short reference_mode,
-                   short report_duplicates, short end_mode)
-{
-    return update_one_class(cls_in, condition, new_values, reference_mode, report_duplicates, end_mode, nullptr);
-}
-
-Rc ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *key, MDscEl *new_values,
-                  short reference_mode, short end_mode, short report_duplicates)
-{
-    TraceScope trace("ETRN_UpdateObj");
-    return update_object(cls_in, this_class_only, key, new_values, reference_mode, end_mode, report_duplicates,
-                         nullptr);
-}
-
-Rc ETRN_UpdateReadObj(const char *cls, const MDscEl *key, const MDscEl *stored, MDscEl *new_values,
-                      short reference_mode, short end_mode, short report_duplicates)
-{
-    TraceScope trace("ETRN_UpdateReadObj");
-    return update_object(cls, 1, key, new_values, reference_mode, end_mode, report_duplicates, stored);
-}
-
-namespace {
-
-Rc update_object(const char *cls_in, short this_class_only, const MDscEl *key, MDscEl *new_values,
-                 short reference_mode, short end_mode, short report_duplicates, const MDscEl *known)
+                               short reference_mode, short end_mode, short report_duplicates, const MDscEl *known)
 {
     store::StoreTxn txn(end_mode);
     char cls[33];
@@ -693,3 +662,24 @@ Rc update_object(const char *cls_in, short this_class_only, const MDscEl *key, M
 }
 
 } // namespace
+
+Rc update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_values, short reference_mode,
+                   short report_duplicates, short end_mode)
+{
+    return update_one_class(cls_in, condition, new_values, reference_mode, report_duplicates, end_mode, nullptr);
+}
+
+Rc ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *key, MDscEl *new_values,
+                  short reference_mode, short end_mode, short report_duplicates)
+{
+    TraceScope trace("ETRN_UpdateObj");
+    return update_object(cls_in, this_class_only, key, new_values, reference_mode, end_mode, report_duplicates,
+                         nullptr);
+}
+
+Rc ETRN_UpdateReadObj(const char *cls, const MDscEl *key, const MDscEl *stored, MDscEl *new_values,
+                      short reference_mode, short end_mode, short report_duplicates)
+{
+    TraceScope trace("ETRN_UpdateReadObj");
+    return update_object(cls, 1, key, new_values, reference_mode, end_mode, report_duplicates, stored);
+}
