@@ -211,21 +211,18 @@ struct World {
     }
 };
 
-std::unique_ptr<World> g_worlds[2];
+benchworld::EngineWorlds<World> g_worlds;
 char g_rev[2] = {'A', 'A'};
 
 World &world(const std::string &engine)
 {
-    auto &w = g_worlds[engine == "pg" ? 1 : 0];
-    if (!w)
-        w = std::make_unique<World>(engine);
-    return *w;
+    return g_worlds.get(engine);
 }
 
 // The engine's last benchmark drops its world, files and database.
 void drop_world(const std::string &engine)
 {
-    g_worlds[engine == "pg" ? 1 : 0].reset();
+    g_worlds.drop(engine);
 }
 
 void BM_ApiCheckOutIn(benchmark::State &state, const char *engine, bool api)

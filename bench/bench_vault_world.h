@@ -2,7 +2,8 @@
 // share: a working database per engine ("sqlite", or "pg" on the server
 // PGHOST names) with its schema, an in-process vault server whose root is
 // <dir>/vault on a TCP port of its own, the seed rows run and committed,
-// "ann" logged in to "P1" and the vault client pointed at the server. The
+// "ann" logged in to "P1" and the vault client pointed at the server (its
+// password in <dir>/vault.password, named by VPDM_VAULT_PASSWORD_FILE). The
 // world drops the database, its files and the server when it goes.
 #pragma once
 
@@ -11,10 +12,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_at_end.h"
 #include "bench/bench_world.h"
 #include "core/result.h"
 #include "core/types.h"
@@ -63,8 +66,13 @@ public:
         if (SCHEMA_CreateAll(1) != RC_OK)
             return false;
         why = "vault server";
+        // The server's password, in the file the vault client reads it from.
+        const std::string password = "Torv", password_file = dir + "/vault.password";
+        if (!(std::ofstream(password_file) << password << "\n"))
+            return false;
+        setenv("VPDM_VAULT_PASSWORD_FILE", password_file.c_str(), 1);
         VsSettings vs;
-        vs.password = "Torv";
+        vs.password = password;
         vs.port = 0;
         vs.protocol = 0;
         vs.roots = {dir + "/vault"};
@@ -129,6 +137,33 @@ public:
         if (server)
             server->stop();
     }
+};
+
+// One world of type W per engine ("sqlite", "pg"), made when first asked for
+// and dropped by drop() or, at the latest, when the benchmarks are done.
+template <class W> class EngineWorlds {
+public:
+    W &get(const std::string &engine)
+    {
+        std::unique_ptr<W> &w = slot(engine);
+        if (!w) {
+            if (!dropped_at_end_) {
+                dropped_at_end_ = true;
+                at_end([this] {
+                    worlds_[0].reset();
+                    worlds_[1].reset();
+                });
+            }
+            w = std::make_unique<W>(engine);
+        }
+        return *w;
+    }
+    void drop(const std::string &engine) { slot(engine).reset(); }
+
+private:
+    std::unique_ptr<W> &slot(const std::string &engine) { return worlds_[engine == "pg" ? 1 : 0]; }
+    std::unique_ptr<W> worlds_[2];
+    bool dropped_at_end_ = false;
 };
 
 } // namespace benchworld

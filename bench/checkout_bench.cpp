@@ -171,20 +171,17 @@ struct World {
     }
 };
 
-std::unique_ptr<World> g_worlds[2];
+benchworld::EngineWorlds<World> g_worlds;
 
 World &world(const std::string &engine)
 {
-    auto &w = g_worlds[engine == "pg" ? 1 : 0];
-    if (!w)
-        w = std::make_unique<World>(engine);
-    return *w;
+    return g_worlds.get(engine);
 }
 
 // The engine's last benchmark drops its world, files and database.
 void drop_world(const std::string &engine)
 {
-    g_worlds[engine == "pg" ? 1 : 0].reset();
+    g_worlds.drop(engine);
 }
 
 // The file layer's descriptor of a dataset file.

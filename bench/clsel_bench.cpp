@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_at_end.h"
 #include "core/mdsc.h"
 #include "core/result.h"
 #include "core/settings.h"
@@ -43,7 +44,7 @@ bool prepare_database()
     if (mkdtemp(tmpl) == nullptr)
         return false;
     static const std::string folder = tmpl;
-    std::atexit([] {
+    benchworld::at_end([] {
         (void)trans_disconnect();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

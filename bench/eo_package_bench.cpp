@@ -152,14 +152,11 @@ struct World {
     }
 };
 
-std::unique_ptr<World> g_worlds[2];
+benchworld::EngineWorlds<World> g_worlds;
 
 World &world(const std::string &engine)
 {
-    auto &w = g_worlds[engine == "pg" ? 1 : 0];
-    if (!w)
-        w = std::make_unique<World>(engine);
-    return *w;
+    return g_worlds.get(engine);
 }
 
 // The file layer's descriptor of a dataset file.
@@ -208,7 +205,7 @@ void BM_EoPackageToArea(benchmark::State &state, const char *engine)
     World &w = world(engine);
     if (!w.ok) {
         state.SkipWithError(("the benchmark world could not be made: " + w.why).c_str());
-        g_worlds[std::string(engine) == "pg" ? 1 : 0].reset();
+        g_worlds.drop(engine);
         return;
     }
     for (auto _ : state) {
@@ -227,7 +224,7 @@ void BM_EoPackageToArea(benchmark::State &state, const char *engine)
         }
     }
     state.counters["files"] = w.n;
-    g_worlds[std::string(engine) == "pg" ? 1 : 0].reset();
+    g_worlds.drop(engine);
 }
 
 bool have_pg()

@@ -203,15 +203,12 @@ struct World {
     }
 };
 
-std::unique_ptr<World> g_worlds[2];
+benchworld::EngineWorlds<World> g_worlds;
 double g_fetch[2] = {0, 0};
 
 World &world(const std::string &engine)
 {
-    auto &w = g_worlds[engine == "pg" ? 1 : 0];
-    if (!w)
-        w = std::make_unique<World>(engine);
-    return *w;
+    return g_worlds.get(engine);
 }
 
 void BM_ToolExecute_Ref(benchmark::State &state, const char *engine)
@@ -238,7 +235,7 @@ void BM_ToolExecute(benchmark::State &state, const char *engine)
     World &w = world(engine);
     if (!w.ok) {
         state.SkipWithError(("the benchmark database could not be made: " + w.why).c_str());
-        g_worlds[std::string(engine) == "pg"].reset();
+        g_worlds.drop(engine);
         return;
     }
     double total = 0;
@@ -258,7 +255,7 @@ void BM_ToolExecute(benchmark::State &state, const char *engine)
     state.counters["total_ms"] = total * 1000.0 / w.n;
     if (g_fetch[slot] > 0)
         state.counters["ratio"] = total / g_fetch[slot];
-    g_worlds[slot].reset();
+    g_worlds.drop(engine);
 }
 
 void register_all()
