@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -43,7 +44,12 @@ QApplication &rw_test_app()
     static int argc = 1;
     static char name[] = "reports_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication *a = new QApplication(argc, argv); // lives to the end of the process
+    static QApplication *a = [] {
+        auto *app = new QApplication(argc, argv); // lives to the end of the process
+        // Numbers keep the C form, as in the reports program.
+        std::setlocale(LC_NUMERIC, "C");
+        return app;
+    }();
     return *a;
 }
 

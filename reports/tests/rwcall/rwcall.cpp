@@ -35,6 +35,7 @@
 
 #include <QApplication>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -487,6 +488,7 @@ int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // numbers keep the C form, as in the reports program
     rw_set_ui(&g_ui);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::vector<std::string> lines;
