@@ -232,11 +232,13 @@ Rc MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::R
 Rc MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *new_row, short end_mode)
 {
     // new_row is the new revision as stored (read after its insert and its
-    // dates; the rule's actions change its links, not the row): the check-in
-    // takes it whole instead of reading it again, after the authorisation
-    // (action 7) that its read by key would have checked on the same values.
-    // The status check comes first there; a revision this run checked out
-    // is in work and passes it.
+    // dates; the rule's actions change its links, not the row, and the
+    // previous revision's effectivity check before its update looks at
+    // released revisions only): the check-in takes it whole instead of
+    // reading it again, after the authorisation (action 7) that its read by
+    // key would have checked on the same values, and its update starts from
+    // it. The status check comes first there; a revision this run checked
+    // out is in work and passes it.
     MDscOwner whole;
     if (co::full_record(cls, whole) != RC_OK || MDscCopyValues(whole.d, new_row, 0) != RC_OK)
         return RC_FAILED;
@@ -245,8 +247,10 @@ Rc MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *
     if (checkable && ECOM_AUTH_ObjChk(cls, kActionCheckIn, 1, whole.d, 1) != RC_OK)
         return RC_FAILED;
     MDscOwner record, previous, checked_in;
-    Rc rc = OBJECT_CheckInInternal(cls, whole.d, record.out(), previous.out(), checked_in.out(), nullptr,
-                                   checkable ? 1 : 0, end_mode);
+    Rc rc = checkable ? OBJECT_CheckInStoredInternal(cls, whole.d, record.out(), previous.out(), checked_in.out(),
+                                                     nullptr, end_mode)
+                      : OBJECT_CheckInInternal(cls, whole.d, record.out(), previous.out(), checked_in.out(), nullptr,
+                                               0, end_mode);
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
     if (rc != RC_OK)
