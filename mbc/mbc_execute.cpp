@@ -225,6 +225,12 @@ Rc MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::R
     }
     st.new_revisions[key] = mbc::copy_of(stored.front().get());
     new_row = std::move(stored.front());
+    // The old revision as the check-out left it: the row it read with the
+    // status it set (an effectivity check passes by a revision under change).
+    st.stored_previous_key = key;
+    st.stored_previous = mbc::Row(old_record.release());
+    if (MDscCopyValues(st.stored_previous.get(), old_update.d, 0) != RC_OK)
+        st.stored_previous.reset();
     *checked_out = 1;
     return RC_OK;
 }
@@ -246,9 +252,15 @@ Rc MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *
     const bool checkable = status != REV_RELEASED && status != REV_UNDER_CHANGE;
     if (checkable && ECOM_AUTH_ObjChk(cls, kActionCheckIn, 1, whole.d, 1) != RC_OK)
         return RC_FAILED;
+    // The previous revision as the parent's check-out stored it (nothing
+    // this run does between writes to it).
+    MbcRunState &st = mbc_state();
+    mbc::Row stored_previous = std::move(st.stored_previous);
+    const bool same_parent = stored_previous && st.stored_previous_key == mbc_object_key(cls, old_row);
+    st.stored_previous_key.clear();
     MDscOwner record, previous, checked_in;
-    Rc rc = checkable ? OBJECT_CheckInStoredInternal(cls, whole.d, record.out(), previous.out(), checked_in.out(),
-                                                     nullptr, end_mode)
+    Rc rc = checkable ? OBJECT_CheckInStoredInternal(cls, whole.d, same_parent ? stored_previous.get() : nullptr,
+                                                     record.out(), previous.out(), checked_in.out(), nullptr, end_mode)
                       : OBJECT_CheckInInternal(cls, whole.d, record.out(), previous.out(), checked_in.out(), nullptr,
                                                0, end_mode);
     if (rc == RC_NOT_FOUND)

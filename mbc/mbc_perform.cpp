@@ -312,6 +312,8 @@ Rc MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj *ch
     st.change_class = str_rtrimmed(change_class);
     st.new_set = new_set;
     st.new_revisions.clear();
+    st.stored_previous_key.clear();
+    st.stored_previous.reset();
     st.logical.clear();
     st.real_objects.clear();
     st.set_rows.clear();

@@ -259,11 +259,30 @@ enum class Direction { Out, In };
     return fill_new_set(cls, pairs.a, not_filled ? not_filled : &dummy, eo);
 }
 
+// Whether stored, a whole row in the record's layout, is the row of the
+// key: then it stands for the row the key would read.
+bool takes_stored_row(const MDscEl *record, const MDscEl *key, const MDscEl *stored)
+{
+    if (stored == nullptr)
+        return false;
+    for (short i = 0; record[i].name; ++i)
+        if (stored[i].name == nullptr || std::strcmp(stored[i].name, record[i].name) != 0 ||
+            stored[i].type != record[i].type)
+            return false;
+    for (short i = 0; key[i].name; ++i)
+        if (!co::has(stored, key[i].name) || co::text(stored, key[i].name) != co::text(key, key[i].name))
+            return false;
+    return true;
+}
+
 // The check-in of one object. as_stored: object is the object's whole row
 // as this transaction stored it, nothing written to it since (whole), so
-// the update of the new revision starts from it instead of reading it again.
+// the update of the new revision starts from it instead of reading it again;
+// previous_stored, when given, is the previous revision's row as this
+// transaction stored it, taken instead of reading it.
 [[nodiscard]] Rc check_in(const char *cls, const MDscEl *object, MDscEl **record_out, MDscEl **previous_out,
-                          MDscEl **checked_in_out, const char *eo, short whole, bool as_stored, short end_mode)
+                          MDscEl **checked_in_out, const char *eo, short whole, bool as_stored,
+                          const MDscEl *previous_stored, short end_mode)
 {
     *record_out = *previous_out = *checked_in_out = nullptr;
     MDscOwner ident, record, prev, upd, full;
@@ -297,7 +316,12 @@ enum class Direction { Out, In };
             MDscCopyValues(pkey.d, ident.d, 0) != RC_OK ||
             co::set_text(pkey.d, "REVISION", prev_rev.c_str()) != RC_OK || co::full_record(cls, prev) != RC_OK)
             return RC_FAILED;
-        rc = prev_rev.empty() ? RC_NOT_FOUND : db_retrieve(cls, 1, pkey.d, prev.d, nullptr, OPEN_FLEXIBLE, end_mode);
+        if (prev_rev.empty())
+            rc = RC_NOT_FOUND;
+        else if (takes_stored_row(prev.d, pkey.d, previous_stored))
+            rc = MDscCopyValues(prev.d, previous_stored, 0) == RC_OK ? RC_OK : RC_FAILED;
+        else
+            rc = db_retrieve(cls, 1, pkey.d, prev.d, nullptr, OPEN_FLEXIBLE, end_mode);
         if (rc == RC_NOT_FOUND) {
             prev.reset();
             rc = RC_OK;
@@ -592,14 +616,15 @@ Rc OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record
                           MDscEl **checked_in_out, const char *eo, short whole, short end_mode)
 {
     TraceScope trace("OBJECT_CheckInInternal");
-    return check_in(cls, object, record_out, previous_out, checked_in_out, eo, whole, false, end_mode);
+    return check_in(cls, object, record_out, previous_out, checked_in_out, eo, whole, false, nullptr, end_mode);
 }
 
-Rc OBJECT_CheckInStoredInternal(const char *cls, const MDscEl *object, MDscEl **record_out, MDscEl **previous_out,
-                                MDscEl **checked_in_out, const char *eo, short end_mode)
+Rc OBJECT_CheckInStoredInternal(const char *cls, const MDscEl *object, const MDscEl *previous,
+                                MDscEl **record_out, MDscEl **previous_out, MDscEl **checked_in_out, const char *eo,
+                                short end_mode)
 {
     TraceScope trace("OBJECT_CheckInInternal");
-    return check_in(cls, object, record_out, previous_out, checked_in_out, eo, 1, true, end_mode);
+    return check_in(cls, object, record_out, previous_out, checked_in_out, eo, 1, true, previous, end_mode);
 }
 
 Rc OBJECT_CheckOut(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled, short major,
