@@ -259,10 +259,10 @@ Rc MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *
     const bool same_parent = stored_previous && st.stored_previous_key == mbc_object_key(cls, old_row);
     st.stored_previous_key.clear();
     MDscOwner record, previous, checked_in;
-    Rc rc = checkable ? OBJECT_CheckInStoredInternal(cls, whole.d, same_parent ? stored_previous.get() : nullptr,
-                                                     record.out(), previous.out(), checked_in.out(), nullptr, end_mode)
-                      : OBJECT_CheckInInternal(cls, whole.d, record.out(), previous.out(), checked_in.out(), nullptr,
-                                               0, end_mode);
+    Rc rc = checkable
+        ? OBJECT_CheckInStoredInternal(cls, whole.d, same_parent ? stored_previous.get() : nullptr, record.out(),
+                                       previous.out(), checked_in.out(), nullptr, end_mode)
+        : OBJECT_CheckInInternal(cls, whole.d, record.out(), previous.out(), checked_in.out(), nullptr, 0, end_mode);
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
     if (rc != RC_OK)

@@ -619,9 +619,8 @@ Rc OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record
     return check_in(cls, object, record_out, previous_out, checked_in_out, eo, whole, false, nullptr, end_mode);
 }
 
-Rc OBJECT_CheckInStoredInternal(const char *cls, const MDscEl *object, const MDscEl *previous,
-                                MDscEl **record_out, MDscEl **previous_out, MDscEl **checked_in_out, const char *eo,
-                                short end_mode)
+Rc OBJECT_CheckInStoredInternal(const char *cls, const MDscEl *object, const MDscEl *previous, MDscEl **record_out,
+                                MDscEl **previous_out, MDscEl **checked_in_out, const char *eo, short end_mode)
 {
     TraceScope trace("OBJECT_CheckInInternal");
     return check_in(cls, object, record_out, previous_out, checked_in_out, eo, 1, true, previous, end_mode);
