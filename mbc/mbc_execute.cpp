@@ -225,6 +225,12 @@ Rc MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::R
     }
     st.new_revisions[key] = mbc::copy_of(stored.front().get());
     new_row = std::move(stored.front());
+    // The old revision as the check-out left it: the row it read with the
+    // status it set (an effectivity check passes by a revision under change).
+    st.stored_previous_key = key;
+    st.stored_previous = mbc::Row(old_record.release());
+    if (MDscCopyValues(st.stored_previous.get(), old_update.d, 0) != RC_OK)
+        st.stored_previous.reset();
     *checked_out = 1;
     return RC_OK;
 }
@@ -232,11 +238,13 @@ Rc MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::R
 Rc MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *new_row, short end_mode)
 {
     // new_row is the new revision as stored (read after its insert and its
-    // dates; the rule's actions change its links, not the row): the check-in
-    // takes it whole instead of reading it again, after the authorisation
-    // (action 7) that its read by key would have checked on the same values.
-    // The status check comes first there; a revision this run checked out
-    // is in work and passes it.
+    // dates; the rule's actions change its links, not the row, and the
+    // previous revision's effectivity check before its update looks at
+    // released revisions only): the check-in takes it whole instead of
+    // reading it again, after the authorisation (action 7) that its read by
+    // key would have checked on the same values, and its update starts from
+    // it. The status check comes first there; a revision this run checked
+    // out is in work and passes it.
     MDscOwner whole;
     if (co::full_record(cls, whole) != RC_OK || MDscCopyValues(whole.d, new_row, 0) != RC_OK)
         return RC_FAILED;
@@ -244,9 +252,17 @@ Rc MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *
     const bool checkable = status != REV_RELEASED && status != REV_UNDER_CHANGE;
     if (checkable && ECOM_AUTH_ObjChk(cls, kActionCheckIn, 1, whole.d, 1) != RC_OK)
         return RC_FAILED;
+    // The previous revision as the parent's check-out stored it (nothing
+    // this run does between writes to it).
+    MbcRunState &st = mbc_state();
+    mbc::Row stored_previous = std::move(st.stored_previous);
+    const bool same_parent = stored_previous && st.stored_previous_key == mbc_object_key(cls, old_row);
+    st.stored_previous_key.clear();
     MDscOwner record, previous, checked_in;
-    Rc rc = OBJECT_CheckInInternal(cls, whole.d, record.out(), previous.out(), checked_in.out(), nullptr,
-                                   checkable ? 1 : 0, end_mode);
+    Rc rc = checkable
+        ? OBJECT_CheckInStoredInternal(cls, whole.d, same_parent ? stored_previous.get() : nullptr, record.out(),
+                                       previous.out(), checked_in.out(), nullptr, end_mode)
+        : OBJECT_CheckInInternal(cls, whole.d, record.out(), previous.out(), checked_in.out(), nullptr, 0, end_mode);
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
     if (rc != RC_OK)

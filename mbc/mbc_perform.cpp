@@ -13,6 +13,7 @@
 #include "core/trace.h"
 #include "db/fsql_trans.h"
 #include "platform/esql/esql.h"
+#include "vault/cocommon.h"
 #include "vault/rollback.h"
 #include "mbc/mbc_collect.h"
 #include "mbc/mbc_execute.h"
@@ -312,6 +313,8 @@ Rc MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj *ch
     st.change_class = str_rtrimmed(change_class);
     st.new_set = new_set;
     st.new_revisions.clear();
+    st.stored_previous_key.clear();
+    st.stored_previous.reset();
     st.logical.clear();
     st.real_objects.clear();
     st.set_rows.clear();
@@ -332,6 +335,9 @@ Rc MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj *ch
             st.key_rows.clear();
         }
     } key_rows_of_run(st);
+    // The link classes' members likewise: the check-outs' link copies ask
+    // for them per parent.
+    const co::LinkMembersKept link_members_of_run;
     short interaction = 0, group_top = 0, authsetup = 0;
     Rc rc = MBC_GetSetupParameter(change_class, "TOP_INTERACTION", &interaction);
     if (rc == RC_OK)

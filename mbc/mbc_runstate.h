@@ -26,6 +26,11 @@ struct MbcRunState {
     // The new revision of each parent checked out in this run, keyed by the
     // parent's class and identifier without REVISION.
     std::map<std::string, mbc::Row> new_revisions;
+    // The previous revision of the parent checked out last (by its object
+    // key), as the check-out stored it: its whole row read with the status
+    // the check-out set, for that parent's check-in.
+    std::string stored_previous_key;
+    mbc::Row stored_previous;
     // The logical objects of the current change by OBJECT_ID, read once.
     std::string logical_class;
     std::map<std::string, mbc::Row> logical;

@@ -22,6 +22,18 @@ namespace mbc {
 
 namespace {
 
+// A name MDscFindValue compares as it is: not empty, no lower-case letter,
+// no trailing blank.
+bool normal_name(const char *name)
+{
+    if (name[0] == '\0')
+        return false;
+    for (const char *c = name; *c; ++c)
+        if ((*c >= 'a' && *c <= 'z') || (*c == ' ' && c[1] == '\0'))
+            return false;
+    return true;
+}
+
 const MDscEl *element(const MDscEl *d, const char *name, short &idx)
 {
     idx = -1;
@@ -226,13 +238,25 @@ Rc union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
 {
     out.reset();
     // The elements taken so far (borrowed, with a terminator), so that a
-    // name is tested the way the finished descriptor would answer.
+    // name is tested the way the finished descriptor would answer. While
+    // complex names are off, a name in its normal form is matched byte for
+    // byte, as MDscFindValue does: those are compared here directly.
+    const ProcSettings *s = settings_get();
+    const bool plain_names = s->complex_names_exact == 0 && s->complex_names_loose == 0;
     std::vector<MDscEl> taken(1, MDscEl{});
     for (const MDscEl *d : {d1, d2})
         for (short i = 0; d != nullptr && d[i].name != nullptr; ++i) {
-            short idx = -1;
-            MDscFindValue(taken.data(), d[i].name, &idx);
-            if (idx >= 0)
+            const char *name = d[i].name;
+            bool known = false;
+            if (plain_names && normal_name(name)) {
+                for (std::size_t t = 0; !known && t + 1 < taken.size(); ++t)
+                    known = taken[t].name[0] == name[0] && std::strcmp(taken[t].name, name) == 0;
+            } else {
+                short idx = -1;
+                MDscFindValue(taken.data(), name, &idx);
+                known = idx >= 0;
+            }
+            if (known)
                 continue;
             taken.back() = d[i];
             taken.push_back(MDscEl{});

@@ -259,6 +259,106 @@ enum class Direction { Out, In };
     return fill_new_set(cls, pairs.a, not_filled ? not_filled : &dummy, eo);
 }
 
+// Whether stored, a whole row in the record's layout, is the row of the
+// key: then it stands for the row the key would read.
+bool takes_stored_row(const MDscEl *record, const MDscEl *key, const MDscEl *stored)
+{
+    if (stored == nullptr)
+        return false;
+    for (short i = 0; record[i].name; ++i)
+        if (stored[i].name == nullptr || std::strcmp(stored[i].name, record[i].name) != 0 ||
+            stored[i].type != record[i].type)
+            return false;
+    for (short i = 0; key[i].name; ++i)
+        if (!co::has(stored, key[i].name) || co::text(stored, key[i].name) != co::text(key, key[i].name))
+            return false;
+    return true;
+}
+
+// The check-in of one object. as_stored: object is the object's whole row
+// as this transaction stored it, nothing written to it since (whole), so
+// the update of the new revision starts from it instead of reading it again;
+// previous_stored, when given, is the previous revision's row as this
+// transaction stored it, taken instead of reading it.
+[[nodiscard]] Rc check_in(const char *cls, const MDscEl *object, MDscEl **record_out, MDscEl **previous_out,
+                          MDscEl **checked_in_out, const char *eo, short whole, bool as_stored,
+                          const MDscEl *previous_stored, short end_mode)
+{
+    *record_out = *previous_out = *checked_in_out = nullptr;
+    MDscOwner ident, record, prev, upd, full;
+    Rc rc = co::ident_of(cls, object, ident);
+    const std::string key = key_text(ident.d);
+    if (rc != RC_OK) {
+        co::progress(eo, "fail Checking In", cls, "   ");
+        return rc;
+    }
+    co::progress(eo, "Checking In", cls, "   ", key.c_str(), co::text(ident.d, "REVISION").c_str());
+    rc = read_record(cls, ident.d, object, whole, end_mode, record);
+    if (rc != RC_OK)
+        return rc;
+    const short status = GetStatusOfObject(record.d);
+    if (status == REV_RELEASED || status == REV_UNDER_CHANGE) {
+        co::progress(eo, "Object is not Undefine:", cls, "   ", key.c_str());
+        return mess_report("E-2004-AUTH-RELEASED", "CheckIn", 1, key.c_str());
+    }
+    if (!whole) {
+        rc = ECOM_AUTH_ObjChk(cls, kActionCheckIn, 1, record.d, 1);
+        co::progress(eo, rc == RC_OK ? "OBJECT_CheckInInternal" : "FAILED", "Checked authorization", cls);
+        if (rc != RC_OK)
+            return RC_FAILED;
+    }
+    if (!co::has(record.d, "REVISION") || !co::has(record.d, "PREV_REVISION"))
+        return RC_FAILED;
+    const std::string prev_rev = co::text(record.d, "PREV_REVISION");
+    if (!prev_rev.empty() || !co::text(record.d, "REVISION").empty()) {
+        MDscOwner pkey;
+        if (MDscCreateMDsc(pkey.out(), 0, 1, nullptr, ident.d) != RC_OK ||
+            MDscCopyValues(pkey.d, ident.d, 0) != RC_OK ||
+            co::set_text(pkey.d, "REVISION", prev_rev.c_str()) != RC_OK || co::full_record(cls, prev) != RC_OK)
+            return RC_FAILED;
+        if (prev_rev.empty())
+            rc = RC_NOT_FOUND;
+        else if (takes_stored_row(prev.d, pkey.d, previous_stored))
+            rc = MDscCopyValues(prev.d, previous_stored, 0) == RC_OK ? RC_OK : RC_FAILED;
+        else
+            rc = db_retrieve(cls, 1, pkey.d, prev.d, nullptr, OPEN_FLEXIBLE, end_mode);
+        if (rc == RC_NOT_FOUND) {
+            prev.reset();
+            rc = RC_OK;
+        }
+        if (rc != RC_OK)
+            return rc;
+        if (prev.d && GetStatusOfObject(prev.d) != REV_UNDER_CHANGE)
+            return mess_report("E-2005-AUTH-UNDER_CHANGE", "CheckIn", 1, key.c_str());
+    }
+    if (prev.d) {
+        MDscOwner pupd;
+        rc = Vault_AttrSubstitution(cls, prev.d, pupd.out(), 0, VAULT_SIDE_OLD, VAULT_MODE_CHECKIN, 0, eo, end_mode);
+        if (rc == RC_OK)
+            rc = update_object(cls, prev.d, pupd.d, end_mode, true);
+        if (rc == RC_OK)
+            co::progress(eo, "update old version", key.c_str(), "   ", "Version:", prev_rev.c_str());
+        else
+            co::progress(eo, "faild update old version", "   ", key.c_str(), ("   Version:" + prev_rev).c_str());
+        if (rc != RC_OK)
+            return rc;
+        DescrBuilder(prev.d).copy(pupd.d, 0);
+    }
+    rc = Vault_AttrSubstitution(cls, record.d, upd.out(), 0, VAULT_SIDE_NEW, VAULT_MODE_CHECKIN, 0, eo, end_mode);
+    if (rc == RC_OK)
+        rc = update_object(cls, record.d, upd.d, end_mode, as_stored && whole);
+    if (rc != RC_OK)
+        return rc;
+    co::progress(eo, "update new version", key.c_str());
+    if (co::full_record(cls, full) != RC_OK || MDscCopyValues(full.d, record.d, 0) != RC_OK ||
+        MDscCopyValues(full.d, upd.d, 0) != RC_OK)
+        return RC_FAILED;
+    *record_out = record.release();
+    *previous_out = prev.release();
+    *checked_in_out = full.release();
+    return RC_OK;
+}
+
 } // namespace
 
 void VAULT_Set_NewSet(Set *set)
@@ -516,74 +616,14 @@ Rc OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record
                           MDscEl **checked_in_out, const char *eo, short whole, short end_mode)
 {
     TraceScope trace("OBJECT_CheckInInternal");
-    *record_out = *previous_out = *checked_in_out = nullptr;
-    MDscOwner ident, record, prev, upd, full;
-    Rc rc = co::ident_of(cls, object, ident);
-    const std::string key = key_text(ident.d);
-    if (rc != RC_OK) {
-        co::progress(eo, "fail Checking In", cls, "   ");
-        return rc;
-    }
-    co::progress(eo, "Checking In", cls, "   ", key.c_str(), co::text(ident.d, "REVISION").c_str());
-    rc = read_record(cls, ident.d, object, whole, end_mode, record);
-    if (rc != RC_OK)
-        return rc;
-    const short status = GetStatusOfObject(record.d);
-    if (status == REV_RELEASED || status == REV_UNDER_CHANGE) {
-        co::progress(eo, "Object is not Undefine:", cls, "   ", key.c_str());
-        return mess_report("E-2004-AUTH-RELEASED", "CheckIn", 1, key.c_str());
-    }
-    if (!whole) {
-        rc = ECOM_AUTH_ObjChk(cls, kActionCheckIn, 1, record.d, 1);
-        co::progress(eo, rc == RC_OK ? "OBJECT_CheckInInternal" : "FAILED", "Checked authorization", cls);
-        if (rc != RC_OK)
-            return RC_FAILED;
-    }
-    if (!co::has(record.d, "REVISION") || !co::has(record.d, "PREV_REVISION"))
-        return RC_FAILED;
-    const std::string prev_rev = co::text(record.d, "PREV_REVISION");
-    if (!prev_rev.empty() || !co::text(record.d, "REVISION").empty()) {
-        MDscOwner pkey;
-        if (MDscCreateMDsc(pkey.out(), 0, 1, nullptr, ident.d) != RC_OK ||
-            MDscCopyValues(pkey.d, ident.d, 0) != RC_OK ||
-            co::set_text(pkey.d, "REVISION", prev_rev.c_str()) != RC_OK || co::full_record(cls, prev) != RC_OK)
-            return RC_FAILED;
-        rc = prev_rev.empty() ? RC_NOT_FOUND : db_retrieve(cls, 1, pkey.d, prev.d, nullptr, OPEN_FLEXIBLE, end_mode);
-        if (rc == RC_NOT_FOUND) {
-            prev.reset();
-            rc = RC_OK;
-        }
-        if (rc != RC_OK)
-            return rc;
-        if (prev.d && GetStatusOfObject(prev.d) != REV_UNDER_CHANGE)
-            return mess_report("E-2005-AUTH-UNDER_CHANGE", "CheckIn", 1, key.c_str());
-    }
-    if (prev.d) {
-        MDscOwner pupd;
-        rc = Vault_AttrSubstitution(cls, prev.d, pupd.out(), 0, VAULT_SIDE_OLD, VAULT_MODE_CHECKIN, 0, eo, end_mode);
-        if (rc == RC_OK)
-            rc = update_object(cls, prev.d, pupd.d, end_mode, true);
-        if (rc == RC_OK)
-            co::progress(eo, "update old version", key.c_str(), "   ", "Version:", prev_rev.c_str());
-        else
-            co::progress(eo, "faild update old version", "   ", key.c_str(), ("   Version:" + prev_rev).c_str());
-        if (rc != RC_OK)
-            return rc;
-        DescrBuilder(prev.d).copy(pupd.d, 0);
-    }
-    rc = Vault_AttrSubstitution(cls, record.d, upd.out(), 0, VAULT_SIDE_NEW, VAULT_MODE_CHECKIN, 0, eo, end_mode);
-    if (rc == RC_OK)
-        rc = update_object(cls, record.d, upd.d, end_mode);
-    if (rc != RC_OK)
-        return rc;
-    co::progress(eo, "update new version", key.c_str());
-    if (co::full_record(cls, full) != RC_OK || MDscCopyValues(full.d, record.d, 0) != RC_OK ||
-        MDscCopyValues(full.d, upd.d, 0) != RC_OK)
-        return RC_FAILED;
-    *record_out = record.release();
-    *previous_out = prev.release();
-    *checked_in_out = full.release();
-    return RC_OK;
+    return check_in(cls, object, record_out, previous_out, checked_in_out, eo, whole, false, nullptr, end_mode);
+}
+
+Rc OBJECT_CheckInStoredInternal(const char *cls, const MDscEl *object, const MDscEl *previous, MDscEl **record_out,
+                                MDscEl **previous_out, MDscEl **checked_in_out, const char *eo, short end_mode)
+{
+    TraceScope trace("OBJECT_CheckInInternal");
+    return check_in(cls, object, record_out, previous_out, checked_in_out, eo, 1, true, previous, end_mode);
 }
 
 Rc OBJECT_CheckOut(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled, short major,

@@ -56,6 +56,14 @@ inline constexpr short REV_UNDER_CHANGE = 8;
                                          short whole, short end_mode);
 [[nodiscard]] Rc OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record, MDscEl **previous,
                                         MDscEl **checked_in, const char *eo, short whole, short end_mode);
+// The check-in of an object passed whole as this transaction stored it
+// (read after its last write, nothing written to it since): the update of
+// the new revision starts from that row instead of reading it again.
+// previous, when not null, is the previous revision's whole row as this
+// transaction stored it, taken when it is the one the check-in wants.
+[[nodiscard]] Rc OBJECT_CheckInStoredInternal(const char *cls, const MDscEl *object, const MDscEl *previous,
+                                              MDscEl **record, MDscEl **previous_out, MDscEl **checked_in,
+                                              const char *eo, short end_mode);
 // Another revision of the object's key under change: refused unless the setup
 // value ALLOW_MULTI_CHK_OUT allows it (and, when asked, the user agrees).
 [[nodiscard]] Rc CheckOtherRevStatus(const char *cls, const MDscEl *ident);

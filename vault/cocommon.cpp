@@ -1,6 +1,7 @@
 // vault/cocommon.cpp - helpers of the check-out and check-in engine.
 #include "vault/cocommon.h"
 
+#include <map>
 #include <memory>
 
 #include "core/mdsc_edit.h"
@@ -161,7 +162,22 @@ bool MemberRef::has(const char *obj_attr) const
     return false;
 }
 
-Rc link_members(const char *link_class, std::vector<MemberRef> &out)
+namespace {
+
+// The answers of link_members while a LinkMembersKept lives, by link class.
+struct KeptMembers {
+    int scopes = 0;
+    std::map<std::string, std::vector<MemberRef>> by_class;
+};
+
+KeptMembers &kept_members()
+{
+    static KeptMembers kept;
+    return kept;
+}
+
+// The members of the link class as its link descriptor gives them.
+[[nodiscard]] Rc read_link_members(const char *link_class, std::vector<MemberRef> &out)
 {
     out.clear();
     LinkDescr *ld = nullptr;
@@ -189,6 +205,36 @@ Rc link_members(const char *link_class, std::vector<MemberRef> &out)
         out.push_back(std::move(m));
     }
     return RC_OK;
+}
+
+} // namespace
+
+LinkMembersKept::LinkMembersKept()
+{
+    ++kept_members().scopes;
+}
+
+LinkMembersKept::~LinkMembersKept()
+{
+    KeptMembers &kept = kept_members();
+    if (--kept.scopes == 0)
+        kept.by_class.clear();
+}
+
+Rc link_members(const char *link_class, std::vector<MemberRef> &out)
+{
+    KeptMembers &kept = kept_members();
+    if (kept.scopes == 0 || link_class == nullptr)
+        return read_link_members(link_class, out);
+    const std::string name = str_rtrimmed(link_class);
+    if (const auto known = kept.by_class.find(name); known != kept.by_class.end()) {
+        out = known->second;
+        return RC_OK;
+    }
+    const Rc rc = read_link_members(link_class, out);
+    if (rc == RC_OK)
+        kept.by_class.emplace(name, out);
+    return rc;
 }
 
 const MemberRef *member_by_alias(const std::vector<MemberRef> &members, const char *alias)

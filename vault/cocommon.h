@@ -92,6 +92,16 @@ struct MemberRef {
 };
 // The members of the link class in member order.
 [[nodiscard]] Rc link_members(const char *link_class, std::vector<MemberRef> &out);
+// While one lives, link_members answers each link class from its first
+// reading: for a run that changes no metadata (scopes nest; the answers go
+// when the outermost ends).
+class LinkMembersKept {
+public:
+    LinkMembersKept();
+    ~LinkMembersKept();
+    LinkMembersKept(const LinkMembersKept &) = delete;
+    LinkMembersKept &operator=(const LinkMembersKept &) = delete;
+};
 // The member of the given alias (its blanks at the end dropped) among
 // members; null when there is none.
 const MemberRef *member_by_alias(const std::vector<MemberRef> &members, const char *alias);

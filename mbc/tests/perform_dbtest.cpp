@@ -4,6 +4,7 @@
 // as it was.
 #include <gtest/gtest.h>
 
+#include "core/dates.h"
 #include "core/result.h"
 #include "db/setup.h"
 #include "mbc/mbc_marks.h"
@@ -101,6 +102,28 @@ TEST_F(Perform, ReplaceRePointsTheLinksAndKeepsTheirFindNumbers)
     ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"X|10|2|10", "X|20|2|20", "Z|30|1|30"}));
     EXPECT_EQ(query("SELECT ITEM_KEY_FROM FROM CHECK_ITEM"), (std::vector<std::string>{"P"}));
+}
+
+// Each parent's check-in releases its new revision from today and ends the
+// old one's effectivity today, whatever the parent before it left.
+TEST_F(Perform, EachParentsCheckInEndsItsOwnOldRevision)
+{
+    item("Q");
+    ps("Q", "Y", "10", 1);
+    logical("C", "OBJ-Q", "ITEM", {"Q", "A"});
+    rule("C", {"1", 10, 2, 4, 2, {{"OBJ-Y", 1, 0}, {"OBJ-X", 1, 1}}, {"OBJ-P", "OBJ-Q"}});
+    ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
+    const std::string today = std::to_string(DATE_Current());
+    for (const char *key : {"P", "Q"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(query(std::string("SELECT REVISION, PREV_REVISION, STATUS, DATE_EFF_FROM, DATE_EFF_THRU, "
+                                    "DATE_APPROVAL, TRANS_VESK FROM ITEM WHERE ITEM_KEY = '") +
+                        key + "' ORDER BY REVISION"),
+                  (std::vector<std::string>{"A||7|20200102|" + today + "|0|0",
+                                            "B|A|7|" + today + "|2147483647|" + today + "|1"}));
+    }
+    EXPECT_EQ(query("SELECT ITEM_KEY_FROM, REVISION_FROM, REVISION_TO FROM CHECK_ITEM ORDER BY ITEM_KEY_FROM"),
+              (std::vector<std::string>{"P|A|B", "Q|A|B"}));
 }
 
 TEST_F(Perform, RemoveLimitedToAFindNumberDeletesOnlyThatLink)
