@@ -4,7 +4,9 @@
 // (1) A copy never leaves a half-written target under the target's name: the
 //     bytes go to a temporary file in the target's folder, which is synced
 //     and then renamed into place (without overwrite: only when no file of
-//     that name has appeared meanwhile). A failed copy removes the temporary.
+//     that name has appeared meanwhile; there the temporary is an unnamed
+//     file linked in where the file system allows one). A failed copy
+//     removes the temporary.
 //     Inside a FilesSyncBatch the syncs of file and folder are the batch's
 //     one sync (core/files_batch.h).
 // (2) A move renames where it can. Across file systems it copies under (1)
@@ -85,6 +87,79 @@ Rc report_copy_failure(const CopyFailure &failure)
     return RC_FAILED;
 }
 
+// The rest of in (from its position) written to out: true, or false with
+// the failed call in *failure.
+bool copy_bytes(int in, int out, const char *source, const char *target, std::size_t block, CopyFailure *failure)
+{
+    std::string buf(block, '\0');
+    for (;;) {
+        const ssize_t n = ::read(in, buf.data(), block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *failure = {"fread", source, errno};
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!fd_write_all(out, buf.data(), static_cast<std::size_t>(n))) {
+            *failure = {"fwrite", target, errno};
+            return false;
+        }
+    }
+}
+
+// The last steps of a copy to a new file, open as out: its mode set and its
+// bytes synced unless a batch syncs them. true, or false with *failure.
+bool finish_bytes(int out, const char *target, mode_t mode, bool batched, CopyFailure *failure)
+{
+    if (::fchmod(out, mode) != 0) {
+        *failure = {"PRL_chmod", target, errno};
+        return false;
+    }
+    if (!batched && ::fsync(out) != 0) {
+        *failure = {"fwrite", target, errno};
+        return false;
+    }
+    return true;
+}
+
+// What a copy through an unnamed file came to.
+enum class Unnamed { done, exists, failed, unavailable };
+
+// A copy without overwrite through an unnamed file of the target's folder
+// (O_TMPFILE): completed there, it is linked in under the target's name,
+// which fails when a file of that name has appeared meanwhile; a copy that
+// fails leaves no file, not even after a crash. unavailable: the file system
+// (or a missing /proc) allows no such file, or its link failed otherwise, and
+// nothing was made: the caller copies through a named temporary instead.
+Unnamed copy_unnamed(int in, const char *source, const char *target, const std::string &dir, mode_t mode,
+                     std::size_t block, bool batched, CopyFailure *failure)
+{
+#ifdef O_TMPFILE
+    Fd out(::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (out.fd < 0)
+        return Unnamed::unavailable;
+    if (!copy_bytes(in, out.fd, source, target, block, failure) ||
+        !finish_bytes(out.fd, target, mode, batched, failure))
+        return Unnamed::failed;
+    const std::string proc = "/proc/self/fd/" + std::to_string(out.fd);
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW) != 0)
+        return errno == EEXIST ? Unnamed::exists : Unnamed::unavailable;
+    const int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0) {
+        *failure = {"fclose", target, errno};
+        ::unlink(target);
+        return Unnamed::failed;
+    }
+    return Unnamed::done;
+#else
+    (void)in, (void)source, (void)target, (void)dir, (void)mode, (void)block, (void)batched, (void)failure;
+    return Unnamed::unavailable;
+#endif
+}
+
 // Copies source to target under invariant (1). new_mode is the mode of a
 // target that did not exist (an existing one keeps its mode). 1 done, 5
 // refused because the target exists and overwrite is off, 3 failed (filled in
@@ -109,7 +184,36 @@ Rc safe_copy(const char *source, const char *target, bool overwrite, mode_t new_
         }
         mode = tst.st_mode & 07777;
     }
-    std::string dir = files_dir_part(target);
+    const std::string dir = files_dir_part(target);
+    const bool batched = batchable && files_sync_batched();
+    // The rename or link is durable only once the folder holding it is synced.
+    auto publish = [&] {
+        if (batched) {
+            files_sync_note(dir.empty() ? std::string(".") : dir);
+            return RC_OK;
+        }
+        if (!private_sync_folder(target)) {
+            *failure = {"fsync", target, errno};
+            return RC_FAILED;
+        }
+        return RC_OK;
+    };
+    if (!overwrite) {
+        switch (copy_unnamed(in.fd, source, target, dir, mode, block, batched, failure)) {
+        case Unnamed::done:
+            return publish();
+        case Unnamed::exists:
+            return RC_NOT_FOUND;
+        case Unnamed::failed:
+            return RC_FAILED;
+        case Unnamed::unavailable:
+            if (::lseek(in.fd, 0, SEEK_SET) != 0) {
+                *failure = {"fread", source, errno};
+                return RC_FAILED;
+            }
+            break;
+        }
+    }
     // The process id in the name lets a recovery find what a killed process left.
     std::string temp = (dir.empty() ? std::string("./") : dir) + ".vpdmcopy" + std::to_string(::getpid()) + ".XXXXXX";
     Fd out(::mkostemp(temp.data(), O_CLOEXEC));
@@ -117,40 +221,32 @@ Rc safe_copy(const char *source, const char *target, bool overwrite, mode_t new_
         *failure = {"PRL_fopen", target, errno};
         return RC_FAILED;
     }
-    auto fail = [&](const char *call, const std::string &path, int err) {
-        *failure = {call, path, err};
+    auto fail = [&] {
         ::unlink(temp.c_str());
         return RC_FAILED;
     };
-    std::string buf(block, '\0');
-    for (;;) {
-        const ssize_t n = ::read(in.fd, buf.data(), block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail("fread", source, errno);
-        if (n == 0)
-            break;
-        if (!fd_write_all(out.fd, buf.data(), static_cast<std::size_t>(n)))
-            return fail("fwrite", target, errno);
-    }
-    if (::fchmod(out.fd, mode) != 0)
-        return fail("PRL_chmod", target, errno);
-    const bool batched = batchable && files_sync_batched();
-    if (!batched && ::fsync(out.fd) != 0)
-        return fail("fwrite", target, errno);
+    if (!copy_bytes(in.fd, out.fd, source, target, block, failure) ||
+        !finish_bytes(out.fd, target, mode, batched, failure))
+        return fail();
     const int fd = out.fd;
     out.fd = -1;
-    if (::close(fd) != 0)
-        return fail("fclose", target, errno);
+    if (::close(fd) != 0) {
+        *failure = {"fclose", target, errno};
+        return fail();
+    }
     if (overwrite) {
-        if (::rename(temp.c_str(), target) != 0)
-            return fail("PRL_rename", target, errno);
+        if (::rename(temp.c_str(), target) != 0) {
+            *failure = {"PRL_rename", target, errno};
+            return fail();
+        }
     } else {
         // Publish without replacing a target that appeared meanwhile.
         int published = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target, RENAME_NOREPLACE);
-        if (published != 0 && (errno == EINVAL || errno == ENOSYS))
+        bool linked = false;
+        if (published != 0 && (errno == EINVAL || errno == ENOSYS)) {
             published = ::link(temp.c_str(), target);
+            linked = true;
+        }
         if (published != 0) {
             const int err = errno;
             ::unlink(temp.c_str());
@@ -159,16 +255,11 @@ Rc safe_copy(const char *source, const char *target, bool overwrite, mode_t new_
             *failure = {"PRL_rename", target, err};
             return RC_FAILED;
         }
-        ::unlink(temp.c_str());
+        // A link leaves the temporary's name behind; a rename took it along.
+        if (linked)
+            ::unlink(temp.c_str());
     }
-    // The rename is durable only once the folder holding it is synced.
-    if (batched) {
-        files_sync_note(dir.empty() ? std::string(".") : dir);
-        return RC_OK;
-    }
-    if (!private_sync_folder(target))
-        return fail("fsync", target, errno);
-    return RC_OK;
+    return publish();
 }
 
 Rc refuse_existing(const char *area, const char *source, const char *target)

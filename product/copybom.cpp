@@ -913,8 +913,9 @@ struct PartListLevel {
 [[nodiscard]] Rc keys_with_structure(const std::vector<std::string> &keys, std::unordered_set<std::string> &parents)
 {
     std::vector<Row> rows;
+    // A level asks for its children and their copies' keys at once.
     const Rc rc = cbom::select_rows_for_keys("SELECT DISTINCT PARENT_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", "",
-                                             "ITEM_PS_DEF", "PARENT_ITEM", keys, rows);
+                                             "ITEM_PS_DEF", "PARENT_ITEM", keys, rows, 2 * cbom::kKeysChunk);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     for (const Row &r : rows)
@@ -922,34 +923,38 @@ struct PartListLevel {
     return RC_OK;
 }
 
-// The structure rows of the children the links name, every revision, read
-// together before the children are walked (the copy adds rows under new
-// parents only), and the children's item rows with them. 1, or the select's
-// failure.
-[[nodiscard]] Rc read_structures_ahead(CopyList &copy_list, const std::vector<const MDscEl *> &links)
+// The children the links name whose structure rows are not read ahead yet,
+// each once.
+std::vector<std::string> children_unread(const CopyList &copy_list, const std::vector<const MDscEl *> &links)
 {
-    RowsAhead &ahead = copy_list.ahead;
     std::vector<std::string> keys;
     std::unordered_set<std::string> listed;
     for (const MDscEl *link : links) {
         std::string child = cbom::text(link, "CHILD_ITEM");
-        if (!ahead.known(child) && listed.insert(child).second)
+        if (!copy_list.ahead.known(child) && listed.insert(child).second)
             keys.push_back(std::move(child));
     }
-    // Most children are leaves: which of them have structure rows is read
-    // from the parent index alone, and only theirs are read whole. (A select
-    // of whole rows for a list of keys may be planned as a walk of the whole
-    // table when the keys look as many as its rows.)
-    std::unordered_set<std::string> with_rows;
-    Rc rc = keys_with_structure(keys, with_rows);
-    if (rc != RC_OK)
-        return rc;
+    return keys;
+}
+
+// The structure rows of the children (keys: children_unread), every
+// revision, read together before the children are walked (the copy adds rows
+// under new parents only), and the children's item rows with them;
+// with_rows holds those of the keys that have structure rows. 1, or the
+// select's failure.
+[[nodiscard]] Rc read_structures_ahead(CopyList &copy_list, std::vector<std::string> keys,
+                                       const std::unordered_set<std::string> &with_rows)
+{
+    RowsAhead &ahead = copy_list.ahead;
+    // Most children are leaves: only those with structure rows are read
+    // whole. (A select of whole rows for a list of keys may be planned as a
+    // walk of the whole table when the keys look as many as its rows.)
     std::vector<std::string> assemblies;
     for (const std::string &k : keys)
         if (with_rows.count(k))
             assemblies.push_back(k);
-    rc = ahead.read("SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", " ORDER BY ZZ_ID", "ITEM_PS_DEF",
-                    "PARENT_ITEM", "PARENT_REVISION", assemblies);
+    Rc rc = ahead.read("SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", " ORDER BY ZZ_ID", "ITEM_PS_DEF",
+                       "PARENT_ITEM", "PARENT_REVISION", assemblies);
     if (rc != RC_OK)
         return rc;
     for (const std::string &k : keys)
@@ -988,12 +993,15 @@ std::string foreseen_key(const PartListLevel &l, const std::string &child)
 }
 
 // Each copied child's structure row goes in after the loop test searched
-// below the child's copy, which is mostly new and a leaf: which of the keys
-// the copies will take have structure rows already is read for all the
-// children at once, so that the search below the others reads nothing.
-[[nodiscard]] Rc read_links_below_copies(const PartListLevel &l, const std::vector<const MDscEl *> &links)
+// below the child's copy, which is mostly new and a leaf: the keys the
+// copies will take, each once, whose structure rows are read for all the
+// children at once, so that the search below the others reads nothing. None
+// outside a run of inserts, which alone keeps what the read finds.
+std::vector<std::string> keys_of_copies(const PartListLevel &l, const std::vector<const MDscEl *> &links)
 {
     std::vector<std::string> keys;
+    if (!store::insert_run_open())
+        return keys;
     std::unordered_set<std::string> listed;
     for (const MDscEl *link : links) {
         std::string key = foreseen_key(l, cbom::text(link, "CHILD_ITEM"));
@@ -1001,15 +1009,32 @@ std::string foreseen_key(const PartListLevel &l, const std::string &child)
             listed.insert(key).second)
             keys.push_back(std::move(key));
     }
-    if (keys.empty() || !store::insert_run_open())
-        return RC_OK;
+    return keys;
+}
+
+// What the walk of a level's children reads first: which of the children,
+// and of the keys their copies will take, have structure rows (one select of
+// the parent index for both), then the children's structure rows and items;
+// the copies' keys without structure rows are noted for the loop test.
+[[nodiscard]] Rc read_ahead_of_children(const PartListLevel &l, const std::vector<const MDscEl *> &links)
+{
+    std::vector<std::string> children = children_unread(l.copy_list, links);
+    std::vector<std::string> copies = keys_of_copies(l, links);
+    // A key in both lists is asked for twice, which changes no answer.
+    std::vector<std::string> keys;
+    keys.reserve(children.size() + copies.size());
+    keys.insert(keys.end(), children.begin(), children.end());
+    keys.insert(keys.end(), copies.begin(), copies.end());
     const uint64_t read_at = esql_removal_count();
-    std::unordered_set<std::string> with_links;
-    if (const Rc rc = keys_with_structure(keys, with_links); rc != RC_OK)
+    std::unordered_set<std::string> with_rows;
+    Rc rc = keys_with_structure(keys, with_rows);
+    if (rc == RC_OK)
+        rc = read_structures_ahead(l.copy_list, std::move(children), with_rows);
+    if (rc != RC_OK || copies.empty())
         return rc;
     std::vector<std::string> none;
-    for (std::string &k : keys)
-        if (!with_links.count(k))
+    for (std::string &k : copies)
+        if (!with_rows.count(k))
             none.push_back(std::move(k));
     store::link_memo_none_below("ITEM_PS_DEF", "PARENT_ITEM", none, read_at);
     return RC_OK;
@@ -1045,9 +1070,7 @@ std::string foreseen_key(const PartListLevel &l, const std::string &child)
             links.push_back(link.get());
     }
     if (rc == RC_OK && !l.link_mode)
-        rc = read_structures_ahead(l.copy_list, links);
-    if (rc == RC_OK && !l.link_mode)
-        rc = read_links_below_copies(l, links);
+        rc = read_ahead_of_children(l, links);
     if (rc == RC_NOT_FOUND) {
         if (l.depth == 0) {
             DCBOM_LogLine(l.log, "%sFirst level Item has no parts!", 1, l.ind.c_str());

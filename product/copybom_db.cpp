@@ -219,7 +219,7 @@ Rc select_into(const std::string &text, const std::vector<Bind> &binds, KeptRows
 }
 
 Rc select_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
-                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Row> &rows);
+                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Row> &rows, size_t chunk);
 
 } // namespace
 
@@ -229,27 +229,26 @@ Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vec
 }
 
 Rc select_rows_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
-                        const std::vector<std::string> &keys, std::vector<Row> &rows)
+                        const std::vector<std::string> &keys, std::vector<Row> &rows, size_t chunk)
 {
-    return select_for_keys(head, tail, table, column, keys, nullptr, rows);
+    return select_for_keys(head, tail, table, column, keys, nullptr, rows, chunk);
 }
 
 Rc select_views_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
                          const std::vector<std::string> &keys, KeptRows &keep, std::vector<Row> &rows)
 {
-    return select_for_keys(head, tail, table, column, keys, &keep, rows);
+    return select_for_keys(head, tail, table, column, keys, &keep, rows, kKeysChunk);
 }
 
 namespace {
 
 Rc select_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
-                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Row> &rows)
+                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Row> &rows, size_t chunk)
 {
-    constexpr size_t kChunk = 100;
     rows.clear();
     if (keys.empty())
         return RC_NOT_FOUND;
-    const size_t width = std::min(kChunk, keys.size());
+    const size_t width = std::min(std::max<size_t>(chunk, 1), keys.size());
     std::string text = head + "(";
     for (size_t i = 0; i < width; ++i)
         text += (i ? ", &" : "&") + std::to_string(i + 1);

@@ -59,9 +59,11 @@ Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vec
 // select: head + "(&1, &2, ...)" + tail, the markers bound to the keys as
 // values of table.column (a short last chunk repeats its last key, so that
 // every chunk runs one and the same text). Rows of all chunks, in the order
-// of the chunks. 1 rows read, 5 none, else the select's code.
+// of the chunks; chunk keys a select. 1 rows read, 5 none, else the
+// select's code.
+constexpr size_t kKeysChunk = 100;
 Rc select_rows_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
-                        const std::vector<std::string> &keys, std::vector<Row> &rows);
+                        const std::vector<std::string> &keys, std::vector<Row> &rows, size_t chunk = kKeysChunk);
 // Arrays of selected rows kept whole while views of their rows are in use.
 class KeptRows {
 public:

@@ -109,6 +109,28 @@ TEST_F(FilesTest, CopyRefusesExistingTargetAndIgnoresItself)
     EXPECT_TRUE(reported_codes().empty());
 }
 
+// A new file by a copy has the mode a created file gets (0666 less the
+// umask), whatever the temporary it was completed in; a copy into a folder
+// that is not there fails and leaves no file anywhere.
+TEST_F(FilesTest, NewCopyTakesTheCreatedModeAndAFailedOneLeavesNothing)
+{
+    write("a/src", "text");
+    const mode_t mask = ::umask(022);
+    EXPECT_EQ(FBAS_CopyFile(path("b/new").c_str(), path("a/src").c_str(), nullptr, 0), RC_OK);
+    struct stat st;
+    ASSERT_EQ(::stat(path("b/new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(read("b/new"), "text");
+    EXPECT_EQ(entries("b"), 1u);
+
+    EXPECT_NE(FBAS_CopyFile(path("gone/new").c_str(), path("a/src").c_str(), nullptr, 0), RC_OK);
+    EXPECT_FALSE(reported_codes().empty());
+    EXPECT_FALSE(fs::exists(dir_ / "gone"));
+    EXPECT_EQ(entries("a"), 1u);
+    EXPECT_EQ(entries("b"), 1u);
+    ::umask(mask);
+}
+
 // Copies inside a sync batch are whole under their names at once; the
 // batch's one sync reports a folder that has gone since, and a sync that
 // succeeded leaves nothing noted.
