@@ -38,6 +38,7 @@
 #include "db/objins_fill.h"
 #include "db/objref.h"
 #include "db/stmtbuild.h"
+#include "db/store_kept_insert.h"
 #include "db/store_refs.h"
 #include "db/store_util.h"
 
@@ -59,14 +60,16 @@ std::string class_title(const ClassCtlgRec *row)
 }
 
 // INSERT of one record of the class, its notification, duplicate report and
-// log entry.
+// log entry. shape: the layout of the record when it is a copy of its
+// shape's kept template (its elements are then the template's), else null.
 [[nodiscard]] Rc insert_row(const ClassCtlgRec *row, const char *cls, const MDscEl *record, short report_duplicates,
-                            short log_switch)
+                            short log_switch, const InsertPlaces &shape = nullptr)
 {
     display_notification("N-0004-COMM-ADD", store::kNoteArea);
     // Whatever comes of it, the row may be in the table from here on.
     store::key_gap_stored(cls, record);
-    Rc rc = store::run_statement(SQL_KIND_INSERT, cls, record, nullptr);
+    Rc rc = shape && shape->takes_back ? store::run_kept_insert(cls, record, shape)
+                                       : store::run_statement(SQL_KIND_INSERT, cls, record, nullptr);
     if (rc == RC_DUPLICATE && report_duplicates)
         return report_duplicate(row, record);
     if (rc == RC_OK && log_switch) {
@@ -356,7 +359,7 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
                 rc = insert_own_identifiers(row, cls, kept_entry(), record.d, *layout, &id, report_duplicates,
                                             check_refs);
                 if (rc == RC_OK)
-                    rc = insert_row(row, cls.c_str(), record.d, report_duplicates, log_switch);
+                    rc = insert_row(row, cls.c_str(), record.d, report_duplicates, log_switch, layout);
             }
         } while (rc == RC_LOCKED && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
     }

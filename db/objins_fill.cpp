@@ -236,12 +236,25 @@ struct Fill {
     return true;
 }
 
+// Whether a record given back has every element (terminator included) as
+// it was handed out, which refill then needs not check nor set again.
+[[nodiscard]] bool as_handed(const InsertLayout &layout, const MDscEl *d, short n)
+{
+    return d == layout.handed && layout.handed_elements.size() == static_cast<std::size_t>(n) + 1 &&
+        std::memcmp(d, layout.handed_elements.data(), layout.handed_elements.size() * sizeof(MDscEl)) == 0;
+}
+
 // Makes a record given back into a copy of the template again: false
 // when it no longer has the template's layout (blocks, places, ownership).
 [[nodiscard]] bool refill(const Fill &fill, MDscEl *d)
 {
     const MDscEl *t = fill.record.d;
     const short n = static_cast<short>(fill.elements.size());
+    if (as_handed(*fill.layout, d, n)) {
+        std::memcpy(d[0].name, t[0].name, fill.names_size);
+        std::memcpy(d[0].value, t[0].value, fill.values_size);
+        return true;
+    }
     if ((d[0].flags & (MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK)) != (MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK))
         return false;
     const char *t_names = t[0].name;
@@ -276,16 +289,21 @@ struct Fill {
 // back when there is one.
 [[nodiscard]] Rc copy_template(const Fill &fill, MDscEl **out)
 {
+    const short n = static_cast<short>(fill.elements.size());
+    // What is handed out is noted as it goes (see InsertLayout::handed).
+    const auto handed = [&](MDscEl *d) {
+        fill.layout->handed = d;
+        fill.layout->handed_elements.assign(d, d + n + 1);
+        *out = d;
+        return RC_OK;
+    };
     if (MDscEl *spare = fill.layout ? fill.layout->spare : nullptr) {
         fill.layout->spare = nullptr;
-        if (refill(fill, spare)) {
-            *out = spare;
-            return RC_OK;
-        }
+        if (refill(fill, spare))
+            return handed(spare);
         MDscFree(spare, 1);
     }
     const MDscEl *t = fill.record.d;
-    const short n = static_cast<short>(fill.elements.size());
     if (MDscAlloc(out, n) != RC_OK)
         return RC_FAILED;
     MDscEl *d = *out;
@@ -310,7 +328,7 @@ struct Fill {
         d[i].flags = t[i].flags & MDSC_PRECISION_MASK;
     }
     d[0].flags |= MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK;
-    return RC_OK;
+    return fill.layout ? handed(d) : RC_OK;
 }
 
 // Fills a record of a known shape: a copy of the template, then what the

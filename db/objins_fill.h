@@ -26,6 +26,12 @@ struct InsertLayout {
     bool takes_back = false; // the shape's template is kept
     ElementNames names;      // with takes_back: the template's, and so each copy's
     mutable MDscEl *spare = nullptr; // owned
+    // The record handed out last as a copy of the template, with its
+    // elements (terminator included) as they were then: given back with
+    // them unchanged, it takes the template's values without its elements
+    // being checked and set one by one.
+    mutable const MDscEl *handed = nullptr;
+    mutable std::vector<MDscEl> handed_elements;
 
     InsertLayout() = default;
     InsertLayout(const InsertLayout &) = delete;

@@ -34,6 +34,9 @@ struct KeptInsert : NonCopyable {
     FsqlStatementRef statement; // the text's prepared statement
     FsqlKeptInput input;
     std::vector<const void *> values; // the row's values, one per column
+    // The shape of the rows last found to be of this one's (run_kept_insert
+    // with a shape), held so that no other takes its place.
+    std::shared_ptr<const void> known_shape;
     bool busy = false;
 
     KeptInsert() = default;
@@ -79,19 +82,36 @@ bool same_shape(const KeptInsert &k, const char *table, const MDscEl *row)
     return std::strcmp(k.table.c_str(), table) == 0 && k.shape.matches(row);
 }
 
-KeptInsert *find_kept(Kept &all, const char *table, const MDscEl *row)
+// Moves the recent entry at i to the front.
+KeptInsert *take_recent(Kept &all, std::size_t i)
 {
+    KeptInsert *k = all.recent[i];
+    if (i > 0) {
+        all.recent.erase(all.recent.begin() + static_cast<std::ptrdiff_t>(i));
+        all.recent.insert(all.recent.begin(), k);
+    }
+    return k;
+}
+
+KeptInsert *find_kept(Kept &all, const char *table, const MDscEl *row, const std::shared_ptr<const void> &shape)
+{
+    if (shape)
+        for (std::size_t i = 0; i < all.recent.size(); ++i)
+            if (all.recent[i]->known_shape == shape && std::strcmp(all.recent[i]->table.c_str(), table) == 0)
+                return take_recent(all, i);
     for (std::size_t i = 0; i < all.recent.size(); ++i)
         if (same_shape(*all.recent[i], table, row)) {
-            KeptInsert *k = all.recent[i];
-            all.recent.erase(all.recent.begin() + static_cast<std::ptrdiff_t>(i));
-            all.recent.insert(all.recent.begin(), k);
+            KeptInsert *k = take_recent(all, i);
+            if (shape)
+                k->known_shape = shape;
             return k;
         }
     auto it = all.by_shape.find(shape_of(table, row));
     if (it == all.by_shape.end())
         return nullptr;
     KeptInsert *k = it->second.get();
+    if (shape)
+        k->known_shape = shape;
     if (all.recent.size() == kRecent)
         all.recent.pop_back();
     all.recent.insert(all.recent.begin(), k);
@@ -121,10 +141,15 @@ KeptInsert *find_kept(Kept &all, const char *table, const MDscEl *row)
 
 Rc run_kept_insert(const char *table, const MDscEl *row)
 {
+    return run_kept_insert(table, row, nullptr);
+}
+
+Rc run_kept_insert(const char *table, const MDscEl *row, const std::shared_ptr<const void> &shape)
+{
     if (table == nullptr || row == nullptr || row[0].name == nullptr)
         return run_unkept(table, row);
     Kept &all = kept();
-    if (KeptInsert *found = find_kept(all, table, row)) {
+    if (KeptInsert *found = find_kept(all, table, row, shape)) {
         KeptInsert &k = *found;
         if (k.busy)
             return run_unkept(table, row);
@@ -144,6 +169,7 @@ Rc run_kept_insert(const char *table, const MDscEl *row)
     auto k = std::make_unique<KeptInsert>();
     k->table = table;
     k->shape = RowShape::of(row);
+    k->known_shape = shape;
     SqldaOwner unused;
     Rc rc = sql_create(SQL_KIND_INSERT, table, &k->text, &unused.s, row, nullptr, nullptr, 0);
     if (rc == RC_OK)

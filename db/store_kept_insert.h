@@ -2,6 +2,8 @@
 // with a statement text and an input area kept from the first of them.
 #pragma once
 
+#include <memory>
+
 #include "core/mdsc.h"
 #include "core/result.h"
 
@@ -12,5 +14,10 @@ namespace store {
 // the same table and elements (names, types, lengths, precisions) reuse one
 // text and one input area, refilled with each call's values.
 [[nodiscard]] Rc run_kept_insert(const char *table, const MDscEl *row);
+// The same for a row whose element names, types, lengths and precisions are
+// those of every other row given with the same `shape` while it lives (the
+// copies of one kept template): the insert kept for the first of them takes
+// the others without comparing their elements. A null shape says nothing.
+[[nodiscard]] Rc run_kept_insert(const char *table, const MDscEl *row, const std::shared_ptr<const void> &shape);
 
 } // namespace store

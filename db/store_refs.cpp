@@ -41,6 +41,18 @@ struct Noted {
     std::vector<NotedValue> values;
 } g_noted;
 
+// The last reference known_present answered yes to, as it was asked: the
+// class as given and each key element's name as it stands with its value
+// in comparable form. Asked again alike while the knowledge it came from
+// holds (the same esql_removal_count, nothing forgotten since), it gets the
+// same answer without the key text made and looked up.
+struct LastPresent {
+    bool valid = false;
+    uint64_t removals = 0;
+    std::string cls;
+    std::vector<NotedValue> key;
+} g_last_present;
+
 // The element's value in comparable form; false for a kind not noted.
 // Every field of out is set, so that one noted before can be reused.
 bool comparable(const MDscEl &el, NotedValue *out)
@@ -259,6 +271,7 @@ void note_run_inserted(const std::string &cls_key, const std::vector<NotedValue>
     if (g_run_inserted.removals != esql_removal_count() ||
         g_run_inserted.by_first.size() >= (insert_run_open() ? kMaxRunInserted : kMaxInserted)) {
         g_run_inserted.by_first.clear();
+        g_last_present.valid = false;
         g_run_inserted.removals = esql_removal_count();
     }
     std::string k;
@@ -390,24 +403,89 @@ void note_present(const char *cls, const MDscEl *key)
     if (g_present.removals != esql_removal_count() ||
         g_present.keys.size() >= (insert_run_open() ? kMaxPresentInRun : kMaxPresent)) {
         g_present.keys.clear();
+        g_last_present.valid = false;
         g_present.removals = esql_removal_count();
     }
     g_present.keys.insert(std::move(k));
 }
 
+namespace {
+
+// Whether the reference is the one known_present answered yes to last.
+bool asked_last(const char *cls, const MDscEl *key)
+{
+    const LastPresent &last = g_last_present;
+    if (!last.valid || last.removals != esql_removal_count() || cls == nullptr || key == nullptr ||
+        std::strcmp(last.cls.c_str(), cls) != 0)
+        return false;
+    std::size_t i = 0;
+    for (; key[i].name; ++i) {
+        if (i == last.key.size())
+            return false;
+        const NotedValue &was = last.key[i];
+        const MDscEl &el = key[i];
+        if (std::strcmp(was.name.c_str(), el.name) != 0 || el.value == nullptr)
+            return false;
+        if (el.type == KDT_STR_TYPE) {
+            const char *v = static_cast<const char *>(el.value);
+            std::size_t n = std::strlen(v);
+            while (n > 0 && v[n - 1] == ' ')
+                --n;
+            if (!was.text || was.chars.size() != n || std::memcmp(was.chars.data(), v, n) != 0)
+                return false;
+        } else if (el.type == KDT_SHORT_TYPE) {
+            if (was.text || was.number != *static_cast<const int16_t *>(el.value))
+                return false;
+        } else if (el.type == KDT_LONG_TYPE) {
+            if (was.text || was.number != *static_cast<const int32_t *>(el.value))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return i == last.key.size();
+}
+
+// Keeps the reference known_present has just answered yes to.
+void note_asked(const char *cls, const MDscEl *key)
+{
+    LastPresent &last = g_last_present;
+    last.valid = false;
+    if (cls == nullptr || key == nullptr)
+        return;
+    std::size_t n = 0;
+    while (key[n].name)
+        ++n;
+    last.key.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!comparable(key[i], &last.key[i]))
+            return;
+    last.cls.assign(cls);
+    last.removals = esql_removal_count();
+    last.valid = true;
+}
+
+} // namespace
+
 bool known_present(const char *cls, const MDscEl *key)
 {
-    if (key != nullptr && key[0].name != nullptr && known_run_inserted(cls, key))
+    if (asked_last(cls, key))
         return true;
-    if (g_present.keys.empty() || g_present.removals != esql_removal_count())
-        return false;
-    // Asked for every reference stored: the text is made in the room of the last.
-    static std::string k;
-    return present_key(cls, key, &k) && g_present.keys.count(k) != 0;
+    bool known = key != nullptr && key[0].name != nullptr && known_run_inserted(cls, key);
+    if (!known && !g_present.keys.empty() && g_present.removals == esql_removal_count()) {
+        // Asked for every reference stored: the text is made in the room of the last.
+        static std::string k;
+        known = present_key(cls, key, &k) && g_present.keys.count(k) != 0;
+    }
+    if (known)
+        note_asked(cls, key);
+    return known;
 }
 
 void refs_known_across(uint64_t before, uint64_t now)
 {
+    if (g_last_present.removals == before)
+        g_last_present.removals = now;
     if (g_present.removals == before)
         g_present.removals = now;
     if (g_run_inserted.removals == before)

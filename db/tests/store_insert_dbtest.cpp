@@ -373,6 +373,33 @@ TEST_F(StoreInsert, AReferenceFoundBeforeIsTrustedOnlyUntilSomethingMayHaveRemov
     EXPECT_EQ(rows("SELECT PARENT_NO, CHILD_NO FROM ST_BOM ORDER BY 1, 2", 2), std::vector<std::string>{"P1|C"});
 }
 
+// The same reference asked again is found again (trailing blanks aside);
+// one that differs from the last found in any key value is looked for.
+TEST_F(StoreInsert, AReferenceAskedAgainMatchesOnEveryKeyValue)
+{
+    for (const char *p : {"P1", "C", "D"}) {
+        ASSERT_EQ(item(p), RC_OK);
+        ASSERT_EQ(trans_commit(), RC_OK);
+    }
+    const auto link = [&](const char *parent, const char *parent_rev, const char *child) {
+        MDscOwner o(
+            strings({{"PARENT_NO", parent}, {"PARENT_REV", parent_rev}, {"CHILD_NO", child}, {"CHILD_REV", "A"}}));
+        return insert("ST_BOM", o.d, 2);
+    };
+    // Each link asks for its parent, then its child.
+    const struct {
+        const char *parent, *rev, *child;
+        Rc rc;
+    } cases[] = {{"P1", "A", "C", RC_OK},      // the child C/A found last
+                 {"C", "B", "P1", RC_FAILED},  // C of another revision
+                 {"P2", "A", "C", RC_FAILED},  // another item of the same revision
+                 {"C", "A ", "D", RC_OK}};     // C/A again
+    for (const auto &c : cases)
+        EXPECT_EQ(link(c.parent, c.rev, c.child), c.rc) << c.parent << "/" << c.rev << " " << c.child;
+    EXPECT_EQ(rows("SELECT PARENT_NO, CHILD_NO FROM ST_BOM ORDER BY 1, 2", 2),
+              (std::vector<std::string>{"C|D", "P1|C"}));
+}
+
 TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)
 {
     int32_t a = 0, b = 0;

@@ -90,6 +90,9 @@ bool lost(PGconn *conn)
 std::vector<Result> results_to_sync(PGconn *conn)
 {
     std::vector<Result> got;
+    // A guarded statement's three results (savepoint, statement, release)
+    // fit without growing.
+    got.reserve(4);
     int empty = 0;
     for (;;) {
         PGresult *r = PQgetResult(conn);
@@ -286,6 +289,8 @@ private:
     // again and again refills them in the room they have.
     std::vector<std::string> texts_;
     std::vector<const char *> values_;
+    // The results of a run, their room kept from run to run.
+    std::vector<Result> results_;
     // Per parameter, the input column its text was last made from, once
     // that text came out the same two runs in a row: the same column again
     // (type, length, NULL or not, and the bytes esql_input_value reads, see
@@ -2109,19 +2114,30 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result)
                 s.known = false;
             return rc;
         }
-    std::vector<Result> results;
+    std::vector<Result> &results = results_;
     PGconn *conn = engine->conn();
     const bool read_only = tr_.verb == EsqlTranslation::Select && !tr_.locks;
     if (engine->may_send_ahead(tr_)) {
         result->reset(); // no result: the insert went ahead
         return engine->send_ahead_row(tr_.text, texts, values);
     }
+    // The call's arguments travel in one place, so that the sender fits in
+    // the std::function without a block of its own.
+    struct Call {
+        PGconn *conn;
+        const char *name;
+        int given;
+        const char *const *values;
+    } const call{conn, name_.c_str(), given, values.data()};
     int32_t rc = engine->run(
-        [&] { return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1; }, 1,
-        read_only, &results);
+        [&call] {
+            return PQsendQueryPrepared(call.conn, call.name, call.given, call.values, nullptr, nullptr, 0) == 1;
+        },
+        1, read_only, &results);
     if (rc)
         return rc;
     *result = std::move(results.at(0));
+    results.clear();
     return 0;
 }
 
