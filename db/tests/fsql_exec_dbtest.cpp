@@ -450,12 +450,12 @@ TEST_F(FsqlExec, FullTraceLogsEveryStatementBeforeItRuns)
 TEST_F(FsqlExec, StatementFileShowsValuesButNoPasswords)
 {
     ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE U (NAME CHAR(8), PASSWORD CHAR(8), AGE DECIMAL(5,0))", nullptr), RC_OK);
-    setenv("SQL_PRINT_ALL", "1", 1);
+    fsql_set_print_switch("SQL_PRINT_ALL", "1");
     int16_t age = 42;
     const char *name = "bob", *password = "s3cret";
     QueryDescrEl v[4] = {val("U", "NAME", name), val("U", "PASSWORD", password), val("U", "AGE", &age), QueryDescrEl{}};
     Rc r = FSQL_exec_immediately("INSERT INTO U VALUES (&1, &2, &3)", v);
-    unsetenv("SQL_PRINT_ALL");
+    fsql_set_print_switch("SQL_PRINT_ALL", nullptr);
     ASSERT_EQ(r, RC_OK);
     std::string path = fsql_statement_file_path();
     std::ifstream f(path);
