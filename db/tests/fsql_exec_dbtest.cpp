@@ -468,4 +468,25 @@ TEST_F(FsqlExec, StatementFileShowsValuesButNoPasswords)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(FsqlExec, TheSelectSwitchPrintsCursorOpensOnlyAndStopsWhenCleared)
+{
+    const std::string path = fsql_statement_file_path();
+    auto printed = [&] {
+        std::ifstream f(path);
+        std::stringstream text;
+        text << f.rdbuf();
+        return text.str();
+    };
+    const std::string before = printed();
+    fsql_set_print_switch("SQL_PRINT_SEL", "1");
+    ASSERT_EQ(insert("P1", 1, 1, 1.0), RC_OK);
+    (void)select("SELECT * FROM T WHERE CODE = 'P1'", nullptr);
+    fsql_set_print_switch("SQL_PRINT_SEL", nullptr);
+    (void)select("SELECT * FROM T WHERE CODE = 'P2'", nullptr);
+    const std::string added = printed().substr(before.size());
+    EXPECT_NE(added.find("CODE = 'P1'"), std::string::npos) << added;
+    EXPECT_EQ(added.find("INSERT"), std::string::npos) << added;
+    EXPECT_EQ(added.find("CODE = 'P2'"), std::string::npos) << added;
+}
+
 } // namespace

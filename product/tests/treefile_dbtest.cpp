@@ -223,7 +223,7 @@ TEST_F(TreeFileDb, WideSharedStructuresGiveThePerParentRecordsInOrder)
             const int fan = 5 + (i * 7 + l) % 5;
             for (int c = 0; c < fan; ++c) {
                 const int child = (i * 11 + c * 17 + l) % pool[l + 1];
-                char find[8];
+                char find[12];
                 std::snprintf(find, sizeof find, "%04d", c + 1);
                 link(key(l, i), "A", key(l + 1, child), find, c + 1);
                 sons[key(l, i)].push_back(key(l + 1, child));
