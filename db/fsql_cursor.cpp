@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -134,22 +135,25 @@ struct SlotNames {
     const char *statement;
 };
 
+// The names of the slots that have them, by slot.
+constexpr SlotNames kSlotNames[21] = {
+    {},
+    {"c1", "s1_%ld"},
+    {"c2", "s2_%ld"},
+    {"cd1", "sd1_%ld"},
+    {"cd2", "sd2_%ld"},
+    {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    {"spec_c", "spec_s%ld"},
+    {"spec_c_ext", "spec_s_ext%ld"},
+    {"spec_cd", "spec_sd%ld"},
+    {"spec_cd1", "spec_sd1_%ld"},
+};
+
 const SlotNames *slot_names(short slot)
 {
-    struct SlotRow {
-        short slot;
-        SlotNames names;
-    };
-    static const SlotRow rows[] = {
-        {1, {"c1", "s1_%ld"}},           {2, {"c2", "s2_%ld"}},
-        {3, {"cd1", "sd1_%ld"}},         {4, {"cd2", "sd2_%ld"}},
-        {17, {"spec_c", "spec_s%ld"}},   {18, {"spec_c_ext", "spec_s_ext%ld"}},
-        {19, {"spec_cd", "spec_sd%ld"}}, {20, {"spec_cd1", "spec_sd1_%ld"}},
-    };
-    for (const SlotRow &row : rows)
-        if (row.slot == slot)
-            return &row.names;
-    return nullptr;
+    if (slot < 0 || slot >= static_cast<short>(std::size(kSlotNames)) || kSlotNames[slot].cursor == nullptr)
+        return nullptr;
+    return &kSlotNames[slot];
 }
 
 // What an open from text built, kept by its slot (invariant 4).
