@@ -23,6 +23,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,24 +56,6 @@ struct Slot {
     EsqlId *cursor_id = nullptr;
     uint64_t cursor_generation = 0;
 };
-
-// Whether a statement is to be printed: "SQL_PRINT_ALL" is set or, for a
-// select, "SQL_PRINT_SEL". The environment is read anew for every statement
-// (the variables may be set while a program runs), once for both names.
-bool print_wanted(bool select)
-{
-    constexpr char kPrefix[] = "SQL_PRINT_";
-    constexpr size_t kPrefixLength = sizeof kPrefix - 1;
-    for (char **entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const char *e = *entry;
-        if (e[0] != 'S' || e[1] != 'Q' || std::strncmp(e, kPrefix, kPrefixLength) != 0)
-            continue;
-        const char *rest = e + kPrefixLength;
-        if (std::strncmp(rest, "ALL=", 4) == 0 || (select && std::strncmp(rest, "SEL=", 4) == 0))
-            return true;
-    }
-    return false;
-}
 
 Slot g_slots[21];
 std::string g_saved[21];
@@ -151,22 +135,25 @@ struct SlotNames {
     const char *statement;
 };
 
+// The names of the slots that have them, by slot.
+constexpr SlotNames kSlotNames[21] = {
+    {},
+    {"c1", "s1_%ld"},
+    {"c2", "s2_%ld"},
+    {"cd1", "sd1_%ld"},
+    {"cd2", "sd2_%ld"},
+    {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    {"spec_c", "spec_s%ld"},
+    {"spec_c_ext", "spec_s_ext%ld"},
+    {"spec_cd", "spec_sd%ld"},
+    {"spec_cd1", "spec_sd1_%ld"},
+};
+
 const SlotNames *slot_names(short slot)
 {
-    struct SlotRow {
-        short slot;
-        SlotNames names;
-    };
-    static const SlotRow rows[] = {
-        {1, {"c1", "s1_%ld"}},           {2, {"c2", "s2_%ld"}},
-        {3, {"cd1", "sd1_%ld"}},         {4, {"cd2", "sd2_%ld"}},
-        {17, {"spec_c", "spec_s%ld"}},   {18, {"spec_c_ext", "spec_s_ext%ld"}},
-        {19, {"spec_cd", "spec_sd%ld"}}, {20, {"spec_cd1", "spec_sd1_%ld"}},
-    };
-    for (const SlotRow &row : rows)
-        if (row.slot == slot)
-            return &row.names;
-    return nullptr;
+    if (slot < 0 || slot >= static_cast<short>(std::size(kSlotNames)) || kSlotNames[slot].cursor == nullptr)
+        return nullptr;
+    return &kSlotNames[slot];
 }
 
 // What an open from text built, kept by its slot (invariant 4).
@@ -292,9 +279,16 @@ bool descr_matches(const KeptOpen &k, const char *text, const MDscEl *layout)
     return i == k.layout.size();
 }
 
+// The mark a borrower keeps of its lender: the entry's place in its slot,
+// counted from 1.
+short lender_mark(short slot, const KeptOpen &k)
+{
+    return static_cast<short>(&k - g_kept[slot].data() + 1);
+}
+
 // Hands the areas the cursor built to its kept slot, which owns them from
 // now on; the slot serves again only for a text it has saved.
-void keep_areas(KeptOpen &k, SqlCursor *c, size_t row_size)
+void keep_areas(short slot, KeptOpen &k, SqlCursor *c, size_t row_size)
 {
     k.out = c->out;
     k.row_buffer = c->row_buffer;
@@ -303,7 +297,7 @@ void keep_areas(KeptOpen &k, SqlCursor *c, size_t row_size)
     k.record_alignment = c->record_alignment;
     k.borrower = c;
     k.valid = !k.normalised.empty();
-    c->kept = 1;
+    c->kept = lender_mark(slot, k);
 }
 
 void remember_key(KeptOpen &k, const char *text, const SelListEl *sel, const QueryDescrEl *values, short rows)
@@ -448,7 +442,7 @@ EsqlId *slot_cursor(short slot)
         g_counter = 0;
     if (trace_full())
         log_statement(text, in);
-    if (print_wanted(true))
+    if (fsql_print_wanted(true))
         print_query(text, in);
     fsql_mark_transaction(open_mode);
     c->state_at_open = FSQL_GetTransState();
@@ -533,7 +527,7 @@ EsqlId *slot_cursor(short slot)
 // A cursor record over the areas kept for a slot's last open (output area,
 // row buffer cleared, conversions); the kept entry remembers its borrower.
 // Null when the record cannot be allocated.
-SqlCursor *borrow_kept(KeptOpen &k)
+SqlCursor *borrow_kept(short slot, KeptOpen &k)
 {
     SqlCursor *c = k.spare;
     if (c != nullptr) {
@@ -548,7 +542,7 @@ SqlCursor *borrow_kept(KeptOpen &k)
     c->record_length = k.record_length;
     c->record_alignment = k.record_alignment;
     c->rows_per_fetch = 1;
-    c->kept = 1;
+    c->kept = lender_mark(slot, k);
     k.borrower = c;
     if (c->row_buffer != nullptr)
         std::memset(c->row_buffer, 0, k.row_size);
@@ -602,6 +596,26 @@ void set_empty(EsqlVar &v)
     }
 }
 
+// A fetched integer column's decimal as its integer, 0 or the conversion's
+// failure: the whole-number decimal the engine hands an integer over as is
+// read in place (range as the conversion checks it), any other converted.
+template <class Int> int fetched_integer(const EsqlDecimal &dec, Int *value)
+{
+    if (dec.state != ESQL_DECIMAL_WHOLE) {
+        if constexpr (sizeof(Int) == 2)
+            return esql_decimal_to_short(&dec, value);
+        else
+            return esql_decimal_to_long(&dec, value);
+    }
+    constexpr int64_t kMax = std::numeric_limits<Int>::max();
+    int64_t whole;
+    std::memcpy(&whole, dec.text, sizeof whole);
+    if (whole < -kMax || whole > kMax)
+        return -1200;
+    *value = static_cast<Int>(whole);
+    return 0;
+}
+
 // One row of the slot's cursor into the output SQLDA's data places.
 [[nodiscard]] Rc fetch_row(SqlCursor *c)
 {
@@ -645,12 +659,12 @@ void set_empty(EsqlVar &v)
                 set_empty(v);
             } else if (v.sqltype == FSQL_CODE_SHORT) {
                 int16_t x;
-                if (esql_decimal_to_short(&c->conv[i].dec, &x) != 0)
+                if (fetched_integer(c->conv[i].dec, &x) != 0)
                     x = KDT_EMPTY_SHORT;
                 std::memcpy(v.sqldata, &x, 2);
             } else {
                 int32_t x;
-                if (esql_decimal_to_long(&c->conv[i].dec, &x) != 0)
+                if (fetched_integer(c->conv[i].dec, &x) != 0)
                     x = KDT_EMPTY_LONG;
                 std::memcpy(v.sqldata, &x, 4);
             }
@@ -712,6 +726,7 @@ void fsql_forget_kept_opens()
 
 void fsql_reset_slots()
 {
+    fsql_forget_print_switches();
     // The connection's statements are gone with it.
     g_kept_ex = KeptStatements{};
     ++g_kept_epoch;
@@ -863,7 +878,7 @@ KeptOpen &kept_to_fill(short slot, const char *text)
         forget_kept(k);
         return RC_FAILED;
     }
-    SqlCursor *c = borrow_kept(k);
+    SqlCursor *c = borrow_kept(slot_of_kind(kind), k);
     if (c == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     c->part_table = k.part_table;
@@ -915,7 +930,7 @@ Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *
         k.plan = plan;
         k.part_table = c->part_table;
         k.parts = c->parts;
-        keep_areas(k, c, row_buffer_size(c, rows));
+        keep_areas(slot, k, c, row_buffer_size(c, rows));
     }
     return RC_OK;
 }
@@ -946,7 +961,7 @@ Rc SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short ki
     if (kept != nullptr) {
         // The layout, output SQLDA and row buffer of the last open of this text.
         KeptOpen &k = *kept;
-        SqlCursor *c = borrow_kept(k);
+        SqlCursor *c = borrow_kept(slot, k);
         if (c == nullptr)
             return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
         c->dsc = k.dsc;
@@ -983,7 +998,7 @@ Rc SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short ki
             k.layout.push_back(LayoutShape{e->name, e->type, e->length});
         k.normalised = g_saved[slot];
         k.dsc = c->dsc;
-        keep_areas(k, c, c->row_buffer != nullptr ? row_buffer_size(c, 1) : 0);
+        keep_areas(slot, k, c, c->row_buffer != nullptr ? row_buffer_size(c, 1) : 0);
     }
     return RC_OK;
 }
@@ -1078,10 +1093,9 @@ void close_cursor(SqlCursor **cursor)
     if (c->state_at_open == TRANS_READ && FSQL_GetReadCursorCount() > 0)
         FSQL_ChangeReadCursorCount(0);
     KeptOpen *lender = nullptr;
-    if (c->kept && slot >= 1 && slot <= 20)
-        for (KeptOpen &e : g_kept[slot])
-            if (e.borrower == c)
-                lender = &e;
+    if (c->kept > 0 && c->kept <= static_cast<short>(kKeptOpensPerSlot) && slot >= 1 && slot <= 20)
+        if (KeptOpen &e = g_kept[slot][static_cast<std::size_t>(c->kept - 1)]; e.borrower == c)
+            lender = &e;
     if (lender != nullptr) {
         // The areas go back to the slot for the next open of the same text.
         KeptOpen &k = *lender;
@@ -1347,7 +1361,7 @@ Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_
     const char *t = text != nullptr ? text : "";
     if (trace_full())
         log_statement(t, in);
-    if (print_wanted(false))
+    if (fsql_print_wanted(false))
         print_query(t, in);
     fsql_mark_transaction(OPEN_UPDATE);
     Rc result = RC_OK;

@@ -69,7 +69,8 @@ struct SqlCursor {
     short current_row;
     int32_t rows_fetched;
     SqlConversion *conv;
-    short kept; // the output areas are lent by the slot (given back at the close)
+    short kept; // the output areas are lent by the slot (given back at the close): the lending
+                // entry's place among the slot's kept opens, from 1; 0 when not lent
 };
 
 [[nodiscard]] Rc open_cursor(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,

@@ -18,6 +18,34 @@ namespace {
 FILE *g_statement_file = nullptr;
 bool g_statement_file_failed = false;
 
+// The print switches as last read from the environment.
+struct PrintSwitches {
+    bool read = false;
+    bool all = false;
+    bool select = false;
+};
+PrintSwitches g_switches;
+
+// One pass over the environment for both names.
+PrintSwitches read_switches()
+{
+    constexpr char kPrefix[] = "SQL_PRINT_";
+    constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+    PrintSwitches s;
+    s.read = true;
+    for (char **entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const char *e = *entry;
+        if (e[0] != 'S' || e[1] != 'Q' || std::strncmp(e, kPrefix, kPrefixLength) != 0)
+            continue;
+        const char *rest = e + kPrefixLength;
+        if (std::strncmp(rest, "ALL=", 4) == 0)
+            s.all = true;
+        else if (std::strncmp(rest, "SEL=", 4) == 0)
+            s.select = true;
+    }
+    return s;
+}
+
 FILE *statement_file()
 {
     if (g_statement_file != nullptr || g_statement_file_failed)
@@ -63,6 +91,27 @@ std::string value_form(const EsqlVar &v)
 }
 
 } // namespace
+
+bool fsql_print_wanted(bool select)
+{
+    if (!g_switches.read)
+        g_switches = read_switches();
+    return g_switches.all || (select && g_switches.select);
+}
+
+void fsql_set_print_switch(const char *name, const char *value)
+{
+    if (value != nullptr)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+    g_switches.read = false;
+}
+
+void fsql_forget_print_switches()
+{
+    g_switches.read = false;
+}
 
 bool fsql_is_secret_column(const char *name)
 {

@@ -450,12 +450,12 @@ TEST_F(FsqlExec, FullTraceLogsEveryStatementBeforeItRuns)
 TEST_F(FsqlExec, StatementFileShowsValuesButNoPasswords)
 {
     ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE U (NAME CHAR(8), PASSWORD CHAR(8), AGE DECIMAL(5,0))", nullptr), RC_OK);
-    setenv("SQL_PRINT_ALL", "1", 1);
+    fsql_set_print_switch("SQL_PRINT_ALL", "1");
     int16_t age = 42;
     const char *name = "bob", *password = "s3cret";
     QueryDescrEl v[4] = {val("U", "NAME", name), val("U", "PASSWORD", password), val("U", "AGE", &age), QueryDescrEl{}};
     Rc r = FSQL_exec_immediately("INSERT INTO U VALUES (&1, &2, &3)", v);
-    unsetenv("SQL_PRINT_ALL");
+    fsql_set_print_switch("SQL_PRINT_ALL", nullptr);
     ASSERT_EQ(r, RC_OK);
     std::string path = fsql_statement_file_path();
     std::ifstream f(path);
@@ -466,6 +466,27 @@ TEST_F(FsqlExec, StatementFileShowsValuesButNoPasswords)
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(FsqlExec, TheSelectSwitchPrintsCursorOpensOnlyAndStopsWhenCleared)
+{
+    const std::string path = fsql_statement_file_path();
+    auto printed = [&] {
+        std::ifstream f(path);
+        std::stringstream text;
+        text << f.rdbuf();
+        return text.str();
+    };
+    const std::string before = printed();
+    fsql_set_print_switch("SQL_PRINT_SEL", "1");
+    ASSERT_EQ(insert("P1", 1, 1, 1.0), RC_OK);
+    (void)select("SELECT * FROM T WHERE CODE = 'P1'", nullptr);
+    fsql_set_print_switch("SQL_PRINT_SEL", nullptr);
+    (void)select("SELECT * FROM T WHERE CODE = 'P2'", nullptr);
+    const std::string added = printed().substr(before.size());
+    EXPECT_NE(added.find("CODE = 'P1'"), std::string::npos) << added;
+    EXPECT_EQ(added.find("INSERT"), std::string::npos) << added;
+    EXPECT_EQ(added.find("CODE = 'P2'"), std::string::npos) << added;
 }
 
 } // namespace

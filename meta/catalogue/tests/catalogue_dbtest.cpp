@@ -214,7 +214,7 @@ TEST_F(MetaDb, CachedEntriesAreReadOncePerKey)
         {"user-defined type", [&] { (void)UDTP_GetMDscById("UNITS", "FRM1", 0, 2, &value, nullptr); }},
     };
     // Every statement the SQL layer runs is appended to its statement file.
-    setenv("SQL_PRINT_ALL", "1", 1);
+    fsql_set_print_switch("SQL_PRINT_ALL", "1");
     const std::string statements = fsql_statement_file_path();
     auto logged = [&] {
         std::error_code ec;
@@ -232,7 +232,7 @@ TEST_F(MetaDb, CachedEntriesAreReadOncePerKey)
         EXPECT_EQ(after, meta_read_counter()) << c.what;
         EXPECT_EQ(size, logged()) << c.what << ": no statement for a cached key";
     }
-    unsetenv("SQL_PRINT_ALL");
+    fsql_set_print_switch("SQL_PRINT_ALL", nullptr);
     MDscFree(value, 1);
     UDTP_FrameFree("FRM1");
 }
