@@ -26,6 +26,7 @@
 //    -908 and leaves the process without a connection.
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -1819,6 +1820,54 @@ public:
             if (serial)
                 col.type = ESQL_SERIAL;
             columns->push_back(std::move(col));
+        }
+        esql_set_status(0);
+        return 0;
+    }
+
+    // Several tables' columns from the catalogue in one round trip, an
+    // integer fed by a sequence told apart in the same query (as is_serial
+    // tells it); a view's as the server describes it.
+    int32_t tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found) override
+    {
+        found->clear();
+        std::string names = "{";
+        for (const std::string &table : tables)
+            names += (names.size() > 1 ? "," : "") + lower(table);
+        names += "}";
+        std::vector<std::vector<std::string>> rows;
+        if (int32_t rc = catalog_query(
+                "SELECT c.relname, c.relkind, a.attname, a.atttypid, a.atttypmod, "
+                "a.atthasdef AND EXISTS (SELECT 1 FROM pg_attrdef d WHERE d.adrelid = c.oid AND d.adnum = a.attnum "
+                "AND pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%') "
+                "FROM pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                "WHERE c.relname = ANY($1::text[]) AND c.relkind IN ('r','p','v') "
+                "AND c.relnamespace = current_schema()::regnamespace ORDER BY c.relname, a.attnum",
+                {names}, &rows))
+            return rc;
+        for (const std::string &table : tables) {
+            const std::string name = lower(table);
+            auto row = std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r[0] == name; });
+            if (row == rows.end())
+                continue;
+            std::vector<EsqlColumnInfo> columns;
+            if ((*row)[1] == "v") {
+                if (int32_t rc = EsqlEngine::table_columns(table, &columns))
+                    return rc;
+            } else {
+                for (; row != rows.end() && (*row)[0] == name; ++row) {
+                    if ((*row)[2].empty())
+                        continue; // a table without columns
+                    EsqlColumnInfo col;
+                    col.name = (*row)[2];
+                    const unsigned type = static_cast<unsigned>(std::strtoul((*row)[3].c_str(), nullptr, 10));
+                    column_type(type, std::atoi((*row)[4].c_str()), &col);
+                    if (type == OID_INT4 && (*row)[5] == "t")
+                        col.type = ESQL_SERIAL;
+                    columns.push_back(std::move(col));
+                }
+            }
+            found->emplace_back(table, std::move(columns));
         }
         esql_set_status(0);
         return 0;
