@@ -5,7 +5,8 @@
 //    else a host name; without a server, libpq's environment (PGHOST,
 //    PGPORT) applies. The password of the login record goes to libpq as a
 //    keyword value, never into a connection text or a log.
-//  - lock_timeout is 30 s (SET LOCK MODE changes it).
+//  - lock_timeout is 30 s (SET LOCK MODE changes it), the isolation READ
+//    COMMITTED (SET ISOLATION changes it), both from the connection's options.
 //  - Every call to the server is one pipeline: [BEGIN] [SAVEPOINT] the
 //    commands [RELEASE SAVEPOINT] SYNC, so a statement costs one round trip.
 //    A failed statement is rolled back to its savepoint and the transaction
@@ -205,7 +206,10 @@ PGconn *open_connection(const std::string &database, const std::string &server, 
         add("password", login.password);
     add("application_name", "vpdm");
     add("client_encoding", "UTF8");
-    add("options", "-c lock_timeout=30s -c datestyle=ISO");
+    // The isolation and the lock wait every connection begins with (SET
+    // ISOLATION TO DIRTY READ, SET LOCK MODE TO WAIT 30) come with the
+    // connection itself instead of a statement each.
+    add("options", "-c lock_timeout=30s -c datestyle=ISO -c default_transaction_isolation=read\\ committed");
     add("connect_timeout", "30");
     keys.push_back(nullptr);
     values.push_back(nullptr);
@@ -309,7 +313,9 @@ class PgEngine : public EsqlEngine {
 public:
     explicit PgEngine(PGconn *conn) : conn_(conn), link_(std::make_shared<PgEngineLink>(PgEngineLink{this}))
     {
-        settings_["lock_timeout"] = "SET lock_timeout = '30s'"; // as the connection's options set it
+        // As the connection's options set them.
+        settings_["lock_timeout"] = "SET lock_timeout = '30s'";
+        settings_["isolation"] = "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED";
     }
     ~PgEngine() override
     {

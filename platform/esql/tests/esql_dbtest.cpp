@@ -452,6 +452,37 @@ TEST_F(EsqlDb, RollbackDiscardsAndCommitKeeps)
     EXPECT_EQ(exec(" SET LOCK MODE TO WAIT 30"), 0);
 }
 
+// A connection begins READ COMMITTED whatever the database's own default,
+// as SET ISOLATION TO DIRTY READ would leave it, and the setting still moves.
+TEST_F(EsqlDb, AConnectionBeginsReadCommittedWhateverTheDatabasesDefault)
+{
+    if (!db().is_pg())
+        GTEST_SKIP() << "an embedded database has one isolation";
+    ASSERT_EQ(esql_commit_work(), 0);
+    std::string database = esql_target(db().name()).database;
+    std::transform(database.begin(), database.end(), database.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    {
+        OtherSession other(db());
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.exec("ALTER DATABASE " + database + " SET default_transaction_isolation = 'serializable'"));
+    }
+    esql_disconnect();
+    ASSERT_EQ(esql_connect(db().name().c_str()), 0) << esql_ca()->sqlerrm;
+    const std::string isolation = "SELECT current_setting('transaction_isolation')";
+    for (const auto &[setting, level] :
+         {std::pair{"", "read committed"}, std::pair{" SET ISOLATION TO REPEATABLE READ", "repeatable read"},
+          std::pair{" SET ISOLATION TO DIRTY READ", "read committed"}}) {
+        SCOPED_TRACE(setting);
+        if (*setting) {
+            ASSERT_EQ(exec(setting), 0) << esql_ca()->sqlerrm;
+        }
+        ASSERT_EQ(esql_begin_work(), 0);
+        EXPECT_EQ(column(isolation), std::vector<std::string>{level});
+        ASSERT_EQ(esql_commit_work(), 0);
+    }
+}
+
 TEST_F(EsqlDb, SavepointsUndoOnlyTheNestedWork)
 {
     ASSERT_EQ(exec("CREATE TABLE t12 (v DECIMAL(5,0))"), 0);
