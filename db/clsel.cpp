@@ -1161,7 +1161,9 @@ namespace {
         if (!esql_valid_identifier(col))
             return mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, key[i].name);
         QueryDescrEl v{};
-        sql_list_name(v, alias.c_str(), col.c_str());
+        // Under TRG the value names no table: its type is its own, and the
+        // check for a DATETIME column has no table to ask the server about.
+        sql_list_name(v, own_alias ? alias.c_str() : FSQL_CONST_NAME, col.c_str());
         v.typed = 1;
         v.value = &key[i];
         values.push_back(v);

@@ -4,6 +4,7 @@
 // select on the table: a probe for a missing table must neither log an error
 // nor roll back the caller's open transaction.
 #include "db/fsql_sqlda.h"
+#include "db/fsql_describe.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "db/fsql_lists.h"
 #include "db/fsql_trans.h"
 #include "db/fsql_print.h"
+#include "platform/esql/esql_tables.h"
 
 namespace {
 
@@ -107,6 +109,26 @@ SQLDA *copy_described(const std::vector<EsqlColumnInfo> &cols, int name_size)
         recode_engine_column(v);
     }
     FSQL_AfterDescribe(s);
+    return s;
+}
+
+// The description of a table kept under its key, with its DATETIME columns;
+// nullptr when there is no room for it.
+SQLDA *keep_description(const std::string &key, const std::vector<EsqlColumnInfo> &cols)
+{
+    SQLDA *s = copy_described(cols, 19);
+    if (s == nullptr)
+        return nullptr;
+    g_descriptions[key] = s;
+    std::vector<std::string> &datetimes = g_datetime_columns[key];
+    datetimes.clear();
+    for (const EsqlColumnInfo &c : cols)
+        if (c.type == ESQL_DATETIME) {
+            std::string upper = c.name;
+            for (char &ch : upper)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            datetimes.push_back(upper);
+        }
     return s;
 }
 
@@ -636,22 +658,27 @@ SQLDA *FSQL_GetDescription_int(const char *table, short report)
             mess_report("S-0004-TRANS-TABNOTFOUND", "Dynamic_SQL", 1, key.c_str());
         return nullptr;
     }
-    SQLDA *s = copy_described(cols, 19);
-    if (s == nullptr) {
+    SQLDA *s = keep_description(key, cols);
+    if (s == nullptr)
         mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
-        return nullptr;
-    }
-    g_descriptions[key] = s;
-    std::vector<std::string> &datetimes = g_datetime_columns[key];
-    datetimes.clear();
-    for (const EsqlColumnInfo &c : cols)
-        if (c.type == ESQL_DATETIME) {
-            std::string upper = c.name;
-            for (char &ch : upper)
-                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            datetimes.push_back(upper);
-        }
     return s;
+}
+
+void FSQL_DescribeTables(const std::vector<std::string> &tables)
+{
+    TraceScope trace("FSQL_DescribeTables", TRACE_LEVEL_LIB);
+    std::vector<std::string> wanted;
+    for (const std::string &table : tables)
+        if (g_descriptions.count(description_key(table.c_str())) == 0 && esql_valid_identifier(table))
+            wanted.push_back(table);
+    if (wanted.empty())
+        return;
+    EsqlTablesColumns found;
+    if (esql_tables_columns(wanted, &found) != 0)
+        return; // each is described when first needed, as it would be without this
+    for (const auto &[table, cols] : found)
+        if (!cols.empty() && g_descriptions.count(description_key(table.c_str())) == 0)
+            (void)keep_description(description_key(table.c_str()), cols);
 }
 
 bool FSQL_IsDateTimeColumn(const char *table, const char *column)

@@ -15,6 +15,7 @@
 #include "core/trace.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_print.h"
+#include "db/fsql_describe.h"
 #include "db/fsql_sqlda.h"
 #include "db/fsql_stmt.h"
 
@@ -402,6 +403,30 @@ TEST_F(FsqlExec, DescriptionsGiveLayerTypes)
     EXPECT_EQ(get_db_attribute_type("CONST_NAME", "X4", &type, &len), RC_FAILED);
     EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0002-TRNS-DYNSYNTAX"});
+}
+
+TEST_F(FsqlExec, TablesDescribedTogetherAreDescribedAsEachAloneAndAMissingOneIsLeftToItsFirstUse)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE D (S DECIMAL(5,0), C CHAR(7))", nullptr), RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE E (N DECIMAL(10,0), AT DATETIME YEAR TO SECOND)", nullptr), RC_OK);
+    FSQL_DescribeTables({"D", "LATER", "E"});
+    EXPECT_TRUE(codes().empty());
+    SQLDA *d = FSQL_GetDescription_int("D", 0);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->sqld, 2);
+    EXPECT_STREQ(d->sqlvar[0].sqlname, "S");
+    EXPECT_EQ(d->sqlvar[0].sqltype, 2);
+    EXPECT_EQ(d->sqlvar[1].sqllen, 7);
+    EXPECT_TRUE(FSQL_IsDateTimeColumn("E", "AT"));
+    EXPECT_FALSE(FSQL_IsDateTimeColumn("E", "N"));
+    FSQL_FreeDescription("D");
+    EXPECT_NE(FSQL_GetDescription_int("D", 0), nullptr); // described again alone
+    // The table missing then is looked up again when first described, and
+    // found once it exists.
+    EXPECT_EQ(FSQL_GetDescription_int("LATER", 0), nullptr);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE LATER (X CHAR(3))", nullptr), RC_OK);
+    EXPECT_NE(FSQL_GetDescription_int("LATER", 0), nullptr);
+    EXPECT_EQ(trans_commit(), RC_OK);
 }
 
 TEST_F(FsqlExec, FailedStatementsGoToTheErrorLogWithoutPasswords)

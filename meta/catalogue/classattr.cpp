@@ -23,6 +23,7 @@
 #include "meta/catalogue/deps.h"
 #include "meta/catalogue/loader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -78,14 +79,11 @@ ClassAttr g_dbZzId = make_fixed("DB_ZZ_ID", 4, 2, "DataBaseID");
 
 } // namespace
 
-Rc load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize)
+namespace {
+
+// The attribute block of a class made from its rows (in any order) into entry.
+[[nodiscard]] Rc make_block(std::vector<ClassAttrRow> &rows, ClassStructure &entry, std::size_t &blockSize)
 {
-    std::vector<ClassAttrRow> rows;
-    int16_t count = 0;
-    const Rc rc = meta_load_rows("ZZ_CLASS_ATTR", "WHERE CLASS_ID=&1 ORDER BY ATTR_NO",
-                                 {{"ZZ_CLASS_ATTR", "CLASS_ID", classKey}}, rows, count, true);
-    if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? RC_FAILED : rc;
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ClassAttrRow &a, const ClassAttrRow &b) { return a.ATTR_NO < b.ATTR_NO; });
     auto *block = new (std::nothrow) AttrBlock;
@@ -136,6 +134,86 @@ Rc load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSiz
     return RC_OK;
 }
 
+// The structure made into entry, kept in the cache; its block is freed when
+// it cannot be kept.
+[[nodiscard]] Rc cache_structure(ClassStructure &entry, std::size_t blockSize, void **cached)
+{
+    const Rc rc = RsrcInput(META_RSRC_CLASS_ATTR, &entry, static_cast<long>(blockSize), nullptr, cached);
+    if (rc != RC_OK)
+        free_class_attrs_buf(&entry);
+    return rc;
+}
+
+} // namespace
+
+Rc load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize)
+{
+    std::vector<ClassAttrRow> rows;
+    int16_t count = 0;
+    const Rc rc = meta_load_rows("ZZ_CLASS_ATTR", "WHERE CLASS_ID=&1 ORDER BY ATTR_NO",
+                                 {{"ZZ_CLASS_ATTR", "CLASS_ID", classKey}}, rows, count, true);
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? RC_FAILED : rc;
+    return make_block(rows, entry, blockSize);
+}
+
+Rc meta_read_class_structures(const std::vector<std::string> &classes)
+{
+    if (meta_local_mode())
+        return RC_OK;
+    Rc rc = meta_catalogue_ready();
+    if (rc != RC_OK)
+        return rc;
+    if ((rc = register_type()) != RC_OK)
+        return rc;
+    // The key forms of those not cached yet, each once.
+    std::vector<ClassStructure> entries;
+    for (const std::string &cls : classes) {
+        ClassStructure entry{};
+        void *cached = nullptr;
+        rc = meta_class_cache_entry(META_RSRC_CLASS_ATTR, cls.c_str(), entry.CLASS_ID, &cached);
+        if (rc == RC_OK)
+            continue;
+        if (rc != RC_NOT_FOUND)
+            return rc;
+        if (std::none_of(entries.begin(), entries.end(),
+                         [&](const ClassStructure &e) { return std::strcmp(e.CLASS_ID, entry.CLASS_ID) == 0; }))
+            entries.push_back(entry);
+    }
+    if (entries.empty())
+        return RC_OK;
+    std::string tail = "WHERE CLASS_ID IN (";
+    std::vector<MetaParam> params;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        tail += (i ? ",&" : "&") + std::to_string(i + 1);
+        params.push_back({"ZZ_CLASS_ATTR", "CLASS_ID", entries[i].CLASS_ID});
+    }
+    tail += ") ORDER BY CLASS_ID, ATTR_NO";
+    std::vector<ClassAttrRow> rows;
+    int16_t count = 0;
+    rc = meta_load_rows("ZZ_CLASS_ATTR", tail.c_str(), params, rows, count, false);
+    if (rc == RC_NOT_FOUND)
+        return RC_OK; // none has rows: each reports so when asked for
+    if (rc != RC_OK)
+        return rc;
+    for (ClassAttrRow &row : rows)
+        mcat::rtrim(row.CLASS_ID);
+    for (ClassStructure &entry : entries) {
+        std::vector<ClassAttrRow> own;
+        for (const ClassAttrRow &row : rows)
+            if (std::strcmp(row.CLASS_ID, entry.CLASS_ID) == 0)
+                own.push_back(row);
+        if (own.empty())
+            continue;
+        std::size_t blockSize = 0;
+        void *cached = nullptr;
+        if ((rc = make_block(own, entry, blockSize)) != RC_OK ||
+            (rc = cache_structure(entry, blockSize, &cached)) != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
 Rc get_class_structure(const char *classId, ClassStructure **out)
 {
     Rc rc = meta_catalogue_ready();
@@ -159,13 +237,9 @@ Rc get_class_structure(const char *classId, ClassStructure **out)
     if (rc != RC_NOT_FOUND)
         return rc;
     std::size_t blockSize = 0;
-    if ((rc = load_attrs(entry.CLASS_ID, entry, blockSize)) != RC_OK)
+    if ((rc = load_attrs(entry.CLASS_ID, entry, blockSize)) != RC_OK ||
+        (rc = cache_structure(entry, blockSize, &cached)) != RC_OK)
         return rc;
-    rc = RsrcInput(META_RSRC_CLASS_ATTR, &entry, static_cast<long>(blockSize), nullptr, &cached);
-    if (rc != RC_OK) {
-        free_class_attrs_buf(&entry);
-        return rc;
-    }
     auto *block = static_cast<AttrBlock *>(entry.block);
     g_last = {classId ? classId : "", classId ? block : nullptr};
     *out = &block->self;

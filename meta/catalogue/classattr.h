@@ -14,11 +14,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Position reported for an attribute that the structure lacks.
 constexpr int16_t META_NO_POSITION = -32767;
 
 Rc get_class_structure(const char *classId, ClassStructure **out);
+// Reads the structures of those of the classes not cached yet in one select
+// and keeps them as get_class_structure would, for a start that is known to
+// need them all; a class without attributes is left for its first use to
+// report. 1, or the read's failure (reported).
+[[nodiscard]] Rc meta_read_class_structures(const std::vector<std::string> &classes);
 [[nodiscard]] Rc load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize);
 Rc get_attr_descriptor(const char *classId, const char *attrName, ClassAttr **out, int16_t report);
 Rc get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,

@@ -17,6 +17,7 @@
 
 #include "platform/esql/esql_ahead.h"
 #include "platform/esql/esql_engine.h"
+#include "platform/esql/esql_tables.h"
 
 struct EsqlId {
     std::string name;
@@ -786,6 +787,25 @@ int32_t esql_table_columns(const char *table, std::vector<EsqlColumnInfo> *colum
     for (EsqlColumnInfo &col : *columns)
         for (char &ch : col.name)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    esql_set_status(0);
+    return 0;
+}
+
+int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found)
+{
+    Client &c = client();
+    found->clear();
+    for (const std::string &table : tables)
+        if (const int32_t status = table_question(c, table.c_str()))
+            return status;
+    if (int32_t status = after(c.engine->tables_columns(tables, found))) {
+        found->clear();
+        return status;
+    }
+    for (auto &[table, columns] : *found)
+        for (EsqlColumnInfo &col : columns)
+            for (char &ch : col.name)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     esql_set_status(0);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/esql/esql.h"
+#include "platform/esql/esql_tables.h"
 
 // Communication area writers.
 void esql_set_status(int32_t code);
@@ -248,6 +249,23 @@ public:
         if (rc != 0)
             return rc;
         *columns = prepared->columns;
+        esql_set_status(0);
+        return 0;
+    }
+    // The columns of several tables, each existing one's under its name as
+    // given, in the order given; a table that does not exist is left out.
+    virtual int32_t tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found)
+    {
+        found->clear();
+        for (const std::string &table : tables) {
+            std::vector<EsqlColumnInfo> columns;
+            const int32_t rc = table_columns(table, &columns);
+            if (rc == 100)
+                continue;
+            if (rc != 0)
+                return rc;
+            found->emplace_back(table, std::move(columns));
+        }
         esql_set_status(0);
         return 0;
     }

@@ -5,7 +5,8 @@
 //    else a host name; without a server, libpq's environment (PGHOST,
 //    PGPORT) applies. The password of the login record goes to libpq as a
 //    keyword value, never into a connection text or a log.
-//  - lock_timeout is 30 s (SET LOCK MODE changes it).
+//  - lock_timeout is 30 s (SET LOCK MODE changes it), the isolation READ
+//    COMMITTED (SET ISOLATION changes it), both from the connection's options.
 //  - Every call to the server is one pipeline: [BEGIN] [SAVEPOINT] the
 //    commands [RELEASE SAVEPOINT] SYNC, so a statement costs one round trip.
 //    A failed statement is rolled back to its savepoint and the transaction
@@ -26,6 +27,7 @@
 //    -908 and leaves the process without a connection.
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -207,7 +209,10 @@ PGconn *open_connection(const std::string &database, const std::string &server, 
         add("password", login.password);
     add("application_name", "vpdm");
     add("client_encoding", "UTF8");
-    add("options", "-c lock_timeout=30s -c datestyle=ISO");
+    // The isolation and the lock wait every connection begins with (SET
+    // ISOLATION TO DIRTY READ, SET LOCK MODE TO WAIT 30) come with the
+    // connection itself instead of a statement each.
+    add("options", "-c lock_timeout=30s -c datestyle=ISO -c default_transaction_isolation=read\\ committed");
     add("connect_timeout", "30");
     keys.push_back(nullptr);
     values.push_back(nullptr);
@@ -313,7 +318,9 @@ class PgEngine : public EsqlEngine {
 public:
     explicit PgEngine(PGconn *conn) : conn_(conn), link_(std::make_shared<PgEngineLink>(PgEngineLink{this}))
     {
-        settings_["lock_timeout"] = "SET lock_timeout = '30s'"; // as the connection's options set it
+        // As the connection's options set them.
+        settings_["lock_timeout"] = "SET lock_timeout = '30s'";
+        settings_["isolation"] = "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED";
     }
     ~PgEngine() override
     {
@@ -1824,6 +1831,54 @@ public:
             if (serial)
                 col.type = ESQL_SERIAL;
             columns->push_back(std::move(col));
+        }
+        esql_set_status(0);
+        return 0;
+    }
+
+    // Several tables' columns from the catalogue in one round trip, an
+    // integer fed by a sequence told apart in the same query (as is_serial
+    // tells it); a view's as the server describes it.
+    int32_t tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found) override
+    {
+        found->clear();
+        std::string names = "{";
+        for (const std::string &table : tables)
+            names += (names.size() > 1 ? "," : "") + lower(table);
+        names += "}";
+        std::vector<std::vector<std::string>> rows;
+        if (int32_t rc = catalog_query(
+                "SELECT c.relname, c.relkind, a.attname, a.atttypid, a.atttypmod, "
+                "a.atthasdef AND EXISTS (SELECT 1 FROM pg_attrdef d WHERE d.adrelid = c.oid AND d.adnum = a.attnum "
+                "AND pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%') "
+                "FROM pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                "WHERE c.relname = ANY($1::text[]) AND c.relkind IN ('r','p','v') "
+                "AND c.relnamespace = current_schema()::regnamespace ORDER BY c.relname, a.attnum",
+                {names}, &rows))
+            return rc;
+        for (const std::string &table : tables) {
+            const std::string name = lower(table);
+            auto row = std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r[0] == name; });
+            if (row == rows.end())
+                continue;
+            std::vector<EsqlColumnInfo> columns;
+            if ((*row)[1] == "v") {
+                if (int32_t rc = EsqlEngine::table_columns(table, &columns))
+                    return rc;
+            } else {
+                for (; row != rows.end() && (*row)[0] == name; ++row) {
+                    if ((*row)[2].empty())
+                        continue; // a table without columns
+                    EsqlColumnInfo col;
+                    col.name = (*row)[2];
+                    const unsigned type = static_cast<unsigned>(std::strtoul((*row)[3].c_str(), nullptr, 10));
+                    column_type(type, std::atoi((*row)[4].c_str()), &col);
+                    if (type == OID_INT4 && (*row)[5] == "t")
+                        col.type = ESQL_SERIAL;
+                    columns.push_back(std::move(col));
+                }
+            }
+            found->emplace_back(table, std::move(columns));
         }
         esql_set_status(0);
         return 0;

@@ -273,6 +273,11 @@ void open_session(Run &run)
     run.rc = rc_from_number(PRL_Connect(input.connection.c_str()));
     ng_uif_install();
     if (run.ok())
+        worker_read_start_metadata({"ZZ_METHODS", "ZZ_METHOD_AUTH", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "EO_ROUTE_STEP",
+                                    "ZZ_DFLT_VALS", "EO_RT_CUR_STP"},
+                                   {"EO_RT_CUR_STP", "EO_ROUTE_LINE", "EO", "EO_HISTORY", "EO_ROUTE_STEP",
+                                    "EO_RT_TOOL_STP", "EO_RT_STP_DOC", "EO_RT_STP_ITEM"});
+    if (run.ok())
         run.rc = rc_from_number(PRL_LoginDaemon(input.project.c_str()));
     if (run.ok()) {
         std::string folder;

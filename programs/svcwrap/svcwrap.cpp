@@ -111,6 +111,7 @@ int svcwrap_main(int argc, char **argv)
         c = 0;
     if (rc == RC_OK) {
         uif_set_console_display();
+        worker_read_start_metadata({}, {"EO_RT_CUR_STP", "EO_ROUTE_LINE"});
         rc = rc_from_number(PRL_LoginDaemon(nullptr));
     }
     if (rc == RC_OK) {

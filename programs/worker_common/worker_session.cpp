@@ -4,14 +4,17 @@
 #include "programs/worker_common/worker_session.h"
 
 #include <string>
+#include <vector>
 
 #include "core/files.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
+#include "db/fsql_describe.h"
 #include "db/fsql_trans.h"
 #include "db/prl_session.h"
+#include "meta/catalogue/classattr.h"
 
 namespace {
 
@@ -25,6 +28,20 @@ void set_user_and_project(const std::string &user, const std::string &project)
 }
 
 } // namespace
+
+void worker_read_start_metadata(std::initializer_list<const char *> tables,
+                                std::initializer_list<const char *> classes)
+{
+    std::vector<std::string> described = {"ZZ_CLASS_CTLG", "ZZ_CLASS_ATTR", "ZZ_IDENTIFIERS", "ZZ_CLASS_HRC",
+                                          "ZZ_KEYS_IN_ID", "ZZ_MAX_ID",     "BASE_CONFIG",    "PROJ_CONFIG",
+                                          "SYS_CONFIG",    "CBOM_CONFIG",   "ZZ_UDCDTYPE"};
+    described.insert(described.end(), tables.begin(), tables.end());
+    FSQL_DescribeTables(described);
+    std::vector<std::string> structures = {"USERS"};
+    structures.insert(structures.end(), classes.begin(), classes.end());
+    // A failed read is reported; the log-in meets it again and fails there.
+    (void)meta_read_class_structures(structures);
+}
 
 extern "C" {
 

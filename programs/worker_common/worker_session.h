@@ -12,6 +12,16 @@
 // interactive switch.
 #pragma once
 
+#include <initializer_list>
+
+// Reads ahead what every worker's log-in reads of the metadata, and the
+// program's own: the tables' descriptions in one look-up (FSQL_DescribeTables)
+// and the classes' structures in one select (meta_read_class_structures),
+// where each would otherwise be a round trip of its own when first met.
+// Right after the connect, once the program's messages go where they belong.
+void worker_read_start_metadata(std::initializer_list<const char *> tables,
+                                std::initializer_list<const char *> classes);
+
 extern "C" {
 
 // 1 while connected; report 1 reports S-0012-API-NOT_CONNECTED when not.

@@ -555,3 +555,38 @@ TEST_F(MetaDb, ADatabaseWithoutCatalogueHasNoClassesAndSaysNothing)
     }
     EXPECT_TRUE(codes().empty());
 }
+
+TEST_F(MetaDb, StructuresReadTogetherAreThoseReadAloneAndTakeOneRead)
+{
+    auto text = [](const char *cls) {
+        ClassStructure *s = nullptr;
+        std::ostringstream out;
+        out << cls << " " << rc_number(get_class_structure(cls, &s));
+        for (int i = 0; s != nullptr && i < s->count; ++i) {
+            const ClassAttr &a = s->attrs[i];
+            out << " " << a.ATTR_NAME << "/" << a.ATTR_TYPE << "/" << a.VALUE_LEN << "/" << a.ATTR_NO << "/"
+                << a.ATTR_EXT_NAME << "/" << a.CLASS_REFERENCE << "." << a.ATTR_REFERENCE << "/" << a.INHERITED_FROM;
+        }
+        return out.str();
+    };
+    const char *classes[] = {"ITEM", "DOC", "ITEM_DOC"};
+    std::vector<std::string> alone;
+    for (const char *cls : classes)
+        alone.push_back(text(cls));
+    free_buffers();
+    ASSERT_EQ(RC_OK, get_class("ITEM", nullptr)); // the catalogue, read as the structures' first read would
+    const long before = meta_read_counter();
+    // In any case, repeated, and with a class that has no attributes.
+    ASSERT_EQ(RC_OK, meta_read_class_structures({"ITEM", "doc", "ITEM_DOC", "NONE", "ITEM"}));
+    EXPECT_EQ(before + 1, meta_read_counter());
+    EXPECT_TRUE(codes().empty());
+    for (std::size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(alone[i], text(classes[i]));
+    EXPECT_EQ(before + 1, meta_read_counter()); // none read again
+    // The class without attributes is read, and fails, when first asked for.
+    ClassStructure *none = nullptr;
+    EXPECT_EQ(RC_FAILED, get_class_structure("NONE", &none));
+    EXPECT_EQ(before + 2, meta_read_counter());
+    EXPECT_EQ(RC_OK, meta_read_class_structures({"ITEM", "DOC"})); // cached: nothing read
+    EXPECT_EQ(before + 2, meta_read_counter());
+}

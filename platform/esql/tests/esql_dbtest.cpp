@@ -16,6 +16,8 @@
 
 #include "platform/esql/esql.h"
 #include "platform/esql/esql_ahead.h"
+#include "platform/esql/esql_engine.h"
+#include "platform/esql/esql_tables.h"
 #include "platform/esql/tests/esql_test_util.h"
 #include "testsupport/other_session.h"
 #include "testsupport/scratch_db.h"
@@ -131,6 +133,40 @@ TEST_F(EsqlDb, DescribesColumnsWithTheOriginalTypes)
         names.push_back(c.name);
     EXPECT_EQ(names, db().is_pg() ? std::vector<std::string>({"B", "C"}) : std::vector<std::string>({"A", "B", "C"}));
     EXPECT_EQ(columns.back().length, 2560);
+}
+
+TEST_F(EsqlDb, SeveralTablesAreDescribedInOneLookUpAsEachAlone)
+{
+    ASSERT_EQ(exec("CREATE TABLE t2 (id SERIAL, code CHAR(20) NOT NULL, qty DECIMAL(5,0), num DECIMAL(10,0), "
+                   "price DOUBLE PRECISION, at DATETIME YEAR TO SECOND)"),
+              0)
+        << esql_ca()->sqlerrm;
+    ASSERT_EQ(exec("CREATE TABLE t2b (n DECIMAL(10,0), m DECIMAL(10,0))"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(exec("CREATE VIEW t2_v AS SELECT code, qty FROM t2"), 0) << esql_ca()->sqlerrm;
+    // Given in any case and order, a missing table among them: each found
+    // table under its name as given, in that order, as it is described alone.
+    const std::vector<std::string> asked = {"t2b", "NO_SUCH_TABLE", "T2", "t2_v"};
+    EsqlTablesColumns found;
+    ASSERT_EQ(esql_tables_columns(asked, &found), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(found.size(), 3u);
+    const std::vector<std::string> names = {"t2b", "T2", "t2_v"};
+    for (size_t t = 0; t < found.size(); ++t) {
+        SCOPED_TRACE(names[t]);
+        EXPECT_EQ(found[t].first, names[t]);
+        std::vector<EsqlColumnInfo> alone;
+        ASSERT_EQ(esql_table_columns(names[t].c_str(), &alone), 0);
+        ASSERT_EQ(found[t].second.size(), alone.size());
+        for (size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(found[t].second[i].name, alone[i].name);
+            EXPECT_EQ(found[t].second[i].type, alone[i].type);
+            EXPECT_EQ(found[t].second[i].length, alone[i].length);
+        }
+    }
+    EXPECT_EQ(found[1].second.at(0).type, ESQL_SERIAL); // told apart from a plain integer
+    EXPECT_EQ(found[0].second.at(0).type, ESQL_DECIMAL);
+    // A name that may not be written into a statement refuses the whole look-up.
+    EXPECT_EQ(esql_tables_columns({"T2", "t2; DROP"}, &found), -201);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST_F(EsqlDb, ValuesRoundTripThroughBoundParameters)
@@ -414,6 +450,37 @@ TEST_F(EsqlDb, RollbackDiscardsAndCommitKeeps)
     // The session settings of a connection are accepted on both engines.
     EXPECT_EQ(exec(" SET ISOLATION TO DIRTY READ"), 0);
     EXPECT_EQ(exec(" SET LOCK MODE TO WAIT 30"), 0);
+}
+
+// A connection begins READ COMMITTED whatever the database's own default,
+// as SET ISOLATION TO DIRTY READ would leave it, and the setting still moves.
+TEST_F(EsqlDb, AConnectionBeginsReadCommittedWhateverTheDatabasesDefault)
+{
+    if (!db().is_pg())
+        GTEST_SKIP() << "an embedded database has one isolation";
+    ASSERT_EQ(esql_commit_work(), 0);
+    std::string database = esql_target(db().name()).database;
+    std::transform(database.begin(), database.end(), database.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    {
+        OtherSession other(db());
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.exec("ALTER DATABASE " + database + " SET default_transaction_isolation = 'serializable'"));
+    }
+    esql_disconnect();
+    ASSERT_EQ(esql_connect(db().name().c_str()), 0) << esql_ca()->sqlerrm;
+    const std::string isolation = "SELECT current_setting('transaction_isolation')";
+    for (const auto &[setting, level] :
+         {std::pair{"", "read committed"}, std::pair{" SET ISOLATION TO REPEATABLE READ", "repeatable read"},
+          std::pair{" SET ISOLATION TO DIRTY READ", "read committed"}}) {
+        SCOPED_TRACE(setting);
+        if (*setting) {
+            ASSERT_EQ(exec(setting), 0) << esql_ca()->sqlerrm;
+        }
+        ASSERT_EQ(esql_begin_work(), 0);
+        EXPECT_EQ(column(isolation), std::vector<std::string>{level});
+        ASSERT_EQ(esql_commit_work(), 0);
+    }
 }
 
 TEST_F(EsqlDb, SavepointsUndoOnlyTheNestedWork)

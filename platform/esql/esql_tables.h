@@ -1,0 +1,21 @@
+// platform/esql/esql_tables.h — the columns of several tables in one look-up.
+//
+// What esql_table_columns tells of one table, for several at once: where the
+// engine can make it one look-up (PostgreSQL: one catalogue query, one round
+// trip), a start that is known to describe them all asks them together.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/esql/esql.h"
+
+// Each existing table's columns (names upper case) under its name as given.
+using EsqlTablesColumns = std::vector<std::pair<std::string, std::vector<EsqlColumnInfo>>>;
+
+// Status 0 and the columns of those of the tables that exist, in the order
+// given (a table that does not exist is left out); -201 when a name is not a
+// valid identifier (esql_valid_identifier), and nothing is asked.
+int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found);
