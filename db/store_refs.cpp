@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -53,6 +54,16 @@ struct LastPresent {
     std::vector<NotedValue> key;
 } g_last_present;
 
+// A text value without its trailing blanks, which the database ignores.
+std::string_view blank_trimmed(const void *value)
+{
+    const char *v = static_cast<const char *>(value);
+    std::size_t n = std::strlen(v);
+    while (n > 0 && v[n - 1] == ' ')
+        --n;
+    return {v, n};
+}
+
 // The element's value in comparable form; false for a kind not noted.
 // Every field of out is set, so that one noted before can be reused.
 bool comparable(const MDscEl &el, NotedValue *out)
@@ -64,12 +75,8 @@ bool comparable(const MDscEl &el, NotedValue *out)
     if (el.value == nullptr)
         return false;
     if (el.type == KDT_STR_TYPE) {
-        const char *v = static_cast<const char *>(el.value);
-        std::size_t n = std::strlen(v);
-        while (n > 0 && v[n - 1] == ' ')
-            --n;
         out->text = true;
-        out->chars.assign(v, n);
+        out->chars.assign(blank_trimmed(el.value));
         return true;
     }
     if (el.type == KDT_SHORT_TYPE) {
@@ -427,11 +434,7 @@ bool asked_last(const char *cls, const MDscEl *key)
         if (std::strcmp(was.name.c_str(), el.name) != 0 || el.value == nullptr)
             return false;
         if (el.type == KDT_STR_TYPE) {
-            const char *v = static_cast<const char *>(el.value);
-            std::size_t n = std::strlen(v);
-            while (n > 0 && v[n - 1] == ' ')
-                --n;
-            if (!was.text || was.chars.size() != n || std::memcmp(was.chars.data(), v, n) != 0)
+            if (!was.text || std::string_view(was.chars) != blank_trimmed(el.value))
                 return false;
         } else if (el.type == KDT_SHORT_TYPE) {
             if (was.text || was.number != *static_cast<const int16_t *>(el.value))
