@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_at_end.h"
 #include "platform/esql/esql.h"
 #include "reports/connect_db.h"
 #include "reports/mainwindow/add_object.h"
@@ -77,7 +78,7 @@ Fixture &fixture()
             x.pg_name = "vpdm_rwaddbench_" + std::to_string(getpid()) + "@" + (host ? host : "");
             x.pg_ok = fill(x.pg_name) == 0;
         }
-        std::atexit([] {
+        benchworld::at_end([] {
             Fixture &fx = fixture();
             if (!fx.connected.empty())
                 esql_disconnect();

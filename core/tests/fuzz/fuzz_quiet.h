@@ -9,22 +9,37 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 inline Rc fuzz_drop_lines(const MessLine *, int)
 {
     return RC_OK;
 }
 
-// The scratch folder (made once per process, ending in "/").
+// The scratch folder (made once per process, ending in "/"), removed with
+// what is in it when the process ends.
 inline const std::string &fuzz_folder()
 {
-    static const std::string dir = [] {
-        char name[] = "/tmp/vpdm-fuzz.XXXXXX";
-        const char *made = mkdtemp(name);
-        return std::string(made ? made : "/tmp") + "/";
-    }();
-    return dir;
+    struct Scratch {
+        std::string path, made;
+        Scratch()
+        {
+            char name[] = "/tmp/vpdm-fuzz.XXXXXX";
+            if (mkdtemp(name) != nullptr)
+                made = name;
+            path = (made.empty() ? std::string("/tmp") : made) + "/";
+        }
+        ~Scratch()
+        {
+            std::error_code ec;
+            if (!made.empty())
+                std::filesystem::remove_all(made, ec);
+        }
+    };
+    static const Scratch dir;
+    return dir.path;
 }
 
 inline void fuzz_silence()
