@@ -48,18 +48,6 @@ void normalise_name(char *s)
             s[i] = static_cast<char>(s[i] - 'a' + 'A');
 }
 
-// No small letter and no trailing blank, found in one pass.
-bool name_is_normal(const char *s)
-{
-    if (*s == '\0')
-        return true;
-    const char *c = s;
-    for (; *c; ++c)
-        if (*c >= 'a' && *c <= 'z')
-            return false;
-    return c[-1] != ' ';
-}
-
 // Room for n values of a descriptor being made: on the stack for the usual
 // small counts, on the heap for more.
 template <class T>
@@ -101,6 +89,18 @@ int32_t layout(const MDscEl *d, char *block, MDscEl *writable, short upto, int32
 }
 
 } // namespace
+
+// No small letter and no trailing blank, found in one pass.
+bool mdsc_name_is_normal(const char *s)
+{
+    if (*s == '\0')
+        return true;
+    const char *c = s;
+    for (; *c; ++c)
+        if (*c >= 'a' && *c <= 'z')
+            return false;
+    return c[-1] != ' ';
+}
 
 // ---- shared with the other descriptor modules (core/mdsc_internal.h) -------
 
@@ -177,7 +177,7 @@ Rc create(MDscEl **dsc, short name_mode, short value_mode, void **block, short n
     }
     if (names != nullptr && normalise) {
         for (short i = 0; i < n; ++i)
-            if (d[i].name != nullptr && !name_is_normal(d[i].name))
+            if (d[i].name != nullptr && !mdsc_name_is_normal(d[i].name))
                 normalise_name(d[i].name);
     }
     if (n > 0 && value_mode != MDSC_VALUES_NONE && d[0].name != nullptr) {

@@ -113,6 +113,9 @@ int32_t MDscValueOffset(const MDscEl *dsc, const char *name);
 // Value pointer of the matching element (may be null) and its index (-1 and
 // null when nothing matches). index may be null.
 void *MDscFindValue(const MDscEl *dsc, const char *name, short *index);
+// Whether a name is in the form names are compared in: no small letter and
+// no trailing blank (an empty name is).
+bool mdsc_name_is_normal(const char *name);
 // Complex names ALIAS.CLASS:FIELD. Buffers hold 33 bytes (32 characters + NUL).
 // *field points into name. unused has no effect. no_class may be null.
 Rc MDscClassOfComplexName(const char *default_class, const char *name, char *class_buf, const char **field,

@@ -22,16 +22,10 @@ namespace mbc {
 
 namespace {
 
-// A name MDscFindValue compares as it is: not empty, no lower-case letter,
-// no trailing blank.
+// A name MDscFindValue compares as it is: not empty and in normal form.
 bool normal_name(const char *name)
 {
-    if (name[0] == '\0')
-        return false;
-    for (const char *c = name; *c; ++c)
-        if ((*c >= 'a' && *c <= 'z') || (*c == ' ' && c[1] == '\0'))
-            return false;
-    return true;
+    return name[0] != '\0' && mdsc_name_is_normal(name);
 }
 
 const MDscEl *element(const MDscEl *d, const char *name, short &idx)

@@ -772,6 +772,14 @@ int32_t existing_table(Client &c, const char *table)
     return 0;
 }
 
+// Column names as the layer gives them: upper case.
+void upper_case_names(std::vector<EsqlColumnInfo> &columns)
+{
+    for (EsqlColumnInfo &col : columns)
+        for (char &ch : col.name)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+}
+
 } // namespace
 
 int32_t esql_table_columns(const char *table, std::vector<EsqlColumnInfo> *columns)
@@ -784,9 +792,7 @@ int32_t esql_table_columns(const char *table, std::vector<EsqlColumnInfo> *colum
         columns->clear();
         return status;
     }
-    for (EsqlColumnInfo &col : *columns)
-        for (char &ch : col.name)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    upper_case_names(*columns);
     esql_set_status(0);
     return 0;
 }
@@ -803,9 +809,7 @@ int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesCo
         return status;
     }
     for (auto &[table, columns] : *found)
-        for (EsqlColumnInfo &col : columns)
-            for (char &ch : col.name)
-                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        upper_case_names(columns);
     esql_set_status(0);
     return 0;
 }
