@@ -555,7 +555,7 @@ FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
             continue;
         if (count == kInline) {
             // More integers than the inline records hold: the others get
-            // theirs at once, so that none of them moves later.
+            // theirs at once.
             int integers = 0;
             for (int j = i; j < n; ++j)
                 if (vars[j].sqltype == FSQL_CODE_SHORT || vars[j].sqltype == FSQL_CODE_LONG)
@@ -571,27 +571,9 @@ FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
         Saved &kept = saved(count++);
         kept.index = i;
         kept.code = v.sqltype;
-        kept.length = v.sqllen;
-        kept.data = v.sqldata;
-        // The integer travels as a whole-number decimal: the engine reads it
-        // back as the integer it is, with no decimal text made and parsed.
-        int32_t x;
-        if (v.sqltype == FSQL_CODE_SHORT) {
-            int16_t small;
-            std::memcpy(&small, v.sqldata, 2);
-            x = small;
-        } else {
-            std::memcpy(&x, v.sqldata, 4);
-        }
-        const int rc = esql_decimal_from_whole(x, &kept.dec);
-        v.sqltype = FSQL_CODE_DECIMAL;
-        v.sqllen = kept.code == FSQL_CODE_SHORT ? 1280 : 2560;
-        v.sqldata = reinterpret_cast<char *>(&kept.dec);
-        if (rc != 0) {
-            ok_ = false;
-            count_ = count;
-            return;
-        }
+        // The integer is read where it lies, by its own width: a short's
+        // two bytes, a long's four.
+        v.sqltype = v.sqltype == FSQL_CODE_SHORT ? ESQL_SMINT : ESQL_INT;
     }
     count_ = count;
 }
@@ -601,17 +583,11 @@ FsqlDecimalInput::~FsqlDecimalInput()
     if (count_ == 0)
         return;
     EsqlVar *const vars = sqlda_->sqlvar;
-    auto restore = [vars](const Saved &kept) {
-        EsqlVar &v = vars[kept.index];
-        v.sqltype = kept.code;
-        v.sqllen = kept.length;
-        v.sqldata = kept.data;
-    };
     const int in_place = count_ < kInline ? count_ : kInline;
     for (int i = 0; i < in_place; ++i)
-        restore(inline_[i]);
+        vars[inline_[i].index].sqltype = inline_[i].code;
     for (int i = kInline; i < count_; ++i)
-        restore(more_[static_cast<size_t>(i - kInline)]);
+        vars[more_[static_cast<size_t>(i - kInline)].index].sqltype = more_[static_cast<size_t>(i - kInline)].code;
 }
 
 // ---- descriptions ------------------------------------------------------------

@@ -79,11 +79,12 @@ void fsql_free_kept_input(FsqlKeptInput *kept);
 // what was built from descriptions or class metadata before is stale then.
 unsigned long fsql_description_generation();
 
-// Exchanges the integer input columns of an SQLDA for decimals (whole-number
-// decimals, which carry the integer itself) for the length of one client
-// call and restores them (codes, lengths, data places) at the
-// end of the scope, whether or not the call succeeded. ok() is false when a
-// conversion failed or memory ran out: nothing may be sent then.
+// Exchanges the integer input columns of an SQLDA for the engine's own
+// integer codes (a short for ESQL_SMINT, a long for ESQL_INT, over the same
+// data, which the engine reads as the integer it is) for the length of one
+// client call and restores their codes at the end of the scope, whether or
+// not the call succeeded. ok() is false when memory ran out: nothing may be
+// sent then.
 class FsqlDecimalInput {
 public:
     explicit FsqlDecimalInput(SQLDA *sqlda);
@@ -96,11 +97,8 @@ private:
     struct Saved {
         int index;
         int16_t code;
-        int32_t length;
-        char *data;
-        EsqlDecimal dec; // the SQLDA points here during the call: never moved
     };
-    static constexpr int kInline = 48;
+    static constexpr int kInline = 64;
     SQLDA *sqlda_;
     bool ok_ = true;
     int count_ = 0;

@@ -1,5 +1,6 @@
-// fsql_sqlda_test.cpp - the exchange of an area's integers for decimals
-// around one client call; kept input areas refilled as new ones are filled.
+// fsql_sqlda_test.cpp - the exchange of an area's integers for the engine's
+// integer codes around one client call; kept input areas refilled as new
+// ones are filled.
 #include "db/fsql_sqlda.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,15 @@
 
 #include "core/mdsc.h"
 #include "core/types.h"
+#include "platform/esql/esql_engine.h"
 
 namespace {
 
 // More integer columns than the exchange keeps records for inline, among
-// text columns: all of them are decimals of their values during the scope
-// and get their own codes, lengths and places back at its end.
-TEST(DecimalExchange, ManyIntegersAreExchangedAndRestored)
+// text columns: all of them carry the engine's integer code of their width
+// over their own data during the scope, which the engine reads as their
+// values, and get their own codes back at its end.
+TEST(IntegerExchange, ManyIntegersAreExchangedAndRestored)
 {
     constexpr int kColumns = 120;
     SQLDA *s = fsql_alloc_sqlda(kColumns, 33);
@@ -53,11 +56,12 @@ TEST(DecimalExchange, ManyIntegersAreExchangedAndRestored)
                 EXPECT_EQ(v.sqldata, text);
                 continue;
             }
-            EXPECT_EQ(v.sqltype, FSQL_CODE_DECIMAL) << i;
-            EXPECT_EQ(v.sqllen, i % 3 == 1 ? 1280 : 2560) << i;
-            int32_t value = 0;
-            ASSERT_EQ(esql_decimal_to_long(reinterpret_cast<const EsqlDecimal *>(v.sqldata), &value), 0);
-            EXPECT_EQ(value, i % 3 == 1 ? -i : 100000 * i) << i;
+            EXPECT_EQ(v.sqltype, i % 3 == 1 ? ESQL_SMINT : ESQL_INT) << i;
+            EXPECT_EQ(v.sqllen, i % 3 == 1 ? 2 : 4) << i;
+            EsqlValue value;
+            ASSERT_EQ(esql_input_value(v, &value), 0);
+            EXPECT_EQ(value.kind, EsqlValue::Integer) << i;
+            EXPECT_EQ(value.integer, i % 3 == 1 ? -i : 100000 * i) << i;
         }
     }
     for (int i = 0; i < kColumns; ++i) {
@@ -80,7 +84,9 @@ TEST(DecimalExchange, ManyIntegersAreExchangedAndRestored)
 // A kept input refilled with a row holds what a new area made with that
 // row's values holds: texts cut without splitting a character, Strings
 // blank-padded unless they hold "%" (also past the first sixteen bytes),
-// numbers of each size, columns without a value.
+// numbers of each size, columns without a value; also when it is refilled
+// with the row it holds already, and with a row after a longer or shorter
+// one, or one without values.
 TEST(KeptInput, RefillIsTheNewAreaOfTheSameRow)
 {
     const char *names[] = {"S4", "S20", "S3", "SH", "LO", "DO", "FL", "Q5", "S1"};
@@ -123,7 +129,11 @@ TEST(KeptInput, RefillIsTheNewAreaOfTheSameRow)
     for (short i = 0; i < kColumns; ++i)
         dsc[i].value = const_cast<void *>(values_of(rows[1], false)[static_cast<size_t>(i)]);
     ASSERT_EQ(fsql_keep_input(dsc, &kept), RC_OK);
-    for (const Row &row : rows) {
+    // Each row twice, then rows after rows of other lengths and after one
+    // without values.
+    const std::vector<size_t> order = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 3, 6, 2, 4, 1, 0};
+    for (size_t r = 0; r < order.size(); ++r) {
+        const Row &row = rows[order[r]];
         const bool none = row.s4 == nullptr;
         const std::vector<const void *> values = values_of(row, none);
         for (short i = 0; i < kColumns; ++i)
@@ -134,7 +144,8 @@ TEST(KeptInput, RefillIsTheNewAreaOfTheSameRow)
         for (short i = 0; i < kColumns; ++i) {
             const EsqlVar &want = fresh->sqlvar[i];
             const EsqlVar &got = kept.sqlda->sqlvar[i];
-            const std::string where = std::string(names[i]) + " of row " + std::to_string(&row - rows);
+            const std::string where = std::string(names[i]) + " of row " + std::to_string(order[r]) + " at step " +
+                std::to_string(r);
             EXPECT_EQ(got.sqltype, want.sqltype) << where;
             EXPECT_EQ(got.sqllen, want.sqllen) << where;
             const size_t size = static_cast<size_t>(lengths[i]) + (type_is_text(types[i]) ? 1 : 0);

@@ -49,12 +49,16 @@ inline bool esql_input_same(const EsqlVar &var, const char *held, size_t size)
     // differs are ones esql_input_value reads.
     if (var.sqltype == ESQL_CHAR || var.sqltype == ESQL_DATETIME)
         return std::strncmp(held, var.sqldata, size) == 0;
-    // The widths of decimals and integers compared without a call.
+    // The widths of decimals, integers and reals compared without a call.
     switch (size) {
     case sizeof(EsqlDecimal):
         return std::memcmp(held, var.sqldata, sizeof(EsqlDecimal)) == 0;
+    case sizeof(int16_t):
+        return std::memcmp(held, var.sqldata, sizeof(int16_t)) == 0;
     case sizeof(int32_t):
         return std::memcmp(held, var.sqldata, sizeof(int32_t)) == 0;
+    case sizeof(double):
+        return std::memcmp(held, var.sqldata, sizeof(double)) == 0;
     default:
         break;
     }
