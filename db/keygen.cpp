@@ -547,22 +547,26 @@ struct FreeKeys {
                           bool *too_many_existing)
 {
     *too_many_existing = false;
-    std::vector<char> buf(static_cast<size_t>(m.KEY_LENGTH) + MASK_TEXT_LEN + 2, '\0');
+    // Room for a key the mask makes: the usual one's on the stack.
+    const size_t room = static_cast<size_t>(m.KEY_LENGTH) + MASK_TEXT_LEN + 2;
+    char local[256] = {};
+    std::vector<char> heap;
+    char *const buf = room <= sizeof local ? local : (heap.assign(room, '\0'), heap.data());
     if (m.PRIMARY_SIGN != 1) {
         // A base of blanks only is none.
         std::string from = base.find_first_not_of(" \t") == std::string::npos ? m.CURRENT_KEY : base;
         if (gen_mask_inst(m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, from.c_str(), m.USER_MAX_MASK,
-                          buf.data(), major) != RC_OK)
+                          buf, major) != RC_OK)
             return RC_FAILED;
-        *out = buf.data();
+        *out = buf;
         return RC_OK;
     }
     std::string current = m.CURRENT_KEY;
     for (int tries = 0; tries < kMaxExisting; ++tries) {
         if (gen_mask_inst(m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, current.c_str(), m.USER_MAX_MASK,
-                          buf.data(), major) != RC_OK)
+                          buf, major) != RC_OK)
             return RC_FAILED;
-        current = buf.data();
+        current = buf;
         if (tries == 0 && free.hold(current)) {
             *out = current;
             return RC_OK;
