@@ -1312,8 +1312,7 @@ KeptStatement *kept_statement(std::string_view text, const SQLDA *in = nullptr, 
 // kept_statement for a caller that keeps a ref of the text's entry: the
 // entry it names while none was dropped since, else the one kept_statement
 // finds or prepares (the ref then names it).
-KeptStatement *kept_statement(const char *text, FsqlStatementRef *ref, const SQLDA *in = nullptr,
-                              bool *ran = nullptr)
+KeptStatement *kept_statement(const char *text, FsqlStatementRef *ref, const SQLDA *in = nullptr, bool *ran = nullptr)
 {
     if (ref != nullptr && ref->epoch == g_kept_epoch && g_kept_ex.generation == fsql_description_generation()) {
         auto *entry = static_cast<KeptStatements::Map::value_type *>(ref->entry);

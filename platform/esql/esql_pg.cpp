@@ -479,9 +479,8 @@ public:
             }
         if (failed || !queued || got.size() < before + after + static_cast<size_t>(commands)) {
             if (answered) {
-                for (size_t i = before; i < got.size() && i < before + static_cast<size_t>(commands) &&
-                     result_ok(got[i].get());
-                     ++i)
+                const size_t end = std::min(got.size(), before + static_cast<size_t>(commands));
+                for (size_t i = before; i < end && result_ok(got[i].get()); ++i)
                     results->push_back(std::move(got[i]));
                 *answered = results->size();
             }

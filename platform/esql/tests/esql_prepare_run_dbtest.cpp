@@ -22,8 +22,7 @@ protected:
         ScratchDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(esql_execute_immediate("CREATE TABLE r1 (id SERIAL, k INTEGER, v INTEGER)"), 0)
-            << esql_ca()->sqlerrm;
+        ASSERT_EQ(esql_execute_immediate("CREATE TABLE r1 (id SERIAL, k INTEGER, v INTEGER)"), 0) << esql_ca()->sqlerrm;
         ASSERT_EQ(esql_execute_immediate("CREATE UNIQUE INDEX r1_k ON r1 (k)"), 0);
         ASSERT_EQ(esql_execute_immediate("INSERT INTO r1 (k, v) VALUES (1, 10)"), 0);
         ASSERT_EQ(esql_execute_immediate("INSERT INTO r1 (k, v) VALUES (2, 0)"), 0);
@@ -33,8 +32,7 @@ protected:
     {
         TestArea out;
         out.out(ESQL_INT, 4);
-        EXPECT_EQ(esql_execute_text("SELECT SUM(k * 100 + v) FROM r1", nullptr, out.area()), 0)
-            << esql_ca()->sqlerrm;
+        EXPECT_EQ(esql_execute_text("SELECT SUM(k * 100 + v) FROM r1", nullptr, out.area()), 0) << esql_ca()->sqlerrm;
         return out.int_at(0);
     }
 };
