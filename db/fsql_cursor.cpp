@@ -42,6 +42,7 @@
 #include "db/fsql_stmt.h"
 #include "db/fsql_text.h"
 #include "db/fsql_trans.h"
+#include "platform/esql/esql_prepare_run.h"
 
 namespace {
 
@@ -476,18 +477,21 @@ EsqlId *slot_cursor(short slot)
             result = RC_DB_ERROR;
         } else {
             // After a transaction's end the slot's statement of the same
-            // text is still prepared: it is only declared again.
+            // text is still prepared: it is only declared again. A text
+            // prepared now is declared and opened in the same call.
+            bool opened = false;
             if (newly && (s.statement[0] == '\0' || g_parked.current_text[slot] != text)) {
                 if (s.statement[0] != '\0')
                     park_select(slot, s.statement);
                 if (!unpark_select(slot, text, s.statement, sizeof s.statement)) {
                     std::snprintf(s.statement, sizeof s.statement, names->statement, g_counter++);
-                    esql_prepare(esql_lookup(s.statement, ESQL_FOR_STATEMENT), text);
+                    esql_prepare_open(esql_lookup(s.statement, ESQL_FOR_STATEMENT), slot_cursor(slot), text, in);
                     result = FSQL_MapSqlStatus();
+                    opened = true;
                 }
                 g_parked.current_text[slot] = text;
             }
-            if (result == RC_OK) {
+            if (result == RC_OK && !opened) {
                 // A re-used statement stays declared on the slot's cursor: the
                 // cursor name is the slot's own and the statement is freed only
                 // when the slot prepares another one.
@@ -1259,8 +1263,9 @@ void note_recent(KeptStatements::Map::value_type *entry)
 }
 
 // The prepared statement of a text, prepared now when it is not kept; null
-// when the prepare failed.
-KeptStatement *kept_statement(std::string_view text)
+// when the prepare failed. With `ran`, a statement prepared now is also run
+// with `in` in the same call (*ran then true, its status the client's).
+KeptStatement *kept_statement(std::string_view text, const SQLDA *in = nullptr, bool *ran = nullptr)
 {
     if (g_kept_ex.generation != fsql_description_generation()) {
         for (const auto &[t, kept] : g_kept_ex.by_text)
@@ -1289,7 +1294,10 @@ KeptStatement *kept_statement(std::string_view text)
     std::string key(text);
     char name[19];
     std::snprintf(name, sizeof name, "ex_stmt%ld", g_ex_counter++);
-    if (esql_prepare(esql_lookup(name, ESQL_FOR_STATEMENT), key.c_str()) != 0) {
+    EsqlId *id = esql_lookup(name, ESQL_FOR_STATEMENT);
+    const bool prepared = ran != nullptr ? (esql_prepare_execute(id, key.c_str(), in, nullptr, ran), *ran)
+                                         : esql_prepare(id, key.c_str()) == 0;
+    if (!prepared) {
         free_statement(name);
         return nullptr;
     }
@@ -1304,14 +1312,14 @@ KeptStatement *kept_statement(std::string_view text)
 // kept_statement for a caller that keeps a ref of the text's entry: the
 // entry it names while none was dropped since, else the one kept_statement
 // finds or prepares (the ref then names it).
-KeptStatement *kept_statement(const char *text, FsqlStatementRef *ref)
+KeptStatement *kept_statement(const char *text, FsqlStatementRef *ref, const SQLDA *in = nullptr, bool *ran = nullptr)
 {
     if (ref != nullptr && ref->epoch == g_kept_epoch && g_kept_ex.generation == fsql_description_generation()) {
         auto *entry = static_cast<KeptStatements::Map::value_type *>(ref->entry);
         entry->second.last_use = ++g_kept_ex.uses;
         return &entry->second;
     }
-    KeptStatement *kept = kept_statement(text);
+    KeptStatement *kept = kept_statement(text, in, ran);
     if (ref != nullptr && kept != nullptr) {
         auto it = g_kept_ex.by_text.find(text);
         ref->entry = &*it;
@@ -1370,8 +1378,9 @@ Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_
         if (!exchange.ok()) {
             result = RC_DB_ERROR;
         } else {
-            KeptStatement *kept = kept_statement(t, ref);
-            if (kept != nullptr)
+            bool ran = false;
+            KeptStatement *kept = kept_statement(t, ref, in, &ran);
+            if (kept != nullptr && !ran)
                 esql_execute(statement_id(*kept), in, nullptr);
             if (kept == nullptr || esql_status() < 0)
                 forget_statement(t);

@@ -17,6 +17,7 @@
 
 #include "platform/esql/esql_ahead.h"
 #include "platform/esql/esql_engine.h"
+#include "platform/esql/esql_prepare_run.h"
 #include "platform/esql/esql_tables.h"
 
 struct EsqlId {
@@ -526,9 +527,11 @@ uint64_t esql_id_generation()
     return client().id_generation;
 }
 
-int32_t esql_prepare(EsqlId *statement, const char *text)
+namespace {
+
+// What esql_prepare does before the engine prepares: 0, or its status.
+int32_t prepare_begins(Client &c, EsqlId *statement, const char *text)
 {
-    Client &c = client();
     if (!c.engine)
         return not_connected();
     pause_copy();
@@ -537,7 +540,64 @@ int32_t esql_prepare(EsqlId *statement, const char *text)
     forget_statement(statement);
     statement->keeps_rows = keeps_rows(text);
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
+    return 0;
+}
+
+// A statement run once it was prepared counts as esql_execute counts it.
+void run_begins(Client &c, bool keeps)
+{
+    ++c.changes;
+    if (!keeps)
+        ++c.removals;
+}
+
+} // namespace
+
+int32_t esql_prepare(EsqlId *statement, const char *text)
+{
+    Client &c = client();
+    if (const int32_t status = prepare_begins(c, statement, text))
+        return status;
     return after(c.engine->prepare(text ? text : "", &statement->prepared));
+}
+
+int32_t esql_prepare_execute(EsqlId *statement, const char *text, const EsqlSqlda *in, EsqlSqlda *out, bool *ran)
+{
+    Client &c = client();
+    if (ran)
+        *ran = false;
+    if (const int32_t status = prepare_begins(c, statement, text))
+        return status;
+    const int32_t status = c.engine->prepare_run(text ? text : "", in, out, false, &statement->prepared);
+    if (statement->prepared) {
+        run_begins(c, statement->keeps_rows);
+        if (ran)
+            *ran = true;
+    }
+    return after(status);
+}
+
+int32_t esql_prepare_open(EsqlId *statement, EsqlId *cursor, const char *text, const EsqlSqlda *in)
+{
+    Client &c = client();
+    // A cursor name that esql_declare refuses, or one open on rows that it
+    // closes before the open: the calls one by one.
+    if (!cursor || !cursor->is_cursor || cursor->open) {
+        if (const int32_t status = esql_prepare(statement, text))
+            return status;
+        if (const int32_t status = esql_declare(cursor, statement))
+            return status;
+        return esql_open(cursor, in);
+    }
+    if (const int32_t status = prepare_begins(c, statement, text))
+        return status;
+    const int32_t status = c.engine->prepare_run(text ? text : "", in, nullptr, true, &statement->prepared);
+    if (statement->prepared) {
+        cursor->statement = statement;
+        run_begins(c, statement->keeps_rows);
+        cursor->open = status == 0;
+    }
+    return after(status);
 }
 
 int32_t esql_describe(EsqlId *statement, EsqlSqlda **out)
@@ -683,9 +743,7 @@ int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out)
         return status;
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     std::unique_ptr<EsqlPrepared> prepared;
-    int32_t status = c.engine->prepare(text ? text : "", &prepared);
-    if (status == 0)
-        status = prepared->execute(in, out);
+    const int32_t status = c.engine->prepare_run(text ? text : "", in, out, false, &prepared);
     prepared.reset(); // before a lost connection takes the engine
     return after(status);
 }

@@ -164,6 +164,20 @@ public:
     virtual ~EsqlEngine() = default;
     virtual const char *name() const = 0;
     virtual int32_t prepare(const std::string &text, std::unique_ptr<EsqlPrepared> *out) = 0;
+    // Prepares a statement and runs it at once with `in`: opened for
+    // fetching when `open`, else executed into `out`. The status is that of
+    // the prepare when it fails (nothing ran then, and *prepared is empty),
+    // else that of the run, the statement in *prepared as prepare gives it.
+    // An engine may send the prepare and the run in one round trip.
+    virtual int32_t prepare_run(const std::string &text, const EsqlSqlda *in, EsqlSqlda *out, bool open,
+                                std::unique_ptr<EsqlPrepared> *prepared)
+    {
+        if (int32_t rc = prepare(text, prepared)) {
+            prepared->reset();
+            return rc;
+        }
+        return run_prepared(**prepared, in, out, open);
+    }
     // Prepares and runs a statement without input or output areas.
     virtual int32_t execute_immediate(const std::string &text)
     {
@@ -171,6 +185,12 @@ public:
         if (int32_t rc = prepare(text, &prepared))
             return rc;
         return prepared->execute(nullptr, nullptr);
+    }
+    // The run of prepare_run, begun as esql_execute and esql_open begin it.
+    static int32_t run_prepared(EsqlPrepared &prepared, const EsqlSqlda *in, EsqlSqlda *out, bool open)
+    {
+        std::memset(esql_ca()->sqlerrd, 0, sizeof esql_ca()->sqlerrd);
+        return open ? prepared.open(in) : prepared.execute(in, out);
     }
     // The engine's local clock "YYYY-MM-DD HH:MM:SS" (CURRENT YEAR TO
     // SECOND), asked of the server; 0 or the statement's status.

@@ -253,7 +253,20 @@ public:
         columns = std::move(k.columns);
         types = std::move(k.types);
     }
+    // A statement not yet prepared on the server: its first run sends its
+    // prepare and its description along (PgEngine::prepare_run). `older`
+    // is what a prepare of its own would have left (k.transaction too).
+    static std::unique_ptr<PgPrepared> pending(std::shared_ptr<PgEngineLink> engine, PgKeptStatement k,
+                                               std::string text, uint64_t generation, bool older)
+    {
+        auto p = std::make_unique<PgPrepared>(std::move(engine), std::move(k), std::move(text), generation, false);
+        p->pending_ = true;
+        p->pending_older_ = older;
+        return p;
+    }
     ~PgPrepared() override;
+    // Whether the prepare sent with the first run failed (nothing ran).
+    bool prepare_failed() const { return prepare_failed_; }
     int32_t open(const EsqlSqlda *in) override;
     int32_t fetch(EsqlSqlda *out) override;
     void close() override
@@ -279,6 +292,9 @@ public:
 private:
     int32_t run(const EsqlSqlda *in, Result *result);
     int32_t send(const EsqlSqlda *in, Result *result);
+    int32_t send_with_prepare(const char *const *values, int given, bool read_only, Result *result);
+    int32_t prepare_alone();
+    void prepare_went_wrong(bool on_server);
     int32_t take_fresh();
     int32_t row_to(const PGresult *r, int row, EsqlSqlda *out);
     std::shared_ptr<PgEngineLink> link_;
@@ -288,6 +304,14 @@ private:
     uint64_t generation_;  // the engine's statement generation it was prepared in
     uint64_t transaction_; // the transaction it was last prepared, described or run in (0: none)
     bool describe_again_;  // its columns are those of another transaction
+    // Not prepared on the server yet (its first run prepares it), with the
+    // `older` of its first run (PgPrepared::run).
+    bool pending_ = false;
+    bool pending_older_ = false;
+    bool prepare_failed_ = false;
+    // Its first run failed before its columns could be told: they are
+    // learnt afresh before it is used again.
+    bool columns_unsure_ = false;
     Result rows_;
     int next_ = 0;
     // The parameters' texts of the last run, kept so that a statement run
@@ -343,11 +367,15 @@ public:
     // savepoint operations themselves).
     // `even_aborted` runs them also after an insert sent ahead has failed
     // (a rollback to a savepoint).
+    // `answered`, when given, counts on failure the commands that succeeded
+    // before the first that did not, whose results `results` then holds.
     int32_t run(const std::function<bool()> &send, int commands, bool read_only, std::vector<Result> *results,
-                bool bare = false, bool even_aborted = false)
+                bool bare = false, bool even_aborted = false, size_t *answered = nullptr)
     {
         results->clear();
         last_state_.clear();
+        if (answered)
+            *answered = 0;
         if (lost(conn_))
             return connection_lost();
         // Rows sent ahead go first: those of plain values by COPY, in round
@@ -450,6 +478,12 @@ public:
                 break;
             }
         if (failed || !queued || got.size() < before + after + static_cast<size_t>(commands)) {
+            if (answered) {
+                const size_t end = std::min(got.size(), before + static_cast<size_t>(commands));
+                for (size_t i = before; i < end && result_ok(got[i].get()); ++i)
+                    results->push_back(std::move(got[i]));
+                *answered = results->size();
+            }
             int32_t status = status_of_result(conn_, failed);
             if (status == -908)
                 return connection_lost();
@@ -1020,7 +1054,10 @@ public:
         return prepare_text(text, out, true);
     }
 
-    int32_t prepare_text(const std::string &text, std::unique_ptr<EsqlPrepared> *out, bool kept_ones)
+    // `with_run`: a statement that may go to the server with its first run
+    // (may_prepare_with_run) is handed out unprepared, for prepare_run.
+    int32_t prepare_text(const std::string &text, std::unique_ptr<EsqlPrepared> *out, bool kept_ones,
+                         bool with_run = false)
     {
         out->reset();
         if (auto kept = kept_ones ? reuse(text) : nullptr) {
@@ -1081,6 +1118,28 @@ public:
         if (changes_schema(tr))
             schema_changes(); // kept statements may describe what it changes
         const std::string name = statement_name();
+        if (with_run && may_prepare_with_run(tr)) {
+            // As a prepare of its own would leave them: the transaction is
+            // begun by then.
+            const bool will_be_in = in_transaction_ || want_transaction_;
+            const uint64_t serial = in_transaction_ ? transaction_serial_ : transaction_serial_ + 1;
+            PgKeptStatement k{name, std::move(tr), {}, {}, false, will_be_in ? serial : 0};
+            *out = PgPrepared::pending(link_, std::move(k), text, generation_, !will_be_in);
+            esql_set_status(0);
+            return 0;
+        }
+        PgKeptStatement k;
+        if (int32_t rc = prepare_named(name, tr, &k))
+            return rc;
+        *out = std::make_unique<PgPrepared>(link_, std::move(k), text, generation_, false);
+        esql_set_status(0);
+        return 0;
+    }
+
+    // Prepares the translated statement under the name and describes it
+    // (one round trip).
+    int32_t prepare_named(const std::string &name, const EsqlTranslation &tr, PgKeptStatement *k)
+    {
         std::vector<Result> results;
         int32_t rc = run(
             [&] {
@@ -1090,21 +1149,69 @@ public:
             2, true, &results);
         if (rc)
             return rc;
-        const PGresult *d = results.at(1).get();
-        PgKeptStatement k{name, tr, {}, {}, false, transaction()};
-        const int n = PQnfields(d);
-        k.is_select = tr.verb == EsqlTranslation::Select || (n > 0 && tr.verb == EsqlTranslation::Other);
-        for (int i = 0; i < n; ++i) {
-            EsqlColumnInfo col;
-            if (int32_t st = describe_column(d, i, &col)) {
-                forget(name);
-                return st;
-            }
-            k.columns.push_back(col);
-            k.types.push_back(PQftype(d, i));
+        *k = PgKeptStatement{name, tr, {}, {}, false, transaction()};
+        if (int32_t st = described(results.at(1).get(), k->tr, true, k)) {
+            forget(name);
+            return st;
         }
-        *out = std::make_unique<PgPrepared>(link_, std::move(k), text, generation_, false);
-        esql_set_status(0);
+        return 0;
+    }
+
+    // Whether a statement may be prepared in its first run's round trip:
+    // when the prepare and the run of its own would be guarded alike
+    // (run), and when nothing its prepare asks of the server after its
+    // description (whether an integer column is a serial) could fail after
+    // a run that changed rows. Not while inserts are sent ahead or a bulk
+    // load streams.
+    bool may_prepare_with_run(const EsqlTranslation &tr) const
+    {
+        if (ahead_on_ || ahead_pending_ > 0 || ahead_status_ != 0 || copy_.active)
+            return false;
+        if (tr.verb == EsqlTranslation::Select)
+            return !tr.locks;
+        const bool no_columns = tr.verb == EsqlTranslation::Update || tr.verb == EsqlTranslation::Delete ||
+            (tr.verb == EsqlTranslation::Insert && tr.serial_column.empty());
+        return no_columns && (in_transaction_ ? dirty_ : !want_transaction_);
+    }
+
+    // Prepares the statement and runs it in one round trip where it may.
+    int32_t prepare_run(const std::string &text, const EsqlSqlda *in, EsqlSqlda *out, bool open,
+                        std::unique_ptr<EsqlPrepared> *prepared) override
+    {
+        if (int32_t rc = prepare_text(text, prepared, true, true)) {
+            prepared->reset();
+            return rc;
+        }
+        const int32_t rc = run_prepared(**prepared, in, out, open);
+        if (auto *p = dynamic_cast<PgPrepared *>(prepared->get()); p && p->prepare_failed())
+            prepared->reset();
+        return rc;
+    }
+
+    int32_t execute_immediate(const std::string &text) override
+    {
+        std::unique_ptr<EsqlPrepared> prepared;
+        return prepare_run(text, nullptr, nullptr, false, &prepared);
+    }
+
+    // What a statement's description tells: whether it gives rows, its
+    // columns and their types. Without `may_ask` nothing is asked of the
+    // server: 1 when that would have been needed.
+    int32_t described(const PGresult *d, const EsqlTranslation &tr, bool may_ask, PgKeptStatement *k)
+    {
+        const int n = PQnfields(d);
+        k->is_select = tr.verb == EsqlTranslation::Select || (n > 0 && tr.verb == EsqlTranslation::Other);
+        k->columns.clear();
+        k->types.clear();
+        for (int i = 0; i < n; ++i) {
+            if (!may_ask && PQftype(d, i) == OID_INT4 && !serial_known(PQftable(d, i), PQftablecol(d, i)))
+                return 1;
+            EsqlColumnInfo col;
+            if (int32_t st = describe_column(d, i, &col))
+                return st;
+            k->columns.push_back(col);
+            k->types.push_back(PQftype(d, i));
+        }
         return 0;
     }
 
@@ -1182,6 +1289,12 @@ public:
             col->length = 255;
             break;
         }
+    }
+
+    // Whether is_serial tells of a table column without asking the server.
+    bool serial_known(unsigned table, int column) const
+    {
+        return table == 0 || column <= 0 || serial_attnums_.count(table) > 0;
     }
 
     int32_t is_serial(unsigned table, int column, bool *serial)
@@ -1999,6 +2112,8 @@ bool rows_differ(const PGresult *r, const std::vector<int> &columns)
 
 PgPrepared::~PgPrepared()
 {
+    if (pending_)
+        return; // never on the server
     // Without its engine the statement went with the connection's session.
     if (PgEngine *engine = link_->engine)
         engine->give_back(text_, generation_, release());
@@ -2012,8 +2127,13 @@ int32_t PgPrepared::run(const EsqlSqlda *in, Result *result)
     PgEngine *const engine = link_->engine;
     if (!engine)
         return esql_set_error(-908, "connection lost: the statement's connection is closed");
-    const bool older = transaction_ == 0 || transaction_ != engine->transaction();
+    if (columns_unsure_)
+        if (int32_t st = take_fresh())
+            return st;
+    const bool older = pending_ ? pending_older_ : transaction_ == 0 || transaction_ != engine->transaction();
     int32_t rc = send(in, result);
+    if (prepare_failed_)
+        return rc;
     if (rc != 0 && rc != -908 && engine->plan_went_stale(older)) {
         if (int32_t st = take_fresh())
             return st;
@@ -2055,6 +2175,7 @@ int32_t PgPrepared::take_fresh()
     generation_ = engine->generation();
     transaction_ = fresh.transaction;
     describe_again_ = false;
+    columns_unsure_ = false;
     return 0;
 }
 
@@ -2063,6 +2184,9 @@ int32_t PgPrepared::take_fresh()
 // prepared afresh.
 int32_t PgPrepared::describe()
 {
+    if (columns_unsure_ && link_->engine)
+        if (int32_t st = take_fresh())
+            return st;
     if (!describe_again_) {
         esql_set_status(0);
         return 0;
@@ -2153,8 +2277,12 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result)
 {
     PgEngine *const engine = link_->engine; // run() saw it alive
     const int given = in ? in->sqld : 0;
-    if (given != tr_.params)
+    // Whatever fails before the run is sent comes after a prepare of its own.
+    if (given != tr_.params) {
+        if (int32_t st = prepare_alone())
+            return st;
         return esql_set_error(-254, "too many or too few host variables");
+    }
     std::vector<std::string> &texts = texts_;
     std::vector<const char *> &values = values_;
     // The parameter count never changes: the texts and their sources are
@@ -2167,11 +2295,19 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result)
             // What was read before the failure is not known to be kept.
             for (Source &s : sources_)
                 s.known = false;
+            if (pending_) {
+                const std::string message = esql_ca()->sqlerrm;
+                if (int32_t st = prepare_alone())
+                    return st;
+                esql_set_error(rc, message);
+            }
             return rc;
         }
     std::vector<Result> &results = results_;
     PGconn *conn = engine->conn();
     const bool read_only = tr_.verb == EsqlTranslation::Select && !tr_.locks;
+    if (pending_)
+        return send_with_prepare(values.data(), given, read_only, result);
     if (engine->may_send_ahead(tr_)) {
         result->reset(); // no result: the insert went ahead
         return engine->send_ahead_row(tr_.text, texts, values);
@@ -2194,6 +2330,82 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result)
     *result = std::move(results.at(0));
     results.clear();
     return 0;
+}
+
+// The first run of a statement not yet prepared, its prepare and its
+// description in the same round trip.
+int32_t PgPrepared::send_with_prepare(const char *const *values, int given, bool read_only, Result *result)
+{
+    PgEngine *const engine = link_->engine;
+    pending_ = false;
+    struct Call {
+        PGconn *conn;
+        const char *name;
+        const char *text;
+        int given;
+        const char *const *values;
+    } const call{engine->conn(), name_.c_str(), tr_.text.c_str(), given, values};
+    std::vector<Result> &results = results_;
+    size_t answered = 0;
+    const int32_t rc = engine->run(
+        [&call] {
+            return PQsendPrepare(call.conn, call.name, call.text, 0, nullptr) == 1 &&
+                PQsendDescribePrepared(call.conn, call.name) == 1 &&
+                PQsendQueryPrepared(call.conn, call.name, call.given, call.values, nullptr, nullptr, 0) == 1;
+        },
+        3, read_only, &results, false, false, &answered);
+    if (rc != 0 && answered < 2) {
+        prepare_went_wrong(answered == 1);
+        results.clear();
+        return rc;
+    }
+    PgKeptStatement k;
+    if (rc != 0) {
+        // The run failed: the columns are taken where that asks nothing more
+        // of the server, else learnt before the statement is used again.
+        columns_unsure_ = engine->described(results.at(1).get(), tr_, false, &k) != 0;
+    } else if (const int32_t st = engine->described(results.at(1).get(), tr_, true, &k)) {
+        // As its prepare would have failed: a read only has run.
+        prepare_went_wrong(true);
+        results.clear();
+        return st;
+    }
+    is_select = k.is_select;
+    columns = std::move(k.columns);
+    types = std::move(k.types);
+    if (rc == 0)
+        *result = std::move(results.at(2));
+    results.clear();
+    return rc;
+}
+
+// Prepares a statement not yet prepared in a round trip of its own; 0 when
+// there is none to prepare.
+int32_t PgPrepared::prepare_alone()
+{
+    if (!pending_)
+        return 0;
+    pending_ = false;
+    PgKeptStatement k;
+    if (int32_t st = link_->engine->prepare_named(name_, tr_, &k)) {
+        prepare_went_wrong(false);
+        return st;
+    }
+    is_select = k.is_select;
+    columns = std::move(k.columns);
+    types = std::move(k.types);
+    transaction_ = k.transaction;
+    return 0;
+}
+
+// The prepare sent with the first run failed; `on_server`: the statement
+// was made there all the same (its description failed).
+void PgPrepared::prepare_went_wrong(bool on_server)
+{
+    prepare_failed_ = true;
+    if (on_server)
+        link_->engine->forget(name_);
+    name_.clear();
 }
 
 int32_t PgPrepared::row_to(const PGresult *r, int row, EsqlSqlda *out)

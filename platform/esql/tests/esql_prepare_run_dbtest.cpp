@@ -1,0 +1,142 @@
+// platform/esql/tests/esql_prepare_run_dbtest.cpp — a statement prepared
+// and run in one call (esql_prepare_execute, esql_prepare_open; runs once
+// per engine): each failure is reported at that call, a failed prepare
+// leaves no statement and runs nothing, a failed run leaves the statement
+// prepared with its columns, as the calls one by one leave them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/esql/esql.h"
+#include "platform/esql/esql_prepare_run.h"
+#include "platform/esql/tests/esql_test_util.h"
+#include "testsupport/scratch_db.h"
+
+namespace {
+
+class EsqlPrepareRun : public ScratchDbTest {
+protected:
+    void SetUp() override
+    {
+        ScratchDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(esql_execute_immediate("CREATE TABLE r1 (id SERIAL, k INTEGER, v INTEGER)"), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(esql_execute_immediate("CREATE UNIQUE INDEX r1_k ON r1 (k)"), 0);
+        ASSERT_EQ(esql_execute_immediate("INSERT INTO r1 (k, v) VALUES (1, 10)"), 0);
+        ASSERT_EQ(esql_execute_immediate("INSERT INTO r1 (k, v) VALUES (2, 0)"), 0);
+    }
+    // The sum of k * 100 + v over the table.
+    static int32_t sum()
+    {
+        TestArea out;
+        out.out(ESQL_INT, 4);
+        EXPECT_EQ(esql_execute_text("SELECT SUM(k * 100 + v) FROM r1", nullptr, out.area()), 0) << esql_ca()->sqlerrm;
+        return out.int_at(0);
+    }
+};
+
+TEST_F(EsqlPrepareRun, EachFailureIsReportedAtTheCallAndLeavesTheStatementAsTheCallsOneByOne)
+{
+    struct Case {
+        const char *text;
+        std::vector<int32_t> keys; // the input values, one integer each
+        int32_t status;
+        bool prepared; // the statement is left prepared
+    } const cases[] = {
+        {"SELECT v FROM r1 WHERE WHERE", {}, -201, false},
+        {"SELECT v FROM no_such_table WHERE k = ?", {1}, -206, false},
+        {"SELECT nocolumn FROM r1 WHERE k = ?", {1}, -217, false},
+        {"SELECT v FROM r1 WHERE k = ?", {1, 2}, -254, true},
+        {"SELECT v FROM r1 WHERE k > ?", {0}, -284, true},
+        {"SELECT v FROM r1 WHERE k = ?", {9}, 100, true},
+        {"INSERT INTO r1 (k, v) VALUES (?, 5)", {1}, -239, true},
+        {"UPDATE r1 SET v = v + 1 WHERE k = ? AND v < 0", {1}, 100, true},
+    };
+    EsqlId *st = esql_lookup("pr_st", ESQL_FOR_STATEMENT);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const bool in_transaction : {false, true}) {
+            if (in_transaction) {
+                ASSERT_EQ(esql_begin_work(), 0);
+            }
+            TestArea in, out;
+            for (int32_t k : c.keys)
+                in.integer(k);
+            out.out(ESQL_INT, 4);
+            const int32_t status = esql_prepare_execute(st, c.text, in.area(), out.area());
+            EXPECT_EQ(status, c.status) << esql_ca()->sqlerrm;
+            EXPECT_EQ(esql_status(), status);
+            // A statement left prepared runs again; none left gives -410.
+            TestArea again;
+            again.integer(1);
+            const int32_t rerun = esql_execute(st, again.area(), out.area());
+            if (c.prepared)
+                EXPECT_NE(rerun, -410);
+            else
+                EXPECT_EQ(rerun, -410);
+            if (in_transaction) {
+                ASSERT_EQ(esql_rollback_work(), 0);
+            }
+        }
+    }
+    EXPECT_EQ(sum(), 110 + 200) << "a failed statement changed rows";
+    esql_free(st);
+}
+
+TEST_F(EsqlPrepareRun, ACursorOpenedWithItsPrepareReadsItsRowsAndKeepsItsStatementAfterAFailure)
+{
+    EsqlId *st = esql_lookup("pr_st", ESQL_FOR_STATEMENT);
+    EsqlId *cu = esql_lookup("pr_cu", ESQL_FOR_CURSOR);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO r1 (k, v) VALUES (3, 30)"), 0);
+    TestArea in, out;
+    in.integer(0);
+    out.out(ESQL_INT, 4).out(ESQL_INT, 4);
+    ASSERT_EQ(esql_prepare_open(st, cu, "SELECT k, v FROM r1 WHERE k > ? ORDER BY k", in.area()), 0)
+        << esql_ca()->sqlerrm;
+    std::vector<int32_t> rows;
+    while (esql_fetch(cu, out.area()) == 0)
+        rows.push_back(out.int_at(0) * 100 + out.int_at(1));
+    EXPECT_EQ(rows, (std::vector<int32_t>{110, 200, 330}));
+    ASSERT_EQ(esql_close(cu), 0);
+
+    // A failed prepare: no statement, the cursor not open.
+    EXPECT_EQ(esql_prepare_open(st, cu, "SELECT k FROM no_such_table WHERE k > ?", in.area()), -206);
+    EXPECT_EQ(esql_fetch(cu, out.area()), -400);
+    EXPECT_EQ(esql_open(cu, in.area()), -404);
+
+    ASSERT_EQ(esql_commit_work(), 0);
+    if (!db().is_pg())
+        return; // SQLite divides by zero into a null: no select fails as it runs
+
+    // A failed run of a select whose serial column the connection has not
+    // described yet, in a transaction that has changed rows: the cursor is
+    // not open, the statement is prepared and describes its columns as a
+    // prepare of its own does, the change stays.
+    esql_disconnect();
+    ASSERT_EQ(esql_connect(db().name().c_str()), 0);
+    st = esql_lookup("pr_st", ESQL_FOR_STATEMENT);
+    cu = esql_lookup("pr_cu", ESQL_FOR_CURSOR);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_execute_immediate("UPDATE r1 SET v = 31 WHERE k = 3"), 0);
+    EXPECT_LT(esql_prepare_open(st, cu, "SELECT id, 100 / v FROM r1 WHERE k >= ? ORDER BY k", in.area()), 0);
+    EXPECT_EQ(esql_fetch(cu, out.area()), -400);
+    EsqlSqlda *described = nullptr;
+    ASSERT_EQ(esql_describe(st, &described), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(described->sqld, 2);
+    EXPECT_EQ(described->sqlvar[0].sqltype, ESQL_SERIAL);
+    TestArea past;
+    past.integer(3);
+    ASSERT_EQ(esql_open(cu, past.area()), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_fetch(cu, out.area()), 0);
+    EXPECT_EQ(out.int_at(0), 3); // the third row's serial
+    EXPECT_EQ(out.int_at(1), 100 / 31);
+    ASSERT_EQ(esql_commit_work(), 0);
+    EXPECT_EQ(sum(), 110 + 200 + 331) << "the failed select undid the transaction's update";
+    esql_free(cu);
+    esql_free(st);
+}
+
+} // namespace
