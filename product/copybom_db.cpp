@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/result.h"
 #include "core/strutil.h"
@@ -532,13 +533,21 @@ Rc insert_copied(const char *cls, MDscEl *row)
 
 size_t column_width(const char *table, const char *column)
 {
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    if (!t)
-        return 0;
-    for (const SchemaColumn &c : t->columns)
-        if (std::strcmp(c.name, column) == 0)
-            return static_cast<size_t>(c.length);
-    return 0;
+    // The schema's tables are fixed for the program's life: each width is
+    // looked up in them once (the copy asks for a few, for every item).
+    static std::unordered_map<std::string, size_t> known;
+    std::string name = std::string(table) + '\n' + column;
+    if (const auto it = known.find(name); it != known.end())
+        return it->second;
+    size_t width = 0;
+    if (const SchemaTable *t = SCHEMA_FindTable(table))
+        for (const SchemaColumn &c : t->columns)
+            if (std::strcmp(c.name, column) == 0) {
+                width = static_cast<size_t>(c.length);
+                break;
+            }
+    known.emplace(std::move(name), width);
+    return width;
 }
 
 std::string rtrim(const std::string &s)
