@@ -105,17 +105,26 @@ void format_line(const char *format, const std::string_view *args, size_t count,
     // The formats are this module's own: only "%s" conversions.
     out.clear();
     size_t next = 0;
-    for (const char *p = format; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
+    const char *p = format;
+    for (;;) {
+        // The text up to the next conversion, in one piece.
+        const char *pct = std::strchr(p, '%');
+        if (!pct) {
+            out += p;
+            return;
+        }
+        out.append(p, static_cast<size_t>(pct - p));
+        if (pct[1] == 's') {
             if (next < count)
                 out += args[next];
             ++next;
-            ++p;
-        } else if (p[0] == '%' && p[1] == '%') {
+            p = pct + 2;
+        } else if (pct[1] == '%') {
             out += '%';
-            ++p;
+            p = pct + 2;
         } else {
-            out += *p;
+            out += '%';
+            p = pct + 1;
         }
     }
 }

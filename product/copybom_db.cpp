@@ -238,38 +238,31 @@ bool RowMold::refill(const MDscEl *source, const std::vector<short> &gone)
     MDscEl *row = row_.get();
     if (!row || !block_)
         return false;
-    // Element for element the source's kept ones, each value in the block.
+    // Element for element the source's kept ones, each value in the block
+    // (else the caller lays the row out again, whatever this left in it),
+    // given the value a new row's element gets: cleared to empty, then the
+    // source's copied (an element without a value stays empty).
     short t = 0;
     for (short s = 0; source[s].name; ++s) {
-        if (dropped(gone, s))
-            continue;
-        const MDscEl &el = row[t], &from = source[s];
-        if (!el.name || el.type != from.type || el.length != from.length ||
-            (el.flags & MDSC_PRECISION_MASK) != (from.flags & MDSC_PRECISION_MASK) ||
-            (el.name != from.name && std::strcmp(el.name, from.name) != 0))
-            return false;
-        const char *v = static_cast<const char *>(el.value);
-        if (!v || (el.flags & MDSC_VALUE_OWNED) || v < block_ ||
-            v + mdsc_value_capacity(el) > block_ + bytes_)
-            return false;
-        ++t;
-    }
-    if (row[t].name)
-        return false;
-    // Each value as a new row's: cleared to empty, then the source's copied
-    // (an element without a value stays empty).
-    t = 0;
-    for (short s = 0; source[s].name; ++s) {
-        if (dropped(gone, s))
+        if (!gone.empty() && dropped(gone, s))
             continue;
         MDscEl &el = row[t];
-        std::memset(el.value, 0, static_cast<std::size_t>(mdsc_value_capacity(el)));
-        ValueSetEmpty(el.type, el.value);
-        if (source[s].value && MDscSetValueN(row, t, 0, source[s].value) != RC_OK)
+        const MDscEl &from = source[s];
+        if (!el.name || el.type != from.type || el.length != from.length ||
+            (el.flags & MDSC_PRECISION_MASK) != (from.flags & MDSC_PRECISION_MASK) ||
+            std::strcmp(el.name, from.name) != 0)
+            return false;
+        char *v = static_cast<char *>(el.value);
+        const int cap = mdsc_value_capacity(el);
+        if (!v || (el.flags & MDSC_VALUE_OWNED) || v < block_ || v + cap > block_ + bytes_)
+            return false;
+        std::memset(v, 0, static_cast<std::size_t>(cap));
+        ValueSetEmpty(el.type, v);
+        if (from.value && MDscSetValueN(row, t, 0, from.value) != RC_OK)
             return false;
         ++t;
     }
-    return true;
+    return row[t].name == nullptr;
 }
 
 KeptRows::~KeptRows()
