@@ -56,6 +56,27 @@ bool same_file(const char *a, const char *b)
     return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// A copy's target as one stat found it: whether it exists, and its status.
+struct TargetStat {
+    bool exists = false;
+    struct stat st {};
+};
+
+TargetStat stat_target(const char *target)
+{
+    TargetStat t;
+    t.exists = ::stat(target, &t.st) == 0;
+    return t;
+}
+
+// Whether the source is the existing target itself (same_file with the
+// target's status at hand).
+bool is_target(const TargetStat &target, const char *source)
+{
+    struct stat ss;
+    return target.exists && ::stat(source, &ss) == 0 && target.st.st_dev == ss.st_dev && target.st.st_ino == ss.st_ino;
+}
+
 bool exists(const char *path)
 {
     struct stat st;
@@ -160,12 +181,12 @@ Unnamed copy_unnamed(int in, const char *source, const char *target, const std::
 #endif
 }
 
-// Copies source to target under invariant (1). new_mode is the mode of a
-// target that did not exist (an existing one keeps its mode). 1 done, 5
-// refused because the target exists and overwrite is off, 3 failed (filled in
-// *failure).
-Rc safe_copy(const char *source, const char *target, bool overwrite, mode_t new_mode, std::size_t block,
-             CopyFailure *failure, bool batchable = false)
+// Copies source to target under invariant (1); existing is the target as the
+// caller's stat found it. new_mode is the mode of a target that did not exist
+// (an existing one keeps its mode). 1 done, 5 refused because the target
+// exists and overwrite is off, 3 failed (filled in *failure).
+Rc safe_copy(const char *source, const char *target, const TargetStat &existing, bool overwrite, mode_t new_mode,
+             std::size_t block, CopyFailure *failure, bool batchable = false)
 {
     Fd in(::open(source, O_RDONLY | O_CLOEXEC));
     if (in.fd < 0) {
@@ -173,16 +194,15 @@ Rc safe_copy(const char *source, const char *target, bool overwrite, mode_t new_
         return RC_FAILED;
     }
     mode_t mode = new_mode;
-    struct stat tst;
-    if (::stat(target, &tst) == 0) {
+    if (existing.exists) {
         if (!overwrite)
             return RC_NOT_FOUND;
         // A read-only target stays protected, as an in-place write would find it.
-        if (!(tst.st_mode & S_IWUSR)) {
+        if (!(existing.st.st_mode & S_IWUSR)) {
             *failure = {"PRL_fopen", target, EACCES};
             return RC_FAILED;
         }
-        mode = tst.st_mode & 07777;
+        mode = existing.st.st_mode & 07777;
     }
     const std::string dir = files_dir_part(target);
     const bool batched = batchable && files_sync_batched();
@@ -277,10 +297,13 @@ Rc copy_file(const char *target, const char *source, const unsigned short *mode,
 {
     if (!target || !source)
         return files_report_missing("FBAS_CopyFile");
-    if (same_file(target, source))
+    // The target's one look-up serves the same-file test and the copy.
+    const TargetStat existing = stat_target(target);
+    if (is_target(existing, source))
         return RC_OK;
     CopyFailure failure;
-    const Rc rc = safe_copy(source, target, overwrite != 0, default_file_mode(), kCopyBlock, &failure, batchable);
+    const Rc rc =
+        safe_copy(source, target, existing, overwrite != 0, default_file_mode(), kCopyBlock, &failure, batchable);
     if (rc == RC_NOT_FOUND)
         return refuse_existing("FBAS_CopyFile", source, target);
     if (rc != RC_OK) {
@@ -344,10 +367,11 @@ Rc copy_named(const char *call, const char *source, const char *target, mode_t m
 {
     if (!target || !source)
         return files_report_missing(call);
-    if (same_file(target, source))
+    const TargetStat existing = stat_target(target);
+    if (is_target(existing, source))
         return RC_OK;
     CopyFailure failure;
-    if (safe_copy(source, target, true, mode, kAppendBlock, &failure) == RC_OK)
+    if (safe_copy(source, target, existing, true, mode, kAppendBlock, &failure) == RC_OK)
         return RC_OK;
     if (copy_message_for_all || std::strcmp(failure.call, "PRL_fopen") == 0)
         return report_copy_failure(failure);

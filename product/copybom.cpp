@@ -105,17 +105,26 @@ void format_line(const char *format, const std::string_view *args, size_t count,
     // The formats are this module's own: only "%s" conversions.
     out.clear();
     size_t next = 0;
-    for (const char *p = format; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
+    const char *p = format;
+    for (;;) {
+        // The text up to the next conversion, in one piece.
+        const char *pct = std::strchr(p, '%');
+        if (!pct) {
+            out += p;
+            return;
+        }
+        out.append(p, static_cast<size_t>(pct - p));
+        if (pct[1] == 's') {
             if (next < count)
                 out += args[next];
             ++next;
-            ++p;
-        } else if (p[0] == '%' && p[1] == '%') {
+            p = pct + 2;
+        } else if (pct[1] == '%') {
             out += '%';
-            ++p;
+            p = pct + 2;
         } else {
-            out += *p;
+            out += '%';
+            p = pct + 1;
         }
     }
 }
@@ -773,10 +782,10 @@ struct PartListLevel {
 // owner. 1, 2 when a duplicate is to be linked as it stands, else a failure.
 [[nodiscard]] Rc insert_copy(PartListLevel &l)
 {
-    Row fresh = cbom::new_object_row(l.source, "ITEM_KEY", l.nkey, l.nrev, l.params, true);
+    MDscEl *fresh = cbom::new_object_row(l.copy_list.item_rows, l.source, "ITEM_KEY", l.nkey, l.nrev, l.params, true);
     if (!fresh)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
-    Rc rc = cbom::insert_copied("ITEM", fresh.get());
+    Rc rc = cbom::insert_copied("ITEM", fresh);
     if (rc == RC_DUPLICATE) {
         if (l.depth == 0 || !l.setup.duplicate) {
             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Item", l.nkey.c_str());
@@ -888,10 +897,10 @@ struct PartListLevel {
         if (rc != RC_OK && rc != RC_DUPLICATE)
             return rc;
     }
-    Row new_link = cbom::copy_row(link);
+    MDscEl *new_link = l.copy_list.link_rows.fill(link);
     if (!new_link)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
-    DescrBuilder fill(new_link.get());
+    DescrBuilder fill(new_link);
     fill.set_text("PARENT_ITEM", l.nkey).set_text("PARENT_REVISION", l.nrev);
     fill.set_long("DATE_EFF_FROM", cbom::number(l.params, "TRG_EFFEC_FROM"))
         .set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
@@ -900,8 +909,8 @@ struct PartListLevel {
     if (!fill.ok())
         return fill.result();
     // The designators take their keys from the row as it was written.
-    Row kept = l.setup.ref_designators ? cbom::copy_row(new_link.get()) : Row();
-    const Rc rc = cbom::insert_copied("ITEM_PS_DEF", new_link.get());
+    Row kept = l.setup.ref_designators ? cbom::copy_row(new_link) : Row();
+    const Rc rc = cbom::insert_copied("ITEM_PS_DEF", new_link);
     if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
     DCBOM_LogLine(l.log, "%sPart #%s linked to Parent %s", 3, l.ind.c_str(), n.c_str(), l.nkey.c_str());

@@ -90,6 +90,8 @@ public:
     RowsAhead ahead;
     // The item rows of the children those structure rows name, read with them.
     RowsAhead items_ahead;
+    // The new item rows and structure rows, each laid out once for the run.
+    cbom::RowMold item_rows, link_rows;
     const CopyListNode *find(const char *source_key) const;
     CopyListNode *find(const char *source_key);
     // Appends the node; false when its source key is listed already.

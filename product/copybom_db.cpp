@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/result.h"
 #include "core/strutil.h"
@@ -116,47 +117,152 @@ Row copy_row(const MDscEl *source)
     return Row(d);
 }
 
-Row copy_row_without(const MDscEl *source, std::initializer_list<const char *> names)
+namespace {
+
+// The positions of the named elements the source has.
+std::vector<short> positions_of(const MDscEl *source, std::initializer_list<const char *> names)
 {
-    std::vector<short> gone;
+    std::vector<short> at;
     for (const char *n : names) {
-        short at = -1;
-        MDscFindValue(source, n, &at);
-        if (at >= 0)
-            gone.push_back(at);
+        short i = -1;
+        MDscFindValue(source, n, &i);
+        if (i >= 0)
+            at.push_back(i);
     }
-    if (gone.empty())
-        return copy_row(source);
+    return at;
+}
+
+bool dropped(const std::vector<short> &gone, short i)
+{
+    return std::find(gone.begin(), gone.end(), i) != gone.end();
+}
+
+// The layout of the source without the elements at gone, values empty.
+Row layout_without(const MDscEl *source, const std::vector<short> &gone)
+{
     MDscEl *d = nullptr;
-    if (MDscCreateMDscExclude(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, source, gone.data(),
-                              static_cast<short>(gone.size())) != RC_OK)
-        return Row();
-    Row row(d);
-    // The elements kept, in their order, give the copy its values.
+    const Rc rc = gone.empty() ? MDscCreateMDsc(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, source)
+                               : MDscCreateMDscExclude(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, source,
+                                                       gone.data(), static_cast<short>(gone.size()));
+    return rc == RC_OK ? Row(d) : Row();
+}
+
+// The values of the source's elements kept (not at gone), in their order,
+// into the row laid out from them.
+Rc copy_kept_values(MDscEl *row, const MDscEl *source, const std::vector<short> &gone)
+{
+    if (gone.empty())
+        return MDscCopyValuesByOrder(row, source, 0);
     std::vector<MDscEl> kept;
     for (short i = 0; source && source[i].name; ++i)
-        if (std::find(gone.begin(), gone.end(), i) == gone.end())
+        if (!dropped(gone, i))
             kept.push_back(source[i]);
     kept.push_back(MDscEl{});
-    if (MDscCopyValuesByOrder(d, kept.data(), 0) != RC_OK)
+    return MDscCopyValuesByOrder(row, kept.data(), 0);
+}
+
+} // namespace
+
+Row copy_row_without(const MDscEl *source, std::initializer_list<const char *> names)
+{
+    const std::vector<short> gone = positions_of(source, names);
+    if (gone.empty())
+        return copy_row(source);
+    Row row = layout_without(source, gone);
+    if (!row || copy_kept_values(row.get(), source, gone) != RC_OK)
         return Row();
     return row;
 }
+
+namespace {
+
+// What new_object_row sets in the new row.
+bool fill_new_object(MDscEl *row, const char *key_name, const std::string &key, const std::string &revision,
+                     const MDscEl *params)
+{
+    DescrBuilder fill(row);
+    fill.set_text(key_name, key).set_text("REVISION", revision).set_text("AUTHOR", text(params, "AUTHOR"));
+    fill.set_long("STATUS", 0).set_long("CREATE_DATE", DATE_Current());
+    fill.set_long("DATE_EFF_FROM", number(params, "TRG_EFFEC_FROM")).set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
+    return fill.ok();
+}
+
+} // namespace
 
 Row new_object_row(const MDscEl *source, const char *key_name, const std::string &key, const std::string &revision,
                    const MDscEl *params, bool drop_eo)
 {
     Row row = drop_eo ? copy_row_without(source, {"DATE_APPROVAL", "PREV_REVISION", "EO_ID"})
                       : copy_row_without(source, {"DATE_APPROVAL", "PREV_REVISION"});
-    if (!row)
-        return row;
-    DescrBuilder fill(row.get());
-    fill.set_text(key_name, key).set_text("REVISION", revision).set_text("AUTHOR", text(params, "AUTHOR"));
-    fill.set_long("STATUS", 0).set_long("CREATE_DATE", DATE_Current());
-    fill.set_long("DATE_EFF_FROM", number(params, "TRG_EFFEC_FROM")).set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
-    if (!fill.ok())
+    if (!row || !fill_new_object(row.get(), key_name, key, revision, params))
         return Row();
     return row;
+}
+
+MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name, const std::string &key,
+                       const std::string &revision, const MDscEl *params, bool drop_eo)
+{
+    MDscEl *row = drop_eo ? mold.fill(source, {"DATE_APPROVAL", "PREV_REVISION", "EO_ID"})
+                          : mold.fill(source, {"DATE_APPROVAL", "PREV_REVISION"});
+    return row && fill_new_object(row, key_name, key, revision, params) ? row : nullptr;
+}
+
+MDscEl *RowMold::fill(const MDscEl *source, std::initializer_list<const char *> names)
+{
+    if (!source)
+        return nullptr;
+    const std::vector<short> gone = positions_of(source, names);
+    if (refill(source, gone))
+        return row_.get();
+    // A new layout: made as copy_row_without makes it, its values block noted.
+    block_ = nullptr;
+    bytes_ = 0;
+    row_ = layout_without(source, gone);
+    if (!row_)
+        return nullptr;
+    MDscEl *row = row_.get();
+    if (row[0].name && (row[0].flags & MDSC_VALUES_BLOCK) && row[0].value) {
+        block_ = static_cast<const char *>(row[0].value);
+        bytes_ = static_cast<std::size_t>(MDscValuesLayout(row, nullptr, nullptr));
+    }
+    if (copy_kept_values(row, source, gone) != RC_OK) {
+        row_.reset();
+        block_ = nullptr;
+        return nullptr;
+    }
+    return row;
+}
+
+bool RowMold::refill(const MDscEl *source, const std::vector<short> &gone)
+{
+    MDscEl *row = row_.get();
+    if (!row || !block_)
+        return false;
+    // Element for element the source's kept ones, each value in the block
+    // (else the caller lays the row out again, whatever this left in it),
+    // given the value a new row's element gets: cleared to empty, then the
+    // source's copied (an element without a value stays empty).
+    short t = 0;
+    for (short s = 0; source[s].name; ++s) {
+        if (!gone.empty() && dropped(gone, s))
+            continue;
+        MDscEl &el = row[t];
+        const MDscEl &from = source[s];
+        if (!el.name || el.type != from.type || el.length != from.length ||
+            (el.flags & MDSC_PRECISION_MASK) != (from.flags & MDSC_PRECISION_MASK) ||
+            std::strcmp(el.name, from.name) != 0)
+            return false;
+        char *v = static_cast<char *>(el.value);
+        const int cap = mdsc_value_capacity(el);
+        if (!v || (el.flags & MDSC_VALUE_OWNED) || v < block_ || v + cap > block_ + bytes_)
+            return false;
+        std::memset(v, 0, static_cast<std::size_t>(cap));
+        ValueSetEmpty(el.type, v);
+        if (from.value && MDscSetValueN(row, t, 0, from.value) != RC_OK)
+            return false;
+        ++t;
+    }
+    return row[t].name == nullptr;
 }
 
 KeptRows::~KeptRows()
@@ -420,13 +526,21 @@ Rc insert_copied(const char *cls, MDscEl *row)
 
 size_t column_width(const char *table, const char *column)
 {
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    if (!t)
-        return 0;
-    for (const SchemaColumn &c : t->columns)
-        if (std::strcmp(c.name, column) == 0)
-            return static_cast<size_t>(c.length);
-    return 0;
+    // The schema's tables are fixed for the program's life: each width is
+    // looked up in them once (the copy asks for a few, for every item).
+    static std::unordered_map<std::string, size_t> known;
+    std::string name = std::string(table) + '\n' + column;
+    if (const auto it = known.find(name); it != known.end())
+        return it->second;
+    size_t width = 0;
+    if (const SchemaTable *t = SCHEMA_FindTable(table))
+        for (const SchemaColumn &c : t->columns)
+            if (std::strcmp(c.name, column) == 0) {
+                width = static_cast<size_t>(c.length);
+                break;
+            }
+    known.emplace(std::move(name), width);
+    return width;
 }
 
 std::string rtrim(const std::string &s)

@@ -100,6 +100,28 @@ Row copy_row_without(const MDscEl *source, std::initializer_list<const char *> n
 Row new_object_row(const MDscEl *source, const char *key_name, const std::string &key, const std::string &revision,
                    const MDscEl *params, bool drop_eo);
 
+// A row laid out once and refilled for each source of the same layout: what
+// copy_row_without(source, names) gives, without a new descriptor for every
+// row (the copy makes a row per item, link and dataset from rows of a few
+// layouts). The row is the mold's, valid until its next fill; null when it
+// cannot be made.
+class RowMold {
+public:
+    MDscEl *fill(const MDscEl *source, std::initializer_list<const char *> names = {});
+
+private:
+    // The mold's row given the source's values in place; false when its
+    // layout is not the source's without the dropped elements, or a value
+    // of it no longer lies in its values block.
+    bool refill(const MDscEl *source, const std::vector<short> &gone);
+    Row row_;
+    const char *block_ = nullptr; // the row's values block and its size
+    std::size_t bytes_ = 0;
+};
+// new_object_row made in the mold.
+MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name, const std::string &key,
+                       const std::string &revision, const MDscEl *params, bool drop_eo);
+
 bool has(const MDscEl *row, const char *name);
 std::string text(const MDscEl *row, const char *name); // trailing blanks cut; "" when absent or empty
 int32_t number(const MDscEl *row, const char *name);   // 0 when absent or empty

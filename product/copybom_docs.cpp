@@ -113,10 +113,17 @@ struct DatasetsAhead {
     }
 };
 
+// The rows a dataset's copy makes, each laid out once for the stage: the new
+// DATASET row, the target the file operations name (the new row as it was
+// before its insert) and the new link.
+struct DatasetMolds {
+    cbom::RowMold fresh, target, link;
+};
+
 [[nodiscard]] Rc copy_datasets(const std::string &n, const std::string &src_doc, const std::string &src_rev,
                                const std::string &new_doc, const std::string &new_rev, const DocSetup &s,
                                const MDscEl *params, const std::string &area_key, const std::string &directory,
-                               const DatasetsAhead &ahead, CopyBomLog &log)
+                               const DatasetsAhead &ahead, DatasetMolds &molds, CopyBomLog &log)
 {
     const std::vector<const MDscEl *> links = ahead.links.view_of(src_doc, src_rev);
     Rc rc = RC_OK;
@@ -170,18 +177,18 @@ struct DatasetsAhead {
         }
         DCBOM_LogLine(log, "\tDataset #%s New name: %s%s", 3, m.c_str(), directory.c_str(), name.c_str());
 
-        Row fresh = cbom::copy_row(source.get());
+        MDscEl *fresh = molds.fresh.fill(source.get());
         if (!fresh)
             return RC_FAILED;
-        DescrBuilder fill(fresh.get());
+        DescrBuilder fill(fresh);
         fill.set_text("AREA_KEY", area_key).set_text("DSET_KEY", nkey).set_text("REVISION", nrev);
         fill.set_text("DSET_NAME", name).set_text("PROJECT_ID", cbom::text(params, "TRG_PROJECT_ID"));
         if (!fill.set_text("ORIG_AREA_KEY", "").ok()) {
             rc = fill.result();
             break;
         }
-        Row target = cbom::copy_row(fresh.get());
-        rc = cbom::insert_copied("DATASET", fresh.get());
+        MDscEl *target = molds.target.fill(fresh);
+        rc = cbom::insert_copied("DATASET", fresh);
         if (rc == RC_DUPLICATE) {
             DCBOM_LogLine(log, "\tDataset #%s Name already exist!", 1, m.c_str());
             if (!s.duplicate) {
@@ -195,7 +202,7 @@ struct DatasetsAhead {
             break;
 
         short exists = 0, replace = 0;
-        rc = ECOM_MDscFileExistCheck(target.get(), &exists, OPEN_FLEXIBLE, 0);
+        rc = ECOM_MDscFileExistCheck(target, &exists, OPEN_FLEXIBLE, 0);
         if (rc != RC_OK)
             break;
         if (exists) {
@@ -213,9 +220,9 @@ struct DatasetsAhead {
         }
         // A new file is noted in the journal on disk before it is made, so a
         // process that dies in the middle leaves it within the recovery's reach.
-        if (!replace && (rc = FRB_NotePlaced(target.get())) != RC_OK)
+        if (!replace && (rc = FRB_NotePlaced(target)) != RC_OK)
             break;
-        rc = ECOM_MDscCopyFile(target.get(), source.get(), replace, OPEN_FLEXIBLE, 0);
+        rc = ECOM_MDscCopyFile(target, source.get(), replace, OPEN_FLEXIBLE, 0);
         if (rc != RC_OK) {
             mess_report("E-9045-COPY-BOM-COPY_FILE_ERROR", kArea, 4, src_name.c_str(), dkey.c_str(), directory.c_str(),
                         name.c_str());
@@ -223,20 +230,20 @@ struct DatasetsAhead {
             break;
         }
         // A replaced file cannot be given back; only a new one is undone.
-        if (!replace && (rc = FRB_SetAdd(nullptr, target.get(), source.get(), FRB_MODE_COPY)) != RC_OK)
+        if (!replace && (rc = FRB_SetAdd(nullptr, target, source.get(), FRB_MODE_COPY)) != RC_OK)
             break;
-        rc = ECOM_MDscChangeFileModeOwner(target.get(), -1, -1, 128, OPEN_FLEXIBLE, 0);
+        rc = ECOM_MDscChangeFileModeOwner(target, -1, -1, 128, OPEN_FLEXIBLE, 0);
         if (rc != RC_OK)
             break;
         DCBOM_LogLine(log, "\tDataset #%s Copied successfully", 1, m.c_str());
 
-        Row new_link = cbom::copy_row(link);
+        MDscEl *new_link = molds.link.fill(link);
         if (!new_link)
             return RC_FAILED;
-        DescrBuilder link_fill(new_link.get());
+        DescrBuilder link_fill(new_link);
         link_fill.set_text("DOC_KEY", new_doc).set_text("REVISION", new_rev);
         link_fill.set_text("DSET_KEY", nkey).set_text("DSET_REVISION", nrev);
-        rc = link_fill.ok() ? cbom::insert_copied("DOC_DATASET", new_link.get()) : link_fill.result();
+        rc = link_fill.ok() ? cbom::insert_copied("DOC_DATASET", new_link) : link_fill.result();
         if (rc != RC_OK)
             break;
         DCBOM_LogLine(log, "\tDataset #%s linked to new Doc %s", 2, m.c_str(), new_doc.c_str());
@@ -369,6 +376,9 @@ struct DocRun {
     CopyList &docs;
     CopyBomLog &log;
     bool abandon = false;
+    // The new documents and item links, each laid out once for the stage.
+    cbom::RowMold new_docs{}, item_links{};
+    DatasetMolds dataset_rows{};
 };
 
 // How a document is copied (its type's setup value): 0 not, 1 linked as it is, 2 as a new
@@ -414,12 +424,12 @@ struct DocRun {
     DCBOM_LogLine(run.log, "\tDoc #%s New ID: %s, New Revision: %s", 3, n.c_str(), nkey.c_str(), nrev.c_str());
     if (reused)
         return RC_OK;
-    Row fresh = cbom::new_object_row(doc, "DOC_KEY", nkey, nrev, run.params, true);
+    MDscEl *fresh = cbom::new_object_row(run.new_docs, doc, "DOC_KEY", nkey, nrev, run.params, true);
     if (!fresh) {
         run.abandon = true;
         return RC_FAILED;
     }
-    rc = cbom::insert_copied("DOC", fresh.get());
+    rc = cbom::insert_copied("DOC", fresh);
     if (rc == RC_DUPLICATE) {
         if (!run.s.duplicate) {
             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", nkey.c_str());
@@ -449,18 +459,18 @@ struct DocRun {
                                   const std::string &dkey, const std::string &nkey, const std::string &nrev,
                                   const std::string &n)
 {
-    Row new_link = cbom::copy_row_without(link, {"DOC_SYSTIME"});
+    MDscEl *new_link = run.item_links.fill(link, {"DOC_SYSTIME"});
     if (!new_link) {
         run.abandon = true;
         return RC_FAILED;
     }
-    DescrBuilder fill(new_link.get());
+    DescrBuilder fill(new_link);
     fill.set_text("ITEM_KEY", item.new_key).set_text("ITEM_REVISION", item.new_revision);
     if (mode == 2)
         fill.set_text("DOC_KEY", nkey).set_text("DOC_REVISION", nrev);
     if (!fill.ok())
         return fill.result();
-    Rc rc = cbom::insert_copied("ITEM_DOC", new_link.get());
+    Rc rc = cbom::insert_copied("ITEM_DOC", new_link);
     if (rc == RC_DUPLICATE)
         mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", (mode == 2 ? nkey : dkey).c_str());
     if (rc != RC_OK)
@@ -504,7 +514,7 @@ struct DocRun {
         return rc;
     if (mode == 2 && inserted)
         rc = copy_datasets(n, dkey, drev, nkey, nrev, run.s, run.params, run.area_key, run.directory, run.dsets,
-                           run.log);
+                           run.dataset_rows, run.log);
     return rc;
 }
 

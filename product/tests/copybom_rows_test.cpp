@@ -1,0 +1,100 @@
+// copybom_rows_test.cpp - a row refilled in its mold is the row a fresh copy
+// makes of the same source: layout, values and the bytes of every value.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/mdsc.h"
+#include "core/result.h"
+#include "core/types.h"
+#include "product/copybom_db.h"
+
+namespace {
+
+using cbom::Row;
+
+// One source row's values, in the order KEY, NOTE, QTY, CODE (null: none).
+struct Values {
+    const char *key, *note;
+    const int32_t *qty;
+    const int16_t *code;
+};
+
+Row source(const Values &v, bool with_extra = false)
+{
+    std::vector<const char *> names = {"KEY", "NOTE", "QTY", "CODE"};
+    std::vector<short> types = {KDT_STR_TYPE, KDT_STR_TYPE, KDT_LONG_TYPE, KDT_SHORT_TYPE};
+    std::vector<short> lengths = {10, 20, 4, 2};
+    if (with_extra) {
+        names.push_back("EXTRA");
+        types.push_back(KDT_STR_TYPE);
+        lengths.push_back(5);
+    }
+    MDscEl *d = nullptr;
+    EXPECT_EQ(MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
+                         names.data(), types.data(), lengths.data()),
+              RC_OK);
+    const void *values[] = {v.key, v.note, v.qty, v.code};
+    for (short i = 0; i < 4; ++i)
+        EXPECT_EQ(values[i] ? MDscSetValueN(d, i, 0, values[i]) : MDscFreeValueN(d, i), RC_OK);
+    return Row(d);
+}
+
+// Element for element the same names, types, lengths and value bytes.
+void expect_same(const MDscEl *got, const MDscEl *want)
+{
+    ASSERT_NE(got, nullptr);
+    ASSERT_NE(want, nullptr);
+    short i = 0;
+    for (; want[i].name; ++i) {
+        ASSERT_NE(got[i].name, nullptr) << i;
+        EXPECT_STREQ(got[i].name, want[i].name);
+        EXPECT_EQ(got[i].type, want[i].type) << want[i].name;
+        EXPECT_EQ(got[i].length, want[i].length) << want[i].name;
+        ASSERT_EQ(got[i].value == nullptr, want[i].value == nullptr) << want[i].name;
+        if (want[i].value) {
+            EXPECT_EQ(std::memcmp(got[i].value, want[i].value, static_cast<size_t>(mdsc_value_capacity(want[i]))), 0)
+                << want[i].name;
+        }
+    }
+    EXPECT_EQ(got[i].name, nullptr);
+}
+
+TEST(CopyBomRowMold, EveryFillIsTheFreshCopyOfItsSource)
+{
+    const int32_t qty = 12;
+    const int16_t code = 3;
+    // Sources in turn through one mold: a long text after a short one and
+    // back, values that go missing, and another layout between.
+    struct Step {
+        Values v;
+        bool extra;
+        std::initializer_list<const char *> drop;
+    };
+    // A local array: each drop list lives as long as its step.
+    const Step steps[] = {
+        {{"P-1", "a rather long note", &qty, &code}, false, {"CODE"}},
+        {{"P-22", "short", nullptr, &code}, false, {"CODE"}},
+        {{"", nullptr, &qty, nullptr}, false, {"CODE"}},
+        {{"P-3", "note", &qty, &code}, true, {"CODE"}},
+        {{"P-4", "x", &qty, &code}, false, {"CODE"}},
+        {{"P-5", "another long note", &qty, &code}, false, {}},
+        {{"P-6", "n", nullptr, nullptr}, false, {"QTY", "ABSENT"}},
+    };
+    cbom::RowMold mold;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.v.key);
+        const Row from = source(s.v, s.extra);
+        MDscEl *row = mold.fill(from.get(), s.drop);
+        const Row fresh = cbom::copy_row_without(from.get(), s.drop);
+        expect_same(row, fresh.get());
+        // What the caller then writes into the row is gone at the next fill.
+        ASSERT_EQ(cbom::set_text(row, "NOTE", "written over by the caller"), RC_OK);
+    }
+}
+
+} // namespace
