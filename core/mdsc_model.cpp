@@ -70,8 +70,9 @@ Rc MDscModel::make(MDscEl **dsc, short name_mode, short value_mode, void **block
         d[i].name = nullptr;
         d[i].value = nullptr;
     }
-    // Names: one block copied whole, or each its own copy.
-    if (name_mode == MDSC_NAMES_EACH) {
+    // Names: one block copied whole, or (any other mode, as MDscCreate
+    // takes it) each its own copy.
+    if (name_mode != MDSC_NAMES_IN_BLOCK && name_mode != MDSC_NAMES_BORROWED) {
         for (short i = 0; i < count_; ++i) {
             d[i].name = strdup(model_[i].name);
             if (d[i].name == nullptr) {
