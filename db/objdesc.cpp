@@ -7,13 +7,16 @@
 #include "db/objdesc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/mdsc_model.h"
 #include "core/rescache_derived.h"
 #include "core/mess.h"
 #include "core/result.h"
@@ -51,10 +54,16 @@ ElemDef from_attr(const std::string &name, const ClassAttr &a)
     return {name, a.ATTR_TYPE, a.VALUE_LEN, precision_of(a)};
 }
 
-// Definitions made before, by what they were made from.
-RsrcDerived<std::vector<ElemDef>> &kept_defs()
+// Definitions made before, by what they were made from, with the finished
+// descriptor they make, copied for every later request.
+struct KeptDefs {
+    std::vector<ElemDef> defs;
+    std::optional<MDscModel> model;
+};
+
+RsrcDerived<KeptDefs> &kept_defs()
 {
-    static RsrcDerived<std::vector<ElemDef>> kept(512);
+    static RsrcDerived<KeptDefs> kept(512);
     return kept;
 }
 
@@ -79,6 +88,22 @@ RsrcDerived<std::vector<ElemDef>> &kept_defs()
             (static_cast<uint32_t>(defs[i].precision) << MDSC_PRECISION_SHIFT);
     }
     return RC_OK;
+}
+
+// The same from kept definitions: a copy of their finished descriptor, made
+// the first time.
+[[nodiscard]] Rc build(MDscEl **dsc, short name_mode, short value_mode, void **block, KeptDefs &kept)
+{
+    if (!kept.model && !kept.defs.empty()) {
+        MDscEl *model = nullptr;
+        if (build(&model, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, kept.defs) == RC_OK)
+            kept.model.emplace(model);
+        else
+            MDscFree(model, 1);
+    }
+    if (!kept.model)
+        return build(dsc, name_mode, value_mode, block, kept.defs);
+    return kept.model->make(dsc, name_mode, value_mode, block);
 }
 
 // Definitions of a set of attribute names of a class (the rules of MDscCreateDBObj_Part).
@@ -188,10 +213,12 @@ Rc MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **bloc
         return rc;
     std::string pre = prefix ? prefix : "";
     // A structure stays where it is while its class stays cached.
-    char at[2 * sizeof(void *) + 8];
-    std::snprintf(at, sizeof at, "P%p%c", static_cast<void *>(st), with_identity ? '1' : '0');
-    std::string key = at + pre;
-    if (const std::vector<ElemDef> *kept = kept_defs().find(key))
+    char at[2 * sizeof(void *) + 8] = {'P'};
+    char *end = std::to_chars(at + 1, at + sizeof at - 2, reinterpret_cast<std::uintptr_t>(st), 16).ptr;
+    *end++ = with_identity ? '1' : '0';
+    std::string key(at, end);
+    key += pre;
+    if (KeptDefs *kept = kept_defs().find(key))
         return build(dsc, name_mode, value_mode, block, *kept);
     std::vector<ElemDef> defs;
     if (with_identity) {
@@ -200,7 +227,7 @@ Rc MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **bloc
     }
     for (int16_t i = 0; i < st->count; ++i)
         defs.push_back(from_attr(pre + st->attrs[i].ATTR_NAME, st->attrs[i]));
-    return build(dsc, name_mode, value_mode, block, kept_defs().keep(std::move(key), std::move(defs)));
+    return build(dsc, name_mode, value_mode, block, kept_defs().keep(std::move(key), {std::move(defs), {}}));
 }
 
 Rc MDscCreateDBObj(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity, const char *cls)
@@ -225,13 +252,13 @@ Rc MDscCreateDBObj_Part(MDscEl **dsc, short name_mode, short value_mode, void **
         key += '\x1f';
         key += names[i] ? names[i] : "";
     }
-    if (const std::vector<ElemDef> *kept = kept_defs().find(key))
+    if (KeptDefs *kept = kept_defs().find(key))
         return build(dsc, name_mode, value_mode, block, *kept);
     std::vector<ElemDef> defs;
     Rc rc = part_defs(cls, n, names, defs);
     if (rc != RC_OK)
         return rc;
-    return build(dsc, name_mode, value_mode, block, kept_defs().keep(std::move(key), std::move(defs)));
+    return build(dsc, name_mode, value_mode, block, kept_defs().keep(std::move(key), {std::move(defs), {}}));
 }
 
 Rc MDscCreateIdentObj(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls, short ident_no)

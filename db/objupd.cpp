@@ -683,3 +683,11 @@ Rc ETRN_UpdateReadObj(const char *cls, const MDscEl *key, const MDscEl *stored, 
     TraceScope trace("ETRN_UpdateReadObj");
     return update_object(cls, 1, key, new_values, reference_mode, end_mode, report_duplicates, stored);
 }
+
+Rc ETRN_UpdateReadObjIn(const char *cls, short this_class_only, const MDscEl *key, const MDscEl *stored,
+                        MDscEl *new_values, short reference_mode, short end_mode, short report_duplicates)
+{
+    // Traced as the update it stands in for.
+    TraceScope trace("ETRN_UpdateObj");
+    return update_object(cls, this_class_only, key, new_values, reference_mode, end_mode, report_duplicates, stored);
+}

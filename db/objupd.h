@@ -44,6 +44,12 @@ enum UpdateRefMode : short {
 // of a second attempt after a lock.
 [[nodiscard]] Rc ETRN_UpdateReadObj(const char *cls, const MDscEl *key, const MDscEl *stored, MDscEl *new_values,
                                     short reference_mode, short end_mode, short report_duplicates);
+// The same with ETRN_UpdateObj's choice of this_class_only: the row is taken
+// for the object the key designates in the class that holds it (a class of
+// the hierarchy whose record the row does not fill is read again).
+[[nodiscard]] Rc ETRN_UpdateReadObjIn(const char *cls, short this_class_only, const MDscEl *key, const MDscEl *stored,
+                                      MDscEl *new_values, short reference_mode, short end_mode,
+                                      short report_duplicates);
 [[nodiscard]] Rc update_subclass(const char *cls, const MDscEl *condition, MDscEl *new_values, short reference_mode,
                                  short report_duplicates, short end_mode);
 [[nodiscard]] Rc update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *new_values);

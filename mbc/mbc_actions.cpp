@@ -73,7 +73,8 @@ Rc MBC_PerformInsertAction(const char *link_class, const MDscEl *link_key, const
 }
 
 Rc MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, const MDscEl *parent_ref, const MDscEl *,
-                            const MDscEl *old_link, short op, double current, double rule_quantity, short end_mode)
+                            const MDscEl *old_link, short op, double current, double rule_quantity, short end_mode,
+                            bool old_link_as_read)
 {
     TraceScope trace("MBC_PerformReplaceAction");
     MDscOwner known;
@@ -104,6 +105,8 @@ Rc MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, const
     if (mbc::add_from(id, old_link, "ZZ_ID") != RC_OK || mbc::add_from(id, old_link, "DB_ZZ_ID") != RC_OK)
         return RC_FAILED;
     AuthChecksOff unchecked;
+    if (old_link_as_read)
+        return mbc::update_read_row(link_class, id.d, old_link, values.d, end_mode, 3);
     return mbc::update_row(link_class, id.d, values.d, end_mode, 3);
 }
 

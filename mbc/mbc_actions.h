@@ -17,9 +17,11 @@ double MBC_NewQuantity(short op, double current, double rule_quantity);
 [[nodiscard]] Rc MBC_PerformInsertAction(const char *link_class, const MDscEl *link_key, const MDscEl *parent_ref,
                                          const MDscEl *object_ref, short op, double rule_quantity, short end_mode);
 // The old link (identified by ZZ_ID and DB_ZZ_ID in old_ident) keeps its
-// identity and find number and names the replacing object.
+// identity and find number and names the replacing object. old_link_as_read:
+// old_link is the link's whole row as read in this transaction, nothing
+// written to it since (the update starts from it).
 [[nodiscard]] Rc MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, const MDscEl *parent_ref,
                                           const MDscEl *replacing_ref, const MDscEl *old_link, short op, double current,
-                                          double rule_quantity, short end_mode);
+                                          double rule_quantity, short end_mode, bool old_link_as_read = false);
 [[nodiscard]] Rc MBC_PerformChangeQuantityAction(const char *link_class, const MDscEl *link_row, short op,
                                                  double current, double rule_quantity, short end_mode);

@@ -431,10 +431,14 @@ struct RuleRun {
             rc = MBC_RDReplaceAction(object_ref, designators, 0);
         return rc;
     }
+    // The links were read whole just above; an update may carry over to
+    // other rows, so only the first is still as read when its turn comes.
+    bool first = true;
     for (const mbc::Row &l : links) {
         rc = MBC_PerformReplaceAction(run.link_class, key, run.parent_ref, object_ref, l.get(), run.op,
                                       run.has_quantity ? mbc::dbl(l.get(), "QUANTITY", 0) : 0, run.rule_quantity,
-                                      run.end_mode);
+                                      run.end_mode, first);
+        first = false;
         if (rc == RC_OK && mbc::text(run.rule, "REFERENCE_CLASS") == "ALTR_LCL_DEF")
             rc = MBC_ChangeLocalAlternative(l.get(), object_ref, run.end_mode);
         if (rc != RC_OK)

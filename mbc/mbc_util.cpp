@@ -187,6 +187,13 @@ Rc update_row(const char *cls, const MDscEl *key, MDscEl *values, short end_mode
     return ETRN_UpdateObj(cls, 0, key, values, ref_mode, end_mode, 1);
 }
 
+Rc update_read_row(const char *cls, const MDscEl *key, const MDscEl *read, MDscEl *values, short end_mode,
+                   short ref_mode)
+{
+    known_refs::forget_all();
+    return ETRN_UpdateReadObjIn(cls, 0, key, read, values, ref_mode, end_mode, 1);
+}
+
 Rc referencing_rows(const char *cls, std::unique_ptr<ClassRefRec[]> &rows, int16_t &count)
 {
     ClassRefRec *list = nullptr;

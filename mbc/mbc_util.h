@@ -68,6 +68,10 @@ bool class_has(const char *cls, const char *attr);
 // Storage with checks as they stand.
 [[nodiscard]] Rc insert_row(const char *cls, MDscEl *record, short end_mode, short report_duplicates = 1);
 [[nodiscard]] Rc update_row(const char *cls, const MDscEl *key, MDscEl *values, short end_mode, short ref_mode = 0);
+// The same for a row read whole in this transaction with nothing written to
+// it since: the store's checks start from it (ETRN_UpdateReadObjIn).
+[[nodiscard]] Rc update_read_row(const char *cls, const MDscEl *key, const MDscEl *read, MDscEl *values,
+                                 short end_mode, short ref_mode = 0);
 [[nodiscard]] Rc delete_row(const char *cls, const MDscEl *key, short end_mode);
 
 } // namespace mbc

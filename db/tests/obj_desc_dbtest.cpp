@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/mdsc.h"
 #include "core/result.h"
+#include "core/types.h"
 #include "core/settings.h"
 #include "testsupport/obj_fixture.h"
 
@@ -47,6 +49,29 @@ TEST_F(ObjDesc, FullRecordWithIdentityPrecisionAndClassPrefix)
     EXPECT_EQ(names_of(p)[2], "OBJ_ITEM:ITEM_NO");
     EXPECT_EQ(names_of(part), (Names{"OBJ_ITEM:ITEM_NO", "OBJ_ITEM:ZZ_CLASS_ID"}));
     EXPECT_EQ(part.d[1].length, 32);
+}
+
+// The record of a class asked for again, in another mode, is a fresh copy of
+// the same layout: a value written into one is in no other.
+TEST_F(ObjDesc, RepeatedRecordsAreFreshCopies)
+{
+    Dsc first, again, by_name;
+    ASSERT_EQ(MDscCreateDBObj(&first, 1, 1, nullptr, 1, "OBJ_ITEM"), RC_OK);
+    ASSERT_EQ(MDscSetValue(first, "ITEM_NO", 0, "P-1"), RC_OK);
+    ASSERT_EQ(MDscCreateDBObj(&again, 0, 1, nullptr, 1, "obj_item"), RC_OK);
+    EXPECT_EQ(names_of(again), names_of(first));
+    EXPECT_EQ(mdsc_precision(again.d[6]), 2);
+    EXPECT_NE(again.d[2].flags & MDSC_NAME_OWNED, 0u);
+    EXPECT_EQ(IfEmpty(again.d[2].type, again.d[2].value), 1);
+    const char *chosen[] = {"NOTE", "ITEM_NO"};
+    for (int round = 0; round < 2; ++round) {
+        Dsc part;
+        ASSERT_EQ(MDscCreateDBObj_Part(&part, 1, 1, nullptr, "OBJ_ITEM", 2, chosen), RC_OK);
+        EXPECT_EQ(names_of(part), (Names{"NOTE", "ITEM_NO"}));
+        EXPECT_EQ(IfEmpty(part.d[1].type, part.d[1].value), 1);
+        ASSERT_EQ(MDscSetValue(part, "ITEM_NO", 0, "P-2"), RC_OK);
+    }
+    EXPECT_STREQ(static_cast<const char *>(first.d[2].value), "P-1");
 }
 
 TEST_F(ObjDesc, ChosenAttributesAndUnknownOnes)
