@@ -155,6 +155,7 @@ struct Walk {
     MDscPtr one_row;
     SelListEl *one_sel = nullptr;
     std::size_t one_row_size = 0;
+    FsqlOpenRef one_open; // its select's open as the slot keeps it
     std::vector<char> one_rows; // the values blocks of the rows of the key at hand
     ~Walk()
     {
@@ -606,7 +607,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     const std::size_t size = w.one_row_size;
     w.one_rows.clear();
     SqlCursor *cursor = nullptr;
-    Rc rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1);
+    Rc rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1, &w.one_open);
     while (rc == RC_OK) {
         rc = exec_fetch(row[0].value, 0, cursor);
         if (rc != RC_OK)
@@ -618,10 +619,26 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         close_cursor(&cursor);
     const auto count = static_cast<int32_t>(size > 0 ? w.one_rows.size() / size : 0);
     if (rc == RC_NOT_FOUND && count > 0) {
-        if (ArrayCreateAdv(out, const_cast<MDscEl *>(layout), 0, 1, nullptr, count, 0) != RC_OK)
+        // The Array's layout borrows the row's names, which last the build,
+        // as every Array of the walk does.
+        MDscEl *shared = nullptr;
+        if (MDscCreateMDsc(&shared, MDSC_NAMES_BORROWED, MDSC_VALUES_NONE, nullptr, row) != RC_OK) {
+            MDscFree(shared, 1);
             rc = RC_FAILED;
+        } else if (ArrayCreateAdv(out, shared, 1, 1, nullptr, count, 0) != RC_OK) {
+            rc = RC_FAILED;
+        }
+        // A fetched row laid out as the Array's fields goes in as one block.
+        int32_t fields = 0;
+        const bool by_block = rc == RC_NOT_FOUND && ArrayFieldsBlock(*out, row, &fields) == row[0].value;
         for (int32_t r = 0; r < count && rc == RC_NOT_FOUND; ++r) {
-            std::memcpy(row[0].value, w.one_rows.data() + static_cast<std::size_t>(r) * size, size);
+            const char *block = w.one_rows.data() + static_cast<std::size_t>(r) * size;
+            if (by_block) {
+                if (ArrayAddRowFields(*out, block, fields) != RC_OK)
+                    rc = RC_FAILED;
+                continue;
+            }
+            std::memcpy(row[0].value, block, size);
             if (ArrayAddRow(*out, row, 1) != RC_OK)
                 rc = RC_FAILED;
         }
