@@ -177,8 +177,10 @@ struct Walk {
 std::string row_key(const Walk &w, const MDscEl *d)
 {
     std::string key;
-    for (short i = 0; i < w.key_count; ++i)
-        key += tree_value_key(d[w.positions[i]]) + '\x1f';
+    for (short i = 0; i < w.key_count; ++i) {
+        tree_append_value_key(key, d[w.positions[i]]);
+        key += '\x1f';
+    }
     return key;
 }
 
@@ -335,8 +337,10 @@ bool copy_key(const Walk &w, const MDscEl *d, AheadKey *out)
     }
     out->values.reset(values);
     out->key.clear();
-    for (short i = 0; i < w.key_count; ++i)
-        out->key += tree_value_key(values[i]) + '\x1f';
+    for (short i = 0; i < w.key_count; ++i) {
+        tree_append_value_key(out->key, values[i]);
+        out->key += '\x1f';
+    }
     return true;
 }
 
