@@ -625,13 +625,8 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     if (rc == RC_NOT_FOUND && count > 0) {
         // The Array's layout borrows the row's names, which last the build,
         // as every Array of the walk does.
-        MDscEl *shared = nullptr;
-        if (MDscCreateMDsc(&shared, MDSC_NAMES_BORROWED, MDSC_VALUES_NONE, nullptr, row) != RC_OK) {
-            MDscFree(shared, 1);
+        if (ArrayCreateSharingNames(out, row, count) != RC_OK)
             rc = RC_FAILED;
-        } else if (ArrayCreateAdv(out, shared, 1, 1, nullptr, count, 0) != RC_OK) {
-            rc = RC_FAILED;
-        }
         // A fetched row laid out as the Array's fields goes in as one block.
         int32_t fields = 0;
         const bool by_block = rc == RC_NOT_FOUND && ArrayFieldsBlock(*out, row, &fields) == row[0].value;
