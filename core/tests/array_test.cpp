@@ -429,11 +429,16 @@ TEST_F(ArrayTest, AnArraySharingItsLayoutsNamesLaysOutRowsAsACopyDoes)
     const short s = 4;
     (void)MDscSetValueN(row.d, 0, 0, "ab");
     (void)MDscSetValueN(row.d, 1, 0, &s);
-    ASSERT_EQ(ArrayAddRow(shared, row.d, 1), RC_OK);
-    ASSERT_EQ(ArrayAddRow(shared, row.d, 1), RC_OK);
+    for (Array *a : {shared, copied}) {
+        ASSERT_EQ(ArrayAddRow(a, row.d, 1), RC_OK);
+        ASSERT_EQ(ArrayAddRow(a, row.d, 1), RC_OK);
+    }
     EXPECT_EQ(shared->row_count, 2);
-    EXPECT_STREQ(static_cast<const char *>(ArrayGetValue(shared, 1, 0)), "ab   ");
+    EXPECT_STREQ(static_cast<const char *>(ArrayGetValue(shared, 1, 0)), "ab");
     EXPECT_EQ(*static_cast<const short *>(ArrayGetValue(shared, 1, 1)), 4);
+    EXPECT_EQ(std::memcmp(ArrayGetValue(shared, 1, 0), ArrayGetValue(copied, 1, 0),
+                          static_cast<size_t>(shared->row_size - shared->header_size)),
+              0);
     ArrayFree(shared, 1);
     ArrayFree(copied, 1);
     EXPECT_STREQ(l[0].name, "T");
