@@ -457,6 +457,21 @@ MDsc ArrayGetMDsc(const Array *a)
     return a ? a->descr : nullptr;
 }
 
+Rc ArrayCreateSharingNames(Array **ref, const MDscEl *layout, int32_t rows)
+{
+    const short n = MDscCount(layout);
+    auto *copy = static_cast<MDscEl *>(std::calloc(static_cast<size_t>(n) + 1, sizeof(MDscEl)));
+    if (!copy)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    for (short i = 0; i < n; ++i) {
+        copy[i].name = layout[i].name;
+        copy[i].type = layout[i].type;
+        copy[i].length = layout[i].length;
+        copy[i].flags = layout[i].flags & MDSC_PRECISION_MASK;
+    }
+    return ArrayCreateAdv(ref, copy, 1, 1, nullptr, rows, 0);
+}
+
 Rc ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly)
 {
     TraceScope trace("ArrayCreateAdv", TRACE_LEVEL_LIB);

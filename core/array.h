@@ -90,6 +90,10 @@ void ArrayMDscToBase(Array *array);
 // that allocation failed), emptied; ArrayFree ends it. 1, or 3 (reported).
 Rc ArrayCreateAdv(Array **array, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly);
 void ArrayFree(Array *array, short free_record);
+// ArrayCreateAdv (take 0, own storage of rows rows) over layout's elements
+// without copying their names: the row descriptor borrows layout's names,
+// so layout must outlive the Array. 1, or 3 (reported).
+Rc ArrayCreateSharingNames(Array **array, const MDscEl *layout, int32_t rows);
 void ArrayFreeValues(Array *array);
 
 // Holds an Array and frees it (unbound first) at the end of its scope.

@@ -12,8 +12,9 @@
 //      call; every way out of a call restores them.
 //  (4) What a slot keeps of its last opens from text (KeptOpen, a few texts
 //      a slot, the one used longest ago making room) is used again only for
-//      the same caller's text, select list and kinds of values, and while no
-//      table description was dropped; the open prepares its statement again
+//      the same caller's text, select list and kinds of values (compared, or
+//      vouched for by the caller's FsqlOpenRef), and while no table
+//      description was dropped; the open prepares its statement again
 //      unless the slot's statement or a parked one is of its text. Its
 //      output areas belong to the open cursor of the slot while one is open
 //      (the borrower) and come back at the close; a failed open or a
@@ -201,12 +202,14 @@ struct KeptOpen {
     short record_alignment = 0;
     SqlCursor *spare = nullptr; // the record of the last borrower, for the next one
     unsigned long last_use = 0;
+    unsigned long serial = 0; // new with every open kept here, 0 when empty (FsqlOpenRef)
 };
 
 // The opens a slot keeps: a run alternates between a few texts on one slot.
 constexpr std::size_t kKeptOpensPerSlot = 8;
 std::array<KeptOpen, kKeptOpensPerSlot> g_kept[21];
 unsigned long g_kept_uses = 0;
+unsigned long g_kept_serial = 0;
 std::vector<const void *> g_refill_values;
 
 void free_areas(SQLDA *out, char *row_buffer, SqlCursorPart *part_table, SqlConversion *conv)
@@ -736,6 +739,7 @@ void fsql_reset_slots()
     ++g_kept_epoch;
     g_parked = ParkedSelects{};
     fsql_forget_kept_opens();
+    fsql_forget_described_select();
     for (Slot &s : g_slots)
         s = Slot{};
     FSQL_FreeSavedSelects();
@@ -844,6 +848,24 @@ template <class Matches> KeptOpen *find_kept(short slot, Matches matches)
     return nullptr;
 }
 
+// The slot's kept open a caller's ref names, counted as used, when it still
+// holds the open the ref was given for and serves an open now; else null.
+KeptOpen *referred_kept(short slot, const FsqlOpenRef &ref, short rows)
+{
+    if (ref.serial == 0)
+        return nullptr;
+    for (KeptOpen &k : g_kept[slot]) {
+        if (&k != ref.entry)
+            continue;
+        if (k.serial != ref.serial || !k.valid || k.descr || k.borrower != nullptr || k.rows != rows ||
+            k.group_align != g_group_align || k.generation != fsql_description_generation())
+            return nullptr;
+        k.last_use = ++g_kept_uses;
+        return &k;
+    }
+    return nullptr;
+}
+
 // The entry of the slot to keep a new open in, emptied: one of the same
 // text, else an empty one, else the one used longest ago (never the
 // borrower's: the slot's cursor is the one being kept).
@@ -895,6 +917,12 @@ KeptOpen &kept_to_fill(short slot, const char *text)
 Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind, SqlCursor **cursor,
                     short open_mode, short rows)
 {
+    return open_cursor_base(text, sel, values, kind, cursor, open_mode, rows, nullptr);
+}
+
+Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind, SqlCursor **cursor,
+                    short open_mode, short rows, FsqlOpenRef *ref)
+{
     TraceScope trace("open_cursor_base", TRACE_LEVEL_LIB);
     if (*cursor != nullptr)
         return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
@@ -903,8 +931,14 @@ Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *
     short slot = slot_of_kind(kind);
     bool keep = text != nullptr && slot >= 1 && slot <= 20 && slot_names(slot) != nullptr;
     if (keep && !g_slots[slot].open) {
-        if (KeptOpen *k = find_kept(slot, [&](const KeptOpen &e) { return kept_matches(e, text, sel, values, rows); }))
+        KeptOpen *k = ref != nullptr ? referred_kept(slot, *ref, rows) : nullptr;
+        if (k == nullptr)
+            k = find_kept(slot, [&](const KeptOpen &e) { return kept_matches(e, text, sel, values, rows); });
+        if (k != nullptr) {
+            if (ref != nullptr)
+                *ref = FsqlOpenRef{k, k->serial};
             return open_kept(*k, values, kind, open_mode, cursor);
+        }
     }
     auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
     if (c == nullptr)
@@ -929,6 +963,9 @@ Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *
     if (keep) {
         KeptOpen &k = kept_to_fill(slot, text);
         remember_key(k, text, sel, values, rows);
+        k.serial = ++g_kept_serial;
+        if (ref != nullptr)
+            *ref = FsqlOpenRef{&k, k.serial};
         k.rewritten = std::move(rewritten);
         k.normalised = g_saved[slot];
         k.plan = plan;

@@ -81,6 +81,18 @@ struct SqlCursor {
                                       SqlCursor **cursor);
 [[nodiscard]] Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
                                   SqlCursor **cursor, short open_mode, short rows);
+// What a caller that opens one and the same select again and again (the same
+// text, select list and kinds of values, only the values changing) keeps of
+// the open its slot kept for it: the next open takes it up without comparing
+// text, select list and values, while the slot has not let it go since. One
+// ref serves one select only.
+struct FsqlOpenRef {
+    const void *entry = nullptr;
+    unsigned long serial = 0;
+};
+// open_cursor_base of the select ref is kept for (ref may be null).
+[[nodiscard]] Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+                                  SqlCursor **cursor, short open_mode, short rows, FsqlOpenRef *ref);
 [[nodiscard]] Rc SelectTransaction(const char *text, SQLDA *in, const MDscEl *out_layout, short kind, short open_mode,
                                    SqlCursor **cursor);
 [[nodiscard]] Rc exec_fetch(void *record, short length, SqlCursor *cursor);

@@ -41,6 +41,13 @@ std::set<std::string> g_no_table;
 SQLDA *g_dummy = nullptr;
 long g_select_counter = 0;
 char g_select_statement[19] = "";
+// The text g_select_statement was prepared from and the description
+// generation of then: after a transaction's end the statement is still
+// prepared, so a select of the same text is described again without a
+// prepare while no table description was dropped. Empty when none is
+// known to be prepared (the connection's statements go with it).
+std::string g_select_text;
+unsigned long g_select_generation = 0;
 
 std::string description_key(const char *table)
 {
@@ -715,6 +722,11 @@ void FSQL_FreeAllDescriptions()
     g_no_table.clear();
 }
 
+void fsql_forget_described_select()
+{
+    g_select_text.clear();
+}
+
 Rc describe_select(const char *text, SQLDA **out)
 {
     TraceScope trace("describe_select", TRACE_LEVEL_LIB);
@@ -736,11 +748,14 @@ Rc describe_select(const char *text, SQLDA **out)
     short reuse = 0;
     if (FSQL_SelectsCompare(7, copy.c_str(), &reuse) != RC_OK)
         return RC_FAILED;
-    if (!reuse || g_select_statement[0] == '\0') {
+    const bool prepared = g_select_statement[0] != '\0' && g_select_text == copy &&
+        g_select_generation == fsql_description_generation();
+    if ((!reuse || g_select_statement[0] == '\0') && !prepared) {
         if (g_select_statement[0] != '\0') {
             if (EsqlId *old = esql_lookup(g_select_statement, ESQL_FOR_FREE))
                 esql_free(old);
         }
+        g_select_text.clear();
         std::snprintf(g_select_statement, sizeof g_select_statement, "s8_%ld", g_select_counter++);
         EsqlId *id = esql_lookup(g_select_statement, ESQL_FOR_STATEMENT);
         esql_prepare(id, copy.c_str());
@@ -751,6 +766,8 @@ Rc describe_select(const char *text, SQLDA **out)
             FSQL_FreeSavedSelects();
             return r;
         }
+        g_select_text = copy;
+        g_select_generation = fsql_description_generation();
     }
     EsqlId *id = esql_lookup(g_select_statement, ESQL_FOR_STATEMENT);
     EsqlSqlda *described = nullptr;

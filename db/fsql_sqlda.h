@@ -117,6 +117,9 @@ void FSQL_FreeDescription(const char *table);
 void FSQL_FreeAllDescriptions();
 void FSQL_AfterDescribe(SQLDA *sqlda);
 [[nodiscard]] Rc describe_select(const char *text, SQLDA **out);
+// Forgets that the statement of the last described select is prepared (after
+// a disconnect, whose statements went with it).
+void fsql_forget_described_select();
 Rc get_db_attribute_type(const char *table, const char *column, short *type, short *length);
 [[nodiscard]] Rc FSQL_find_attribute(const char *table, char *column, const SQLDA *description, short *position,
                                      short *code, int32_t *length);

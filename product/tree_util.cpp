@@ -16,11 +16,30 @@
 
 std::string tree_value_key(const MDscEl &el)
 {
+    std::string key;
+    tree_append_value_key(key, el);
+    return key;
+}
+
+void tree_append_value_key(std::string &key, const MDscEl &el)
+{
     if (!el.value)
-        return {};
-    if (type_is_text(el.type))
-        return tree_value_text(el);
-    return std::string(static_cast<const char *>(el.value), static_cast<size_t>(mdsc_value_capacity(el)));
+        return;
+    const char *value = static_cast<const char *>(el.value);
+    if (!type_is_text(el.type)) {
+        key.append(value, static_cast<size_t>(mdsc_value_capacity(el)));
+        return;
+    }
+    if (IfEmpty(el.type, el.value))
+        return;
+    if (const DataType type = data_type_of(el.type); type == DataType::Str || type == DataType::Sql) {
+        std::size_t n = std::strlen(value);
+        while (n > 0 && value[n - 1] == ' ')
+            --n;
+        key.append(value, n);
+        return;
+    }
+    key += tree_value_text(el);
 }
 
 std::string tree_value_text(const MDscEl &el)

@@ -14,6 +14,8 @@ struct MDscEl;
 
 // The element's value as comparable bytes (texts without trailing blanks).
 std::string tree_value_key(const MDscEl &el);
+// Appends tree_value_key(el) to key.
+void tree_append_value_key(std::string &key, const MDscEl &el);
 // The element's value as a text ("" when empty).
 std::string tree_value_text(const MDscEl &el);
 // The text of the named column in row of the Array ("" when it has none).

@@ -155,6 +155,7 @@ struct Walk {
     MDscPtr one_row;
     SelListEl *one_sel = nullptr;
     std::size_t one_row_size = 0;
+    FsqlOpenRef one_open; // its select's open as the slot keeps it
     std::vector<char> one_rows; // the values blocks of the rows of the key at hand
     ~Walk()
     {
@@ -176,8 +177,10 @@ struct Walk {
 std::string row_key(const Walk &w, const MDscEl *d)
 {
     std::string key;
-    for (short i = 0; i < w.key_count; ++i)
-        key += tree_value_key(d[w.positions[i]]) + '\x1f';
+    for (short i = 0; i < w.key_count; ++i) {
+        tree_append_value_key(key, d[w.positions[i]]);
+        key += '\x1f';
+    }
     return key;
 }
 
@@ -334,8 +337,10 @@ bool copy_key(const Walk &w, const MDscEl *d, AheadKey *out)
     }
     out->values.reset(values);
     out->key.clear();
-    for (short i = 0; i < w.key_count; ++i)
-        out->key += tree_value_key(values[i]) + '\x1f';
+    for (short i = 0; i < w.key_count; ++i) {
+        tree_append_value_key(out->key, values[i]);
+        out->key += '\x1f';
+    }
     return true;
 }
 
@@ -606,7 +611,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     const std::size_t size = w.one_row_size;
     w.one_rows.clear();
     SqlCursor *cursor = nullptr;
-    Rc rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1);
+    Rc rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1, &w.one_open);
     while (rc == RC_OK) {
         rc = exec_fetch(row[0].value, 0, cursor);
         if (rc != RC_OK)
@@ -618,10 +623,21 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         close_cursor(&cursor);
     const auto count = static_cast<int32_t>(size > 0 ? w.one_rows.size() / size : 0);
     if (rc == RC_NOT_FOUND && count > 0) {
-        if (ArrayCreateAdv(out, const_cast<MDscEl *>(layout), 0, 1, nullptr, count, 0) != RC_OK)
+        // The Array's layout borrows the row's names, which last the build,
+        // as every Array of the walk does.
+        if (ArrayCreateSharingNames(out, row, count) != RC_OK)
             rc = RC_FAILED;
+        // A fetched row laid out as the Array's fields goes in as one block.
+        int32_t fields = 0;
+        const bool by_block = rc == RC_NOT_FOUND && ArrayFieldsBlock(*out, row, &fields) == row[0].value;
         for (int32_t r = 0; r < count && rc == RC_NOT_FOUND; ++r) {
-            std::memcpy(row[0].value, w.one_rows.data() + static_cast<std::size_t>(r) * size, size);
+            const char *block = w.one_rows.data() + static_cast<std::size_t>(r) * size;
+            if (by_block) {
+                if (ArrayAddRowFields(*out, block, fields) != RC_OK)
+                    rc = RC_FAILED;
+                continue;
+            }
+            std::memcpy(row[0].value, block, size);
             if (ArrayAddRow(*out, row, 1) != RC_OK)
                 rc = RC_FAILED;
         }

@@ -407,6 +407,45 @@ TEST_F(ArrayTest, CopyRowsToAndFromDescriptors)
     ArrayFree(a, 1);
 }
 
+TEST_F(ArrayTest, AnArraySharingItsLayoutsNamesLaysOutRowsAsACopyDoes)
+{
+    // The row descriptor borrows the layout's names (the precision of a
+    // float kept); rows go in and out as in an Array over a copy, and the
+    // Array's end leaves the layout whole.
+    MDsc l = layout({"T", "S", "D"}, {KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE}, {5, 0, 0});
+    l[2].flags |= 3u << 4;
+    Array *shared = nullptr, *copied = nullptr;
+    ASSERT_EQ(ArrayCreateSharingNames(&shared, l, 2), RC_OK);
+    ASSERT_EQ(ArrayCreateAdv(&copied, l, 0, 0, nullptr, 2, 0), RC_OK);
+    EXPECT_EQ(ArrayInternalType(shared), ArrayInternalType(copied));
+    EXPECT_EQ(shared->row_size, copied->row_size);
+    for (short i = 0; i < 3; ++i) {
+        EXPECT_EQ(ArrayGetMDsc(shared)[i].name, l[i].name) << i;
+        EXPECT_EQ(ArrayGetMDsc(shared)[i].value, ArrayGetMDsc(copied)[i].value) << i;
+        EXPECT_EQ(ArrayGetMDsc(shared)[i].flags & MDSC_PRECISION_MASK, l[i].flags & MDSC_PRECISION_MASK) << i;
+    }
+    MDscOwner row;
+    ASSERT_EQ(MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, l), RC_OK);
+    const short s = 4;
+    (void)MDscSetValueN(row.d, 0, 0, "ab");
+    (void)MDscSetValueN(row.d, 1, 0, &s);
+    for (Array *a : {shared, copied}) {
+        ASSERT_EQ(ArrayAddRow(a, row.d, 1), RC_OK);
+        ASSERT_EQ(ArrayAddRow(a, row.d, 1), RC_OK);
+    }
+    EXPECT_EQ(shared->row_count, 2);
+    EXPECT_STREQ(static_cast<const char *>(ArrayGetValue(shared, 1, 0)), "ab");
+    EXPECT_EQ(*static_cast<const short *>(ArrayGetValue(shared, 1, 1)), 4);
+    EXPECT_EQ(std::memcmp(ArrayGetValue(shared, 1, 0), ArrayGetValue(copied, 1, 0),
+                          static_cast<size_t>(shared->row_size - shared->header_size)),
+              0);
+    ArrayFree(shared, 1);
+    ArrayFree(copied, 1);
+    EXPECT_STREQ(l[0].name, "T");
+    MDscFree(l, 1);
+    EXPECT_TRUE(reported_codes().empty());
+}
+
 TEST_F(ArrayTest, FieldsBlockAddsTheRowTheCopyByOrderWould)
 {
     // A values block of the row's layout (text, short, double, varchar) goes

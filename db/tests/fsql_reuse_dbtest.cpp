@@ -4,11 +4,13 @@
 #include "testsupport/fsql_fixture.h"
 
 #include <cstdint>
+#include <string>
 
 #include "core/mdsc.h"
 #include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_lists.h"
+#include "db/fsql_mdsc.h"
 #include "db/fsql_sqlda.h"
 #include "testsupport/other_session.h"
 
@@ -182,6 +184,77 @@ TEST_F(FsqlReuse, ASlotsSelectOutlivesItsTransaction)
     EXPECT_EQ(codes_read(), "ABDE");
     EXPECT_EQ(fsql_slot_statement(17), statement);
     fsql_test_codes().clear();
+}
+
+// A caller's ref takes up the open kept for its select only while the slot
+// still keeps that open: once the slot has given its place to other selects,
+// or the descriptions were dropped, the open is found (or built) by its text.
+TEST_F(FsqlReuse, AnOpenRefServesOnlyTheOpenItWasGivenFor)
+{
+    SelListEl s[2] = {};
+    sql_list_name(s[0], "T", "CODE");
+    char code[11] = "";
+    QueryDescrEl v[2] = {val("T", "CODE", code), QueryDescrEl{}};
+    auto codes_read = [&](const char *text, const char *value, FsqlOpenRef *ref) {
+        std::snprintf(code, sizeof code, "%s", value);
+        SqlCursor *cursor = nullptr;
+        if (open_cursor_base(text, s, v, 17, &cursor, OPEN_READONLY, 1, ref) != RC_OK)
+            return std::string("failed");
+        std::string seen;
+        char got[11] = "";
+        while (exec_fetch(got, sizeof got, cursor) == RC_OK)
+            seen += got[0];
+        close_cursor(&cursor);
+        return seen;
+    };
+    const char *mine = "SELECT CODE FROM T WHERE CODE = &1";
+    FsqlOpenRef ref;
+    EXPECT_EQ(codes_read(mine, "A", &ref), "A");
+    EXPECT_EQ(codes_read(mine, "D", &ref), "D");
+    // More other selects than the slot keeps: each takes the place of the
+    // one used longest ago, mine's among them.
+    for (int k = 0; k < 9; ++k) {
+        const std::string other =
+            "SELECT CODE FROM T WHERE CODE <> &1 AND " + std::to_string(k) + " = " + std::to_string(k) + " ORDER BY CODE";
+        EXPECT_EQ(codes_read(other.c_str(), "A", nullptr), "BD") << k;
+    }
+    EXPECT_EQ(codes_read(mine, "A", &ref), "A");
+    EXPECT_EQ(codes_read(mine, "D", &ref), "D");
+    FSQL_FreeAllDescriptions();
+    EXPECT_EQ(codes_read(mine, "A", &ref), "A");
+    ASSERT_EQ(trans_commit(), RC_OK);
+    EXPECT_EQ(codes_read(mine, "D", &ref), "D");
+    EXPECT_TRUE(codes().empty());
+}
+
+// A select is described as its table is: the same after a commit, anew
+// once the table was made again (its description dropped, as the layer's
+// table changes do) and after a reconnect.
+TEST_F(FsqlReuse, ASelectIsDescribedAsItsTableIsAcrossCommitsAndAReconnect)
+{
+    auto described = [] {
+        MDscEl *d = nullptr;
+        std::string names;
+        if (MDscCreateSelect(&d, 0, 0, nullptr, "SELECT * FROM T WHERE CODE = 'A'") != RC_OK)
+            names = "failed";
+        for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
+            names += std::string(i > 0 ? " " : "") + d[i].name;
+        MDscFree(d, 1);
+        return names;
+    };
+    EXPECT_EQ(described(), "CODE QTY N PRICE");
+    ASSERT_EQ(trans_commit(), RC_OK);
+    EXPECT_EQ(described(), "CODE QTY N PRICE");
+    ASSERT_EQ(trans_commit(), RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("DROP TABLE T", nullptr), RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE T (CODE CHAR(10) NOT NULL, EXTRA CHAR(3))", nullptr), RC_OK);
+    FSQL_FreeDescription("T");
+    ASSERT_EQ(trans_commit(), RC_OK);
+    EXPECT_EQ(described(), "CODE EXTRA");
+    disconnect_at_end();
+    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK) << esql_ca()->sqlerrm;
+    EXPECT_EQ(described(), "CODE EXTRA");
+    EXPECT_TRUE(codes().empty());
 }
 
 } // namespace
