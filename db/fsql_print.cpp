@@ -15,8 +15,11 @@
 
 namespace {
 
+// The statement file, opened at the first statement printed, and the path
+// it was opened (or failed to open) under.
 FILE *g_statement_file = nullptr;
 bool g_statement_file_failed = false;
+std::string g_statement_path;
 
 // The print switches as last read from the environment.
 struct PrintSwitches {
@@ -48,9 +51,14 @@ PrintSwitches read_switches()
 
 FILE *statement_file()
 {
-    if (g_statement_file != nullptr || g_statement_file_failed)
-        return g_statement_file;
     std::string path = fsql_statement_file_path();
+    if (path == g_statement_path && (g_statement_file != nullptr || g_statement_file_failed))
+        return g_statement_file;
+    // A new work folder: the statements go to the file in it from now on.
+    if (g_statement_file != nullptr)
+        std::fclose(g_statement_file);
+    g_statement_file_failed = false;
+    g_statement_path = path;
     // Never through a link planted under the name: its target would be cut.
     g_statement_file = private_fopen(path.c_str(), "w");
     if (g_statement_file == nullptr)
