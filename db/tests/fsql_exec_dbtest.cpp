@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -491,6 +492,37 @@ TEST_F(FsqlExec, StatementFileShowsValuesButNoPasswords)
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A process whose work folder changes prints its statements into the file
+// in the new folder from then on.
+TEST_F(FsqlExec, TheStatementFileFollowsTheWorkFolder)
+{
+    auto printed = [](const std::string &path) {
+        std::ifstream f(path);
+        std::stringstream text;
+        text << f.rdbuf();
+        return text.str();
+    };
+    const char *old_dir = std::getenv("VPDM_WRK_DIR");
+    const std::string first = old_dir != nullptr ? old_dir : "";
+    const std::string second = work_ + "/second";
+    ASSERT_EQ(::mkdir(second.c_str(), 0700), 0);
+    fsql_set_print_switch("SQL_PRINT_ALL", "1");
+    ASSERT_EQ(insert("F1", 1, 1, 1.0), RC_OK);
+    const std::string first_path = fsql_statement_file_path();
+    setenv("VPDM_WRK_DIR", second.c_str(), 1);
+    ASSERT_EQ(insert("F2", 1, 1, 1.0), RC_OK);
+    const std::string second_path = fsql_statement_file_path();
+    fsql_set_print_switch("SQL_PRINT_ALL", nullptr);
+    if (old_dir != nullptr)
+        setenv("VPDM_WRK_DIR", first.c_str(), 1);
+    else
+        unsetenv("VPDM_WRK_DIR");
+    EXPECT_NE(first_path, second_path);
+    EXPECT_NE(printed(first_path).find("('F1"), std::string::npos);
+    EXPECT_EQ(printed(first_path).find("('F2"), std::string::npos);
+    EXPECT_NE(printed(second_path).find("('F2"), std::string::npos) << printed(second_path);
 }
 
 TEST_F(FsqlExec, TheSelectSwitchPrintsCursorOpensOnlyAndStopsWhenCleared)
