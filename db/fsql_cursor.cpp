@@ -915,12 +915,6 @@ KeptOpen &kept_to_fill(short slot, const char *text)
 } // namespace
 
 Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind, SqlCursor **cursor,
-                    short open_mode, short rows)
-{
-    return open_cursor_base(text, sel, values, kind, cursor, open_mode, rows, nullptr);
-}
-
-Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind, SqlCursor **cursor,
                     short open_mode, short rows, FsqlOpenRef *ref)
 {
     TraceScope trace("open_cursor_base", TRACE_LEVEL_LIB);

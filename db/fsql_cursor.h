@@ -79,8 +79,6 @@ struct SqlCursor {
                                       SqlCursor **cursor);
 [[nodiscard]] Rc open_cursor_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
                                       SqlCursor **cursor);
-[[nodiscard]] Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
-                                  SqlCursor **cursor, short open_mode, short rows);
 // What a caller that opens one and the same select again and again (the same
 // text, select list and kinds of values, only the values changing) keeps of
 // the open its slot kept for it: the next open takes it up without comparing
@@ -90,9 +88,9 @@ struct FsqlOpenRef {
     const void *entry = nullptr;
     unsigned long serial = 0;
 };
-// open_cursor_base of the select ref is kept for (ref may be null).
+// With a ref, the open of the select the ref is kept for.
 [[nodiscard]] Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
-                                  SqlCursor **cursor, short open_mode, short rows, FsqlOpenRef *ref);
+                                  SqlCursor **cursor, short open_mode, short rows, FsqlOpenRef *ref = nullptr);
 [[nodiscard]] Rc SelectTransaction(const char *text, SQLDA *in, const MDscEl *out_layout, short kind, short open_mode,
                                    SqlCursor **cursor);
 [[nodiscard]] Rc exec_fetch(void *record, short length, SqlCursor *cursor);
