@@ -207,6 +207,36 @@ MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name
     return row && fill_new_object(row, key_name, key, revision, params) ? row : nullptr;
 }
 
+namespace {
+
+// Element n of the row (its value at v, cap bytes of the row's block) given
+// the value a new row's element gets from value (none: left empty): the
+// bytes cleared, the type's empty value, then the value set as MDscSetValueN
+// sets it. A number or date is its cap bytes, and a String or SQL text its
+// part that fits, done here; a VARCHAR and a value inside the block go
+// through MDscSetValueN.
+bool set_like_new(MDscEl *row, short n, char *v, int cap, const void *value)
+{
+    const MDscEl &el = row[n];
+    const char *from = static_cast<const char *>(value);
+    const auto size = static_cast<std::size_t>(cap);
+    const bool apart = from && (from + cap <= v || from >= v + cap);
+    if (apart && !type_is_text(el.type)) {
+        std::memcpy(v, from, size);
+        return true;
+    }
+    std::memset(v, 0, size);
+    if (apart && el.type != KDT_VARCHAR_TYPE) {
+        const int fit = utf8_fit(from, el.length);
+        std::memcpy(v, from, static_cast<std::size_t>(fit));
+        return true;
+    }
+    ValueSetEmpty(el.type, v);
+    return !value || MDscSetValueN(row, n, 0, value) == RC_OK;
+}
+
+} // namespace
+
 MDscEl *RowMold::fill(const MDscEl *source, std::initializer_list<const char *> names)
 {
     if (!source)
@@ -256,9 +286,7 @@ bool RowMold::refill(const MDscEl *source, const std::vector<short> &gone)
         const int cap = mdsc_value_capacity(el);
         if (!v || (el.flags & MDSC_VALUE_OWNED) || v < block_ || v + cap > block_ + bytes_)
             return false;
-        std::memset(v, 0, static_cast<std::size_t>(cap));
-        ValueSetEmpty(el.type, v);
-        if (from.value && MDscSetValueN(row, t, 0, from.value) != RC_OK)
+        if (!set_like_new(row, t, v, cap, from.value))
             return false;
         ++t;
     }

@@ -17,18 +17,22 @@ namespace {
 
 using cbom::Row;
 
-// One source row's values, in the order KEY, NOTE, QTY, CODE (null: none).
+// One source row's values, in the order KEY, NOTE, QTY, CODE, then the
+// SQL text, VARCHAR and double ones (null: none).
 struct Values {
     const char *key, *note;
     const int32_t *qty;
     const int16_t *code;
+    const char *sql = nullptr, *name = nullptr;
+    const double *rate = nullptr;
 };
 
 Row source(const Values &v, bool with_extra = false)
 {
-    std::vector<const char *> names = {"KEY", "NOTE", "QTY", "CODE"};
-    std::vector<short> types = {KDT_STR_TYPE, KDT_STR_TYPE, KDT_LONG_TYPE, KDT_SHORT_TYPE};
-    std::vector<short> lengths = {10, 20, 4, 2};
+    std::vector<const char *> names = {"KEY", "NOTE", "QTY", "CODE", "REMARK", "NAME", "RATE"};
+    std::vector<short> types = {KDT_STR_TYPE,  KDT_STR_TYPE,     KDT_LONG_TYPE,  KDT_SHORT_TYPE,
+                                KDT_SQL_TYPE, KDT_VARCHAR_TYPE, KDT_DOUBLE_TYPE};
+    std::vector<short> lengths = {10, 20, 4, 2, 12, 8, 8};
     if (with_extra) {
         names.push_back("EXTRA");
         types.push_back(KDT_STR_TYPE);
@@ -38,8 +42,11 @@ Row source(const Values &v, bool with_extra = false)
     EXPECT_EQ(MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
                          names.data(), types.data(), lengths.data()),
               RC_OK);
-    const void *values[] = {v.key, v.note, v.qty, v.code};
-    for (short i = 0; i < 4; ++i)
+    char name[2 + 8 + 1] = {};
+    if (v.name)
+        varchar_set(name, sizeof name, static_cast<int>(std::strlen(v.name)), v.name);
+    const void *values[] = {v.key, v.note, v.qty, v.code, v.sql, v.name ? name : nullptr, v.rate};
+    for (short i = 0; i < 7; ++i)
         EXPECT_EQ(values[i] ? MDscSetValueN(d, i, 0, values[i]) : MDscFreeValueN(d, i), RC_OK);
     return Row(d);
 }
@@ -68,6 +75,7 @@ TEST(CopyBomRowMold, EveryFillIsTheFreshCopyOfItsSource)
 {
     const int32_t qty = 12;
     const int16_t code = 3;
+    const double rate = 0.25, other_rate = -7.5;
     // Sources in turn through one mold: a long text after a short one and
     // back, values that go missing, and another layout between.
     struct Step {
@@ -77,12 +85,17 @@ TEST(CopyBomRowMold, EveryFillIsTheFreshCopyOfItsSource)
     };
     // A local array: each drop list lives as long as its step.
     const Step steps[] = {
-        {{"P-1", "a rather long note", &qty, &code}, false, {"CODE"}},
-        {{"P-22", "short", nullptr, &code}, false, {"CODE"}},
-        {{"", nullptr, &qty, nullptr}, false, {"CODE"}},
-        {{"P-3", "note", &qty, &code}, true, {"CODE"}},
+        {{"P-1", "a rather long note", &qty, &code, "long remark", "Gasket", &rate}, false, {"CODE"}},
+        {{"P-22", "short", nullptr, &code, "r", "O", nullptr}, false, {"CODE"}},
+        {{"", nullptr, &qty, nullptr, nullptr, nullptr, &other_rate}, false, {"CODE"}},
+        {{"P-3", "note", &qty, &code, "x", "Nut", &rate}, true, {"CODE"}},
         {{"P-4", "x", &qty, &code}, false, {"CODE"}},
-        {{"P-5", "another long note", &qty, &code}, false, {}},
+        // Multi-byte characters, filling the text's whole length.
+        {{"P-\xc3\xa9\xc3\xa9", "\xe2\x82\xac note \xc3\xbc", &qty, &code, "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa4\xc3\xb6\xc3\xbc",
+          "Gr\xc3\xb6\xc3\x9f" "e", &rate},
+         false,
+         {}},
+        {{"P-5", "another long note", &qty, &code, "remark", "Washer", &other_rate}, false, {}},
         {{"P-6", "n", nullptr, nullptr}, false, {"QTY", "ABSENT"}},
     };
     cbom::RowMold mold;
