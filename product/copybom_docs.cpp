@@ -201,8 +201,10 @@ struct DatasetMolds {
         if (rc != RC_OK)
             break;
 
+        // The target's file is resolved once, by the check, for the copy and the mode.
         short exists = 0, replace = 0;
-        rc = ECOM_MDscFileExistCheck(target, &exists, OPEN_FLEXIBLE, 0);
+        DsetFile target_file;
+        rc = ECOM_MDscFileExistCheck(target, &exists, OPEN_FLEXIBLE, 0, target_file);
         if (rc != RC_OK)
             break;
         if (exists) {
@@ -222,7 +224,7 @@ struct DatasetMolds {
         // process that dies in the middle leaves it within the recovery's reach.
         if (!replace && (rc = FRB_NotePlaced(target)) != RC_OK)
             break;
-        rc = ECOM_MDscCopyFile(target, source.get(), replace, OPEN_FLEXIBLE, 0);
+        rc = vault_copy_file(target, target_file, source.get(), replace, OPEN_FLEXIBLE, 0);
         if (rc != RC_OK) {
             mess_report("E-9045-COPY-BOM-COPY_FILE_ERROR", kArea, 4, src_name.c_str(), dkey.c_str(), directory.c_str(),
                         name.c_str());
@@ -232,7 +234,7 @@ struct DatasetMolds {
         // A replaced file cannot be given back; only a new one is undone.
         if (!replace && (rc = FRB_SetAdd(nullptr, target, source.get(), FRB_MODE_COPY)) != RC_OK)
             break;
-        rc = ECOM_MDscChangeFileModeOwner(target, -1, -1, 128, OPEN_FLEXIBLE, 0);
+        rc = vault_change_file_mode(target, target_file, 128, OPEN_FLEXIBLE, 0);
         if (rc != RC_OK)
             break;
         DCBOM_LogLine(log, "\tDataset #%s Copied successfully", 1, m.c_str());

@@ -351,6 +351,7 @@ Rc vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short flag
     if (want_generation && rev.empty())
         return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
     out.generation = rev.empty() ? -1 : std::atoi(rev.c_str());
+    out.has_revision = !rev.empty();
     AreaInfo info;
     if ((rc = resolve_row(area_values, info, true, true, flags, quiet, op)) != RC_OK)
         return rc;

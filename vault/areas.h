@@ -57,6 +57,7 @@ struct DsetFile {
     std::string linked_folder;
     std::string file_name; // DSET_NAME
     int generation = 0;
+    bool has_revision = false; // REVISION not empty (the generation given)
     short kind = AREA_KIND_WORK;
     AreaServer server;
     int link_flag = AREA_LINK_OWN;

@@ -176,6 +176,27 @@ private:
     return FBAS_MoveFile(local.c_str(), part.c_str(), 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
+// The mode of a resolved file set (a work area's) or its protection
+// changed (a pre-release area's, modes 0600 and 0400).
+[[nodiscard]] Rc change_mode(MDscEl *dset, const DsetFile &f, int mode, short flags, short quiet)
+{
+    if (f.work) {
+        const unsigned short m = static_cast<unsigned short>(mode);
+        return FBAS_ChangePathMode(f.local_path().c_str(), &m) == RC_OK ? RC_OK : RC_FAILED;
+    }
+    if (f.kind != AREA_KIND_PRERELEASE)
+        return RC_OK;
+    int op = 0;
+    if (mode == 0600)
+        op = VOP_UNPROTECT;
+    else if (mode == 0400)
+        op = VOP_PROTECT;
+    else
+        return RC_OK;
+    const VaultPath p = vpath(f);
+    return vault_request(dset, nullptr, "DATASET", op, p, p, f.server, nullptr, flags, quiet);
+}
+
 } // namespace
 
 Rc ECOM_MDscFileExistCheck(MDscEl *dset, short *exists, short flags, short quiet)
@@ -184,6 +205,15 @@ Rc ECOM_MDscFileExistCheck(MDscEl *dset, short *exists, short flags, short quiet
     if (e.open(dset, exists, flags, quiet) != RC_OK)
         return RC_FAILED;
     return exists_of(dset, e.f, exists, flags, quiet);
+}
+
+Rc ECOM_MDscFileExistCheck(MDscEl *dset, short *exists, short flags, short quiet, DsetFile &resolved)
+{
+    Entry e("ECOM_MDscFileExistCheck");
+    if (e.open(dset, exists, flags, quiet) != RC_OK)
+        return RC_FAILED;
+    resolved = e.f;
+    return exists_of(dset, resolved, exists, flags, quiet);
 }
 
 Rc ECOM_MDscCheckFileAccess(MDscEl *dset, int access_mode, short *flag, short flags, short quiet)
@@ -217,22 +247,13 @@ Rc ECOM_MDscChangeFileModeOwner(MDscEl *dset, int, int, int mode, short flags, s
     Entry e("ECOM_MDscChangeFileModeOwner");
     if (e.open(dset, true, flags, quiet) != RC_OK)
         return RC_FAILED;
-    const DsetFile &f = e.f;
-    if (f.work) {
-        const unsigned short m = static_cast<unsigned short>(mode);
-        return FBAS_ChangePathMode(f.local_path().c_str(), &m) == RC_OK ? RC_OK : RC_FAILED;
-    }
-    if (f.kind != AREA_KIND_PRERELEASE)
-        return RC_OK;
-    int op = 0;
-    if (mode == 0600)
-        op = VOP_UNPROTECT;
-    else if (mode == 0400)
-        op = VOP_PROTECT;
-    else
-        return RC_OK;
-    const VaultPath p = vpath(f);
-    return vault_request(dset, nullptr, "DATASET", op, p, p, f.server, nullptr, flags, quiet);
+    return change_mode(dset, e.f, mode, flags, quiet);
+}
+
+Rc vault_change_file_mode(MDscEl *dset, const DsetFile &f, int mode, short flags, short quiet)
+{
+    TraceScope trace("ECOM_MDscChangeFileModeOwner");
+    return change_mode(dset, f, mode, flags, quiet);
 }
 
 Rc ECOM_MDscRemoveFile(MDscEl *dset, short flags, short quiet)
@@ -303,13 +324,18 @@ bool same_server(const AreaServer &a, const AreaServer &b)
 }
 
 // Copy or move between two datasets' files.
+// resolved: the target's file as an entry point of this file resolved and
+// checked it, else null (resolved here).
 [[nodiscard]] Rc transfer(MDscEl *target, MDscEl *source, short replace, bool move, short flags, short quiet,
-                          const char *op)
+                          const char *op, const DsetFile *resolved = nullptr)
 {
     if (!target || !source)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
-    DsetFile t, s;
-    if (details(target, t, flags, quiet, op) != RC_OK || details(source, s, flags, quiet, op) != RC_OK)
+    DsetFile own, s;
+    if (!resolved && details(target, own, flags, quiet, op) != RC_OK)
+        return RC_FAILED;
+    const DsetFile &t = resolved ? *resolved : own;
+    if (details(source, s, flags, quiet, op) != RC_OK)
         return RC_FAILED;
     if (require_exists(source, s, flags, quiet, op) != RC_OK)
         return RC_FAILED;
@@ -405,6 +431,15 @@ Rc ECOM_MDscCopyFile(MDscEl *target, MDscEl *source, short replace, short flags,
     const Rc rc = transfer(target, source, replace, false, flags, quiet, "ECOM_MDscCopyFile");
     if (rc == RC_OK)
         VAULT_NotePlacedFile(target, flags);
+    return rc;
+}
+
+Rc vault_copy_file(MDscEl *target, const DsetFile &t, MDscEl *source, short replace, short flags, short quiet)
+{
+    TraceScope trace("ECOM_MDscCopyFile");
+    const Rc rc = transfer(target, source, replace, false, flags, quiet, "ECOM_MDscCopyFile", &t);
+    if (rc == RC_OK)
+        VAULT_NotePlacedFile(t);
     return rc;
 }
 

@@ -26,8 +26,20 @@
 #include "core/result.h"
 
 struct MDscEl;
+struct DsetFile;
 
 [[nodiscard]] Rc ECOM_MDscFileExistCheck(MDscEl *dset, short *exists, short flags, short quiet);
+// The same, handing back the dataset's file as it resolved and checked it,
+// for the steps below that a run makes on the same dataset next: a copy into
+// a new file tests its target, copies, then sets its mode, and resolves the
+// target's file name once for the three.
+[[nodiscard]] Rc ECOM_MDscFileExistCheck(MDscEl *dset, short *exists, short flags, short quiet, DsetFile &resolved);
+// ECOM_MDscCopyFile and ECOM_MDscChangeFileModeOwner of a dataset whose file
+// the form above resolved (the same descriptor, flags and quiet; the
+// source's file is resolved as ECOM_MDscCopyFile resolves it).
+[[nodiscard]] Rc vault_copy_file(MDscEl *target, const DsetFile &resolved, MDscEl *source, short replace, short flags,
+                                 short quiet);
+[[nodiscard]] Rc vault_change_file_mode(MDscEl *dset, const DsetFile &resolved, int mode, short flags, short quiet);
 [[nodiscard]] Rc ECOM_MDscCheckFileAccess(MDscEl *dset, int access_mode, short *flag, short flags, short quiet);
 [[nodiscard]] Rc ECOM_MDscGetFileModeOwner(MDscEl *dset, int unused1, int unused2, int *mode, short flags, short quiet);
 [[nodiscard]] Rc ECOM_MDscChangeFileModeOwner(MDscEl *dset, int owner, int group, int mode, short flags, short quiet);

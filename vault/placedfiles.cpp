@@ -25,7 +25,14 @@ void VAULT_NotePlacedFile(MDscEl *target, short flags)
     if (!g_watching || target == nullptr)
         return;
     DsetFile f;
-    if (vault_dset_file(target, f, true, flags, 1) != RC_OK)
+    if (vault_dset_file(target, f, true, flags, 1) == RC_OK)
+        VAULT_NotePlacedFile(f);
+}
+
+void VAULT_NotePlacedFile(const DsetFile &f)
+{
+    // A file resolved without its generation is one the form above leaves out.
+    if (!g_watching || !f.has_revision)
         return;
     PlacedFile p{f.area_key, f.full_name};
     if (f.kind == AREA_KIND_RELEASE)

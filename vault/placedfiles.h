@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct DsetFile;
+
 struct PlacedFile {
     std::string area_key;
     std::string path; // as the area's own host names it; a release area's with its generation
@@ -18,6 +20,9 @@ void VAULT_WatchPlacedFiles(bool on);
 // Notes the file of a dataset a copy or move has just written (while a
 // watch is on; a file noted before is not noted again).
 void VAULT_NotePlacedFile(MDscEl *target, short flags);
+// The same for a dataset whose file the caller resolved already (the target
+// of vault_copy_file).
+void VAULT_NotePlacedFile(const DsetFile &f);
 std::vector<PlacedFile> VAULT_PlacedFiles();
 // "area <key>: <path>" for each, joined by "; ".
 std::string VAULT_PlacedFilesText();

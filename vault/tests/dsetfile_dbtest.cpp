@@ -10,6 +10,7 @@
 #include "core/result.h"
 #include "vault/areas.h"
 #include "vault/dsetfile.h"
+#include "vault/placedfiles.h"
 #include "vault/tests/vault_fixture.h"
 
 namespace {
@@ -146,6 +147,40 @@ TEST_F(DsetFiles, CopyAndMoveBetweenWorkAreasKeepTheOldFileUnlessReplacing)
     Dsc lower(dataset("D2", "1", "low.dwg", "W1")), lower_trg(dataset("D2", "1", "low.dwg", "W2"));
     EXPECT_EQ(ECOM_MDscCopyFile(lower_trg, lower, 0, OPEN_FLEXIBLE, 0), RC_OK);
     EXPECT_EQ(read_file(path("w2", "low.dwg")), "x");
+}
+
+TEST_F(DsetFiles, ATargetResolvedByItsCheckIsCopiedAndProtectedAsByTheEntryPoints)
+{
+    write_file(path("w1", "A.DWG"), "new");
+    Dsc src(dataset("D1", "1", "A.DWG", "W1"));
+    // The target's name with trailing blanks, as a row read may hold it.
+    Dsc trg(dataset("D1", "2", "A.DWG   ", "W2")), other_host(dataset("D1", "3", "A.DWG", "LINKED"));
+    VAULT_WatchPlacedFiles(true);
+    for (MDscEl *target : {trg.d, other_host.d}) {
+        short exists = -1;
+        DsetFile f;
+        ASSERT_EQ(ECOM_MDscFileExistCheck(target, &exists, OPEN_FLEXIBLE, 0, f), RC_OK);
+        EXPECT_EQ(exists, 0);
+        EXPECT_EQ(vault_copy_file(target, f, src, 0, OPEN_FLEXIBLE, 0), RC_OK);
+        // Copied again without replacing: refused as ECOM_MDscCopyFile refuses it.
+        EXPECT_EQ(vault_copy_file(target, f, src, 0, OPEN_FLEXIBLE, 0), RC_FAILED);
+        EXPECT_EQ(codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
+        EXPECT_EQ(vault_change_file_mode(target, f, 0400, OPEN_FLEXIBLE, 0), RC_OK);
+        int mode = 0;
+        EXPECT_EQ(ECOM_MDscGetFileModeOwner(target, 0, 0, &mode, OPEN_FLEXIBLE, 0), RC_OK);
+        EXPECT_EQ(mode & 0200, 0);
+        EXPECT_EQ(vault_change_file_mode(target, f, 0600, OPEN_FLEXIBLE, 0), RC_OK);
+    }
+    EXPECT_EQ(read_file(path("w2", "A.DWG")), "new");
+    EXPECT_EQ(read_file(path("lnk", "A.DWG")), "new");
+    // Both noted as ECOM_MDscCopyFile notes them, each by its area's own name.
+    const std::vector<PlacedFile> placed = VAULT_PlacedFiles();
+    VAULT_WatchPlacedFiles(false);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].area_key, "W2");
+    EXPECT_EQ(placed[1].area_key, "LINKED");
+    EXPECT_NE(placed[0].path.find("A.DWG"), std::string::npos);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 TEST_F(DsetFiles, SingleFileOperationsOnAWorkArea)
