@@ -6,6 +6,8 @@
 #include "db/fsql_sqlda.h"
 #include "db/fsql_describe.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <set>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/mdsc.h"
@@ -288,6 +291,22 @@ void copy_number(void *place, const void *value, int size)
     }
 }
 
+// Whether a number of `size` bytes is the one in place; those of the usual
+// sizes compared without a library call.
+bool same_number(const void *place, const void *value, int size)
+{
+    switch (size) {
+    case 2:
+        return std::memcmp(place, value, 2) == 0;
+    case 4:
+        return std::memcmp(place, value, 4) == 0;
+    case 8:
+        return std::memcmp(place, value, 8) == 0;
+    default:
+        return std::memcmp(place, value, static_cast<size_t>(size)) == 0;
+    }
+}
+
 // Points the column at a String of len bytes ended in its place: without "%"
 // it is blank-padded to its width, which becomes the text's length.
 void point_at_string(EsqlVar &v, char *place, size_t len, int width, bool percent)
@@ -372,40 +391,47 @@ unsigned char copy_kind(const MDscEl &el)
     return size == 2 || size == 4 || size == 8 ? static_cast<unsigned char>(size) : kCopyOther;
 }
 
-// A String value into its own place (zeroed): as copy_own_type copies it
-// (utf8_fit's cut included) and fill_copied_value pads it. A short text is
-// copied and searched for "%" byte by byte, a longer one's rest through the
-// library.
-void copy_string(EsqlVar &v, const MDscEl &el, const char *value)
+// The text a String value makes in its own place, as copy_own_type copies it
+// (utf8_fit's cut included): its length, up to the place's length and never
+// inside a UTF-8 character; *percent: whether it holds a "%".
+int string_length(const MDscEl &el, const char *value, bool *percent)
 {
-    char *place = static_cast<char *>(el.value);
     const int max = el.length;
-    constexpr int kByHand = 16;
-    const int quick = max < kByHand ? max : kByHand;
-    int n = 0;
-    bool percent = false;
-    for (; n < quick && value[n] != '\0'; ++n) {
-        percent = percent || value[n] == '%';
-        place[n] = value[n];
-    }
-    if (n == quick && n < max && value[n] != '\0') {
-        n += static_cast<int>(strnlen(value + n, static_cast<size_t>(max - n)));
-        std::memcpy(place + quick, value + quick, static_cast<size_t>(n - quick));
-        percent = percent || std::memchr(place + quick, '%', static_cast<size_t>(n - quick)) != nullptr;
-    }
+    int n = max > 0 ? static_cast<int>(strnlen(value, static_cast<size_t>(max))) : 0;
     if (max > 0 && n == max && value[n] != '\0') {
         // Cut at max: back over continuation bytes to a character start.
-        int cut = n;
-        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
-            --cut;
-        if (cut < n) {
-            std::memset(place + cut, 0, static_cast<size_t>(n - cut));
-            percent = std::memchr(place, '%', static_cast<size_t>(cut)) != nullptr;
-            n = cut;
-        }
+        while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80)
+            --n;
     }
-    place[n] = '\0';
-    point_at_string(v, place, static_cast<size_t>(n), max, percent);
+    *percent = std::memchr(value, '%', static_cast<size_t>(n)) != nullptr;
+    return n;
+}
+
+// A String value into its own place (zeroed), its text of the length and
+// "%" string_length gives ended there and padded as fill_copied_value pads it.
+void put_string(EsqlVar &v, const MDscEl &el, const char *value, int length, bool percent)
+{
+    char *place = static_cast<char *>(el.value);
+    std::memcpy(place, value, static_cast<size_t>(length));
+    place[length] = '\0';
+    point_at_string(v, place, static_cast<size_t>(length), el.length, percent);
+}
+
+// Whether a String value is the text of `held` bytes its place holds, ended
+// there before its place's end: it makes the same text, with the same "%"
+// or none. Short texts are compared by hand.
+bool held_again(const MDscEl &el, const char *value, int held)
+{
+    if (held < 0 || held >= el.length || value[held] != '\0')
+        return false;
+    const char *place = static_cast<const char *>(el.value);
+    constexpr int kByHand = 16;
+    if (held > kByHand)
+        return std::memcmp(place, value, static_cast<size_t>(held)) == 0;
+    for (int n = 0; n < held; ++n)
+        if (place[n] != value[n])
+            return false;
+    return true;
 }
 
 // FSQL_CreateSQLDAByMDsc; with keep (copy only) the values' descriptor is
@@ -473,6 +499,13 @@ void copy_string(EsqlVar &v, const MDscEl &el, const char *value)
 
 unsigned long g_description_generation = 0;
 
+// A filling of a kept input area not named before in the process.
+uint64_t next_fill()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 Rc FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows)
@@ -494,10 +527,32 @@ Rc fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept)
             largest = 2;
         kept->block = kept->sqlda->sqlvar[0].sqldata;
         kept->block_size = (static_cast<size_t>(size) + largest - 1) / largest * largest;
-        kept->copy_kinds.resize(static_cast<size_t>(kept->sqlda->sqld));
-        for (short i = 0; i < kept->sqlda->sqld; ++i)
-            kept->copy_kinds[static_cast<size_t>(i)] = copy_kind(kept->layout[i]);
+        const auto n = static_cast<size_t>(kept->sqlda->sqld);
+        kept->columns.assign(n, FsqlKeptInput::Column{});
+        for (size_t i = 0; i < n; ++i)
+            kept->columns[i].copy_kind = copy_kind(kept->layout[i]);
+        // Each place reaches up to the next one in the block.
+        std::vector<std::pair<size_t, size_t>> by_offset; // (offset, column)
+        by_offset.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            if (kept->layout[i].value != nullptr)
+                by_offset.emplace_back(static_cast<size_t>(static_cast<char *>(kept->layout[i].value) - kept->block),
+                                       i);
+        std::sort(by_offset.begin(), by_offset.end());
+        for (size_t k = 0, next = 0; k < by_offset.size(); ++k) {
+            while (next < by_offset.size() && by_offset[next].first <= by_offset[k].first)
+                ++next;
+            const size_t end = next < by_offset.size() ? by_offset[next].first : kept->block_size;
+            kept->columns[by_offset[k].second].place_size = static_cast<uint32_t>(end - by_offset[k].first);
+        }
+        kept->changed.assign(n, 1);
     }
+    // The marks start with the first refill, which points the area at them:
+    // the holder may be copied in between (the copy refills).
+    kept->sqlda->fill = next_fill();
+    kept->sqlda->previous_fill = 0;
+    kept->sqlda->changed = nullptr;
+    kept->filled = kept->sqlda->fill;
     return RC_OK;
 }
 
@@ -505,29 +560,73 @@ Rc fsql_refill_input(FsqlKeptInput *kept, const void *const *values)
 {
     if (kept->sqlda == nullptr || kept->sqlda->sqld == 0)
         return RC_OK;
-    std::memset(kept->block, 0, kept->block_size);
-    // As fill_copied_values with the layout's own types; a value with a
-    // place of its own is copied here by its kind.
+    // As fill_copied_values with the layout's own types into the emptied
+    // block; a value with a place of its own is copied here by its kind,
+    // and left as it is where its place holds it already (the place is
+    // emptied before anything else is written into it).
     SQLDA *s = kept->sqlda;
     MDscEl *layout = kept->layout;
-    const unsigned char *kinds = kept->copy_kinds.data();
+    FsqlKeptInput::Column *columns = kept->columns.data();
+    unsigned char *changed = kept->changed.data();
+    if (s->fill != kept->filled)
+        for (FsqlKeptInput::Column &c : kept->columns)
+            c.held = -1;
     Rc r = RC_OK;
     for (short i = 0; i < s->sqld; ++i) {
         MDscEl &el = layout[i];
         const void *value = values[i];
-        const unsigned char kind = kinds[i];
+        FsqlKeptInput::Column &c = columns[i];
+        const unsigned char kind = c.copy_kind;
         if (kind == kCopyOther || r != RC_OK || value == nullptr || el.value == nullptr || el.value == value) {
+            if (el.value != nullptr)
+                std::memset(el.value, 0, c.place_size);
             fill_copied_value(s, layout, nullptr, i, value, r);
+            c.held = -1;
+            changed[i] = 1;
             continue;
         }
         EsqlVar &v = s->sqlvar[i];
         if (kind == kCopyString) {
-            copy_string(v, el, static_cast<const char *>(value));
+            const auto *text = static_cast<const char *>(value);
+            if (held_again(el, text, c.held)) {
+                changed[i] = 0;
+                continue;
+            }
+            bool percent = false;
+            const int length = string_length(el, text, &percent);
+            if (length == c.held && percent == c.held_percent &&
+                std::memcmp(el.value, text, static_cast<size_t>(length)) == 0) {
+                changed[i] = 0;
+                continue;
+            }
+            std::memset(el.value, 0, c.place_size);
+            put_string(v, el, text, length, percent);
+            c.held = length;
+            c.held_percent = percent;
+            changed[i] = 1;
             continue;
         }
+        if (c.held == 0 && same_number(el.value, value, kind)) {
+            changed[i] = 0;
+            continue;
+        }
+        if (c.held != 0)
+            std::memset(el.value, 0, c.place_size);
         copy_number(el.value, value, kind);
         v.sqldata = static_cast<char *>(el.value);
         v.sqllen = el.length;
+        c.held = 0;
+        changed[i] = 1;
+    }
+    s->changed = changed;
+    s->previous_fill = s->fill;
+    s->fill = next_fill();
+    kept->filled = s->fill;
+    if (r != RC_OK) {
+        // What a failed filling left is known no longer.
+        for (FsqlKeptInput::Column &c : kept->columns)
+            c.held = -1;
+        s->previous_fill = 0;
     }
     return r;
 }

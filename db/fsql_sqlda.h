@@ -59,17 +59,34 @@ SQLDA *fsql_alloc_sqlda(int n, int name_size);
 
 // An input SQLDA kept with a prepared statement and refilled for each run:
 // fsql_keep_input builds it as FSQL_CreateSQLDAByMDsc with copy does (the
-// descriptor's values copied in); fsql_refill_input empties its data block
-// and copies new values (one per column, in column order, nullptr for none)
-// in exactly the same way. layout is the values' descriptor, its values laid
-// over the data block. 1 or 3.
+// descriptor's values copied in); fsql_refill_input leaves its data block as
+// emptying it and copying new values (one per column, in column order,
+// nullptr for none) in exactly the same way would: a column whose value
+// comes out as it was is left in place, and the area's marks
+// (EsqlSqlda::changed) tell the engine which columns changed since the
+// filling before. layout is the values' descriptor, its values laid over the
+// data block. 1 or 3.
 struct FsqlKeptInput {
     SQLDA *sqlda = nullptr;
     MDscEl *layout = nullptr;
     char *block = nullptr;
     size_t block_size = 0;
-    // Per column, how the refill copies a value (see fsql_sqlda.cpp).
-    std::vector<unsigned char> copy_kinds;
+    // Per column: how the refill copies a value (see fsql_sqlda.cpp); the
+    // bytes of the block from its place up to the next place (or the
+    // block's end); what its place holds: -1 nothing known (it is emptied
+    // and written again), else the text's length of a String, 0 for a
+    // number; and whether a String held has a "%".
+    struct Column {
+        unsigned char copy_kind = 0;
+        bool held_percent = false;
+        int32_t held = -1;
+        uint32_t place_size = 0;
+    };
+    std::vector<Column> columns;
+    std::vector<unsigned char> changed; // the area's marks
+    // The area's filling this holder made last: a copy of the holder that
+    // refilled the area since leaves nothing known of what it holds.
+    uint64_t filled = 0;
 };
 [[nodiscard]] Rc fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept);
 [[nodiscard]] Rc fsql_refill_input(FsqlKeptInput *kept, const void *const *values);

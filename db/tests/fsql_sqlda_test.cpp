@@ -86,7 +86,10 @@ TEST(IntegerExchange, ManyIntegersAreExchangedAndRestored)
 // blank-padded unless they hold "%" (also past the first sixteen bytes),
 // numbers of each size, columns without a value; also when it is refilled
 // with the row it holds already, and with a row after a longer or shorter
-// one, or one without values.
+// one, or one without values. Each refill names its filling after the one
+// before, and marks unchanged only columns whose type, length, data place and
+// bytes are those of the filling before; a row refilled again leaves every
+// column with a place of its own unchanged.
 TEST(KeptInput, RefillIsTheNewAreaOfTheSameRow)
 {
     const char *names[] = {"S4", "S20", "S3", "SH", "LO", "DO", "FL", "Q5", "S1"};
@@ -132,7 +135,16 @@ TEST(KeptInput, RefillIsTheNewAreaOfTheSameRow)
     // Each row twice, then rows after rows of other lengths and after one
     // without values.
     const std::vector<size_t> order = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 3, 6, 2, 4, 1, 0};
+    // What each column was at the filling before.
+    struct Was {
+        int16_t type;
+        int32_t length;
+        const char *data;
+        std::string bytes;
+    };
+    std::vector<Was> was;
     for (size_t r = 0; r < order.size(); ++r) {
+        const uint64_t before = kept.sqlda->fill;
         const Row &row = rows[order[r]];
         const bool none = row.s4 == nullptr;
         const std::vector<const void *> values = values_of(row, none);
@@ -141,6 +153,28 @@ TEST(KeptInput, RefillIsTheNewAreaOfTheSameRow)
         SQLDA *fresh = nullptr;
         ASSERT_EQ(FSQL_CreateSQLDAByMDsc(dsc, &fresh, 1, 1), RC_OK);
         ASSERT_EQ(fsql_refill_input(&kept, values.data()), RC_OK);
+        EXPECT_NE(kept.sqlda->fill, 0u);
+        EXPECT_NE(kept.sqlda->fill, before);
+        EXPECT_EQ(kept.sqlda->previous_fill, before);
+        ASSERT_NE(kept.sqlda->changed, nullptr);
+        const bool again = r > 0 && order[r] == order[r - 1] && !none;
+        std::vector<Was> now;
+        for (short i = 0; i < kColumns; ++i) {
+            const EsqlVar &v = kept.sqlda->sqlvar[i];
+            const size_t size = static_cast<size_t>(lengths[i]) + (type_is_text(types[i]) ? 1 : 0);
+            now.push_back({v.sqltype, v.sqllen, v.sqldata, std::string(v.sqldata, size)});
+            const std::string where = std::string(names[i]) + " at step " + std::to_string(r);
+            if (kept.sqlda->changed[i] == 0) {
+                ASSERT_FALSE(was.empty()) << where;
+                const Was &w = was[static_cast<size_t>(i)];
+                EXPECT_TRUE(w.type == v.sqltype && w.length == v.sqllen && w.data == v.sqldata &&
+                            w.bytes == now.back().bytes)
+                    << where;
+            } else if (again && types[i] != KDT_SQL_TYPE) {
+                ADD_FAILURE() << where << " is marked changed";
+            }
+        }
+        was = std::move(now);
         for (short i = 0; i < kColumns; ++i) {
             const EsqlVar &want = fresh->sqlvar[i];
             const EsqlVar &got = kept.sqlda->sqlvar[i];
@@ -155,6 +189,52 @@ TEST(KeptInput, RefillIsTheNewAreaOfTheSameRow)
     }
     fsql_free_kept_input(&kept);
     for (short i = 0; i < kColumns; ++i)
+        dsc[i].value = nullptr; // the values are the test's
+    MDscFree(dsc, 1);
+}
+
+// A holder copied (as a kept plan is) refills the area as the holder would
+// and points it at its own marks; the other one refilled after it writes
+// every column again instead of trusting what it held before.
+TEST(KeptInput, ACopiedHolderAndTheOriginalRefillTheSameArea)
+{
+    const char *names[] = {"S8", "LO"};
+    const short types[] = {KDT_STR_TYPE, KDT_LONG_TYPE};
+    const short lengths[] = {8, 4};
+    MDscEl *dsc = nullptr;
+    ASSERT_EQ(MDscCreate(&dsc, 0, 0, nullptr, 2, names, types, lengths), RC_OK);
+    const char *a_text = "AAA", *b_text = "BB";
+    const int32_t a_number = 1, b_number = 2;
+    const std::vector<const void *> a = {a_text, &a_number}, b = {b_text, &b_number};
+    dsc[0].value = const_cast<char *>(a_text);
+    dsc[1].value = const_cast<int32_t *>(&a_number);
+    FsqlKeptInput kept;
+    ASSERT_EQ(fsql_keep_input(dsc, &kept), RC_OK);
+    ASSERT_EQ(fsql_refill_input(&kept, a.data()), RC_OK);
+    FsqlKeptInput copy = kept;
+    // Each refill in turn holds what a new area of its row holds.
+    const struct Step {
+        FsqlKeptInput *holder;
+        const std::vector<const void *> *row;
+    } steps[] = {{&copy, &b}, {&kept, &a}, {&kept, &a}, {&copy, &b}, {&copy, &a}};
+    for (size_t n = 0; n < sizeof steps / sizeof steps[0]; ++n) {
+        const Step &step = steps[n];
+        for (short i = 0; i < 2; ++i)
+            dsc[i].value = const_cast<void *>((*step.row)[static_cast<size_t>(i)]);
+        SQLDA *fresh = nullptr;
+        ASSERT_EQ(FSQL_CreateSQLDAByMDsc(dsc, &fresh, 1, 1), RC_OK);
+        ASSERT_EQ(fsql_refill_input(step.holder, step.row->data()), RC_OK);
+        EXPECT_EQ(kept.sqlda->changed, step.holder->changed.data()) << n;
+        for (short i = 0; i < 2; ++i) {
+            const size_t size = static_cast<size_t>(lengths[i]) + (i == 0 ? 1 : 0);
+            EXPECT_EQ(kept.sqlda->sqlvar[i].sqllen, fresh->sqlvar[i].sqllen) << n;
+            EXPECT_EQ(std::string(kept.sqlda->sqlvar[i].sqldata, size), std::string(fresh->sqlvar[i].sqldata, size))
+                << names[i] << " at step " << n;
+        }
+        FSQL_FreeSQLDA(fresh);
+    }
+    fsql_free_kept_input(&kept); // the copy's area is the same
+    for (short i = 0; i < 2; ++i)
         dsc[i].value = nullptr; // the values are the test's
     MDscFree(dsc, 1);
 }

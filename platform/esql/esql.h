@@ -67,6 +67,17 @@ struct EsqlSqlda {
     // The texts lie in a block of the area's own, which the engine may write
     // to for the length of one call (putting back what it wrote).
     bool own_block = false;
+    // An area refilled from run to run may say which of its columns changed
+    // since its last filling: fill names this filling (unique in the
+    // process, 0 when the area says nothing), previous_fill the one before
+    // it (0 when none is known), and changed, one mark per column, is 0 for
+    // a column whose type, length, NULL-ness, data place and data bytes are
+    // all those of the previous filling. An engine that bound the previous
+    // filling of this very area to a statement needs to bind only the marked
+    // columns again; any other binds all.
+    uint64_t fill = 0;
+    uint64_t previous_fill = 0;
+    const unsigned char *changed = nullptr;
 };
 
 // ---- decimals ---------------------------------------------------------------

@@ -333,6 +333,10 @@ private:
         std::string bytes;
     };
     std::vector<Source> sources_;
+    // The filling of an area (EsqlSqlda::fill) that every text of texts_ was
+    // made from, 0 when none is known: a run of its next filling makes the
+    // texts of the columns it marks changed alone.
+    uint64_t texts_fill_ = 0;
     // The parameter's text (and NULL or not) for the column, made afresh
     // unless the column is the one it was made from.
     int32_t param_text(size_t i, const EsqlVar &var);
@@ -2287,10 +2291,18 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result)
     std::vector<const char *> &values = values_;
     // The parameter count never changes: the texts and their sources are
     // made once and kept from run to run.
+    const bool same_count = texts.size() == static_cast<size_t>(given);
     texts.resize(static_cast<size_t>(given));
     values.resize(static_cast<size_t>(given), nullptr);
     sources_.resize(static_cast<size_t>(given));
-    for (int i = 0; i < given; ++i)
+    const unsigned char *const changed = same_count && in != nullptr && in->changed != nullptr &&
+            in->previous_fill != 0 && in->previous_fill == texts_fill_
+        ? in->changed
+        : nullptr;
+    texts_fill_ = 0; // until every text is made
+    for (int i = 0; i < given; ++i) {
+        if (changed != nullptr && changed[i] == 0)
+            continue;
         if (int32_t rc = param_text(static_cast<size_t>(i), in->sqlvar[i])) {
             // What was read before the failure is not known to be kept.
             for (Source &s : sources_)
@@ -2303,6 +2315,8 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result)
             }
             return rc;
         }
+    }
+    texts_fill_ = in != nullptr ? in->fill : 0;
     std::vector<Result> &results = results_;
     PGconn *conn = engine->conn();
     const bool read_only = tr_.verb == EsqlTranslation::Select && !tr_.locks;

@@ -362,7 +362,9 @@ int busy_wait(void *timeout_ms, int count)
 // caller's area: the bindings outlive the call. A copy is replaced only
 // while its parameter is bound again, and the copies live until the
 // statement's bindings are cleared (the statement is given back to its pool
-// or finalized before its owner lets them go).
+// or finalized before its owner lets them go). An area that says which of its
+// columns changed since the filling bound last (EsqlSqlda::changed) has only
+// those looked at.
 class SqliteBindings {
 public:
     // Binds the area's values to the statement (reset, its parameter count
@@ -370,9 +372,18 @@ public:
     int32_t bind(sqlite3 *db, sqlite3_stmt *stmt, const EsqlSqlda &in)
     {
         const size_t given = static_cast<size_t>(in.sqld);
-        if (params_.size() != given)
+        if (params_.size() != given) {
             params_ = std::vector<Param>(given); // the parameter count never changes: once
+            bound_fill_ = 0;
+        }
+        // After the previous filling of the same area was bound, the columns
+        // it marks unchanged hold their bound values still.
+        const unsigned char *const changed =
+            in.changed != nullptr && in.previous_fill != 0 && in.previous_fill == bound_fill_ ? in.changed : nullptr;
+        bound_fill_ = 0; // until every parameter is bound
         for (size_t i = 0; i < given; ++i) {
+            if (changed != nullptr && changed[i] == 0)
+                continue;
             const EsqlVar &var = in.sqlvar[i];
             Param &p = params_[i];
             const bool null = (var.sqlind && *var.sqlind < 0) || !var.sqldata;
@@ -419,6 +430,7 @@ public:
             p.kind = v.kind;
             p.known = true;
         }
+        bound_fill_ = in.fill;
         return 0;
     }
 
@@ -429,6 +441,7 @@ public:
             p.known = false;
             p.column_known = false;
         }
+        bound_fill_ = 0;
     }
 
 private:
@@ -483,6 +496,9 @@ private:
         }
     };
     std::vector<Param> params_;
+    // The filling of an area (EsqlSqlda::fill) whose every value the
+    // parameters hold, 0 when none is known.
+    uint64_t bound_fill_ = 0;
 };
 
 class SqlitePrepared : public EsqlPrepared {

@@ -152,6 +152,54 @@ TEST_F(EsqlRerun, EachRunStoresItsOwnValues)
     EXPECT_EQ(kept[20], "21|xw|2");
 }
 
+// An area that says which of its columns changed since its last filling
+// has those bound again after a run of that filling; after a filling that
+// did not run, or a run that failed, every column is bound again.
+TEST_F(EsqlRerun, AnAreaSaysWhichColumnsChanged)
+{
+    EsqlId *st = esql_lookup("marked_ins", ESQL_FOR_STATEMENT);
+    ASSERT_EQ(esql_prepare(st, "INSERT INTO kept VALUES (?, ?, ?)"), 0) << esql_ca()->sqlerrm;
+    TestArea in;
+    in.integer(0).text("aa", 4).integer(1);
+    EsqlSqlda *area = in.area();
+    std::vector<unsigned char> changed(3, 1);
+    area->changed = changed.data();
+    uint64_t fill = 0;
+    // The next filling: the run, the text and the number (null: as it is),
+    // with its marks.
+    auto refill = [&](int32_t run, const char *t, const int32_t *n, std::vector<unsigned char> marks) {
+        std::memcpy(area->sqlvar[0].sqldata, &run, sizeof run);
+        if (t != nullptr)
+            std::memcpy(area->sqlvar[1].sqldata, t, 2);
+        if (n != nullptr)
+            std::memcpy(area->sqlvar[2].sqldata, n, sizeof *n);
+        changed = std::move(marks);
+        area->changed = changed.data();
+        area->previous_fill = fill;
+        area->fill = ++fill;
+    };
+    const int32_t two = 2, three = 3;
+    refill(1, nullptr, nullptr, {1, 1, 1});
+    ASSERT_EQ(esql_execute(st, area, nullptr), 0) << esql_ca()->sqlerrm;
+    refill(2, "bb", nullptr, {1, 1, 0});
+    ASSERT_EQ(esql_execute(st, area, nullptr), 0) << esql_ca()->sqlerrm;
+    refill(3, nullptr, nullptr, {1, 0, 0});
+    ASSERT_EQ(esql_execute(st, area, nullptr), 0) << esql_ca()->sqlerrm;
+    refill(4, "cc", &two, {1, 1, 1}); // not run
+    refill(5, nullptr, nullptr, {1, 0, 0});
+    ASSERT_EQ(esql_execute(st, area, nullptr), 0) << esql_ca()->sqlerrm;
+    refill(6, "dd", &three, {1, 1, 1});
+    area->sqlvar[2].sqltype = 99;
+    EXPECT_EQ(esql_execute(st, area, nullptr), -1211);
+    area->sqlvar[2].sqltype = ESQL_INT;
+    refill(7, nullptr, nullptr, {1, 0, 0});
+    ASSERT_EQ(esql_execute(st, area, nullptr), 0) << esql_ca()->sqlerrm;
+    refill(8, "ee", nullptr, {1, 1, 0});
+    ASSERT_EQ(esql_execute(st, area, nullptr), 0) << esql_ca()->sqlerrm;
+    esql_free(st);
+    EXPECT_EQ(rows("kept"), (std::vector<std::string>{"1|aa|1", "2|bb|1", "3|bb|1", "5|cc|2", "7|dd|3", "8|ee|3"}));
+}
+
 // A cursor opened again and again with changing values finds what a cursor
 // prepared for that one opening finds.
 TEST_F(EsqlRerun, EachOpeningFindsByItsOwnValues)
