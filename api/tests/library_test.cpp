@@ -151,8 +151,8 @@ TEST(ApiLibrary, ExportsExactlyTheNamesOfItsVersionScript)
 
 // The window part binds Qt and the system libraries by their versioned
 // names; all it takes from the library are the library's own exports (names
-// of the implementation, "__" and a word such as a sanitizer's, aside, and
-// so are the names a sanitizer runtime that the part links defines).
+// of the implementation, "__" and a word such as a sanitizer's, aside; so
+// are those of a sanitizer runtime that the part links as a library).
 TEST(ApiLibrary, TheWindowPartNeedsOnlyTheLibrarysExports)
 {
     const std::string part = VPDMAPI_WINDOW_FILE;
