@@ -158,6 +158,9 @@ int PRL_RollBackDB(void);
 short PRL_GetAuthReqFlag(void);
 /* Switching the checks off needs a logged-in user of type 7. */
 void PRL_SetAuthReqFlag(short flag);
+/* A copy of the first object inserted since the last call, log-out or
+ * connect (1; 5 when there is none); the slot is emptied either way, and a
+ * NULL handle only empties it. */
 int PRL_GetLastInsert(ApiDescrHandle *handle);
 
 /* ---- Query sets and condition arrays ----------------------------------- */

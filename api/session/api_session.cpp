@@ -77,6 +77,14 @@ Rc credentials_given(const std::string &name, const char *password)
     return rc;
 }
 
+// Frees the remembered last inserted object, which the library owns.
+void forget_last_insert()
+{
+    ProcSettings *s = settings_get();
+    MDscFree(static_cast<MDscEl *>(s->last_inserted), 1);
+    s->last_inserted = nullptr;
+}
+
 } // namespace
 
 namespace api {
@@ -176,6 +184,9 @@ VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*applicat
         s->unattended = 1;
         s->interactive = 0;
         api::reset_checkout_state();
+        // An earlier session ended by a disconnect or a lost connection,
+        // not by PRL_Logout: its last inserted object is not this one's.
+        forget_last_insert();
     }
     if (rc == RC_OK) {
         api::trace(fn, "line 6", "connecting to database");
@@ -347,11 +358,7 @@ VPDMAPI_EXPORT int PRL_Logout(void)
     if (PRL_IsLoggedIn(1) != 1)
         return 3;
     prl_sess_set_logged_in(0);
-    ProcSettings *s = settings_get();
-    if (s->last_inserted != nullptr) {
-        MDscFree(static_cast<MDscEl *>(s->last_inserted), 1);
-        s->last_inserted = nullptr;
-    }
+    forget_last_insert();
     return 1;
 }
 

@@ -30,6 +30,17 @@ namespace apitest {
 
 inline constexpr const char *kGatewayPassword = "gate-pw1";
 
+// Ends the library's session as a caller must: log out, then disconnect.
+// That releases what the session kept for the process (its last inserted
+// object, the type dependences read from its database), so that the next
+// test's session starts as a fresh host's.
+inline void end_session()
+{
+    if (PRL_IsLoggedIn(0) == 1)
+        PRL_Logout();
+    PRL_Disconnect();
+}
+
 class ApiDbTest : public sessiontest::SessionDbTest {
 protected:
     void SetUp() override
@@ -64,7 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        PRL_Disconnect();
+        end_session();
         fresh_process();
         unsetenv("VPDM_SPEC_DEBUG");
         unsetenv("VPDM_HEADLESS");

@@ -117,6 +117,27 @@ std::set<std::string> dynamic_names()
     return dynamic_names(VPDMAPI_LIBRARY, "--defined-only");
 }
 
+// The names that the sanitizers' runtimes among a file's libraries define;
+// none for a file built without sanitizers. GCC links these runtimes as
+// shared libraries, so that a sanitized file's calls of the C library bind
+// to their interceptors, whose names carry no version.
+std::set<std::string> sanitizer_runtime_names(const std::string &file)
+{
+    std::set<std::string> names;
+    std::istringstream lines(command_output("ldd '" + file + "'"));
+    for (std::string line; std::getline(lines, line);) {
+        // "libasan.so.8 => /lib/x86_64-linux-gnu/libasan.so.8 (0x...)"
+        std::istringstream fields(line);
+        std::string soname, arrow, path;
+        fields >> soname >> arrow >> path;
+        if (arrow != "=>" || (soname.rfind("libasan.so", 0) != 0 && soname.rfind("libubsan.so", 0) != 0))
+            continue;
+        for (const std::string &name : dynamic_names(path.c_str(), "--defined-only"))
+            names.insert(name);
+    }
+    return names;
+}
+
 TEST(ApiLibrary, ExportsExactlyTheNamesOfItsVersionScript)
 {
     const std::set<std::string> listed = script_names();
@@ -130,7 +151,8 @@ TEST(ApiLibrary, ExportsExactlyTheNamesOfItsVersionScript)
 
 // The window part binds Qt and the system libraries by their versioned
 // names; all it takes from the library are the library's own exports (names
-// of the implementation, "__" and a word such as a sanitizer's, aside).
+// of the implementation, "__" and a word such as a sanitizer's, aside; so
+// are those of a sanitizer runtime that the part links as a library).
 TEST(ApiLibrary, TheWindowPartNeedsOnlyTheLibrarysExports)
 {
     const std::string part = VPDMAPI_WINDOW_FILE;
@@ -138,8 +160,9 @@ TEST(ApiLibrary, TheWindowPartNeedsOnlyTheLibrarysExports)
         GTEST_SKIP() << "built without the window kit";
     const std::set<std::string> listed = script_names();
     const std::set<std::string> needed = dynamic_names(part.c_str(), "--undefined-only", true);
+    const std::set<std::string> runtime = sanitizer_runtime_names(part);
     for (const std::string &name : needed) {
-        if (name.rfind("__", 0) == 0)
+        if (name.rfind("__", 0) == 0 || runtime.count(name) == 1)
             continue;
         EXPECT_EQ(listed.count(name), 1u) << "the window part needs a name the library does not export: " << name;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/api_common.h"
+#include "api/tests/api_fixture.h"
 #include "core/result.h"
 #include "core/settings.h"
 #include "db/prl_session.h"
@@ -55,7 +56,7 @@ protected:
             PRL_QueryClose(h);
         if (stored_ != nullptr)
             PRL_DescrFree(&stored_);
-        prl_sess_set_logged_in(0);
+        apitest::end_session();
         MbcDb::TearDown();
     }
     static ApiDescrHandle descr(const Values &values)

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "api/api_common.h"
+#include "api/tests/api_fixture.h"
 #include "core/settings.h"
 #include "db/prl_session.h"
 #include "mbc/tests/mbc_fixture.h"
@@ -77,7 +78,7 @@ protected:
     }
     void TearDown() override
     {
-        prl_sess_set_logged_in(0);
+        apitest::end_session();
         MbcDb::TearDown();
     }
     void put_back()

@@ -61,6 +61,26 @@ TEST_F(ApiValues, TheFirstInsertedRowIsHandedOutOnce)
     api_codes();
 }
 
+// A disconnect from the logged-in state ends the log-in: the next
+// connection hands out only what is inserted in it.
+TEST_F(ApiValues, ARowInsertedBeforeADisconnectIsNotHandedOutAfterIt)
+{
+    log_in("admin", "secret1");
+    ASSERT_EQ(insert_project("PA"), RC_OK) << join(api_codes());
+    EXPECT_EQ(PRL_CommitDB(), 1);
+    PRL_Disconnect();
+    log_in("admin", "secret1");
+    ApiDescrHandle last = nullptr;
+    EXPECT_EQ(PRL_GetLastInsert(&last), 5);
+    ASSERT_EQ(insert_project("PB"), RC_OK) << join(api_codes());
+    ASSERT_EQ(PRL_GetLastInsert(&last), 1);
+    char id[16] = {};
+    EXPECT_EQ(PRL_DescrGetAttr(last, "PROJECT_ID", id, sizeof id, nullptr), 1);
+    EXPECT_STREQ(id, "PB");
+    PRL_DescrFree(&last);
+    PRL_RollBackDB();
+}
+
 TEST_F(ApiValues, PasswordFormsNeedAConnectionAndABufferThatFits)
 {
     char buf[32];

@@ -11,6 +11,7 @@
 
 #include "api/api_common.h"
 #include "api/api_query.h"
+#include "api/tests/api_fixture.h"
 #include "core/mdsc_owner.h"
 #include "core/result.h"
 #include "vault/cocommon.h"
@@ -43,10 +44,8 @@ protected:
             PRL_QueryClose(&q);
         PRL_FreeQBLSelectSet(&sel_);
         api::reset_checkout_state();
-        ProcSettings *s = settings_get();
-        s->session_open = 0;
-        s->db_connected = 0;
-        s->api_mode = 0;
+        apitest::end_session();
+        settings_get()->api_mode = 0;
         CheckOutDb::TearDown();
     }
     // A registered result of DOC rows (key, revision) without ZZ_SEL_MARK,

@@ -30,6 +30,7 @@
 
 #include "api/api_common.h"
 #include "api/api_query.h"
+#include "api/tests/api_fixture.h"
 #include "core/result.h"
 #include "vault/cocommon.h"
 #include "vault/rbjournal.h"
@@ -81,10 +82,8 @@ protected:
     {
         PRL_FreeQBLSelectSet(&sel_);
         api::reset_checkout_state();
-        ProcSettings *s = settings_get();
-        s->session_open = 0;
-        s->db_connected = 0;
-        s->api_mode = 0;
+        apitest::end_session();
+        settings_get()->api_mode = 0;
         CheckOutDb::TearDown();
     }
     // A registered result of DOC rows (key, revision).

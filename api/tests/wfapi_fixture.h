@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "api/api_common.h"
+#include "api/tests/api_fixture.h"
 #include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
@@ -143,10 +144,8 @@ protected:
     void TearDown() override
     {
         FRB_SetFree();
-        ProcSettings *s = settings_get();
-        s->session_open = 0;
-        s->db_connected = 0;
-        s->api_mode = 0;
+        apitest::end_session();
+        settings_get()->api_mode = 0;
         settings_get()->notifications_on = 1;
         GLOS_FreeAll();
         DICT_FreeAll();
