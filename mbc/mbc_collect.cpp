@@ -120,11 +120,11 @@ Rc MBC_SetRows(Set *set, const char *cls, mbc::Rows &out)
     return mbc::rows_of(static_cast<Array *>(obj), out);
 }
 
-Rc MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row)
+Rc MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row, const MDscEl *extra)
 {
     // The status travels with the row: setting it afterwards would walk the rows.
     MDscOwner values;
-    if (mbc::union_of_into(object, nullptr, values) != RC_OK)
+    if (mbc::union_of_into(object, extra, values) != RC_OK)
         return RC_FAILED;
     const Rc put = mbc::has(values.d, "VAULT_STATUS") ? mbc::set_short(values.d, "VAULT_STATUS", status)
                                                       : mbc::add_short(values, "VAULT_STATUS", status);

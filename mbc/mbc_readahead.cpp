@@ -16,9 +16,11 @@
 
 namespace {
 
-// Parents read ahead by one select: the statement's text stays short and
-// its conditions few.
+// Parents read ahead by one select, and the most characters its condition
+// takes (a parent beyond it is read alone): the statement's text stays well
+// inside what the SQL layer takes and its conditions few.
 constexpr std::size_t kBlock = 100;
+constexpr std::size_t kMaxCondition = 16000;
 
 // The logical objects' key rows come from the class that references them
 // with reference type 4 (as MBC_GetRealObjectClass reads them).
@@ -120,7 +122,7 @@ std::string row_key(const std::string &cls, const MDscEl *ident, const MDscEl *r
         else if (name != key.d[0].name)
             continue;
         const std::string id = MBC_KeyRowsId(cls.c_str(), key.d);
-        if (st.key_rows.count(id) != 0 || wanted.count(v) != 0)
+        if (st.key_rows.count(id) != 0 || wanted.count(v) != 0 || list.size() + v.size() + 3 > kMaxCondition)
             continue;
         wanted.emplace(v, id);
         list += (list.empty() ? "'" : ",'") + v + "'";
@@ -160,12 +162,16 @@ std::string row_key(const std::string &cls, const MDscEl *ident, const MDscEl *r
         std::string key, term;
         if (at < first || str_rtrimmed(row.real_class.c_str()) != cls || !ident_key(cls, row.ident.d, key, term))
             continue;
+        auto known = wanted.find(key);
+        if (known == wanted.end()) {
+            if (condition.size() + term.size() + 7 > kMaxCondition)
+                continue;
+            condition += (condition.empty() ? " WHERE " : " OR ") + term;
+            known = wanted.emplace(key, std::vector<MbcAheadRow *>{}).first;
+        }
         if (layout == nullptr)
             layout = row.ident.d;
-        auto &same = wanted[key];
-        if (same.empty())
-            condition += (condition.empty() ? " WHERE " : " OR ") + term;
-        same.push_back(&row);
+        known->second.push_back(&row);
     }
     if (wanted.size() < 2)
         return RC_OK;
