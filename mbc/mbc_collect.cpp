@@ -11,6 +11,7 @@
 #include "core/trace.h"
 #include "meta/catalogue/catalogue.h"
 #include "mbc/mbc_meta.h"
+#include "mbc/mbc_readahead.h"
 #include "mbc/mbc_settings.h"
 #include "mbc/mbc_state.h"
 #include "vault/vaultset.h"
@@ -119,11 +120,11 @@ Rc MBC_SetRows(Set *set, const char *cls, mbc::Rows &out)
     return mbc::rows_of(static_cast<Array *>(obj), out);
 }
 
-Rc MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row)
+Rc MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row, const MDscEl *extra)
 {
     // The status travels with the row: setting it afterwards would walk the rows.
     MDscOwner values;
-    if (mbc::union_of_into(object, nullptr, values) != RC_OK)
+    if (mbc::union_of_into(object, extra, values) != RC_OK)
         return RC_FAILED;
     const Rc put = mbc::has(values.d, "VAULT_STATUS") ? mbc::set_short(values.d, "VAULT_STATUS", status)
                                                       : mbc::add_short(values, "VAULT_STATUS", status);
@@ -221,14 +222,31 @@ Rc MBC_GetRuleSourceObjectsToSet(const char *rule_class, Set *set, short interac
     mbc::Rows affected;
     if (MBC_GetRuleSourceObjs(rule_class, 6, role_class, affected) != RC_OK)
         return RC_FAILED;
-    for (const mbc::Row &row : affected) {
-        std::string logical_class;
-        MDscOwner logical;
-        if (MBC_GetAffectedObjsBySrc(role_class.c_str(), row.get(), logical_class, logical, rule_class) != RC_OK)
-            return RC_FAILED;
+    // While the run keeps its key rows, the parents' key rows and real
+    // objects are read a block at a time (mbc_readahead.h).
+    const MbcLogicalOf logical_of = [&](const MDscEl *row, std::string &logical_class, MDscOwner &logical) {
+        return MBC_GetAffectedObjsBySrc(role_class.c_str(), row, logical_class, logical, rule_class);
+    };
+    MbcReadAhead ahead;
+    for (std::size_t i = 0; i < affected.size(); ++i) {
+        const mbc::Row &row = affected[i];
+        Rc rc = RC_OK;
+        if (mbc_state().keep_key_rows && i >= ahead.end &&
+            (rc = MBC_ReadAhead(affected, i, logical_of, end_mode, ahead)) != RC_OK)
+            return rc;
         std::string real_class;
         mbc::Row real;
-        Rc rc = MBC_GetRealObjectClass(logical_class.c_str(), logical.d, 4, real_class, real, 0, end_mode);
+        if (const auto read = ahead.rows.find(i); read != ahead.rows.end()) {
+            real_class = read->second.real_class;
+            rc = MBC_AheadReal(read->second, real, end_mode);
+            ahead.rows.erase(read);
+        } else {
+            std::string logical_class;
+            MDscOwner logical;
+            if (logical_of(row.get(), logical_class, logical) != RC_OK)
+                return RC_FAILED;
+            rc = MBC_GetRealObjectClass(logical_class.c_str(), logical.d, 4, real_class, real, 0, end_mode);
+        }
         if (rc == RC_NOT_FOUND)
             continue; // the parent no longer exists
         if (rc != RC_OK)

@@ -43,8 +43,10 @@ struct Array;
 Rc MBC_ClearMBCSet(Set *set, short kind);
 // The rows of the class's element (copies).
 [[nodiscard]] Rc MBC_SetRows(Set *set, const char *cls, mbc::Rows &out);
-// Appends the object to the Array with its VAULT_STATUS (its row number in *row).
-[[nodiscard]] Rc MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row);
+// Appends the object to the Array with its VAULT_STATUS (its row number in
+// *row); extra's elements that the object lacks go with it.
+[[nodiscard]] Rc MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row,
+                               const MDscEl *extra = nullptr);
 // Sets VAULT_STATUS of the object's row in the set.
 Rc MBC_SetVaultStatus(Set *set, const char *cls, const MDscEl *object, short status);
 

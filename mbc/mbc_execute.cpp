@@ -214,13 +214,14 @@ Rc MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::R
         return rc;
     // The new revision in NEW_MBC_SET (the map above says it is not there yet).
     if (st.new_set != nullptr) {
+        // The row as stored with ZZ_SEL_MARK 1 when the row has none (its
+        // own, else).
         DataObj *member = SetGetAddressByName(st.new_set, ("VAULT_" + str_rtrimmed(cls)).c_str());
-        MDscOwner registered;
-        if (mbc::union_of_into(stored.front().get(), nullptr, registered) != RC_OK ||
-            mbc::add_short(registered, "ZZ_SEL_MARK", 1) != RC_OK)
+        MDscOwner mark;
+        if (mbc::add_short(mark, "ZZ_SEL_MARK", 1) != RC_OK)
             return RC_FAILED;
         if (member != nullptr && member->kind == OBJ_ARRAY &&
-            MBC_AppendRow(static_cast<Array *>(member), registered.d, 0, nullptr) != RC_OK)
+            MBC_AppendRow(static_cast<Array *>(member), stored.front().get(), 0, nullptr, mark.d) != RC_OK)
             return RC_FAILED;
     }
     st.new_revisions[key] = mbc::copy_of(stored.front().get());

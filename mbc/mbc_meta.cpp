@@ -195,15 +195,21 @@ Rc MBC_GetRuleObjects(const char *rule_class, const MDscEl *rule, const char *ru
     return MBC_GetObjsArray(role, rule, out);
 }
 
+std::string MBC_KeyRowsId(const char *key_class, const MDscEl *key)
+{
+    std::string id = str_rtrimmed(key_class);
+    for (short i = 0; key && key[i].name; ++i)
+        id += std::string("|") + key[i].name + "=" + mbc::text(key, key[i].name);
+    return id;
+}
+
 Rc MBC_KeyRows(const char *key_class, const MDscEl *key, mbc::Rows &out)
 {
     out.clear();
     MbcRunState &st = mbc_state();
     if (!st.keep_key_rows)
         return mbc::select_rows(key_class, key, out, 2);
-    std::string id = str_rtrimmed(key_class);
-    for (short i = 0; key && key[i].name; ++i)
-        id += std::string("|") + key[i].name + "=" + mbc::text(key, key[i].name);
+    const std::string id = MBC_KeyRowsId(key_class, key);
     auto known = st.key_rows.find(id);
     if (known == st.key_rows.end()) {
         mbc::Rows rows;
@@ -235,10 +241,10 @@ Rc MBC_ComposeRealObjectKeys(const char *key_class, const MDscEl *logical, mbc::
     return RC_OK;
 }
 
-Rc MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, short ref_type, std::string &real_class,
-                          mbc::Row &real, short create, short end_mode)
+Rc MBC_RealObjectIdent(const char *logical_class, const MDscEl *logical, short ref_type, std::string &real_class,
+                       MDscOwner &ident)
 {
-    real.reset();
+    ident.reset();
     real_class = mbc::text(logical, "OBJECT_CLASS");
     if (real_class.empty())
         return RC_FAILED;
@@ -248,7 +254,6 @@ Rc MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, shor
     mbc::Rows keys;
     if (MBC_ComposeRealObjectKeys(keys_role.cls.c_str(), logical, keys) != RC_OK)
         return RC_FAILED;
-    MDscOwner ident;
     void *block = nullptr;
     if (MDscCreateIdentObj(ident.out(), 0, 1, &block, real_class.c_str(), 0) != RC_OK)
         return RC_FAILED;
@@ -259,6 +264,16 @@ Rc MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, shor
         if (mbc::set_text(ident.d, ident.d[i].name, mbc::text(keys[i].get(), "CLASS_KEY").c_str()) != RC_OK)
             return RC_FAILED;
     }
+    return RC_OK;
+}
+
+Rc MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, short ref_type, std::string &real_class,
+                          mbc::Row &real, short create, short end_mode)
+{
+    real.reset();
+    MDscOwner ident;
+    if (MBC_RealObjectIdent(logical_class, logical, ref_type, real_class, ident) != RC_OK)
+        return RC_FAILED;
     mbc::Rows found;
     Rc rc = mbc::select_rows(real_class.c_str(), ident.d, found, end_mode);
     if (rc == RC_OK) {

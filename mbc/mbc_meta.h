@@ -51,6 +51,11 @@ struct RoleRef {
 [[nodiscard]] Rc MBC_GetRuleObjects(const char *rule_class, const MDscEl *rule, const char *rule_obj_class,
                                     mbc::Rows &out);
 
+// The identifier of the real object behind a logical object (a row holding
+// OBJECT_CLASS and OBJECT_ID), its values from the logical object's key rows
+// of the class that references it with ref_type: 1, 3 error.
+[[nodiscard]] Rc MBC_RealObjectIdent(const char *logical_class, const MDscEl *logical, short ref_type,
+                                     std::string &real_class, MDscOwner &ident);
 // The real object behind a logical object (a row holding OBJECT_CLASS and
 // OBJECT_ID): 1 found or created, 5 not found, 3 error.
 [[nodiscard]] Rc MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, short ref_type,
@@ -64,6 +69,9 @@ struct RoleRef {
 // The key rows of the class with the key values (in the order the select
 // gives them), read once per run while the run keeps them; 5 when none.
 [[nodiscard]] Rc MBC_KeyRows(const char *key_class, const MDscEl *key, mbc::Rows &out);
+// The name under which the run keeps the key rows of the class with the key
+// values (the run state's key_rows).
+[[nodiscard]] std::string MBC_KeyRowsId(const char *key_class, const MDscEl *key);
 // The logical object of the change with that OBJECT_ID (its full row).
 [[nodiscard]] Rc MBC_GetLogicalObject(const MDscEl *change, const std::string &object_id, std::string &logical_class,
                                       mbc::Row &out);

@@ -126,6 +126,35 @@ TEST_F(Perform, EachParentsCheckInEndsItsOwnOldRevision)
               (std::vector<std::string>{"P|A|B", "Q|A|B"}));
 }
 
+// The collection reads its parents' key rows and items a block at a time:
+// more parents than a block, one whose key cannot stand in a select's text
+// and one whose item is gone (passed over) each come out as read alone.
+TEST_F(Perform, ParentsCollectedInBlocksAreTheParentsReadOneByOne)
+{
+    std::vector<std::string> parents{"OBJ-P"}, keys;
+    for (int i = 0; i < 120; ++i)
+        keys.push_back("Q" + std::to_string(i));
+    keys.push_back("Q!1");
+    for (const std::string &k : keys) {
+        item(k.c_str());
+        ps(k.c_str(), "Y", "10", 1);
+        logical("C", "OBJ-" + k, "ITEM", {k, "A"});
+        parents.push_back("OBJ-" + k);
+    }
+    logical("C", "OBJ-GONE", "ITEM", {"GONE", "A"});
+    parents.insert(parents.begin() + 50, "OBJ-GONE");
+    rule("C", {"1", 10, 2, 4, 2, {{"OBJ-Y", 1, 0}, {"OBJ-X", 1, 1}}, parents});
+    ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT COUNT(*) FROM ITEM WHERE REVISION = 'B'"), (std::vector<std::string>{"122"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM CHECK_ITEM"), (std::vector<std::string>{"122"}));
+    for (const char *k : {"Q0", "Q99", "Q100", "Q119", "Q!1"}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(links(k, "B"), (std::vector<std::string>{"X|10|2|10"}));
+    }
+    EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"X|10|2|10", "X|20|2|20", "Z|30|1|30"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'GONE'"), (std::vector<std::string>{"0"}));
+}
+
 TEST_F(Perform, RemoveLimitedToAFindNumberDeletesOnlyThatLink)
 {
     put("MBC_OBJECTS",
