@@ -27,7 +27,9 @@
 // through the bulk path, and dropped at exit. Not part of the test run.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -395,6 +397,27 @@ void tree(benchmark::State &state, bool pg, bool where_used)
 
 // ---- reference ------------------------------------------------------------
 
+// The reference's file is written as the build writes its tree file: over
+// in place, cut at its end when closed (a file truncated to nothing is
+// written out to disk at its close by the file system).
+FILE *open_in_place(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0666);
+    FILE *f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !f)
+        ::close(fd);
+    return f;
+}
+
+void close_in_place(FILE *f)
+{
+    struct stat st {};
+    const off_t end = std::fflush(f) == 0 ? ::ftello(f) : -1;
+    if (end >= 0 && ::fstat(::fileno(f), &st) == 0 && st.st_size > end)
+        (void)::ftruncate(::fileno(f), end);
+    std::fclose(f);
+}
+
 void tree_ref(benchmark::State &state, bool pg, bool where_used)
 {
     if (!use(state, pg))
@@ -430,7 +453,7 @@ void tree_ref(benchmark::State &state, bool pg, bool where_used)
     const std::string path = fixture().folder + "/tree_ref.bin";
     double records = 0;
     for (auto _ : state) {
-        FILE *out = std::fopen(path.c_str(), "wb");
+        FILE *out = open_in_place(path);
         SqlCursor *cursor = nullptr;
         long n = 0;
         if (out && open_cursor_flexible(text, sel, values, 1, &cursor) == RC_OK) {
@@ -441,7 +464,7 @@ void tree_ref(benchmark::State &state, bool pg, bool where_used)
             close_cursor(&cursor);
         }
         if (out)
-            std::fclose(out);
+            close_in_place(out);
         if (trans_commit() != RC_OK)
             state.SkipWithError("commit failed");
         if (n == 0) {

@@ -14,6 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/errlog.h"
@@ -69,6 +73,42 @@ struct FileCloser {
     }
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// The tree file is written over in place and cut at its end when closed,
+// not opened by truncation: the file system writes a file truncated to
+// nothing out to disk at its close, which a build would wait for at its
+// next open. The bytes left are those written, as after a truncation.
+FILE *open_rewritten(const char *path)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT, 0666);
+    if (fd < 0)
+        return nullptr;
+    FILE *f = ::fdopen(fd, "wb");
+    if (!f) {
+        const int why = errno;
+        ::close(fd);
+        errno = why;
+    }
+    return f;
+}
+
+// Flushes the file, cuts what lies beyond its end from an earlier content
+// and closes it; 0, else nonzero with errno set.
+int close_rewritten(FILE *f)
+{
+    int rc = std::fflush(f);
+    if (rc == 0) {
+        const off_t end = ::ftello(f);
+        struct stat st {};
+        if (end < 0 || ::fstat(::fileno(f), &st) != 0 || (st.st_size > end && ::ftruncate(::fileno(f), end) != 0))
+            rc = -1;
+    }
+    const int why = errno;
+    if (std::fclose(f) != 0)
+        return -1;
+    errno = why;
+    return rc;
+}
 
 // Keys whose sons one batched statement reads, on a database server (where
 // every statement is a round trip; the embedded engine reads a key at a time
@@ -772,8 +812,10 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
                     return RC_FAILED;
                 Rc copied = MDscCopyValuesByOrder(w.record, ArrayGetMDsc(rows_array), 0);
                 ArrayMDscToBase(rows_array);
-                if (copied != RC_OK || MDscSetValueN(w.record, level_el, 0, &level) != RC_OK)
+                if (copied != RC_OK)
                     return RC_FAILED;
+                // The level: the record's own short, in its values block.
+                std::memcpy(w.record[level_el].value, &level, sizeof level);
                 notify_processing(w);
                 if (write_record(w) != RC_OK)
                     return RC_FAILED;
@@ -921,7 +963,7 @@ Rc DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const sho
     copy.push_back(QueryDescrEl{});
     w.markers = copy.data();
 
-    FilePtr file(std::fopen(tree_path, "wb"));
+    FilePtr file(open_rewritten(tree_path));
     if (!file) {
         const char *why = std::strerror(errno);
         errlog_write(why);
@@ -930,7 +972,7 @@ Rc DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const sho
     w.file = file.get();
     CachedSons *no_sons = nullptr;
     Rc rc = one_level_sons(w, nullptr, 0, std::string(), &no_sons);
-    if (std::fclose(file.release()) != 0 && rc == RC_OK)
+    if (close_rewritten(file.release()) != 0 && rc == RC_OK)
         rc = mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path, std::strerror(errno));
     *record = w.record;
     if (depth_limit && (g_walk.limit == 0 || g_walk.deepest < g_walk.limit))

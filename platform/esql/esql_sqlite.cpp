@@ -1344,6 +1344,12 @@ int32_t SqlitePrepared::run(EsqlSqlda *out)
 
 int32_t open_db(const std::string &path, int flags, sqlite3 **db)
 {
+    // SQLite's tally of the memory it holds takes a global lock and moves
+    // two counters at every allocation and free, several of each a statement
+    // run (this build of SQLite has no lookaside); nothing here reads the
+    // tally nor sets a heap limit. Set before SQLite's first use only, once.
+    static const bool untallied = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)untallied;
     *db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), db, flags, nullptr);
     if (rc != SQLITE_OK) {

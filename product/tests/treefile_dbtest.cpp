@@ -166,6 +166,44 @@ TEST_F(TreeFileDb, DepthLimitsGiveThePreOrderRecordsAndLevels)
     EXPECT_TRUE(codes().empty());
 }
 
+// A tree file is written over what the path held before: a shorter tree
+// leaves no bytes of a longer one behind, a longer one replaces a shorter,
+// byte for byte the file a fresh path gets.
+TEST_F(TreeFileDb, ATreeFileWrittenOverAnEarlierOneHoldsTheNewTreeOnly)
+{
+    auto bytes = [](const std::string &path) {
+        std::string out;
+        if (FILE *f = std::fopen(path.c_str(), "rb")) {
+            char b[4096];
+            for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;)
+                out.append(b, n);
+            std::fclose(f);
+        }
+        return out;
+    };
+    auto build = [&](const std::string &path, short limit) {
+        Markers m("A");
+        auto s = sel();
+        MDscOwner record;
+        EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
+                                      path.c_str(), limit),
+                  RC_OK);
+        return MDscValuesLayout(record.d, nullptr, nullptr);
+    };
+    const std::string fresh_full = temp_file(), fresh_short = temp_file(), reused = temp_file();
+    const int32_t size = build(fresh_full, 0);
+    build(fresh_short, 2);
+    ASSERT_EQ(bytes(fresh_full).size(), 6u * static_cast<size_t>(size));
+    ASSERT_EQ(bytes(fresh_short).size(), 3u * static_cast<size_t>(size));
+    build(reused, 0);
+    EXPECT_EQ(bytes(reused), bytes(fresh_full));
+    build(reused, 2);
+    EXPECT_EQ(bytes(reused), bytes(fresh_short));
+    build(reused, 0);
+    EXPECT_EQ(bytes(reused), bytes(fresh_full));
+    EXPECT_TRUE(codes().empty());
+}
+
 // The batched read keeps the engine's refusals in a message level of its
 // own; where that level cannot be opened the walk goes on and the caller's
 // level stays the current one.
