@@ -258,6 +258,7 @@ std::string try_where(const LoadTry &t, std::vector<QueryDescrEl> &values)
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
+// A described table's column by its name (trailing blanks cut, any case).
 const EsqlVar *described_column(const SQLDA *d, const char *name)
 {
     for (int i = 0; i < d->sqld; ++i)
