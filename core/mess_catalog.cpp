@@ -11,10 +11,13 @@
 #include "core/strutil.h"
 #include "core/trace.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -54,41 +57,77 @@ void mess_free()
     g_loaded = false;
 }
 
+namespace {
+
+// The whole file, or false when it cannot be opened.
+bool read_whole(const char *path, std::string &data)
+{
+    std::FILE *f = std::fopen(path, "rb");
+    if (f == nullptr)
+        return false;
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0)
+        data.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[16384];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        data.append(buf, n);
+    std::fclose(f);
+    return true;
+}
+
+// The next line as a line reader gives it: up to the next line feed (none
+// after a final one), a carriage return before the line feed cut.
+bool next_line(std::string_view data, std::size_t &at, std::string_view &line)
+{
+    if (at >= data.size())
+        return false;
+    const std::size_t feed = data.find('\n', at);
+    const std::size_t end = feed == std::string_view::npos ? data.size() : feed;
+    line = data.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    at = end + 1;
+    return true;
+}
+
+} // namespace
+
 Rc mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *direction)
 {
     TraceScope trace("mess_load_catalogue");
-    std::ifstream in(path);
-    if (!in) {
+    std::string data;
+    if (!read_whole(path, data)) {
         const std::string area = std::string("file ") + path + " not found";
         return mess_report("E-0000-MESS-FILE_NOT_FOUND", area.c_str(), 0);
     }
-    std::vector<std::string> lines;
-    std::string line;
-    long codes = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line[0] == '@')
-            ++codes;
-        lines.push_back(std::move(line));
-    }
-    if (codes == 0) {
-        const std::string text = std::string(path) + " is empty";
-        mess_pause_text(text.c_str());
-        return RC_FAILED;
-    }
+    const auto is_code = [](std::string_view l) { return !l.empty() && l[0] == '@'; };
     std::vector<MessEntry> entries;
-    entries.reserve(static_cast<std::size_t>(codes));
-    const char dir = lines[0].empty() ? '0' : lines[0][0];
-    auto drop_last_newline = [&entries] {
-        if (!entries.empty() && !entries.back().text.empty())
-            entries.back().text.pop_back();
+    // The current entry's text, given to it whole when the next code (or the
+    // end) closes it, without its last line feed.
+    std::string text;
+    auto close_entry = [&entries, &text] {
+        if (entries.empty())
+            return;
+        if (!text.empty())
+            text.pop_back();
+        entries.back().text = text;
+        text.clear();
     };
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::string &l = lines[i];
-        if (!l.empty() && l[0] == '@') {
-            drop_last_newline();
-            std::string code = str_rtrimmed(l.c_str() + 1);
+    std::size_t at = 0;
+    std::string_view l;
+    long codes = 0;
+    char dir = '0';
+    if (next_line(data, at, l)) {
+        dir = l.empty() ? '0' : l[0];
+        codes += is_code(l) ? 1 : 0; // the first line only sets the direction
+    }
+    while (next_line(data, at, l)) {
+        if (is_code(l)) {
+            ++codes;
+            close_entry();
+            // The code ends at the line's first NUL, as a C string would.
+            std::string code = str_rtrimmed(std::string(l.substr(1, l.find('\0') - 1)));
             if (code.size() > MESS_CODE_LEN)
                 code.resize(MESS_CODE_LEN);
             entries.push_back({std::move(code), {}});
@@ -96,13 +135,21 @@ Rc mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *di
         }
         if (entries.empty())
             continue;
-        if (dir == '1')
-            l.erase(0, l.find_first_not_of(' ') == std::string::npos ? l.size() : l.find_first_not_of(' '));
-        std::string &text = entries.back().text;
-        if (text.size() + l.size() + 1 < MESS_TEXT_LEN + 1)
-            text += l + '\n';
+        if (dir == '1') {
+            const std::size_t text_start = l.find_first_not_of(' ');
+            l.remove_prefix(text_start == std::string_view::npos ? l.size() : text_start);
+        }
+        if (text.size() + l.size() + 1 < MESS_TEXT_LEN + 1) {
+            text.append(l);
+            text += '\n';
+        }
     }
-    drop_last_newline();
+    if (codes == 0) {
+        const std::string shown = std::string(path) + " is empty";
+        mess_pause_text(shown.c_str());
+        return RC_FAILED;
+    }
+    close_entry();
     *table = std::move(entries);
     *direction = dir;
     return RC_OK;

@@ -23,6 +23,8 @@
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_ddl.h"
+#include "db/fsql_lists.h"
+#include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
 #include "db/from_meta.h"
 #include "db/session.h"
@@ -174,54 +176,174 @@ const MDscEl *find(const char *name, const char *cls)
     return el != nullptr ? RC_OK : RC_NOT_FOUND;
 }
 
+// One try of the load: a setup table with the values of its key columns.
+// A try of a group that stores rows ends its group: BASE_CONFIG and
+// PROJ_CONFIG are tried from the most to the least particular key.
+struct LoadTry {
+    const char *table;
+    std::vector<const char *> columns;
+    std::vector<std::string> keys;
+    int group;
+};
+
+constexpr const char *kValueColumns[] = {"PREF_NAME", "PREF_VALUE", "CLASS_ID"};
+// Three CHAR(32) columns: the fetched record holds them as texts of 33 bytes each.
+constexpr int kCol = 33;
+
+// The key's conditions of a try, its values appended to the bound ones.
+std::string try_where(const LoadTry &t, std::vector<QueryDescrEl> &values)
+{
+    std::string text;
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        QueryDescrEl v{};
+        sql_list_name(v, t.table, t.columns[i]);
+        v.value = const_cast<char *>(t.keys[i].c_str());
+        values.push_back(v);
+        text += std::string(i == 0 ? " WHERE " : " AND ") + t.columns[i] + "=&" + std::to_string(values.size());
+    }
+    return text;
+}
+
+// Stores one fetched row of a try; *stored is false for a row without a name.
+[[nodiscard]] Rc store_row(const char *record, bool *stored)
+{
+    *stored = false;
+    std::string name = key_of(std::string(record, kCol).c_str());
+    if (name.empty())
+        return RC_OK;
+    std::string value = std::string(record + kCol, kCol).c_str();
+    str_rtrim(value);
+    std::string cls = key_of(std::string(record + 2 * kCol, kCol).c_str());
+    // The value in a buffer of its column's full width, so a copy never reads past it.
+    value.resize(kCol, '\0');
+    MDscEl el{};
+    el.name = const_cast<char *>(name.c_str());
+    el.type = KDT_STR_TYPE;
+    el.length = kCol - 1;
+    el.value = value.data();
+    if (const Rc rc = insert(el, cls.c_str()); rc != RC_OK)
+        return rc;
+    *stored = true;
+    return RC_OK;
+}
+
 // Runs one try of a setup table; *rows gets the number of rows stored.
-[[nodiscard]] Rc load_try(const char *table, const std::vector<const char *> &columns,
-                          const std::vector<std::string> &keys, int *rows)
+[[nodiscard]] Rc load_try(const LoadTry &t, int *rows)
 {
     *rows = 0;
-    std::string text = std::string("SELECT PREF_NAME, PREF_VALUE, CLASS_ID FROM ") + table;
-    for (size_t i = 0; i < columns.size(); ++i)
-        text += std::string(i == 0 ? " WHERE " : " AND ") + columns[i] + "=&" + std::to_string(i + 1);
+    std::vector<QueryDescrEl> values;
+    values.reserve(t.columns.size() + 1);
+    std::string text = std::string("SELECT PREF_NAME, PREF_VALUE, CLASS_ID FROM ") + t.table + try_where(t, values);
+    values.push_back(QueryDescrEl{});
     text += " ORDER BY ZZ_ID";
     SelListEl sel[4] = {};
-    const char *sel_cols[] = {"PREF_NAME", "PREF_VALUE", "CLASS_ID"};
-    for (int i = 0; i < 3; ++i) {
-        sql_list_name(sel[i], table, sel_cols[i]);
-    }
-    std::vector<QueryDescrEl> values(columns.size() + 1);
-    for (size_t i = 0; i < columns.size(); ++i) {
-        values[i] = QueryDescrEl{};
-        sql_list_name(values[i], table, columns[i]);
-        values[i].value = const_cast<char *>(keys[i].c_str());
-    }
+    for (int i = 0; i < 3; ++i)
+        sql_list_name(sel[i], t.table, kValueColumns[i]);
     SqlCursor *cursor = nullptr;
     Rc rc = open_cursor_flexible(text.c_str(), sel, values.data(), 17, &cursor);
     if (rc != RC_OK)
         return rc;
-    // Three CHAR(32) columns: the fetched record holds them as texts of 33 bytes each.
-    constexpr int kCol = 33;
     if (FSQL_CursorRecordLength(cursor) != 3 * kCol) {
         close_cursor(&cursor);
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "STUP_LoadValues");
     }
     char record[3 * kCol + 1] = {};
     while ((rc = exec_fetch(record, sizeof record - 1, cursor)) == RC_OK) {
-        std::string name = key_of(std::string(record, kCol).c_str());
-        if (name.empty())
-            continue;
-        std::string value = std::string(record + kCol, kCol).c_str();
-        str_rtrim(value);
-        std::string cls = key_of(std::string(record + 2 * kCol, kCol).c_str());
-        // The value in a buffer of its column's full width, so a copy never reads past it.
-        value.resize(kCol, '\0');
-        MDscEl el{};
-        el.name = const_cast<char *>(name.c_str());
-        el.type = KDT_STR_TYPE;
-        el.length = kCol - 1;
-        el.value = value.data();
-        if ((rc = insert(el, cls.c_str())) != RC_OK)
+        bool stored = false;
+        if ((rc = store_row(record, &stored)) != RC_OK)
             break;
-        ++*rows;
+        *rows += stored ? 1 : 0;
+    }
+    close_cursor(&cursor);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
+}
+
+// A described table's column by its name (trailing blanks cut, any case).
+const EsqlVar *described_column(const SQLDA *d, const char *name)
+{
+    for (int i = 0; i < d->sqld; ++i)
+        if (d->sqlvar[i].sqlname != nullptr && str_uppered(str_rtrimmed(d->sqlvar[i].sqlname)) == name)
+            return &d->sqlvar[i];
+    return nullptr;
+}
+
+// Whether one select can read every try as the tries one by one would: each
+// table there with its key, value and ZZ_ID columns, the value columns of
+// the same type and width as the first table's. Otherwise the tries run one
+// by one, each meeting (and reporting) what it lacks where it would.
+bool one_select_fits(const std::vector<LoadTry> &tries)
+{
+    const SQLDA *first = nullptr;
+    for (const LoadTry &t : tries) {
+        if (FSQL_TableExists(t.table) != RC_OK)
+            return false;
+        const SQLDA *d = FSQL_GetDescription(t.table);
+        if (d == nullptr)
+            return false;
+        for (const char *c : t.columns)
+            if (described_column(d, c) == nullptr)
+                return false;
+        if (described_column(d, "ZZ_ID") == nullptr)
+            return false;
+        for (const char *c : kValueColumns) {
+            const EsqlVar *v = described_column(d, c);
+            const EsqlVar *w = first != nullptr ? described_column(first, c) : v;
+            if (v == nullptr || w == nullptr || w->sqltype != v->sqltype || w->sqllen != v->sqllen)
+                return false;
+        }
+        if (first == nullptr)
+            first = d;
+    }
+    return true;
+}
+
+// Every try read by one select, its rows in the order of the tries and by
+// ZZ_ID within each, and stored as the tries one by one would store them:
+// the rows of a try whose group an earlier try ended are passed over.
+[[nodiscard]] Rc load_in_one(const std::vector<LoadTry> &tries)
+{
+    std::vector<QueryDescrEl> values;
+    std::string text;
+    for (size_t i = 0; i < tries.size(); ++i)
+        text += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT PREF_NAME, PREF_VALUE, CLASS_ID, ZZ_ID, " +
+            std::to_string(i + 1) + " FROM " + tries[i].table + try_where(tries[i], values);
+    text += " ORDER BY 5, 4";
+    values.push_back(QueryDescrEl{});
+    SelListEl sel[6] = {};
+    for (int i = 0; i < 3; ++i)
+        sql_list_name(sel[i], tries[0].table, kValueColumns[i]);
+    sql_list_name(sel[3], FSQL_CONST_NAME, "I4");
+    sql_list_name(sel[4], FSQL_CONST_NAME, "I4");
+    // The texts, then ZZ_ID and the try's number as aligned 4-byte integers.
+    constexpr int kId = (3 * kCol + 3) / 4 * 4;
+    constexpr int kTry = kId + 4;
+    constexpr int kRecord = kTry + 4;
+    SqlCursor *cursor = nullptr;
+    Rc rc = open_cursor_flexible(text.c_str(), sel, values.data(), 17, &cursor);
+    if (rc != RC_OK)
+        return rc;
+    if (FSQL_CursorRecordLength(cursor) != kRecord) {
+        close_cursor(&cursor);
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "STUP_LoadValues");
+    }
+    std::vector<int> ended(tries.size(), -1); // per group, the try that ended it
+    char record[kRecord + 1] = {};
+    while ((rc = exec_fetch(record, kRecord, cursor)) == RC_OK) {
+        int32_t number = 0;
+        std::memcpy(&number, record + kTry, sizeof number);
+        if (number < 1 || static_cast<size_t>(number) > tries.size()) {
+            rc = mess_report("S-0249-COMM-PROGRAM_ERROR", "STUP_LoadValues");
+            break;
+        }
+        const size_t at = static_cast<size_t>(number - 1);
+        int &end = ended[static_cast<size_t>(tries[at].group)];
+        if (end >= 0 && static_cast<size_t>(end) != at)
+            continue;
+        bool stored = false;
+        if ((rc = store_row(record, &stored)) != RC_OK)
+            break;
+        if (stored)
+            end = static_cast<int>(at);
     }
     close_cursor(&cursor);
     return rc == RC_NOT_FOUND ? RC_OK : rc;
@@ -285,41 +407,38 @@ Rc STUP_LoadValues()
     const int16_t *type = GetCurrentUserType();
     bool no_rights = type == nullptr || *type == -1;
 
-    std::vector<std::vector<std::string>> base_tries;
+    std::vector<LoadTry> tries;
+    auto base = [&](const std::string &proj, const std::string &user) {
+        tries.push_back({"BASE_CONFIG", {"PROJECT_ID", "USER_NAME"}, {proj, user}, 0});
+    };
     if (no_rights) {
-        base_tries = {{"*", "*"}};
+        base("*", "*");
     } else {
-        base_tries.push_back({p, u});
+        base(p, u);
         if (p != "*")
-            base_tries.push_back({"*", u});
-        base_tries.push_back({p, "*"});
+            base("*", u);
+        base(p, "*");
         if (p != "*")
-            base_tries.push_back({"*", "*"});
+            base("*", "*");
     }
-    int rows = 0;
-    for (const auto &keys : base_tries) {
-        Rc rc = load_try("BASE_CONFIG", {"PROJECT_ID", "USER_NAME"}, keys, &rows);
-        if (rc != RC_OK)
+    for (const std::string &key : no_rights || p == "*" ? std::vector<std::string>{"*"}
+                                                        : std::vector<std::string>{p, "*"})
+        tries.push_back({"PROJ_CONFIG", {"PROJECT_ID"}, {key}, 1});
+    tries.push_back({"SYS_CONFIG", {}, {}, 2});
+    tries.push_back({"CBOM_CONFIG", {}, {}, 3});
+
+    if (one_select_fits(tries))
+        return load_in_one(tries);
+    // The tries one by one, each group up to its first try that stores rows.
+    int ended = -1;
+    for (const LoadTry &t : tries) {
+        if (t.group == ended)
+            continue;
+        int rows = 0;
+        if (const Rc rc = load_try(t, &rows); rc != RC_OK)
             return rc;
         if (rows > 0)
-            break;
-    }
-    std::vector<std::string> proj_tries;
-    if (no_rights || p == "*")
-        proj_tries = {"*"};
-    else
-        proj_tries = {p, "*"};
-    for (const std::string &key : proj_tries) {
-        Rc rc = load_try("PROJ_CONFIG", {"PROJECT_ID"}, {key}, &rows);
-        if (rc != RC_OK)
-            return rc;
-        if (rows > 0)
-            break;
-    }
-    for (const char *table : {"SYS_CONFIG", "CBOM_CONFIG"}) {
-        Rc rc = load_try(table, {}, {}, &rows);
-        if (rc != RC_OK)
-            return rc;
+            ended = t.group;
     }
     return RC_OK;
 }

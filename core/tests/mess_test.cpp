@@ -1,6 +1,7 @@
 // mess_test.cpp - catalogues, substitution and layout, reporting, buffering,
 // the transfer file and the error-log entries of reported codes.
 #include "core/mess.h"
+#include "core/mess_internal.h"
 #include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
@@ -347,6 +348,24 @@ TEST_F(MessTest, CatalogueFailuresLeaveThemUnloaded)
     const auto shown = shown_at_end();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0][0].rfind("E-0000-MESS-FILE_NOT_FOUND  file ", 0), 0u);
+}
+
+// The file's lines as they are: carriage returns before line feeds cut, a
+// last line without its line feed kept, lines before the first code and
+// lines past an entry's room left out.
+TEST_F(MessTest, CatalogueEntriesTakeTheirLinesAsTheFileHoldsThem)
+{
+    write_catalogue("errors.txt", "0\r\nbefore any code\r\n@E-0001-TEST-CR  \r\nfirst\r\nsecond\r\n"
+                                  "@E-0002-TEST-ROOM\n" + std::string(300, 'a') + "\n" + std::string(300, 'b') +
+                                      "\nc\n@E-0003-TEST-END\nlast");
+    reload();
+    auto text = [](const char *code) {
+        const MessEntry *e = mess_find(MessKind::Error, code);
+        return e != nullptr ? e->text : std::string("(none)");
+    };
+    EXPECT_EQ(text("E-0001-TEST-CR"), "first\nsecond");
+    EXPECT_EQ(text("E-0002-TEST-ROOM"), std::string(300, 'a') + "\nc");
+    EXPECT_EQ(text("E-0003-TEST-END"), "last");
 }
 
 TEST_F(MessTest, RightToLeftLinesAreRightAligned)

@@ -155,6 +155,40 @@ TEST_F(SetupTest, PrecedenceOfTheSetupTables)
     }
 }
 
+// A try whose rows carry no name stores nothing and so yields to the next.
+TEST_F(SetupTest, RowsWithoutANameLeaveTheTryToTheNextOne)
+{
+    add_setup("BASE_CONFIG", "P1", "ann", " ", "blank");
+    add_setup("BASE_CONFIG", "*", "ann", "B", "any-ann");
+    add_setup("BASE_CONFIG", "*", "*", "D", "any-any");
+    add_setup("PROJ_CONFIG", "P1", "", " ", "blank");
+    add_setup("PROJ_CONFIG", "*", "", "F", "proj-any");
+    add_setup("SYS_CONFIG", "", "", "g", "first"); // the same name once cut and upper-cased
+    add_setup("SYS_CONFIG", "", "", "G", "second");
+    commit_all();
+    login("ann", "P1");
+    EXPECT_EQ(value("B"), "any-ann");
+    EXPECT_EQ(value("D"), "rc5");
+    EXPECT_EQ(value("F"), "proj-any");
+    EXPECT_EQ(value("G"), "second"); // a table's rows stored in their order
+}
+
+// A setup table that is missing fails the load where it is read: what the
+// tables before it hold is kept.
+TEST_F(SetupTest, AMissingSetupTableKeepsTheValuesReadBeforeIt)
+{
+    add_setup("BASE_CONFIG", "P1", "ann", "A", "p1-ann");
+    add_setup("SYS_CONFIG", "", "", "G", "sys");
+    exec("DROP TABLE CBOM_CONFIG");
+    commit_all();
+    reset_caches();
+    login("ann", "P1");
+    EXPECT_NE(STUP_LoadValues(), RC_OK);
+    EXPECT_FALSE(codes().empty());
+    EXPECT_EQ(value("A"), "p1-ann");
+    EXPECT_EQ(value("G"), "sys");
+}
+
 TEST_F(SetupTest, ClassValuesHideGeneralOnesForTheirClassOnly)
 {
     add_setup("SYS_CONFIG", "", "", "MODE", "general");

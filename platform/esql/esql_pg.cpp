@@ -1327,6 +1327,12 @@ public:
     // (esql_distinct.h), sparing the server its sort by every column.
     int32_t without_needless_distinct(EsqlTranslation *tr)
     {
+        // Only a text that spells the word can be one: the others skip its parse.
+        constexpr std::string_view kDistinct = "DISTINCT";
+        const auto upper_is = [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; };
+        if (std::search(tr->text.begin(), tr->text.end(), kDistinct.begin(), kDistinct.end(), upper_is) ==
+            tr->text.end())
+            return 0;
         EsqlDistinctSelect select;
         if (!esql_distinct_select(tr->text, &select))
             return 0;
