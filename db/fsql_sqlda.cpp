@@ -422,16 +422,21 @@ void put_string(EsqlVar &v, const MDscEl &el, const char *value, int length, boo
 // or none. Short texts are compared by hand.
 bool held_again(const MDscEl &el, const char *value, int held)
 {
-    if (held < 0 || held >= el.length || value[held] != '\0')
+    if (held < 0 || held >= el.length)
         return false;
+    // The held text has no NUL: a shorter value differs from it at its own
+    // end, so nothing past that end is read.
     const char *place = static_cast<const char *>(el.value);
     constexpr int kByHand = 16;
-    if (held > kByHand)
-        return std::memcmp(place, value, static_cast<size_t>(held)) == 0;
-    for (int n = 0; n < held; ++n)
-        if (place[n] != value[n])
+    if (held > kByHand) {
+        if (std::strncmp(place, value, static_cast<size_t>(held)) != 0)
             return false;
-    return true;
+    } else {
+        for (int n = 0; n < held; ++n)
+            if (place[n] != value[n])
+                return false;
+    }
+    return value[held] == '\0';
 }
 
 // FSQL_CreateSQLDAByMDsc; with keep (copy only) the values' descriptor is
