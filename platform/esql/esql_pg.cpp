@@ -399,8 +399,8 @@ public:
             return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         };
         // One command alone needs no pipeline.
-        const bool pipeline =
-            commands > 1 || begin_now || guard || ahead_first || (!deallocate_.empty() && ahead_status_ == 0);
+        const bool pipeline = commands > 1 || begin_now || guard || ahead_first ||
+            ((!deallocate_.empty() || !unsent_settings_.empty()) && ahead_status_ == 0);
         if (pipeline && PQenterPipelineMode(conn_) != 1)
             return status_of_result(conn_, nullptr);
         size_t before = 0, after = 0;
@@ -413,6 +413,19 @@ public:
             queued = queued && simple("BEGIN");
             ++before;
         }
+        // Settings not yet sent go in the transaction, ahead of the
+        // statement's savepoint, which would otherwise undo them on failure.
+        const bool carry_settings = !unsent_settings_.empty() && ahead_status_ == 0;
+        const size_t settings_at = before;
+        if (carry_settings) {
+            for (const std::string &key : unsent_settings_) {
+                queued = queued && simple(settings_[key].c_str());
+                ++before;
+            }
+            if (begin_now || in_transaction_)
+                settings_to_restore_ = true;
+        }
+        const size_t settings_end = before;
         // The statement's savepoint is set and released by two statements
         // prepared on the connection in the first pipeline that needs them,
         // so that the server parses neither again. (Prepared statements
@@ -474,6 +487,14 @@ public:
         if (prepare_guard && got.size() > guard_made_at + 1 && result_ok(got[guard_made_at].get()) &&
             result_ok(got[guard_made_at + 1].get()))
             guard_prepared_ = true;
+        // Settings that ran in a transaction are remembered for its rollback;
+        // outside one they hold only if all that went with them succeeded
+        // (the server undoes the whole pipeline otherwise).
+        if (carry_settings && (begin_now || in_transaction_) && got.size() >= settings_end &&
+            std::all_of(got.begin() + static_cast<std::ptrdiff_t>(settings_at),
+                        got.begin() + static_cast<std::ptrdiff_t>(settings_end),
+                        [](const Result &r) { return result_ok(r.get()); }))
+            unsent_settings_.clear();
         // The first failure decides.
         const PGresult *failed = nullptr;
         for (size_t i = 0; i < got.size(); ++i)
@@ -515,8 +536,10 @@ public:
             in_transaction_ = true;
             ++transaction_serial_;
         }
-        if (in_transaction_ && !read_only)
+        if (in_transaction_ && (!read_only || carry_settings))
             dirty_ = true;
+        if (carry_settings)
+            unsent_settings_.clear();
         for (size_t i = before; i + after < got.size(); ++i)
             results->push_back(std::move(got[i]));
         return 0;
@@ -587,7 +610,9 @@ public:
             if (fits)
                 ahead_rows_.push_back(std::move(rows));
         }
-        return it->second != std::string::npos;
+        // Rows sent ahead go before anything else: a setting not yet sent
+        // goes first, so that it holds for them.
+        return it->second != std::string::npos && (unsent_settings_.empty() || send_settings() == 0);
     }
 
     // Whether the text holds the word (lower case), in any case, outside a
@@ -1440,9 +1465,27 @@ public:
     // one made inside a transaction that rolls back; the original kept it for
     // the session, so it is remembered and given again after a rollback;
     // the setting the session has already costs no round trip.
+    //
+    // The lock wait travels with the next command sent (run), in its
+    // pipeline, so it costs no round trip of its own; a failure of it is that
+    // command's status. The isolation goes at once: a transaction keeps the
+    // one in force when it began, and a statement sent in the same pipeline
+    // would begin before it. So does the lock wait while rows sent ahead are
+    // kept or have failed: sending it then reports what became of them, as
+    // any statement would.
     int32_t setting(const std::string &key, const std::string &sql)
     {
         if (auto held = settings_.find(key); held != settings_.end() && held->second == sql) {
+            esql_set_status(0);
+            return 0;
+        }
+        if (key == "lock_timeout" && ahead_pending_ == 0 && ahead_status_ == 0 && !lost(conn_)) {
+            settings_[key] = sql;
+            if (std::find(unsent_settings_.begin(), unsent_settings_.end(), key) == unsent_settings_.end())
+                unsent_settings_.push_back(key);
+            // The transaction counts as changed, as the setting sent at once made it.
+            if (in_transaction_)
+                dirty_ = true;
             esql_set_status(0);
             return 0;
         }
@@ -1461,8 +1504,24 @@ public:
         if (!settings_to_restore_)
             return;
         settings_to_restore_ = false;
+        send_all_settings();
+    }
+
+    // Every setting made, each on its own (outside a transaction, or where
+    // a rollback to a savepoint undid some).
+    void send_all_settings()
+    {
         for (const auto &[key, sql] : settings_)
             Result r(PQexec(conn_, sql.c_str()));
+        unsent_settings_.clear();
+    }
+
+    // The settings not yet sent, by themselves: ahead of what goes to the
+    // server other than by run.
+    int32_t send_settings()
+    {
+        std::vector<Result> results;
+        return run([] { return true; }, 0, false, &results);
     }
 
     // ALTER TABLE t MODIFY c SERIAL: c becomes an integer fed by a sequence
@@ -1583,8 +1642,7 @@ public:
             // Settings made after the savepoint were undone with it; they
             // hold for the session.
             if (settings_to_restore_)
-                for (const auto &[key, setting_sql] : settings_)
-                    Result r(PQexec(conn_, setting_sql.c_str()));
+                send_all_settings();
             if (lost(conn_))
                 return connection_lost();
         }
@@ -1742,6 +1800,12 @@ public:
             copy_.message = ahead_message_;
             return esql_set_error(copy_.status, copy_.message);
         }
+        if (!unsent_settings_.empty())
+            if (const int32_t rc = send_settings()) {
+                copy_.status = rc;
+                copy_.message = esql_ca()->sqlerrm;
+                return rc;
+            }
         std::string start;
         const bool begin_now = want_transaction_ && !in_transaction_;
         if (begin_now)
@@ -2085,6 +2149,7 @@ private:
     std::map<unsigned, std::set<int>> serial_attnums_;
     bool serial_function_ = false;
     std::map<std::string, std::string> settings_;
+    std::vector<std::string> unsent_settings_; // keys of settings_ the server has not been sent yet
     bool settings_to_restore_ = false;
     bool ahead_on_ = false;     // inserts may be sent ahead
     size_t ahead_depth_ = 0;    // the savepoints set when sending ahead began

@@ -3,6 +3,9 @@
 // lazily started transaction, and a connection that the server ends.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/esql/esql.h"
 #include "platform/esql/tests/esql_test_util.h"
 #include "testsupport/other_session.h"
@@ -81,6 +84,66 @@ TEST_F(EsqlSession, SessionSettingsOutliveARollback)
     out.out(ESQL_CHAR, 11);
     ASSERT_EQ(esql_execute_text("SELECT current_setting('lock_timeout')", nullptr, out.area()), 0);
     EXPECT_EQ(out.text_at(0), "7s        ");
+}
+
+// The lock wait goes to the server with the statement after it; whatever
+// becomes of that statement, the wait holds for the rest of the session.
+TEST_F(EsqlSession, ALockWaitHoldsWhateverBecomesOfTheStatementAfterIt)
+{
+    if (!db().is_pg())
+        GTEST_SKIP() << "SQLite keeps its busy timeout outside transactions";
+    struct Case {
+        const char *name;
+        bool in_transaction;
+        bool changed; // the transaction has written before the wait is set
+        std::function<void()> after; // what follows SET LOCK MODE TO WAIT 7
+    };
+    auto fails = [](const char *text) { return [text] { EXPECT_NE(esql_execute_immediate(text), 0) << text; }; };
+    const Case cases[] = {
+        {"a failing read begins and ends the transaction", true, false, fails("SELECT 1 / 0 FROM s1")},
+        {"a failing read on its own", false, false, fails("SELECT 1 / 0 FROM s1")},
+        {"a statement the server cannot prepare", false, false, fails("SELECT nosuch FROM s1")},
+        {"a failing write in a changed transaction", true, true,
+         [fails] {
+             fails("INSERT INTO s1 VALUES (1 / 0, 0)")();
+             EXPECT_EQ(esql_rollback_work(), 0);
+         }},
+        {"a commit before any statement", true, false, [] { EXPECT_EQ(esql_commit_work(), 0); }},
+        {"a rollback before any statement", true, true, [] { EXPECT_EQ(esql_rollback_work(), 0); }},
+        {"a savepoint set after it and rolled back to", true, false,
+         [] {
+             EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "sp"), 0) << esql_ca()->sqlerrm;
+             EXPECT_EQ(esql_execute_immediate("UPDATE s1 SET v = 4"), 0);
+             EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "sp"), 0) << esql_ca()->sqlerrm;
+             EXPECT_EQ(esql_rollback_work(), 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(esql_rollback_work(), 0);
+        ASSERT_EQ(esql_execute_immediate("SET LOCK MODE TO WAIT 1"), 0);
+        ASSERT_EQ(esql_execute_immediate("UPDATE s1 SET v = 0"), 0) << esql_ca()->sqlerrm;
+        if (c.in_transaction) {
+            ASSERT_EQ(esql_begin_work(), 0);
+            if (c.changed) {
+                ASSERT_EQ(esql_execute_immediate("UPDATE s1 SET v = 2"), 0);
+            }
+        }
+        ASSERT_EQ(esql_execute_immediate("SET LOCK MODE TO WAIT 7"), 0);
+        c.after();
+        TestArea out;
+        out.out(ESQL_CHAR, 11);
+        ASSERT_EQ(esql_execute_text("SELECT current_setting('lock_timeout')", nullptr, out.area()), 0)
+            << esql_ca()->sqlerrm;
+        EXPECT_EQ(out.text_at(0), "7s        ");
+    }
+    OtherSession other(db());
+    ASSERT_TRUE(other.lock("s1"));
+    ASSERT_EQ(esql_execute_immediate("SET LOCK MODE TO NOT WAIT"), 0);
+    // The very next statement runs under the new wait.
+    const int32_t status = esql_execute_immediate("UPDATE s1 SET v = 1 WHERE k = 1");
+    EXPECT_TRUE(status == -263 || status == -143) << status << " " << esql_ca()->sqlerrm;
+    ASSERT_TRUE(other.exec("COMMIT"));
 }
 
 TEST_F(EsqlSession, ALostConnectionIsReported)
