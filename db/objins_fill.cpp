@@ -15,6 +15,7 @@
 #include "db/objins_fill.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -244,17 +245,23 @@ struct Fill {
         std::memcmp(d, layout.handed_elements.data(), layout.handed_elements.size() * sizeof(MDscEl)) == 0;
 }
 
-// Makes a record given back into a copy of the template again: false
-// when it no longer has the template's layout (blocks, places, ownership).
+// A record given back with its elements as they were handed out made a
+// copy of the template again: its names and values blocks take the
+// template's.
+void refill_as_handed(const Fill &fill, MDscEl *d)
+{
+    const MDscEl *t = fill.record.d;
+    std::memcpy(d[0].name, t[0].name, fill.names_size);
+    std::memcpy(d[0].value, t[0].value, fill.values_size);
+}
+
+// Makes a record given back, its elements no longer as handed out, into
+// a copy of the template again: false when it no longer has the
+// template's layout (blocks, places, ownership).
 [[nodiscard]] bool refill(const Fill &fill, MDscEl *d)
 {
     const MDscEl *t = fill.record.d;
     const short n = static_cast<short>(fill.elements.size());
-    if (as_handed(*fill.layout, d, n)) {
-        std::memcpy(d[0].name, t[0].name, fill.names_size);
-        std::memcpy(d[0].value, t[0].value, fill.values_size);
-        return true;
-    }
     if ((d[0].flags & (MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK)) != (MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK))
         return false;
     const char *t_names = t[0].name;
@@ -299,6 +306,13 @@ struct Fill {
     };
     if (MDscEl *spare = fill.layout ? fill.layout->spare : nullptr) {
         fill.layout->spare = nullptr;
+        // A record given back as it was handed out goes out again with the
+        // very elements noted for it: the note stands as it is.
+        if (as_handed(*fill.layout, spare, n)) {
+            refill_as_handed(fill, spare);
+            *out = spare;
+            return RC_OK;
+        }
         if (refill(fill, spare))
             return handed(spare);
         MDscFree(spare, 1);
@@ -398,15 +412,25 @@ struct RecentFill {
     bool exact;
     std::vector<ShapeEl> els;
     std::shared_ptr<const Fill> fill;
+    uint64_t used = 0; // when it was found or noted last (see use_tick)
 };
 
 constexpr std::size_t kRecentFills = 8;
 
-// The templates used last, the most recent first.
+// The templates used last. Each notes when it was used last, so that a hit
+// moves no entry (objects of two classes in turn, such as an object and its
+// link, would move one at every insert) and the one used longest ago makes
+// room for a new one.
 std::vector<RecentFill> &recent()
 {
     static RsrcRecent<RecentFill> r;
     return r.values();
+}
+
+uint64_t use_tick()
+{
+    static uint64_t tick = 0;
+    return ++tick;
 }
 
 bool same_shape(const RecentFill &f, const char *cls, const MDscEl *object)
@@ -427,13 +451,10 @@ bool same_shape(const RecentFill &f, const char *cls, const MDscEl *object)
 
 std::shared_ptr<const Fill> recent_fill(const char *cls, const MDscEl *object)
 {
-    std::vector<RecentFill> &fills = recent();
-    for (std::size_t i = 0; i < fills.size(); ++i)
-        if (same_shape(fills[i], cls, object)) {
-            if (i > 0)
-                std::rotate(fills.begin(), fills.begin() + static_cast<std::ptrdiff_t>(i),
-                            fills.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            return fills.front().fill;
+    for (RecentFill &f : recent())
+        if (same_shape(f, cls, object)) {
+            f.used = use_tick();
+            return f.fill;
         }
     return nullptr;
 }
@@ -450,11 +471,14 @@ std::vector<ShapeEl> shape_els(const MDscEl *object)
 
 void note_recent(const char *cls, std::vector<ShapeEl> els, std::shared_ptr<const Fill> fill)
 {
-    RecentFill f{cls, settings_get()->complex_names_exact != 0, std::move(els), std::move(fill)};
+    RecentFill f{cls, settings_get()->complex_names_exact != 0, std::move(els), std::move(fill), use_tick()};
     std::vector<RecentFill> &fills = recent();
-    if (fills.size() == kRecentFills)
-        fills.pop_back();
-    fills.insert(fills.begin(), std::move(f));
+    if (fills.size() < kRecentFills) {
+        fills.push_back(std::move(f));
+        return;
+    }
+    *std::min_element(fills.begin(), fills.end(),
+                      [](const RecentFill &a, const RecentFill &b) { return a.used < b.used; }) = std::move(f);
 }
 
 [[nodiscard]] Rc key_names(const char *cls, InsertKeyNames *out)

@@ -2,6 +2,7 @@
 // key characters, revision stamps, symmetric links and the transaction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -268,6 +269,30 @@ TEST_F(StoreInsert, ARecordGivenBackStartsFromTheTemplate)
     EXPECT_STREQ(static_cast<const char *>(store::el_value(fourth, "ITEM_NO")), "G4");
     EXPECT_STREQ(static_cast<const char *>(store::el_value(fourth, "UNIT")), "pcs");
     insert_record_done(layout, fourth);
+}
+
+// More shapes than the templates found last are held, used in turn and
+// again after others: each object stores its own values and takes the
+// defaults of its own shape, whichever template made room for another.
+TEST_F(StoreInsert, ShapesUsedInTurnBeyondTheRecentTemplatesStoreTheirOwnValues)
+{
+    std::vector<std::string> want;
+    for (int round = 0; round < 3; ++round)
+        for (int shape = 0; shape < 11; ++shape) {
+            // The element length makes the shape; every third leaves UNIT
+            // empty (another shape again), which takes the default.
+            const std::string no = "H" + std::string(shape < 10 ? "0" : "") + std::to_string(shape) + "R" +
+                std::to_string(round);
+            const bool empty_unit = shape % 3 == 0;
+            const std::string note = "n" + std::to_string(round * 100 + shape);
+            MDscOwner o(strings({{"ITEM_NO", no}, {"REV", "A"}, {"NOTE", note}, {"UNIT", empty_unit ? "" : "u"}},
+                                static_cast<short>(12 + shape)));
+            ASSERT_EQ(insert("ST_ITEM", o.d), RC_OK) << no;
+            EXPECT_STREQ(static_cast<const char *>(store::el_value(o.d, "UNIT")), empty_unit ? "pcs" : "u") << no;
+            want.push_back(no + "|" + note + "|fresh|" + (empty_unit ? "pcs" : "u"));
+        }
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(rows("SELECT ITEM_NO, NOTE, DESCR, UNIT FROM ST_ITEM ORDER BY ITEM_NO", 4), want);
 }
 
 TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)
