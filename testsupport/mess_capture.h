@@ -12,6 +12,19 @@
 #include <string>
 #include <vector>
 
+// Starts the messages afresh: no buffering level left open, the catalogues
+// loaded again from install_dir and this process's message files (transfer,
+// buffer) fixed in the work folder now in force. For a fixture that gives each
+// test a work folder of its own and removes it afterwards: the files follow
+// the folder instead of staying in an earlier test's removed one.
+inline void mess_restart(const char *install_dir)
+{
+    while (MESS_ExitBuffering() == RC_OK) {
+    }
+    mess_free();
+    (void)mess_init(install_dir);
+}
+
 inline std::vector<std::string> &mess_capture_sink()
 {
     static std::vector<std::string> sink;

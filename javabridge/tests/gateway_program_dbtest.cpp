@@ -21,6 +21,7 @@
 #include "core/scramble.h"
 #include "core/settings.h"
 #include "javabridge/tests/gateway_world.h"
+#include "testsupport/mess_capture.h"
 #include "testsupport/descr_builder.h"
 #include "tools/erp_gateway.h"
 
@@ -83,7 +84,8 @@ protected:
         settings(600);
         write_text(world_->folder() + "/work/vesk.script", "code=0\nvalue=0\n");
         settings_init();
-        (void)mess_init(std::getenv("VPDM_DIR"));
+        // The message files go to this world's folder, not an earlier one's.
+        mess_restart(std::getenv("VPDM_DIR"));
     }
     void TearDown() override
     {

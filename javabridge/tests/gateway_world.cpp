@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/scramble.h"
 #include "testsupport/demo_db.h"
 
 namespace gwtest {
@@ -84,6 +85,10 @@ GatewayWorld::GatewayWorld()
             failure_ = step;
             return;
         }
+    // The world's installation made a key of its own; what this process
+    // scrambles from now on (a -D line, a client's parameter file) must use
+    // it, not the key of an earlier world read before.
+    scramble_reload_key();
 }
 
 GatewayWorld::~GatewayWorld()

@@ -27,6 +27,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_exec.h"
 #include "workflow/router/wf_context_meth.h"
+#include "workflow/router/wf_step.h"
 #include "workflow/wf_db.h"
 #include "workflow/router/wf_mail.h"
 
@@ -165,6 +166,18 @@ FrmFrame *WkFl_ContextFrame()
     if (g_context_frame == nullptr)
         g_context_frame = make_context_frame();
     return g_context_frame;
+}
+
+void WkFl_FreeContextFrame()
+{
+    if (g_context_frame == nullptr)
+        return;
+    if (WkFl_WorkflowFrame() == g_context_frame) // remembered by a context load
+        WkFl_SetWorkflowFrame(nullptr);
+    SetFree(g_context_frame->cld, 1);
+    g_context_frame->cld = nullptr;
+    frm_free_frame(0, g_context_frame, 1);
+    g_context_frame = nullptr;
 }
 
 FrmObject *WkFl_ContextObject()

@@ -72,3 +72,8 @@ struct FrmObject;
 // as the workflow frame), that frame and its "WF_CTXT_PRMT" serve instead.
 FrmFrame *WkFl_ContextFrame();
 FrmObject *WkFl_ContextObject();
+// Frees the context frame made here, with its client data (and forgets it
+// as the workflow frame); the next use makes a new, empty one. For a process
+// that starts over on another database, where what an earlier step left in
+// it does not belong.
+void WkFl_FreeContextFrame();

@@ -19,6 +19,7 @@
 #include "workflow/tests/router_fixture.h"
 #include "workflow/router/wf_branch.h"
 #include "workflow/router/wf_context_meth.h"
+#include "workflow/router/wf_step.h"
 #include "workflow/wf_db.h"
 #include "workflow/router/wf_worker_link.h"
 
@@ -139,6 +140,39 @@ TEST_F(ContextMeth, TheStepsContextAndItsParametersAreLoadedIntoTheFrame)
     WkFl_SetCurrentStep(&key_);
     EXPECT_EQ(run(METH_WkFl_LoadCLD, ""), RC_FAILED);
     EXPECT_EQ(ctxt("STEP_ID"), "D"); // the former one stays
+}
+
+// A process that starts over on another database frees the context frame:
+// the next one is new, as at the first call, with nothing of the former
+// step's context or parameters, and no longer the workflow frame.
+TEST_F(ContextMeth, AFreedContextFrameComesBackAsNew)
+{
+    const auto parameter_rows = [] {
+        const DataObj *o = WkFl_ContextObject()->internal;
+        return o == nullptr ? -2 : o->kind != OBJ_ARRAY ? -1 : static_cast<const Array *>(o)->row_count;
+    };
+    WkFl_FreeContextFrame();
+    frame_ = WkFl_ContextFrame();
+    ASSERT_NE(frame_, nullptr);
+    const int32_t fresh_rows = parameter_rows();
+    exec(row("EO_CONTEXT",
+             {{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"THREAD_ID", "EO_GLOBAL"}, {"PARAM_NAME", "X"}, {"PARAM_VALUE", "1"}}));
+    commit();
+    ASSERT_EQ(run(METH_WkFl_LoadCLD, ""), RC_OK);
+    ASSERT_EQ(run(METH_WkFl_LoadEoCtxt, "FRO_ID=WF_CTXT_PRMT"), RC_OK);
+    ASSERT_EQ(parameter_rows(), 1);
+    ASSERT_EQ(WkFl_WorkflowFrame(), frame_);
+
+    WkFl_FreeContextFrame();
+    EXPECT_EQ(WkFl_WorkflowFrame(), nullptr);
+    frame_ = WkFl_ContextFrame();
+    ASSERT_NE(frame_, nullptr);
+    EXPECT_EQ(entity("WKFL_CTXT"), nullptr);
+    EXPECT_EQ(parameter_rows(), fresh_rows);
+    EXPECT_EQ(std::string(WkFl_ContextObject()->id), "WF_CTXT_PRMT");
+    WkFl_FreeContextFrame(); // twice is nothing
+    frame_ = WkFl_ContextFrame();
+    EXPECT_NE(frame_, nullptr);
 }
 
 TEST_F(ContextMeth, OptionsAreKeptInTheClientData)

@@ -85,9 +85,12 @@ protected:
     void SetUp() override
     {
         work_ = make_temp_folder("metawrk");
+        const char *outer = std::getenv("VPDM_WRK_DIR");
+        outer_work_ = outer != nullptr ? outer : "";
+        had_outer_work_ = outer != nullptr;
         setenv("VPDM_WRK_DIR", work_.c_str(), 1);
         settings_init();
-        (void)mess_init(std::getenv("VPDM_DIR"));
+        mess_restart(std::getenv("VPDM_DIR"));
         db_ = std::make_unique<ScratchDatabase>();
         ASSERT_TRUE(db_->error().empty()) << db_->error();
         ASSERT_EQ(RC_OK, trans_connect(("@" + db_->name()).c_str())) << esql_ca()->sqlerrm;
@@ -120,6 +123,13 @@ protected:
             (void)trans_disconnect();
         db_.reset();
         remove_folder(work_);
+        // The work folder is gone: the next test's message files go where
+        // they would had this test not run.
+        if (had_outer_work_)
+            setenv("VPDM_WRK_DIR", outer_work_.c_str(), 1);
+        else
+            unsetenv("VPDM_WRK_DIR");
+        mess_restart(std::getenv("VPDM_DIR"));
         display_error_int = nullptr;
     }
 
@@ -153,6 +163,8 @@ protected:
     }
 
     std::string work_;
+    std::string outer_work_; // VPDM_WRK_DIR before the test
+    bool had_outer_work_ = false;
     std::unique_ptr<ScratchDatabase> db_;
 };
 

@@ -377,6 +377,9 @@ FrmKitHooks fake_hooks()
 struct Seen {
     int runs = 0;
     MethCtx ctx{};
+    // The context's class name is the run's own text, gone when the run ends:
+    // kept as a copy.
+    std::string class_name;
     std::vector<short> marks;
 };
 Seen g_seen;
@@ -385,6 +388,7 @@ Seen g_seen;
 {
     ++g_seen.runs;
     g_seen.ctx = *ctx;
+    g_seen.class_name = ctx->class_name != nullptr ? ctx->class_name : "";
     g_seen.marks.clear();
     for (int32_t row = 0; row < FRM_Fro_GetElNum(ctx->target); ++row)
         g_seen.marks.push_back(FRM_GetRowMark(ctx->target, row, 1));
@@ -455,7 +459,7 @@ TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
     EXPECT_EQ(&list, g_seen.ctx.target); // the focused list, from the window's record
     EXPECT_EQ(&list, g_seen.ctx.list_obj);
     EXPECT_EQ(&field, g_seen.ctx.field);
-    EXPECT_STREQ("ITEM", g_seen.ctx.class_name);
+    EXPECT_EQ("ITEM", g_seen.class_name);
     EXPECT_EQ(1, g_kit.cursor); // the list's cursor is put back
 
     // Nothing bound, or nothing to call: found 0 and 1; no widget: 3.

@@ -47,6 +47,7 @@ protected:
         MbcDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        WkFl_FreeContextFrame(); // none left by an earlier test
         std::set<std::string> classes = wftest::route_classes();
         for (const char *c : {"EO_CONTEXT", "EO_HISTORY", "ZODUVA_TOOL", "USER_PROJECT"})
             classes.insert(c);
@@ -141,6 +142,8 @@ protected:
     {
         WFR_SetMethodRunner(nullptr);
         WFR_Configure(WfRouterConfig{});
+        // The next test's tool runs start from a context of their own.
+        WkFl_FreeContextFrame();
         ::unsetenv("VPDM_WF_DIR");
         (void)SetCurrentUser("ann", "");
         settings_get()->notifications_on = 1;

@@ -30,6 +30,7 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "gui/kit/kit_lbox.h"
+#include "methods/query/savedq.h"
 #include "programs/VeskZUV/client.h"
 #include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/kit/kit_driver.h"
@@ -63,6 +64,14 @@ protected:
     {
         unsetenv("VPDM_USER_DIR");
         remove_demo();
+    }
+    // The suite's cases share the user folder: each starts without the last
+    // queries an earlier case saved there, which the frame would show again.
+    void SetUp() override
+    {
+        DemoClientTest::SetUp();
+        for (int kind = 0; kind < 3; ++kind)
+            std::filesystem::remove(savedq_path(kind));
     }
 };
 
