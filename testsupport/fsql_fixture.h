@@ -17,6 +17,7 @@
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
 #include "platform/esql/esql.h"
+#include "testsupport/mess_capture.h"
 #include "testsupport/scratch_db.h"
 
 inline std::vector<std::string> &fsql_test_codes()
@@ -47,10 +48,7 @@ protected:
         // The message files (buffer levels, transfer messages) of an earlier
         // test lived in its work folder, removed with it: this test starts
         // with none open and its own files in its own folder.
-        while (MESS_ExitBuffering() == RC_OK) {
-        }
-        mess_free();
-        (void)mess_init(std::getenv("VPDM_DIR"));
+        mess_restart(std::getenv("VPDM_DIR"));
         display_error_int = fsql_test_capture;
         fsql_test_codes().clear();
         db_ = std::make_unique<ScratchDatabase>();
