@@ -124,6 +124,18 @@ Rc update(const char *cls, const Fields &key, const Fields &values)
     return ETRN_UpdateObj(cls, 1, k.d, v.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
 }
 
+Rc update_read(const char *cls, const Fields &key, const MDscEl *stored, const Fields &values)
+{
+    MDscOwner k, v;
+    Rc rc = record(cls, key, k);
+    if (rc == RC_OK)
+        rc = record(cls, values, v);
+    if (rc != RC_OK)
+        return rc;
+    AuthChecksOff off;
+    return ETRN_UpdateReadObj(cls, k.d, stored, v.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
+}
+
 Rc remove(const char *cls, const Fields &key)
 {
     MDscOwner k;

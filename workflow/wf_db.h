@@ -56,6 +56,10 @@ Fields route_key(const char *route, const char *eo, const Fields &more = {});
 [[nodiscard]] Rc insert_record(const char *cls, MDscEl *record, short report_duplicates = 1);
 // Every row of cls matching key gets values (ETRN_UpdateObj); 5 when none matched.
 [[nodiscard]] Rc update(const char *cls, const Fields &key, const Fields &values);
+// The same update of the one row the key identifies, which the caller has
+// just read whole (stored): the update starts from it instead of reading
+// it again (ETRN_UpdateReadObj; a row it cannot take is read again).
+[[nodiscard]] Rc update_read(const char *cls, const Fields &key, const MDscEl *stored, const Fields &values);
 // Every row of cls matching key is deleted (ETRN_DeleteGroup); 1 also when none matched.
 [[nodiscard]] Rc remove(const char *cls, const Fields &key);
 [[nodiscard]] Rc remove_where(const char *cls, const MDscEl *key);

@@ -61,8 +61,10 @@ Rc svcwrap_record(const char *eo, const char *route, const char *instr, const ch
         mess_report("Packet terminated", "");
         return RC_NOT_FOUND; // exit status SVCWRAP_TERMINATED
     }
+    // The key names the packet by its identifier (EO, route, thread): the
+    // row just read is the one to release, not read a second time.
     if (rc == RC_OK)
-        rc = wf::update("EO_RT_CUR_STP", key, {{"PSTATE", static_cast<int32_t>(0)}});
+        rc = wf::update_read("EO_RT_CUR_STP", key, packet.get(), {{"PSTATE", static_cast<int32_t>(0)}});
     if (rc == RC_OK)
         rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(code, eo, route, instr);
     if (rc == RC_NOT_FOUND) // the line is gone: the packet must not go free without its code

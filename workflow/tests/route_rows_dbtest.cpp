@@ -6,12 +6,14 @@
 #include <string>
 
 #include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
 #include "core/result.h"
 #include "core/types.h"
 #include "workflow/route.h"
 #include "workflow/route_rows.h"
 #include "workflow/tests/wf_fixture.h"
 #include "workflow/wf_db.h"
+#include "workflow/wf_values.h"
 
 namespace wftest {
 namespace {
@@ -97,6 +99,62 @@ TEST(RouteRows, ColumnsMissingFromARowKeepTheValuesOfANewRow)
     ASSERT_EQ(MDscAddEl(row.out(), 1, "ARRIVAL_DATE", KDT_LONG_TYPE, 4, 0, &arrival), RC_OK);
     EXPECT_EQ(text_of(wf::route_line_of(row.d)), "||i7|0||S1|||-999");
     EXPECT_EQ(text_of(wf::route_step_of(row.d)), "||S1|0|20240105/10000|19810101/10000|0");
+}
+
+// Two like packets, one released by the update that reads it, the other by
+// the update that starts from the row the caller read (stored): each case
+// must leave both packets alike and give the same result.
+TEST_F(RouteRowsDb, AnUpdateFromTheRowJustReadEndsAsTheUpdateThatReadsIt)
+{
+    auto packet_text = [](const char *thread) {
+        MDscOwner row;
+        if (wf::read_first("EO_RT_CUR_STP", {{"EO_ID", "E1"}, {"ROUTE_ID", "R1"}, {"THREAD_ID", thread}}, row) != RC_OK)
+            return std::string("-");
+        std::string t;
+        for (const char *c : {"EO_ID", "ROUTE_ID", "STEP_ID", "INSTR_ID", "NETNODE_KEY"})
+            t += wf::value_text(row.get(), c) + "|";
+        for (const char *c : {"PSTATE", "STATUS"})
+            t += std::to_string(wf::value_number(row.get(), c)) + "|";
+        return t;
+    };
+    struct Case {
+        const char *name;
+        int key_state;      // PSTATE the update's key asks for
+        const char *stored; // the thread whose row the caller read
+        Rc rc;
+    };
+    const Case cases[] = {
+        {"the packet read, still taken", 1, "self", RC_OK},
+        {"the key no longer the read row's", 0, "self", RC_NOT_FOUND},
+        {"the row of another packet", 1, "other", RC_OK},
+    };
+    int id = 900;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *thread : {"TA", "TB", "TC"})
+            exec("INSERT INTO EO_RT_CUR_STP (ZZ_ID, DB_ZZ_ID, EO_ID, ROUTE_ID, STEP_ID, THREAD_ID, INSTR_ID, "
+                 "NETNODE_KEY, PSTATE, STATUS) VALUES (" +
+                 std::to_string(++id) + ", 1, 'E1', 'R1', 'S1', '" + thread + "', 'I1', 'HOST', 1, 2)");
+        FSQL_SetTransState(TRANS_CHANGES);
+        auto key = [&](const char *thread) {
+            return wf::Fields{{"EO_ID", "E1"}, {"ROUTE_ID", "R1"}, {"THREAD_ID", thread},
+                              {"PSTATE", static_cast<int32_t>(c.key_state)}};
+        };
+        MDscOwner stored;
+        ASSERT_EQ(wf::read_first("EO_RT_CUR_STP",
+                                 {{"EO_ID", "E1"}, {"ROUTE_ID", "R1"},
+                                  {"THREAD_ID", std::string(c.stored) == "self" ? "TB" : "TC"}},
+                                 stored),
+                  RC_OK);
+        EXPECT_EQ(wf::update("EO_RT_CUR_STP", key("TA"), {{"PSTATE", static_cast<int32_t>(0)}}), c.rc);
+        EXPECT_EQ(wf::update_read("EO_RT_CUR_STP", key("TB"), stored.get(), {{"PSTATE", static_cast<int32_t>(0)}}),
+                  c.rc);
+        commit();
+        EXPECT_EQ(packet_text("TB"), packet_text("TA"));
+        EXPECT_EQ(packet_text("TC"), "E1|R1|S1|I1|HOST|1|2|"); // the other packet is left as it was
+        EXPECT_EQ(packet_text("TA"), c.rc == RC_OK ? "E1|R1|S1|I1|HOST|0|2|" : "E1|R1|S1|I1|HOST|1|2|");
+        exec("DELETE FROM EO_RT_CUR_STP WHERE EO_ID='E1'");
+    }
 }
 
 } // namespace
