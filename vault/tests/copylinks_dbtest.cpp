@@ -53,7 +53,7 @@ protected:
              {"ZZ_SYSTIME", std::to_string(id)},
              {"PROJECT_ID", "P1"}});
     }
-    Rc run(const char *cls, const char *key, const char *rev)
+    Rc run(const char *cls, const char *key, const char *rev, const char *eo = nullptr)
     {
         MDscOwner d;
         const char *key_attr = std::string(cls) == "ITEM" ? "ITEM_KEY" : "DOC_KEY";
@@ -65,7 +65,7 @@ protected:
         EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), RC_OK);
         EXPECT_EQ(ArrayAddRow(a, d.d, 0), RC_OK);
         short not_filled = 0;
-        const Rc rc = OBJECT_CheckOut(set_, cls, a, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK);
+        const Rc rc = OBJECT_CheckOut(set_, cls, a, eo, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK);
         ArrayFree(a, 1);
         return rc;
     }
@@ -378,6 +378,96 @@ TEST_F(CopyLinks, ALinkTheNewRevisionHoldsAlreadyIsKeptAndTheOthersCopied)
                     "CHILD_ITEM"),
               (std::vector<std::string>{"C1|10|9", "C2|20|1"}));
     (void)finish(true);
+}
+
+// The link classes of an item after its part list: whether the item is a
+// child in another part list (a parent checked out before it in the run has
+// its link re-pointed) and whether it is on an engineering order (the run's
+// order moves to the new revision) are answered for each class as the item
+// has them, with or without documents and children, whichever come first.
+TEST_F(CopyLinks, TheLinkClassesAfterThePartListSeeTheItemsOwnLinks)
+{
+    struct Case {
+        const char *what;
+        bool doc, children, parent, order;
+    };
+    const std::vector<Case> cases = {
+        {"nothing but children", false, true, false, false},
+        {"on an order", false, true, false, true},
+        {"a child elsewhere", false, true, true, false},
+        {"a child elsewhere on an order", false, true, true, true},
+        {"on an order without children", false, false, false, true},
+        {"with a document, on an order", true, true, true, true},
+    };
+    put("EO", {{"ZZ_ID", seeded(700)}, {"DB_ZZ_ID", "1"}, {"EO_ID", "E1"}});
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string j = "J" + std::to_string(++n), pa = "PA" + std::to_string(n);
+        const int base = 800 + 20 * n;
+        item(base, j.c_str(), "A", 7);
+        if (c.doc)
+            put("ITEM_DOC",
+                {{"ZZ_ID", seeded(base + 1)},
+                 {"DB_ZZ_ID", "1"},
+                 {"ITEM_KEY", j},
+                 {"ITEM_REVISION", "A"},
+                 {"DOC_KEY", "A"},
+                 {"DOC_REVISION", "A"}});
+        const auto part = [&](int id, const std::string &parent, const std::string &child, const char *find_no) {
+            put("ITEM_PS_DEF",
+                {{"ZZ_ID", seeded(id)},
+                 {"DB_ZZ_ID", "1"},
+                 {"PARENT_ITEM", parent},
+                 {"PARENT_REVISION", "A"},
+                 {"CHILD_ITEM", child},
+                 {"FIND_NO", find_no},
+                 {"QUANTITY", "1"}});
+        };
+        if (c.children) {
+            part(base + 2, j, "C1", "10");
+            part(base + 3, j, "C2", "20");
+        }
+        if (c.parent) {
+            item(base + 4, pa.c_str(), "A", 7);
+            part(base + 5, pa, j, "10");
+        }
+        if (c.order)
+            put("EO_ITEM",
+                {{"ZZ_ID", seeded(base + 6)}, {"DB_ZZ_ID", "1"}, {"EO_ID", "E1"}, {"ITEM_KEY", j}, {"REVISION", "A"}});
+        const std::string id_of_parent_link =
+            "SELECT ZZ_ID FROM ITEM_PS_DEF WHERE PARENT_ITEM = '" + pa + "' AND PARENT_REVISION = 'B'";
+        start_run();
+        std::vector<std::string> copied_parent_link;
+        if (c.parent) {
+            ASSERT_EQ(run("ITEM", pa.c_str(), "A", "E1"), RC_OK) << ::testing::PrintToString(codes());
+            copied_parent_link = query(id_of_parent_link);
+            ASSERT_EQ(copied_parent_link.size(), 1u);
+        }
+        ASSERT_EQ(run("ITEM", j.c_str(), "A", "E1"), RC_OK) << ::testing::PrintToString(codes());
+        const std::string children = "SELECT CHILD_ITEM, FIND_NO FROM ITEM_PS_DEF WHERE PARENT_ITEM = '" + j +
+            "' AND PARENT_REVISION = '%' ORDER BY CHILD_ITEM";
+        const auto of = [&](const char *rev) {
+            std::string q = children;
+            q.replace(q.find('%'), 1, rev);
+            return query(q);
+        };
+        EXPECT_EQ(of("B"), of("A"));
+        EXPECT_EQ(of("B").size(), c.children ? 2u : 0u);
+        EXPECT_EQ(query("SELECT ITEM_REVISION FROM ITEM_DOC WHERE ITEM_KEY = '" + j + "' ORDER BY ITEM_REVISION"),
+                  c.doc ? (std::vector<std::string>{"A", "B"}) : std::vector<std::string>{});
+        EXPECT_EQ(query("SELECT REVISION FROM EO_ITEM WHERE ITEM_KEY = '" + j + "' ORDER BY REVISION"),
+                  c.order ? (std::vector<std::string>{"A", "B"}) : std::vector<std::string>{});
+        if (c.parent) {
+            // The parent's new revision holds the link still, made again
+            // for the item's own check-out (its child is named by key).
+            EXPECT_EQ(query("SELECT CHILD_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM = '" + pa + "' ORDER BY "
+                            "PARENT_REVISION"),
+                      (std::vector<std::string>{j, j}));
+            EXPECT_NE(query(id_of_parent_link), copied_parent_link);
+        }
+        (void)finish(true);
+    }
 }
 
 } // namespace
