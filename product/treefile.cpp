@@ -33,6 +33,7 @@
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
+#include "core/types.h"
 #include "core/trace.h"
 #include "db/clsel.h"
 #include "db/fsql_arraysel.h"
@@ -208,6 +209,10 @@ struct Walk {
     // its values at the offsets of the values block.
     MDscPtr view;
     std::vector<std::ptrdiff_t> view_offsets;
+    // A row's values go into the record's block at the same offsets (the
+    // record's elements begin with the layout's): copied in place, as the
+    // descriptor copy does, when every element matches; else through it.
+    bool copy_in_place = false;
     ~Walk()
     {
         for (auto &[k, c] : cache)
@@ -329,6 +334,47 @@ const MDscEl *row_view(const Walk &w, const SonRows *rows, int32_t r)
     for (std::size_t i = 0; i < w.view_offsets.size(); ++i)
         v[i].value = const_cast<char *>(block + w.view_offsets[i]);
     return v;
+}
+
+// Notes whether a row's elements lie in the record's block at the offsets
+// of the rows' blocks, with their types and lengths.
+void plan_record_copy(Walk &w)
+{
+    const MDscEl *rec = w.record;
+    const MDscEl *row = w.one_row.get();
+    const char *rec_block = static_cast<const char *>(rec[0].value);
+    bool same = true;
+    for (std::size_t i = 0; same && i < w.view_offsets.size(); ++i)
+        same = rec[i].name && rec[i].type == row[i].type && rec[i].length == row[i].length &&
+               static_cast<const char *>(rec[i].value) - rec_block == w.view_offsets[i];
+    w.copy_in_place = same;
+}
+
+// Copies row r of rows into the record, element by element as
+// MDscCopyValuesByOrder copies between elements of one type and length: a
+// text up to its end (at most its length, never half a character) and its
+// terminator, a varchar by its length, any other value whole.
+[[nodiscard]] Rc copy_row_to_record(Walk &w, const SonRows *rows, int32_t r)
+{
+    if (!w.copy_in_place)
+        return MDscCopyValuesByOrder(w.record, row_view(w, rows, r), 0) == RC_OK ? RC_OK : RC_FAILED;
+    const char *src_block = rows->blocks.data() + static_cast<std::size_t>(r) * w.one_row_size;
+    for (std::size_t i = 0; i < w.view_offsets.size(); ++i) {
+        const MDscEl &el = w.record[i];
+        const char *src = src_block + w.view_offsets[i];
+        char *dst = static_cast<char *>(el.value);
+        const int cap = mdsc_value_capacity(el);
+        if (el.type == KDT_VARCHAR_TYPE) {
+            varchar_set(dst, cap, get_short_unaligned(src), varchar_text(src));
+        } else if (type_is_text(el.type)) {
+            const int n = utf8_fit(src, el.length);
+            std::memmove(dst, src, static_cast<std::size_t>(n));
+            dst[n] = '\0';
+        } else {
+            std::memmove(dst, src, static_cast<std::size_t>(cap));
+        }
+    }
+    return RC_OK;
 }
 
 // Appends the values block of the working row to rows (made when null).
@@ -784,6 +830,7 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
         const MDscEl *layout = ArrayGetMDsc(first.a);
         if (make_record(w, layout) != RC_OK || make_level_rows(w, layout) != RC_OK || tree_root_create(w) != RC_OK)
             return RC_FAILED;
+        plan_record_copy(w);
         w.batched = prepare_batch(w, layout);
         SonRows *read = nullptr;
         for (int32_t r = 0; r < first.a->row_count; ++r) {
@@ -823,7 +870,7 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
                 // this row is written.
                 if (const CachedSons *next = noted_son(w, sons, r + 1))
                     __builtin_prefetch(next);
-                if (MDscCopyValuesByOrder(w.record, row_view(w, rows_array, r), 0) != RC_OK)
+                if (copy_row_to_record(w, rows_array, r) != RC_OK)
                     return RC_FAILED;
                 // The level: the record's own short, in its values block.
                 std::memcpy(w.record[level_el].value, &level, sizeof level);
