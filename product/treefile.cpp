@@ -169,6 +169,23 @@ struct CachedSons {
     bool waiting = false;               // queued for a read-ahead, not read yet
 };
 
+// The son keys of the nodes above the one being expanded, top first: a key
+// joins when the walk descends below its node and leaves when it returns,
+// so the last to join leaves first. A path is a few levels deep: looked
+// through in turn.
+class PathKeys {
+public:
+    std::size_t count(const std::string &key) const
+    {
+        return static_cast<std::size_t>(std::find(keys_.begin(), keys_.end(), key) != keys_.end());
+    }
+    void push(std::string key) { keys_.push_back(std::move(key)); }
+    void pop() { keys_.pop_back(); }
+
+private:
+    std::vector<std::string> keys_;
+};
+
 // One build: what the recursion shares.
 struct Walk {
     const char *text;
@@ -181,7 +198,7 @@ struct Walk {
     const char *path;
     MDscEl *record = nullptr; // tree record descriptor, owned until handed out
     int32_t record_size = 0;
-    std::set<std::string> on_path; // son keys of the nodes above the one being expanded
+    PathKeys on_path; // son keys of the nodes above the one being expanded
     std::vector<PathLevel> levels; // the levels of the path, top first
     // Sons of the keys read so far (a shared sub-assembly is selected once
     // per build), within the sons budget; the oldest that is not on
@@ -851,7 +868,7 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
         notify_processing(w);
         if (write_record(w) != RC_OK)
             return RC_FAILED;
-        w.on_path.insert(record_key(w));
+        w.on_path.push(record_key(w));
         root_written = true;
     }
     const int32_t rows = rows_array ? rows_array->count : 0;
@@ -897,11 +914,11 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
                     continue;
                 }
                 point_markers(w);
-                auto placed = w.on_path.insert(son_key).first;
+                w.on_path.push(son_key);
                 w.levels.back().at = r;
                 rc = one_level_sons(w, false, level, son_key, &son);
                 note_son(w, sons, r, son);
-                w.on_path.erase(placed);
+                w.on_path.pop();
                 if (rc != RC_OK)
                     return rc;
             }
