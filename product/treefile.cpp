@@ -33,6 +33,7 @@
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
+#include "core/types.h"
 #include "core/trace.h"
 #include "db/clsel.h"
 #include "db/fsql_arraysel.h"
@@ -138,9 +139,16 @@ struct AheadKey {
     int depth_left = 1; // levels of sons the walk still needs below it
 };
 
+// The sons of a key as read: the values blocks of the level rows' layout,
+// one after another, in the order the level SELECT gave them.
+struct SonRows {
+    std::vector<char> blocks;
+    int32_t count = 0;
+};
+
 // A level of the path being walked: its rows and the row at hand.
 struct PathLevel {
-    Array *rows;
+    const SonRows *rows;
     int32_t at;
     short level;
 };
@@ -153,12 +161,29 @@ struct PathLevel {
 // keys it queues as waiting, so that a son met again is neither queued
 // twice nor looked up again; none is left waiting when it ends.
 struct CachedSons {
-    Array *rows = nullptr; // null: the key has no sons
+    SonRows *rows = nullptr; // null: the key has no sons
     int64_t bytes = 0;
     std::vector<CachedSons *> row_sons; // by row; null: not looked up yet
     uint64_t row_sons_as_of = 0;        // the count of lists let go when noted
     const std::string *key = nullptr;   // the cache's own copy
     bool waiting = false;               // queued for a read-ahead, not read yet
+};
+
+// The son keys of the nodes above the one being expanded, top first: a key
+// joins when the walk descends below its node and leaves when it returns,
+// so the last to join leaves first. A path is a few levels deep: looked
+// through in turn.
+class PathKeys {
+public:
+    std::size_t count(const std::string &key) const
+    {
+        return static_cast<std::size_t>(std::find(keys_.begin(), keys_.end(), key) != keys_.end());
+    }
+    void push(std::string key) { keys_.push_back(std::move(key)); }
+    void pop() { keys_.pop_back(); }
+
+private:
+    std::vector<std::string> keys_;
 };
 
 // One build: what the recursion shares.
@@ -173,7 +198,7 @@ struct Walk {
     const char *path;
     MDscEl *record = nullptr; // tree record descriptor, owned until handed out
     int32_t record_size = 0;
-    std::set<std::string> on_path; // son keys of the nodes above the one being expanded
+    PathKeys on_path; // son keys of the nodes above the one being expanded
     std::vector<PathLevel> levels; // the levels of the path, top first
     // Sons of the keys read so far (a shared sub-assembly is selected once
     // per build), within the sons budget; the oldest that is not on
@@ -187,27 +212,32 @@ struct Walk {
     // batch failed: the walk then reads one key at a time).
     bool batched = false;
     std::string batch_text;
-    MDscPtr layout;     // the level rows' layout
     MDscPtr batch_row;  // the tag, then the layout, with one values block
     MDscPtr batch_view; // the layout, its values in batch_row's block
     SelListEl *batch_sel = nullptr;
-    // The single-key read's row and select list.
+    // A level row of the layout with one values block (the single-key
+    // read's fetched row, the batched read's row made over), its size, and
+    // the single-key read's select list.
     MDscPtr one_row;
     SelListEl *one_sel = nullptr;
     std::size_t one_row_size = 0;
     FsqlOpenRef one_open; // its select's open as the slot keeps it
-    std::vector<char> one_rows; // the values blocks of the rows of the key at hand
+    // The layout's elements over a row of a SonRows (bound by row_view):
+    // its values at the offsets of the values block.
+    MDscPtr view;
+    std::vector<std::ptrdiff_t> view_offsets;
+    // A row's values go into the record's block at the same offsets (the
+    // record's elements begin with the layout's): copied in place, as the
+    // descriptor copy does, when every element matches; else through it.
+    bool copy_in_place = false;
     ~Walk()
     {
-        for (auto &[k, c] : cache) {
-            if (!c.rows)
-                continue;
-            ArrayMDscToBase(c.rows);
-            ArrayFree(c.rows, 1);
-        }
-        if (batch_view)
-            for (MDscEl *e = batch_view.get(); e->name; ++e)
-                e->value = nullptr;
+        for (auto &[k, c] : cache)
+            delete c.rows;
+        for (MDscPtr *d : {&batch_view, &view})
+            if (*d)
+                for (MDscEl *e = d->get(); e->name; ++e)
+                    e->value = nullptr;
         std::free(batch_sel);
         std::free(one_sel);
     }
@@ -289,19 +319,96 @@ void point_markers(Walk &w)
     return RC_OK;
 }
 
-void free_rows(Array *a)
+void free_rows(SonRows *rows)
 {
-    if (a) {
-        ArrayMDscToBase(a);
-        ArrayFree(a, 1);
+    delete rows;
+}
+
+// The level row layout's working row, its size and the view over kept rows,
+// made once a build from the layout of the root's rows.
+[[nodiscard]] Rc make_level_rows(Walk &w, const MDscEl *layout)
+{
+    MDscEl *row = nullptr, *view = nullptr;
+    const bool ok = MDscCreateMDsc(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout) == RC_OK;
+    w.one_row.reset(row);
+    if (!ok || MDscCreateMDsc(&view, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout) != RC_OK) {
+        MDscFree(view, 1);
+        return mess_report("S-0200-COMM-NOMEMORY", kAreaBuild);
     }
+    w.view.reset(view);
+    w.one_row_size = static_cast<std::size_t>(MDscValuesLayout(row, nullptr, nullptr));
+    const char *block = static_cast<const char *>(row[0].value);
+    for (short i = 0; row[i].name; ++i)
+        w.view_offsets.push_back(static_cast<const char *>(row[i].value) - block);
+    return RC_OK;
+}
+
+// The view bound to row r of rows; valid until it is bound again.
+const MDscEl *row_view(const Walk &w, const SonRows *rows, int32_t r)
+{
+    const char *block = rows->blocks.data() + static_cast<std::size_t>(r) * w.one_row_size;
+    MDscEl *v = w.view.get();
+    for (std::size_t i = 0; i < w.view_offsets.size(); ++i)
+        v[i].value = const_cast<char *>(block + w.view_offsets[i]);
+    return v;
+}
+
+// Notes whether a row's elements lie in the record's block at the offsets
+// of the rows' blocks, with their types and lengths.
+void plan_record_copy(Walk &w)
+{
+    const MDscEl *rec = w.record;
+    const MDscEl *row = w.one_row.get();
+    const char *rec_block = static_cast<const char *>(rec[0].value);
+    bool same = true;
+    for (std::size_t i = 0; same && i < w.view_offsets.size(); ++i)
+        same = rec[i].name && rec[i].type == row[i].type && rec[i].length == row[i].length &&
+               static_cast<const char *>(rec[i].value) - rec_block == w.view_offsets[i];
+    w.copy_in_place = same;
+}
+
+// Copies row r of rows into the record, element by element as
+// MDscCopyValuesByOrder copies between elements of one type and length: a
+// text up to its end (at most its length, never half a character) and its
+// terminator, a varchar by its length, any other value whole.
+[[nodiscard]] Rc copy_row_to_record(Walk &w, const SonRows *rows, int32_t r)
+{
+    if (!w.copy_in_place)
+        return MDscCopyValuesByOrder(w.record, row_view(w, rows, r), 0) == RC_OK ? RC_OK : RC_FAILED;
+    const char *src_block = rows->blocks.data() + static_cast<std::size_t>(r) * w.one_row_size;
+    for (std::size_t i = 0; i < w.view_offsets.size(); ++i) {
+        const MDscEl &el = w.record[i];
+        const char *src = src_block + w.view_offsets[i];
+        char *dst = static_cast<char *>(el.value);
+        const int cap = mdsc_value_capacity(el);
+        if (el.type == KDT_VARCHAR_TYPE) {
+            varchar_set(dst, cap, get_short_unaligned(src), varchar_text(src));
+        } else if (type_is_text(el.type)) {
+            const int n = utf8_fit(src, el.length);
+            std::memmove(dst, src, static_cast<std::size_t>(n));
+            dst[n] = '\0';
+        } else {
+            std::memmove(dst, src, static_cast<std::size_t>(cap));
+        }
+    }
+    return RC_OK;
+}
+
+// Appends the values block of the working row to rows (made when null).
+void append_row(const Walk &w, SonRows *&rows)
+{
+    if (!rows)
+        rows = new SonRows;
+    const char *block = static_cast<const char *>(w.one_row.get()[0].value);
+    rows->blocks.insert(rows->blocks.end(), block, block + w.one_row_size);
+    ++rows->count;
 }
 
 // Keeps the sons of a key within the budget, making room by letting go the
 // oldest kept lists that are not on the path. Null when the key's sons are
 // kept already or these do not fit (the caller keeps the rows), else the
 // kept list.
-CachedSons *keep_sons(Walk &w, const std::string &key, Array *rows, int64_t bytes)
+CachedSons *keep_sons(Walk &w, const std::string &key, SonRows *rows, int64_t bytes)
 {
     const auto [kept, fresh] = w.cache.try_emplace(key);
     if (!fresh && !kept->second.waiting)
@@ -355,13 +462,13 @@ void note_son(const Walk &w, CachedSons *sons, int32_t r, CachedSons *son)
         sons->row_sons_as_of = w.let_go;
     }
     if (sons->row_sons.empty())
-        sons->row_sons.resize(static_cast<std::size_t>(sons->rows->row_count), nullptr);
+        sons->row_sons.resize(static_cast<std::size_t>(sons->rows->count), nullptr);
     sons->row_sons[static_cast<std::size_t>(r)] = son;
 }
 
-int64_t sons_bytes(const std::string &key, Array *rows)
+int64_t sons_bytes(const std::string &key, const SonRows *rows)
 {
-    return rows ? static_cast<int64_t>(ArraySize(rows)) + 256 : static_cast<int64_t>(key.size()) + 64;
+    return rows ? static_cast<int64_t>(rows->blocks.capacity()) + 256 : static_cast<int64_t>(key.size()) + 64;
 }
 
 // The son-key values of the element row d (bound to a row) and their bytes.
@@ -428,11 +535,9 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     out.append(text, done, std::string::npos);
     out += ") TREE_S) TREE_B ORDER BY " + std::string(kBatchTag) + ", " + kBatchRowNo;
 
-    MDscEl *copy = nullptr, *tag = nullptr, *row_no = nullptr, *head = nullptr, *full = nullptr, *row = nullptr,
+    MDscEl *tag = nullptr, *row_no = nullptr, *head = nullptr, *full = nullptr, *row = nullptr,
            *view = nullptr;
-    bool ok = MDscCreateMDsc(&copy, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout) == RC_OK;
-    w.layout.reset(copy);
-    ok = ok && MDscAddEl(&tag, 1, kBatchTag, KDT_LONG_TYPE, 4, 0, nullptr) == RC_OK;
+    bool ok = MDscAddEl(&tag, 1, kBatchTag, KDT_LONG_TYPE, 4, 0, nullptr) == RC_OK;
     MDscPtr tag_owner(tag);
     ok = ok && MDscAddEl(&row_no, 1, kBatchRowNo, KDT_LONG_TYPE, 4, 0, nullptr) == RC_OK;
     MDscPtr row_no_owner(row_no);
@@ -456,19 +561,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 // Reads the sons of up to kBatchKeys keys in one statement: sons[k] gets the
 // rows of keys[k] (null when it has none). 1, or 3 (nothing reported: the
 // caller reads one key at a time instead).
-// Adds row to a (made with the layout on the first row), growing a block
-// Array by at least step rows at a time.
-[[nodiscard]] Rc append_grown(Array *&a, MDscEl *layout, int32_t step, MDscEl *row)
-{
-    if (!a && ArrayCreateAdv(&a, layout, 0, 1, nullptr, step, 0) != RC_OK)
-        return RC_FAILED;
-    if (ArrayInternalType(a) == 2 && a->free_rows == nullptr &&
-        ArraySizeChange(a, a->row_count + std::max<int32_t>(step, a->row_count)) != RC_OK)
-        return RC_FAILED;
-    return ArrayAddRow(a, row, 1) == RC_OK ? RC_OK : RC_FAILED;
-}
-
-[[nodiscard]] short read_batch(Walk &w, const std::vector<AheadKey *> &keys, std::vector<Array *> &sons)
+[[nodiscard]] short read_batch(Walk &w, const std::vector<AheadKey *> &keys, std::vector<SonRows *> &sons)
 {
     const int n = static_cast<int>(keys.size());
     std::vector<QueryDescrEl> values(static_cast<std::size_t>(w.marker_count + kBatchKeys * w.key_count + 1));
@@ -487,7 +580,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     }
     sons.assign(static_cast<std::size_t>(n), nullptr);
     auto drop = [&] {
-        for (Array *&a : sons) {
+        for (SonRows *&a : sons) {
             free_rows(a);
             a = nullptr;
         }
@@ -506,19 +599,21 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         const int k = *static_cast<const int32_t *>(row[0].value) - 1;
         if (k < 0 || k >= n)
             continue; // a repeat of the last key
-        if (append_grown(sons[static_cast<std::size_t>(k)], w.layout.get(), 32, w.batch_view.get()) != RC_OK) {
+        // The row's values, laid out as the level rows' block.
+        if (MDscCopyValuesByOrder(w.one_row.get(), w.batch_view.get(), 0) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
+        append_row(w, sons[static_cast<std::size_t>(k)]);
     }
     if (cursor)
         close_cursor(&cursor);
     quiet.leave();
     if (rc != RC_NOT_FOUND)
         return drop();
-    for (Array *a : sons)
-        if (a && a->row_count < tree_array_rows(a) && ArraySizeChange(a, a->row_count) != RC_OK)
-            return drop();
+    for (SonRows *a : sons)
+        if (a)
+            a->blocks.shrink_to_fit();
     return 1;
 }
 
@@ -531,7 +626,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 // first are kept, or handed out in *first_rows when they do not fit the
 // budget. 1, 5 (first has no sons), or 3 (batching is then off for the
 // build and nothing was read for first).
-[[nodiscard]] Rc read_ahead(Walk &w, AheadKey first, std::vector<AheadKey> siblings, Array **first_rows)
+[[nodiscard]] Rc read_ahead(Walk &w, AheadKey first, std::vector<AheadKey> siblings, SonRows **first_rows)
 {
     *first_rows = nullptr;
     std::deque<AheadKey> waiting;
@@ -568,7 +663,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         std::vector<AheadKey *> keys;
         for (AheadKey &k : batch)
             keys.push_back(&k);
-        std::vector<Array *> sons;
+        std::vector<SonRows *> sons;
         if (read_batch(w, keys, sons) != 1) {
             w.batched = false;
             for (const AheadKey &k : batch)
@@ -580,29 +675,27 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         read += static_cast<int>(batch.size());
         for (std::size_t i = 0; i < batch.size(); ++i) {
             AheadKey &k = batch[i];
-            Array *rows = sons[i];
+            SonRows *rows = sons[i];
             // Their sons wait in turn (breadth first), while depth is left.
             std::vector<CachedSons *> row_sons;
             if (rows && k.depth_left > 1) {
-                row_sons.assign(static_cast<std::size_t>(rows->row_count), nullptr);
-                for (int32_t r = 0; r < rows->row_count; ++r) {
-                    if (ArrayMDscToRow(rows, r) == RC_OK) {
-                        AheadKey next;
-                        next.key = row_key(w, ArrayGetMDsc(rows));
-                        next.depth_left = k.depth_left - 1;
-                        const auto [entry, fresh] = w.cache.try_emplace(next.key);
-                        if (!fresh) {
-                            row_sons[static_cast<std::size_t>(r)] = &entry->second;
-                        } else if (copy_key(w, ArrayGetMDsc(rows), &next)) {
-                            entry->second.key = &entry->first;
-                            entry->second.waiting = true;
-                            row_sons[static_cast<std::size_t>(r)] = &entry->second;
-                            waiting.push_back(std::move(next));
-                        } else {
-                            w.cache.erase(entry);
-                        }
+                row_sons.assign(static_cast<std::size_t>(rows->count), nullptr);
+                for (int32_t r = 0; r < rows->count; ++r) {
+                    const MDscEl *row = row_view(w, rows, r);
+                    AheadKey next;
+                    next.key = row_key(w, row);
+                    next.depth_left = k.depth_left - 1;
+                    const auto [entry, fresh] = w.cache.try_emplace(next.key);
+                    if (!fresh) {
+                        row_sons[static_cast<std::size_t>(r)] = &entry->second;
+                    } else if (copy_key(w, row, &next)) {
+                        entry->second.key = &entry->first;
+                        entry->second.waiting = true;
+                        row_sons[static_cast<std::size_t>(r)] = &entry->second;
+                        waiting.push_back(std::move(next));
+                    } else {
+                        w.cache.erase(entry);
                     }
-                    ArrayMDscToBase(rows);
                 }
             }
             const bool is_first = k.key == first_key;
@@ -628,60 +721,24 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     return first_rc;
 }
 
-// The sons of one key (the markers point at it) from the level SELECT, into
-// a new Array made for the rows read, so a kept level costs its rows only:
-// the rows wait as values blocks until the last is read. The select list
-// and the row are made once a build.
-// 1 with *out, 5 (no sons, *out null), or 3.
-[[nodiscard]] Rc read_one(Walk &w, const MDscEl *layout, Array **out)
+// The sons of one key (the markers point at it) from the level SELECT, each
+// fetched row's values block appended as it is read. The select list is
+// made once a build. 1 with *out, 5 (no sons, *out null), or 3.
+[[nodiscard]] Rc read_one(Walk &w, SonRows **out)
 {
     *out = nullptr;
-    if (!w.one_row) {
-        MDscEl *row = nullptr;
-        if (MDscCreateMDsc(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout) != RC_OK) {
-            MDscFree(row, 1);
-            return RC_FAILED;
-        }
-        w.one_row.reset(row);
-        w.one_row_size = static_cast<std::size_t>(MDscValuesLayout(row, nullptr, nullptr));
-        if (create_dyn_sel_list(layout, &w.one_sel) != RC_OK)
-            return RC_FAILED;
-    }
+    if (!w.one_sel && create_dyn_sel_list(w.one_row.get(), &w.one_sel) != RC_OK)
+        return RC_FAILED;
     MDscEl *row = w.one_row.get();
-    const std::size_t size = w.one_row_size;
-    w.one_rows.clear();
     SqlCursor *cursor = nullptr;
     Rc rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1, &w.one_open);
     while (rc == RC_OK) {
         rc = exec_fetch(row[0].value, 0, cursor);
-        if (rc != RC_OK)
-            break;
-        const char *block = static_cast<const char *>(row[0].value);
-        w.one_rows.insert(w.one_rows.end(), block, block + size);
+        if (rc == RC_OK)
+            append_row(w, *out);
     }
     if (cursor)
         close_cursor(&cursor);
-    const auto count = static_cast<int32_t>(size > 0 ? w.one_rows.size() / size : 0);
-    if (rc == RC_NOT_FOUND && count > 0) {
-        // The Array's layout borrows the row's names, which last the build,
-        // as every Array of the walk does.
-        if (ArrayCreateSharingNames(out, row, count) != RC_OK)
-            rc = RC_FAILED;
-        // A fetched row laid out as the Array's fields goes in as one block.
-        int32_t fields = 0;
-        const bool by_block = rc == RC_NOT_FOUND && ArrayFieldsBlock(*out, row, &fields) == row[0].value;
-        for (int32_t r = 0; r < count && rc == RC_NOT_FOUND; ++r) {
-            const char *block = w.one_rows.data() + static_cast<std::size_t>(r) * size;
-            if (by_block) {
-                if (ArrayAddRowFields(*out, block, fields) != RC_OK)
-                    rc = RC_FAILED;
-                continue;
-            }
-            std::memcpy(row[0].value, block, size);
-            if (ArrayAddRow(*out, row, 1) != RC_OK)
-                rc = RC_FAILED;
-        }
-    }
     if (rc != RC_NOT_FOUND) {
         free_rows(*out);
         *out = nullptr;
@@ -694,8 +751,9 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 // which are not kept yet: read ahead in batches together with what the walk
 // will need next, else (batching off) from the SELECT for this key alone;
 // kept while the budget lasts (*kept: the kept list, else null).
-[[nodiscard]] Rc level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayOwner &own,
-                            std::vector<AheadKey> siblings, int depth_left, CachedSons **kept)
+[[nodiscard]] Rc level_sons(Walk &w, const std::string &key, const SonRows **rows,
+                            std::unique_ptr<SonRows> &own, std::vector<AheadKey> siblings, int depth_left,
+                            CachedSons **kept)
 {
     *kept = nullptr;
     if (w.batched) {
@@ -703,7 +761,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         first.depth_left = depth_left;
         if (copy_key(w, w.record, &first)) {
             first.key = key;
-            Array *handed = nullptr;
+            SonRows *handed = nullptr;
             const Rc rc = read_ahead(w, std::move(first), std::move(siblings), &handed);
             if (rc != RC_FAILED) {
                 if (auto hit = w.cache.find(key); hit != w.cache.end()) {
@@ -711,19 +769,21 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
                     *rows = hit->second.rows;
                     return hit->second.rows ? RC_OK : RC_NOT_FOUND;
                 }
-                own.a = handed;
-                *rows = own.a;
-                return own.a ? RC_OK : RC_NOT_FOUND;
+                own.reset(handed);
+                *rows = own.get();
+                return own ? RC_OK : RC_NOT_FOUND;
             }
         }
     }
-    const Rc rc = read_one(w, ArrayGetMDsc(parent), &own.a);
+    SonRows *read = nullptr;
+    const Rc rc = read_one(w, &read);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
-    *rows = own.a;
-    *kept = keep_sons(w, key, *rows, sons_bytes(key, *rows));
+    own.reset(read);
+    *rows = read;
+    *kept = keep_sons(w, key, read, sons_bytes(key, read));
     if (*kept)
-        own.release(); // the walk's cache frees it from now on
+        (void)own.release(); // the walk's cache frees it from now on
     return rc;
 }
 
@@ -737,11 +797,10 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
         const int depth_left = g_walk.limit == 0 ? 1 << 20 : g_walk.limit - l->level - 1;
         if (depth_left < 1 || !l->rows)
             continue;
-        for (int32_t r = l->at + 1; r < l->rows->row_count && out.size() < 2 * kBatchKeys; ++r) {
+        for (int32_t r = l->at + 1; r < l->rows->count && out.size() < 2 * kBatchKeys; ++r) {
             AheadKey k;
             k.depth_left = depth_left;
-            const bool copied = ArrayMDscToRow(l->rows, r) == RC_OK && copy_key(w, ArrayGetMDsc(l->rows), &k);
-            ArrayMDscToBase(l->rows);
+            const bool copied = copy_key(w, row_view(w, l->rows, r), &k);
             if (copied && !w.on_path.count(k.key) && !w.cache.count(k.key))
                 out.push_back(std::move(k));
         }
@@ -753,14 +812,15 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
 // lies below them. *kept: the kept list of key's sons when the caller knows
 // it (null: looked up here), and on return the one the walk used (null when
 // they were not kept).
-[[nodiscard]] Rc one_level_sons(Walk &w, Array *parent, short level, const std::string &key, CachedSons **kept)
+[[nodiscard]] Rc one_level_sons(Walk &w, bool root, short level, const std::string &key, CachedSons **kept)
 {
     TraceScope trace("one_level_sons");
-    ArrayOwner own;
-    Array *rows_array = nullptr;
+    std::unique_ptr<SonRows> own;
+    const SonRows *rows_array = nullptr;
     CachedSons *sons = *kept;
     Rc rc;
-    if (parent) {
+    bool root_written = false;
+    if (!root) {
         if (!sons)
             if (auto hit = w.cache.find(key); hit != w.cache.end())
                 sons = &hit->second;
@@ -769,30 +829,49 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
             rows_array = sons->rows; // null: the key has no sons
             rc = rows_array ? RC_OK : RC_NOT_FOUND;
         } else {
-            rc = level_sons(w, parent, key, &rows_array, own, w.batched ? waiting_keys(w) : std::vector<AheadKey>{},
+            rc = level_sons(w, key, &rows_array, own, w.batched ? waiting_keys(w) : std::vector<AheadKey>{},
                             depth_left, &sons);
         }
         *kept = sons;
-    } else {
-        rc = ArraySelect(w.text, w.markers, OPEN_FLEXIBLE, &own.a, 0, 100, 0, nullptr, 100);
-        rows_array = own.a;
-    }
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return RC_FAILED;
-    bool root_written = false;
-    if (!w.record) {
-        if (!rows_array)
-            return mess_report("S-0200-COMM-NOMEMORY", kAreaBuild);
-        if (make_record(w, ArrayGetMDsc(rows_array)) != RC_OK || tree_root_create(w) != RC_OK)
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
             return RC_FAILED;
-        w.batched = prepare_batch(w, ArrayGetMDsc(rows_array));
+    } else {
+        // The root's select is described: its layout is the level rows' and,
+        // with the level, the tree record's.
+        ArrayOwner first;
+        rc = ArraySelect(w.text, w.markers, OPEN_FLEXIBLE, &first.a, 0, 100, 0, nullptr, 100);
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
+            return RC_FAILED;
+        if (!first.a)
+            return mess_report("S-0200-COMM-NOMEMORY", kAreaBuild);
+        const MDscEl *layout = ArrayGetMDsc(first.a);
+        if (make_record(w, layout) != RC_OK || make_level_rows(w, layout) != RC_OK || tree_root_create(w) != RC_OK)
+            return RC_FAILED;
+        plan_record_copy(w);
+        w.batched = prepare_batch(w, layout);
+        SonRows *read = nullptr;
+        for (int32_t r = 0; r < first.a->row_count; ++r) {
+            if (ArrayMDscToRow(first.a, r) != RC_OK) {
+                free_rows(read);
+                return RC_FAILED;
+            }
+            const Rc copied = MDscCopyValuesByOrder(w.one_row.get(), ArrayGetMDsc(first.a), 0);
+            ArrayMDscToBase(first.a);
+            if (copied != RC_OK) {
+                free_rows(read);
+                return RC_FAILED;
+            }
+            append_row(w, read);
+        }
+        own.reset(read);
+        rows_array = read;
         notify_processing(w);
         if (write_record(w) != RC_OK)
             return RC_FAILED;
-        w.on_path.insert(record_key(w));
+        w.on_path.push(record_key(w));
         root_written = true;
     }
-    const int32_t rows = rows_array ? rows_array->row_count : 0;
+    const int32_t rows = rows_array ? rows_array->count : 0;
     if (rows > 0 || root_written) {
         ++level;
         if (g_walk.limit == 0 || level < g_walk.limit) {
@@ -808,11 +887,7 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
                 // this row is written.
                 if (const CachedSons *next = noted_son(w, sons, r + 1))
                     __builtin_prefetch(next);
-                if (ArrayMDscToRow(rows_array, r) != RC_OK)
-                    return RC_FAILED;
-                Rc copied = MDscCopyValuesByOrder(w.record, ArrayGetMDsc(rows_array), 0);
-                ArrayMDscToBase(rows_array);
-                if (copied != RC_OK)
+                if (copy_row_to_record(w, rows_array, r) != RC_OK)
                     return RC_FAILED;
                 // The level: the record's own short, in its values block.
                 std::memcpy(w.record[level_el].value, &level, sizeof level);
@@ -839,11 +914,11 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
                     continue;
                 }
                 point_markers(w);
-                auto placed = w.on_path.insert(son_key).first;
+                w.on_path.push(son_key);
                 w.levels.back().at = r;
-                rc = one_level_sons(w, rows_array, level, son_key, &son);
+                rc = one_level_sons(w, false, level, son_key, &son);
                 note_son(w, sons, r, son);
-                w.on_path.erase(placed);
+                w.on_path.pop();
                 if (rc != RC_OK)
                     return rc;
             }
@@ -971,7 +1046,7 @@ Rc DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const sho
     }
     w.file = file.get();
     CachedSons *no_sons = nullptr;
-    Rc rc = one_level_sons(w, nullptr, 0, std::string(), &no_sons);
+    Rc rc = one_level_sons(w, true, 0, std::string(), &no_sons);
     if (close_rewritten(file.release()) != 0 && rc == RC_OK)
         rc = mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path, std::strerror(errno));
     *record = w.record;

@@ -204,6 +204,56 @@ TEST_F(TreeFileDb, ATreeFileWrittenOverAnEarlierOneHoldsTheNewTreeOnly)
     EXPECT_TRUE(codes().empty());
 }
 
+// Each record of a tree file is the one before it with its row's values
+// copied in as the descriptor copy does (a text up to its end, the bytes
+// beyond it as the record held them) and its level set: the same bytes
+// whether a row goes into the record element by element or through the
+// descriptor. Keys of different lengths follow one another.
+TEST_F(TreeFileDb, EachRecordIsTheOneBeforeWithItsRowsValuesCopiedIn)
+{
+    for (const char *k : {"TOPASSEMBLYKEY", "SUBASSEMBLYWITHALONGKEY", "S", "LEAF-OF-S-WITH-A-LONG-KEY"})
+        item(k, "A");
+    link("TOPASSEMBLYKEY", "A", "SUBASSEMBLYWITHALONGKEY", "0010", 2);
+    link("TOPASSEMBLYKEY", "A", "S", "0020", 3);
+    link("S", "A", "LEAF-OF-S-WITH-A-LONG-KEY", "7", 1);
+    link("SUBASSEMBLYWITHALONGKEY", "A", "S", "0001", 12.5);
+    const std::string path = temp_file();
+    Markers m("TOPASSEMBLYKEY");
+    auto s = sel();
+    MDscOwner record;
+    ASSERT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
+                                  path.c_str(), 0),
+              RC_OK);
+    EXPECT_EQ(read_tree(path, record.d),
+              (std::vector<Node>{{"TOPASSEMBLYKEY", 0},
+                                 {"SUBASSEMBLYWITHALONGKEY", 1},
+                                 {"S", 2},
+                                 {"LEAF-OF-S-WITH-A-LONG-KEY", 3},
+                                 {"S", 1},
+                                 {"LEAF-OF-S-WITH-A-LONG-KEY", 2}}));
+    const auto size = static_cast<size_t>(MDscValuesLayout(record.d, nullptr, nullptr));
+    std::string bytes;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        char b[4096];
+        for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;)
+            bytes.append(b, n);
+        std::fclose(f);
+    }
+    ASSERT_EQ(bytes.size(), 6 * size);
+    MDscOwner before, row;
+    ASSERT_EQ(MDscCreateMDsc(&before.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, record.d), RC_OK);
+    ASSERT_EQ(MDscCreateMDsc(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, record.d), RC_OK);
+    ASSERT_EQ(static_cast<size_t>(MDscValuesLayout(before.d, nullptr, nullptr)), size);
+    for (size_t k = 1; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        std::memcpy(before.d[0].value, bytes.data() + (k - 1) * size, size);
+        std::memcpy(row.d[0].value, bytes.data() + k * size, size);
+        ASSERT_EQ(MDscCopyValuesByOrder(before.d, row.d, 0), RC_OK);
+        EXPECT_EQ(std::string(static_cast<const char *>(before.d[0].value), size), bytes.substr(k * size, size));
+    }
+    EXPECT_TRUE(codes().empty());
+}
+
 // The batched read keeps the engine's refusals in a message level of its
 // own; where that level cannot be opened the walk goes on and the caller's
 // level stays the current one.
