@@ -611,8 +611,7 @@ private:
             const MDscEl &el = r[i];
             const char *v = static_cast<const char *>(el.value);
             if (!el.name || std::strcmp(el.name, names[i]) != 0 || el.type != types[i] || el.length != lengths[i] ||
-                (el.flags & MDSC_VALUE_OWNED) || !v || v < block ||
-                v + mdsc_value_capacity(el) > block + fresh.size())
+                (el.flags & MDSC_VALUE_OWNED) || !v || v < block || v + mdsc_value_capacity(el) > block + fresh.size())
                 return false;
         }
         return r[3].name == nullptr;
@@ -663,8 +662,7 @@ Rc DCBOM_AccessToProject(const char *link_table, const char *project, const char
         if (owned)
             return RC_OK;
     }
-    const char *const key_col =
-        t == "DOC_PROJECT" ? "DOC_KEY" : t == "FOLDER_PROJECT" ? "FOLDER_KEY" : "ITEM_KEY";
+    const char *const key_col = t == "DOC_PROJECT" ? "DOC_KEY" : t == "FOLDER_PROJECT" ? "FOLDER_KEY" : "ITEM_KEY";
     const int16_t own = owner;
     const std::string trimmed_key = cbom::rtrim(key), trimmed_project = cbom::rtrim(project);
     // The link row, key, project and owner, laid out once per key column and

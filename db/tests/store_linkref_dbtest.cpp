@@ -103,7 +103,10 @@ TEST_F(StoreLinks, EachLinksEndsStartEmpty)
             for (const MDscOwner *o : order) {
                 const bool complete = o == &full;
                 EXPECT_EQ(test_hierarhical("ST_BOM", ident, o->d), complete ? RC_FAILED : RC_OK)
-                    << direction << (o == &no_child_rev ? " without CHILD_REV" : o == &no_parent_rev ? " without PARENT_REV" : "");
+                    << direction
+                    << (o == &no_child_rev        ? " without CHILD_REV"
+                            : o == &no_parent_rev ? " without PARENT_REV"
+                                                  : "");
             }
         }
     }

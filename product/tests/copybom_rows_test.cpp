@@ -110,7 +110,6 @@ TEST(CopyBomRowMold, EveryFillIsTheFreshCopyOfItsSource)
     }
 }
 
-
 // A row of the named elements (text of 12 unless the name ends in a date or
 // STATUS, which are longs), each text valued by its name in lower case.
 Row object_source(std::initializer_list<const char *> names)
@@ -124,8 +123,8 @@ Row object_source(std::initializer_list<const char *> names)
         lengths.push_back(number ? 4 : 12);
     }
     MDscEl *d = nullptr;
-    EXPECT_EQ(MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(n.size()),
-                         n.data(), types.data(), lengths.data()),
+    EXPECT_EQ(MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(n.size()), n.data(),
+                         types.data(), lengths.data()),
               RC_OK);
     for (short i = 0; i < static_cast<short>(n.size()); ++i) {
         std::string v = n[static_cast<size_t>(i)];
@@ -133,7 +132,7 @@ Row object_source(std::initializer_list<const char *> names)
             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         const int32_t number = 20240000 + i;
         EXPECT_EQ(types[static_cast<size_t>(i)] == KDT_LONG_TYPE ? MDscSetValueN(d, i, 0, &number)
-                                                                  : MDscSetValueN(d, i, 0, v.substr(0, 12).c_str()),
+                                                                 : MDscSetValueN(d, i, 0, v.substr(0, 12).c_str()),
                   RC_OK);
     }
     return Row(d);
@@ -153,8 +152,8 @@ TEST(CopyBomRowMold, ANewObjectInTheMoldIsTheFreshNewObject)
         // AUTHOR and STATUS missing, the rest moved up.
         v.push_back(object_source({"ITEM_KEY", "REVISION", "CREATE_DATE", "DATE_EFF_FROM", "DATE_EFF_THRU", "NOTE"}));
         // Another order, and the dropped elements in the middle.
-        v.push_back(object_source({"NOTE", "DATE_APPROVAL", "DATE_EFF_THRU", "EO_ID", "ITEM_KEY", "STATUS",
-                                   "REVISION", "AUTHOR", "DATE_EFF_FROM", "CREATE_DATE"}));
+        v.push_back(object_source({"NOTE", "DATE_APPROVAL", "DATE_EFF_THRU", "EO_ID", "ITEM_KEY", "STATUS", "REVISION",
+                                   "AUTHOR", "DATE_EFF_FROM", "CREATE_DATE"}));
         v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
                                    "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
         return v;
