@@ -370,6 +370,7 @@ struct StartRevisions {
     int runs = 0;
     std::unordered_map<std::string, std::string> by_class;
     std::unordered_map<std::string, short> setup;
+    uint64_t setup_serial = 1; // moves whenever the kept setup values are forgotten
 };
 StartRevisions g_start_revisions;
 
@@ -385,6 +386,7 @@ CopyRunScope::~CopyRunScope()
     if (--g_start_revisions.runs == 0) {
         g_start_revisions.by_class.clear();
         g_start_revisions.setup.clear();
+        ++g_start_revisions.setup_serial;
     }
 }
 
@@ -410,6 +412,12 @@ Rc cbom_setup(const char *name, short &value, const char *cls)
 void cbom_setup_forget()
 {
     g_start_revisions.setup.clear();
+    ++g_start_revisions.setup_serial;
+}
+
+uint64_t cbom_setup_kept_serial()
+{
+    return g_start_revisions.runs > 0 ? g_start_revisions.setup_serial : 0;
 }
 
 Rc cbom_generate(const char *cls, const char *key_name, bool store, std::string &key, bool report_missing)
@@ -553,6 +561,96 @@ Rc DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_tabl
     return RC_OK;
 }
 
+namespace {
+
+// A project link row (key, PROJECT_ID, ZZ_OWNER), its values empty, as a new
+// descriptor has them.
+Row new_link_row(const char *key_col)
+{
+    const char *const names[] = {key_col, "PROJECT_ID", "ZZ_OWNER"};
+    const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE};
+    const short lengths[] = {38, 15, 2};
+    MDscEl *row = nullptr;
+    if (MDscCreate(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, types, lengths) != RC_OK) {
+        MDscFree(row, 1);
+        return Row();
+    }
+    return Row(row);
+}
+
+// The project link row of one key column, made once and handed out again
+// with the bytes of its values block as they were when it was made: the row
+// a new descriptor would be. Made again when its layout is no longer the
+// one made (an element renamed, retyped, added or dropped, a value moved out
+// of the block).
+struct LinkRowMold {
+    std::string key_col;
+    Row row;
+    std::vector<char> fresh; // the values block as made
+    bool busy = false;       // handed out to an insert that has not returned
+
+    MDscEl *take()
+    {
+        if (!intact() && !make())
+            return nullptr;
+        std::memcpy(row.get()[0].value, fresh.data(), fresh.size());
+        return row.get();
+    }
+
+private:
+    bool intact() const
+    {
+        const MDscEl *r = row.get();
+        if (!r || !(r[0].flags & MDSC_VALUES_BLOCK) || !r[0].value)
+            return false;
+        const char *block = static_cast<const char *>(r[0].value);
+        const char *const names[] = {key_col.c_str(), "PROJECT_ID", "ZZ_OWNER"};
+        const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE};
+        const short lengths[] = {38, 15, 2};
+        for (short i = 0; i < 3; ++i) {
+            const MDscEl &el = r[i];
+            const char *v = static_cast<const char *>(el.value);
+            if (!el.name || std::strcmp(el.name, names[i]) != 0 || el.type != types[i] || el.length != lengths[i] ||
+                (el.flags & MDSC_VALUE_OWNED) || !v || v < block || v + mdsc_value_capacity(el) > block + fresh.size())
+                return false;
+        }
+        return r[3].name == nullptr;
+    }
+
+    bool make()
+    {
+        fresh.clear();
+        row = new_link_row(key_col.c_str());
+        MDscEl *r = row.get();
+        if (!r || !(r[0].flags & MDSC_VALUES_BLOCK) || !r[0].value) {
+            row.reset();
+            return false;
+        }
+        const int32_t bytes = MDscValuesLayout(r, nullptr, nullptr);
+        if (bytes <= 0) {
+            row.reset();
+            return false;
+        }
+        const char *block = static_cast<const char *>(r[0].value);
+        fresh.assign(block, block + bytes);
+        return intact();
+    }
+};
+
+// One mold per key column: ITEM_KEY, DOC_KEY and FOLDER_KEY.
+LinkRowMold &link_row_mold(const char *key_col)
+{
+    static LinkRowMold molds[3];
+    const size_t n = std::strcmp(key_col, "DOC_KEY") == 0 ? 1 : std::strcmp(key_col, "FOLDER_KEY") == 0 ? 2 : 0;
+    if (molds[n].key_col != key_col) {
+        molds[n] = LinkRowMold();
+        molds[n].key_col = key_col;
+    }
+    return molds[n];
+}
+
+} // namespace
+
 Rc DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner, short pool_test)
 {
     const std::string t = cbom::rtrim(link_table);
@@ -564,26 +662,34 @@ Rc DCBOM_AccessToProject(const char *link_table, const char *project, const char
         if (owned)
             return RC_OK;
     }
-    const std::string key_col = t == "DOC_PROJECT" ? "DOC_KEY" : t == "FOLDER_PROJECT" ? "FOLDER_KEY" : "ITEM_KEY";
-    // The link row laid out once: key, project and owner.
+    const char *const key_col = t == "DOC_PROJECT" ? "DOC_KEY" : t == "FOLDER_PROJECT" ? "FOLDER_KEY" : "ITEM_KEY";
     const int16_t own = owner;
     const std::string trimmed_key = cbom::rtrim(key), trimmed_project = cbom::rtrim(project);
-    const char *const names[] = {key_col.c_str(), "PROJECT_ID", "ZZ_OWNER"};
-    const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE};
-    const short lengths[] = {38, 15, 2};
-    MDscEl *row = nullptr;
-    Rc rc = MDscCreate(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, types, lengths);
+    // The link row, key, project and owner, laid out once per key column and
+    // given back its new values block before each link (a link inserted
+    // while another is being made gets a row of its own).
+    LinkRowMold &mold = link_row_mold(key_col);
+    MDscEl *row = mold.busy ? nullptr : mold.take();
+    Row own_row;
+    if (!row) {
+        own_row = new_link_row(key_col);
+        row = own_row.get();
+    }
+    Rc rc = row ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
         rc = MDscSetValueN(row, 0, 0, trimmed_key.c_str());
     if (rc == RC_OK)
         rc = MDscSetValueN(row, 1, 0, trimmed_project.c_str());
     if (rc == RC_OK)
         rc = MDscSetValueN(row, 2, 0, &own);
-    if (rc == RC_OK)
+    if (rc == RC_OK) {
+        const bool held = !own_row;
+        mold.busy = held;
         rc = cbom::insert_copied(t.c_str(), row);
-    else
+        mold.busy = false;
+    } else {
         rc = RC_FAILED;
-    MDscFree(row, 1);
+    }
     return rc;
 }
 
@@ -658,6 +764,14 @@ struct PartListLevel {
 
 [[nodiscard]] Rc read_part_list_setup(PartListSetup &s)
 {
+    // Inside a run every value read is kept until the kept values are
+    // forgotten: the nine read once then serve every level as their
+    // reads would.
+    static PartListSetup kept;
+    static uint64_t kept_at = 0;
+    const uint64_t serial = cbom_setup_kept_serial();
+    if (serial != 0 && serial == kept_at)
+        return s = kept, RC_OK;
     SetupReader sr;
     sr.read("CB_LEVELS", s.levels);
     sr.read("CB_ALL_LEVELS", s.all_levels);
@@ -668,6 +782,8 @@ struct PartListLevel {
     sr.read("CB_TRG_ITM_ID", s.target_id);
     sr.read("CB_NOT_RELEASED", s.not_released);
     sr.read("CB_LNK_REF_DSGN", s.ref_designators);
+    if (sr.rc == RC_OK && serial != 0)
+        kept = s, kept_at = serial;
     return sr.rc;
 }
 
@@ -897,15 +1013,27 @@ struct PartListLevel {
         if (rc != RC_OK && rc != RC_DUPLICATE)
             return rc;
     }
-    MDscEl *new_link = l.copy_list.link_rows.fill(link);
+    cbom::RowMold &mold = l.copy_list.link_rows;
+    MDscEl *new_link = mold.fill(link);
     if (!new_link)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    // Each value at its place in the mold's layout; an element the row lacks
+    // is passed over, as a set by name does.
     DescrBuilder fill(new_link);
-    fill.set_text("PARENT_ITEM", l.nkey).set_text("PARENT_REVISION", l.nrev);
-    fill.set_long("DATE_EFF_FROM", cbom::number(l.params, "TRG_EFFEC_FROM"))
-        .set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
+    const auto set_text = [&](const char *name, const std::string &value) {
+        if (const short at = mold.place(name); at >= 0)
+            fill.set_type_n(at, KDT_STR_TYPE, 0, value.c_str());
+    };
+    const auto set_long = [&](const char *name, int32_t value) {
+        if (const short at = mold.place(name); at >= 0)
+            fill.set_type_n(at, KDT_LONG_TYPE, 0, &value);
+    };
+    set_text("PARENT_ITEM", l.nkey);
+    set_text("PARENT_REVISION", l.nrev);
+    set_long("DATE_EFF_FROM", cbom::number(l.params, "TRG_EFFEC_FROM"));
+    set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
     if (copied)
-        fill.set_text("CHILD_ITEM", child_key);
+        set_text("CHILD_ITEM", child_key);
     if (!fill.ok())
         return fill.result();
     // The designators take their keys from the row as it was written.

@@ -152,6 +152,10 @@ void DCBOM_CopyListFree(CopyList &list);
 [[nodiscard]] Rc cbom_setup(const char *name, short &value, const char *cls = nullptr);
 // Forgets the setup values the run has read (after it stored overrides).
 void cbom_setup_forget();
+// While a CopyRunScope is held, a number that stays the same as long as the
+// values cbom_setup has kept do (they are forgotten when it moves); 0
+// outside a run, where nothing is kept.
+uint64_t cbom_setup_kept_serial();
 // The not-released handling: E-9042 without CB_NOT_RELEASED, else the
 // question (yes when unattended). 1 goes on; otherwise the result.
 [[nodiscard]] Rc cbom_not_released(short allow, const char *word, const std::string &key, const std::string &revision);

@@ -187,6 +187,30 @@ bool fill_new_object(MDscEl *row, const char *key_name, const std::string &key, 
     return fill.ok();
 }
 
+// The same in a row of the mold, each element at its place in the mold's
+// layout (an element the row lacks is passed over, as a set by name does).
+bool fill_new_object(RowMold &mold, MDscEl *row, const char *key_name, const std::string &key,
+                     const std::string &revision, const MDscEl *params)
+{
+    DescrBuilder fill(row);
+    const auto text_at_place = [&](const char *name, const std::string &value) {
+        if (const short n = mold.place(name); n >= 0)
+            fill.set_type_n(n, KDT_STR_TYPE, 0, value.c_str());
+    };
+    const auto long_at_place = [&](const char *name, int32_t value) {
+        if (const short n = mold.place(name); n >= 0)
+            fill.set_type_n(n, KDT_LONG_TYPE, 0, &value);
+    };
+    text_at_place(key_name, key);
+    text_at_place("REVISION", revision);
+    text_at_place("AUTHOR", text(params, "AUTHOR"));
+    long_at_place("STATUS", 0);
+    long_at_place("CREATE_DATE", DATE_Current());
+    long_at_place("DATE_EFF_FROM", number(params, "TRG_EFFEC_FROM"));
+    long_at_place("DATE_EFF_THRU", KDT_DATE_FOREVER);
+    return fill.ok();
+}
+
 } // namespace
 
 Row new_object_row(const MDscEl *source, const char *key_name, const std::string &key, const std::string &revision,
@@ -204,7 +228,7 @@ MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name
 {
     MDscEl *row = drop_eo ? mold.fill(source, {"DATE_APPROVAL", "PREV_REVISION", "EO_ID"})
                           : mold.fill(source, {"DATE_APPROVAL", "PREV_REVISION"});
-    return row && fill_new_object(row, key_name, key, revision, params) ? row : nullptr;
+    return row && fill_new_object(mold, row, key_name, key, revision, params) ? row : nullptr;
 }
 
 namespace {
@@ -247,6 +271,7 @@ MDscEl *RowMold::fill(const MDscEl *source, std::initializer_list<const char *> 
     // A new layout: made as copy_row_without makes it, its values block noted.
     block_ = nullptr;
     bytes_ = 0;
+    places_.clear();
     row_ = layout_without(source, gone);
     if (!row_)
         return nullptr;
@@ -261,6 +286,18 @@ MDscEl *RowMold::fill(const MDscEl *source, std::initializer_list<const char *> 
         return nullptr;
     }
     return row;
+}
+
+short RowMold::place(const char *name)
+{
+    for (const auto &[known, at] : places_)
+        if (known == name)
+            return at;
+    short at = -1;
+    if (row_)
+        MDscFindValue(row_.get(), name, &at);
+    places_.emplace_back(name, at);
+    return at;
 }
 
 bool RowMold::refill(const MDscEl *source, const std::vector<short> &gone)

@@ -108,6 +108,10 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
 class RowMold {
 public:
     MDscEl *fill(const MDscEl *source, std::initializer_list<const char *> names = {});
+    // The position of the named element in the mold's row (-1 when it has
+    // none), looked up once per layout: a refill keeps the layout, element
+    // for element, so the positions hold until the row is laid out again.
+    short place(const char *name);
 
 private:
     // The mold's row given the source's values in place; false when its
@@ -117,6 +121,7 @@ private:
     Row row_;
     const char *block_ = nullptr; // the row's values block and its size
     std::size_t bytes_ = 0;
+    std::vector<std::pair<std::string, short>> places_; // of the row's layout
 };
 // new_object_row made in the mold.
 MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name, const std::string &key,

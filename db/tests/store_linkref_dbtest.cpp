@@ -84,6 +84,35 @@ TEST_F(StoreLinks, LinksThatWouldCloseALoopAreRefused)
     EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "A|C", "B|A", "B|C", "C|D"}));
 }
 
+// Link after link the ends start empty, as a link's own ends would: a
+// value one link leaves out is not the one the link before it gave, in
+// either order and in both directions of the search.
+TEST_F(StoreLinks, EachLinksEndsStartEmpty)
+{
+    ASSERT_EQ(add_link("A", "B"), RC_OK);
+    codes();
+    IdentRec *ident = nullptr;
+    ASSERT_EQ(get_ident(802, &ident), RC_OK);
+    MDscOwner full(strings({{"PARENT_NO", "B"}, {"PARENT_REV", "A"}, {"CHILD_NO", "A"}, {"CHILD_REV", "A"}}));
+    MDscOwner no_child_rev(strings({{"PARENT_NO", "B"}, {"PARENT_REV", "A"}, {"CHILD_NO", "A"}}));
+    MDscOwner no_parent_rev(strings({{"PARENT_NO", "B"}, {"CHILD_NO", "A"}, {"CHILD_REV", "A"}}));
+    for (const short direction : {0, 1}) {
+        set_setup("CHK_DIRECTION", direction);
+        for (const MDscOwner *first : {&full, &no_child_rev, &no_parent_rev}) {
+            const MDscOwner *order[] = {first, &full, &no_child_rev, &no_parent_rev, &full};
+            for (const MDscOwner *o : order) {
+                const bool complete = o == &full;
+                EXPECT_EQ(test_hierarhical("ST_BOM", ident, o->d), complete ? RC_FAILED : RC_OK)
+                    << direction
+                    << (o == &no_child_rev        ? " without CHILD_REV"
+                            : o == &no_parent_rev ? " without PARENT_REV"
+                                                  : "");
+            }
+        }
+    }
+    codes();
+}
+
 TEST_F(StoreLinks, AStoredLoopOrASharedStructureEndsTheSearch)
 {
     // Stored loop B <-> C below the new link's lower end, and a diamond.

@@ -236,6 +236,23 @@ TEST_F(CopyBom, CopiesTheStructureDocumentDatasetAndFileAndLogsEveryStep)
             l.replace(at, root_.size(), "<areas>/");
     EXPECT_EQ(got, golden);
 }
+// Project links made one after another, a shorter key and project after
+// longer ones and across link tables, are each the row of their own values;
+// a second link is a duplicate, and a pool-owned item is linked no more.
+TEST_F(CopyBom, ProjectLinksInTurnAreEachTheRowOfTheirValues)
+{
+    EXPECT_EQ(DCBOM_AccessToProject("ITEM_PROJECT", "POOL", "C2", 1, 0), RC_OK);
+    EXPECT_EQ(DCBOM_AccessToProject("ITEM_PROJECT", "P2", "G", 0, 0), RC_OK);
+    EXPECT_EQ(DCBOM_AccessToProject("DOC_PROJECT", "P2  ", "D1  ", 1, 0), RC_OK);
+    EXPECT_EQ(DCBOM_AccessToProject("ITEM_PROJECT", "P2", "G", 1, 0), RC_DUPLICATE);
+    EXPECT_EQ(DCBOM_AccessToProject("ITEM_PROJECT", "P2", "C2", 0, 1), RC_OK);
+    EXPECT_EQ(testrows::select_rows("SELECT ITEM_KEY, PROJECT_ID, ZZ_OWNER FROM ITEM_PROJECT "
+                                    "WHERE PROJECT_ID <> 'P1' ORDER BY ITEM_KEY"),
+              (std::vector<std::string>{"C2|POOL|1", "G|P2|0"}));
+    EXPECT_EQ(testrows::select_rows("SELECT DOC_KEY, PROJECT_ID, ZZ_OWNER FROM DOC_PROJECT"),
+              std::vector<std::string>{"D1|P2|1"});
+    EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
+}
 } // namespace
 
 namespace {

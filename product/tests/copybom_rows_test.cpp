@@ -110,4 +110,70 @@ TEST(CopyBomRowMold, EveryFillIsTheFreshCopyOfItsSource)
     }
 }
 
+// A row of the named elements (text of 12 unless the name ends in a date or
+// STATUS, which are longs), each text valued by its name in lower case.
+Row object_source(std::initializer_list<const char *> names)
+{
+    std::vector<const char *> n(names);
+    std::vector<short> types, lengths;
+    for (const char *name : n) {
+        const std::string s = name;
+        const bool number = s == "STATUS" || s.find("DATE") != std::string::npos;
+        types.push_back(number ? KDT_LONG_TYPE : KDT_STR_TYPE);
+        lengths.push_back(number ? 4 : 12);
+    }
+    MDscEl *d = nullptr;
+    EXPECT_EQ(MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(n.size()), n.data(),
+                         types.data(), lengths.data()),
+              RC_OK);
+    for (short i = 0; i < static_cast<short>(n.size()); ++i) {
+        std::string v = n[static_cast<size_t>(i)];
+        for (char &c : v)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const int32_t number = 20240000 + i;
+        EXPECT_EQ(types[static_cast<size_t>(i)] == KDT_LONG_TYPE ? MDscSetValueN(d, i, 0, &number)
+                                                                 : MDscSetValueN(d, i, 0, v.substr(0, 12).c_str()),
+                  RC_OK);
+    }
+    return Row(d);
+}
+
+// A new object made in a mold sets its values where a new row made afresh
+// sets them by name, through layouts that move, lack or add elements.
+TEST(CopyBomRowMold, ANewObjectInTheMoldIsTheFreshNewObject)
+{
+    const Row params = object_source({"AUTHOR", "TRG_EFFEC_FROM"});
+    const std::vector<Row> sources = [] {
+        std::vector<Row> v;
+        v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
+                                   "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
+        v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
+                                   "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
+        // AUTHOR and STATUS missing, the rest moved up.
+        v.push_back(object_source({"ITEM_KEY", "REVISION", "CREATE_DATE", "DATE_EFF_FROM", "DATE_EFF_THRU", "NOTE"}));
+        // Another order, and the dropped elements in the middle.
+        v.push_back(object_source({"NOTE", "DATE_APPROVAL", "DATE_EFF_THRU", "EO_ID", "ITEM_KEY", "STATUS", "REVISION",
+                                   "AUTHOR", "DATE_EFF_FROM", "CREATE_DATE"}));
+        v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
+                                   "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
+        return v;
+    }();
+    cbom::RowMold mold;
+    int n = 0;
+    for (const Row &from : sources) {
+        SCOPED_TRACE(n++);
+        for (const bool drop_eo : {true, false}) {
+            const std::string key = "NEW-" + std::to_string(n);
+            MDscEl *row = cbom::new_object_row(mold, from.get(), "ITEM_KEY", key, "B", params.get(), drop_eo);
+            const Row fresh = cbom::new_object_row(from.get(), "ITEM_KEY", key, "B", params.get(), drop_eo);
+            expect_same(row, fresh.get());
+            for (const char *name : {"ITEM_KEY", "NOTE", "EO_ID", "ABSENT"}) {
+                short at = -1;
+                MDscFindValue(row, name, &at);
+                EXPECT_EQ(mold.place(name), at) << name;
+            }
+        }
+    }
+}
+
 } // namespace
