@@ -112,13 +112,21 @@ Rc insert(const char *cls, const Fields &fields, short report_duplicates)
     return rc == RC_OK ? insert_record(cls, rec.d, report_duplicates) : rc;
 }
 
+namespace {
+
+// The key's and the values' records of an update.
+Rc key_and_values(const char *cls, const Fields &key, const Fields &values, MDscOwner &k, MDscOwner &v)
+{
+    Rc rc = record(cls, key, k);
+    return rc == RC_OK ? record(cls, values, v) : rc;
+}
+
+} // namespace
+
 Rc update(const char *cls, const Fields &key, const Fields &values)
 {
     MDscOwner k, v;
-    Rc rc = record(cls, key, k);
-    if (rc == RC_OK)
-        rc = record(cls, values, v);
-    if (rc != RC_OK)
+    if (Rc rc = key_and_values(cls, key, values, k, v); rc != RC_OK)
         return rc;
     AuthChecksOff off;
     return ETRN_UpdateObj(cls, 1, k.d, v.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
@@ -127,10 +135,7 @@ Rc update(const char *cls, const Fields &key, const Fields &values)
 Rc update_read(const char *cls, const Fields &key, const MDscEl *stored, const Fields &values)
 {
     MDscOwner k, v;
-    Rc rc = record(cls, key, k);
-    if (rc == RC_OK)
-        rc = record(cls, values, v);
-    if (rc != RC_OK)
+    if (Rc rc = key_and_values(cls, key, values, k, v); rc != RC_OK)
         return rc;
     AuthChecksOff off;
     return ETRN_UpdateReadObj(cls, k.d, stored, v.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
