@@ -1020,20 +1020,12 @@ struct PartListLevel {
     // Each value at its place in the mold's layout; an element the row lacks
     // is passed over, as a set by name does.
     DescrBuilder fill(new_link);
-    const auto set_text = [&](const char *name, const std::string &value) {
-        if (const short at = mold.place(name); at >= 0)
-            fill.set_type_n(at, KDT_STR_TYPE, 0, value.c_str());
-    };
-    const auto set_long = [&](const char *name, int32_t value) {
-        if (const short at = mold.place(name); at >= 0)
-            fill.set_type_n(at, KDT_LONG_TYPE, 0, &value);
-    };
-    set_text("PARENT_ITEM", l.nkey);
-    set_text("PARENT_REVISION", l.nrev);
-    set_long("DATE_EFF_FROM", cbom::number(l.params, "TRG_EFFEC_FROM"));
-    set_long("DATE_EFF_THRU", KDT_DATE_FOREVER);
+    mold.set_text(fill, "PARENT_ITEM", l.nkey);
+    mold.set_text(fill, "PARENT_REVISION", l.nrev);
+    mold.set_long(fill, "DATE_EFF_FROM", cbom::number(l.params, "TRG_EFFEC_FROM"));
+    mold.set_long(fill, "DATE_EFF_THRU", KDT_DATE_FOREVER);
     if (copied)
-        set_text("CHILD_ITEM", child_key);
+        mold.set_text(fill, "CHILD_ITEM", child_key);
     if (!fill.ok())
         return fill.result();
     // The designators take their keys from the row as it was written.

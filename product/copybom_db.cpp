@@ -193,21 +193,13 @@ bool fill_new_object(RowMold &mold, MDscEl *row, const char *key_name, const std
                      const std::string &revision, const MDscEl *params)
 {
     DescrBuilder fill(row);
-    const auto text_at_place = [&](const char *name, const std::string &value) {
-        if (const short n = mold.place(name); n >= 0)
-            fill.set_type_n(n, KDT_STR_TYPE, 0, value.c_str());
-    };
-    const auto long_at_place = [&](const char *name, int32_t value) {
-        if (const short n = mold.place(name); n >= 0)
-            fill.set_type_n(n, KDT_LONG_TYPE, 0, &value);
-    };
-    text_at_place(key_name, key);
-    text_at_place("REVISION", revision);
-    text_at_place("AUTHOR", text(params, "AUTHOR"));
-    long_at_place("STATUS", 0);
-    long_at_place("CREATE_DATE", DATE_Current());
-    long_at_place("DATE_EFF_FROM", number(params, "TRG_EFFEC_FROM"));
-    long_at_place("DATE_EFF_THRU", KDT_DATE_FOREVER);
+    mold.set_text(fill, key_name, key);
+    mold.set_text(fill, "REVISION", revision);
+    mold.set_text(fill, "AUTHOR", text(params, "AUTHOR"));
+    mold.set_long(fill, "STATUS", 0);
+    mold.set_long(fill, "CREATE_DATE", DATE_Current());
+    mold.set_long(fill, "DATE_EFF_FROM", number(params, "TRG_EFFEC_FROM"));
+    mold.set_long(fill, "DATE_EFF_THRU", KDT_DATE_FOREVER);
     return fill.ok();
 }
 
@@ -298,6 +290,18 @@ short RowMold::place(const char *name)
         MDscFindValue(row_.get(), name, &at);
     places_.emplace_back(name, at);
     return at;
+}
+
+void RowMold::set_text(DescrBuilder &fill, const char *name, const std::string &value)
+{
+    if (const short at = place(name); at >= 0)
+        fill.set_type_n(at, KDT_STR_TYPE, 0, value.c_str());
+}
+
+void RowMold::set_long(DescrBuilder &fill, const char *name, int32_t value)
+{
+    if (const short at = place(name); at >= 0)
+        fill.set_type_n(at, KDT_LONG_TYPE, 0, &value);
 }
 
 bool RowMold::refill(const MDscEl *source, const std::vector<short> &gone)

@@ -17,6 +17,8 @@
 #include "core/mdsc.h"
 #include "core/sqllists.h"
 
+class DescrBuilder;
+
 struct Array;
 
 namespace cbom {
@@ -112,6 +114,10 @@ public:
     // none), looked up once per layout: a refill keeps the layout, element
     // for element, so the positions hold until the row is laid out again.
     short place(const char *name);
+    // The named element of the mold's row set through fill from a text or a
+    // long number; passed over when the row has none, as a set by name does.
+    void set_text(DescrBuilder &fill, const char *name, const std::string &value);
+    void set_long(DescrBuilder &fill, const char *name, int32_t value);
 
 private:
     // The mold's row given the source's values in place; false when its
