@@ -101,15 +101,16 @@ public:
     }
 
     // The local file source put to the server's path target, replacing it
-    // (11). The status byte (0 when done), or -1.
-    int put(const std::string &source, const std::string &target)
+    // (11) or, with replace false, only when it is not there (10). The
+    // status byte (0 when done), or -1.
+    int put(const std::string &source, const std::string &target, bool replace = true)
     {
         const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
         if (in < 0)
             return -1;
         struct stat st;
         const int fd = ::fstat(in, &st) == 0 ? connect_to() : -1;
-        int status = fd < 0 ? -1 : request(fd, 11, "", target, static_cast<int32_t>(st.st_size));
+        int status = fd < 0 ? -1 : request(fd, replace ? 11 : 10, "", target, static_cast<int32_t>(st.st_size));
         if (status == 0) {
             // The file is read in 64 KiB pieces and cut into blocks.
             unsigned char block[510];
