@@ -1,18 +1,24 @@
 // api_checkout_bench.cpp - check-out then check-in of many documents, each
 // with one dataset of 1 MiB in a release area served by an in-process vault
-// server, through the API library against the vault engine called directly,
-// on the embedded engine and (with PGHOST set) on PostgreSQL.
+// server, through the API library, on the embedded engine and (with PGHOST
+// set) on PostgreSQL.
 //
-// BM_ApiCheckOutIn/<engine>: PRL_CheckOut of a registered result of every
-// document under end flag 1, then PRL_CheckIn of the new revisions.
-// BM_ApiCheckOutIn_Ref/<engine>: the same two runs through the vault engine
-// as the client's methods call it (a selected list, the vault and new sets,
-// the run ended with the file-rollback set). Both in the same world, the
-// reference first.
-//
-// Counter per document: ms. Documents: VPDM_BENCH_CO_DOCS (1000).
+// BM_ApiCheckOutIn/<engine>: for a batch of 100 documents, PRL_CheckOut of a
+// registered result of them under end flag 1, then PRL_CheckIn of the new
+// revisions.
+// BM_ApiCheckOutIn_Ref/<engine>: the floor of the same work on the same batch
+// (bench_plain_checkout.h): the rows read and written by hand-written
+// statements through sqlite3 / libpq, the files moved both ways with a bare
+// socket client of the vault server.
+// The two alternate batch by batch in one pass (which goes first swaps every
+// batch; each takes the documents one revision further), each side's
+// timings summed. The first of the pair to run makes the pass, the other
+// reports its side. Counters per document: ms, and on ours ratio (ours over
+// the reference). Documents: VPDM_BENCH_CO_DOCS (1000). Generations no
+// longer current are removed after each batch, outside the timings.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +30,8 @@
 
 #include "api/api_common.h"
 #include "api/api_query.h"
+#include "bench/bench_plain_checkout.h"
+#include "bench/bench_plain_vault.h"
 #include "bench/bench_vault_world.h"
 #include "bench/bench_world.h"
 #include "core/array.h"
@@ -55,6 +63,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+constexpr int kBatch = 100; // documents per batch of each side
+
 int docs_count()
 {
     const char *n = std::getenv("VPDM_BENCH_CO_DOCS");
@@ -71,6 +81,12 @@ struct World {
     std::string why = "not made";
     int n = docs_count();
     QBLSelectSet *sel = nullptr;
+    std::unique_ptr<plainvault::Db> raw;
+    std::unique_ptr<plainvault::Client> plain;
+    std::vector<char> rev;             // each document's released revision
+    std::vector<int> gen;              // and its dataset's generation
+    std::vector<double> ours_s, ref_s; // each pass's sums
+    long long next_id = 50000000;      // the reference's next row id
 
     explicit World(const std::string &engine)
     {
@@ -141,6 +157,27 @@ struct World {
         s->api_mode = 1;
         s->unattended = 1;
         ok = ok && PRL_CreateQBLSelectSet(&sel) == 1 && Set_Slct_tableNameStr(sel, "DOC") == 1;
+        rev.assign(static_cast<std::size_t>(n), 'A');
+        gen.assign(static_cast<std::size_t>(n), 1);
+        if (!ok)
+            return;
+        ok = false;
+        why = "the reference's database connection";
+        raw = std::make_unique<plainvault::Db>(engine, base.db);
+        if (!raw->ok())
+            return;
+        // The bare client checked once against the server: a file put and
+        // fetched back equals its source.
+        why = "the bare vault client's self-check";
+        plain = std::make_unique<plainvault::Client>(base.server->bound_port());
+        const std::string there = rel + "selfcheck", back = base.dir + "/selfcheck";
+        if (plain->put(rel + "b0.dwg.1", there) != 0 || plain->get(there, back) != 0 ||
+            !plainvault::same_bytes(back, rel + "b0.dwg.1"))
+            return;
+        std::error_code ec;
+        fs::remove(there, ec);
+        fs::remove(back, ec);
+        ok = true;
     }
     ~World()
     {
@@ -153,53 +190,20 @@ struct World {
         FreeLinksArr();
     }
 
-    // One run over every document: a selected list of (DOC_KEY, REVISION).
-    Rc run(bool out, const std::vector<std::string> &revs)
-    {
-        Set *set = nullptr, *new_set = nullptr;
-        char **members = nullptr, **classes = nullptr;
-        (void)VAULT_SET_GetDefaultNames(&members, &classes, 5);
-        const short kinds[5] = {1, 1, 1, 0, 1}, key_only[5] = {0, 0, 0, 0, 0};
-        (void)VAULT_InitProcess("VAULT", 5, kinds, key_only, members, classes, &set);
-        (void)VAULT_InitProcess("NEW_VAULT", 5, kinds, key_only, members, classes, &new_set);
-        VAULT_SET_FreeDefaultNames(members, classes);
-        VAULT_Set_NewSet(new_set);
-        MDscOwner d;
-        const int16_t one = 1;
-        (void)MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &one);
-        (void)MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "");
-        (void)MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "");
-        Array *list = nullptr;
-        (void)ArrayCreateAdv(&list, d.d, 0, 1, nullptr, n, 0);
-        for (int i = 0; i < n; ++i) {
-            (void)MDscSetValue(d.d, "DOC_KEY", 0, ("B" + std::to_string(i)).c_str());
-            (void)MDscSetValue(d.d, "REVISION", 0, revs[static_cast<std::size_t>(i)].c_str());
-            (void)ArrayAddRow(list, d.d, 0);
-        }
-        short not_filled = 0;
-        FSQL_SetTransState(TRANS_CHANGES);
-        const Rc rc = out ? OBJECT_CheckOut(set, "DOC", list, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK)
-                          : OBJECT_CheckIn(set, "DOC", list, nullptr, &not_filled, 0, TRANS_END_NO_ROLLBACK);
-        const Rc end = FRB_EndTransaction(rc == RC_OK);
-        ArrayFree(list, 1);
-        VAULT_Set_NewSet(nullptr);
-        SetFree(new_set, 1);
-        SetFree(set, 1);
-        return rc == RC_OK ? end : rc;
-    }
-
-    // The same runs through the library: a registered result of (DOC_KEY,
-    // REVISION) rows, end flag 1.
-    Rc api_run(bool out, const std::vector<std::string> &revs)
+    // One run through the library over the documents [from, to): a
+    // registered result of (DOC_KEY, REVISION) rows, revision next when
+    // next, else the released one; end flag 1.
+    Rc api_run(bool out, int from, int to, bool next)
     {
         MDscOwner d;
         (void)MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "");
         (void)MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "");
         Array *list = nullptr;
-        (void)ArrayCreateAdv(&list, d.d, 0, 1, nullptr, n, 0);
-        for (int i = 0; i < n; ++i) {
+        (void)ArrayCreateAdv(&list, d.d, 0, 1, nullptr, to - from, 0);
+        for (int i = from; i < to; ++i) {
+            const char r[2] = {static_cast<char>(rev[static_cast<std::size_t>(i)] + (next ? 1 : 0)), 0};
             (void)MDscSetValue(d.d, "DOC_KEY", 0, ("B" + std::to_string(i)).c_str());
-            (void)MDscSetValue(d.d, "REVISION", 0, revs[static_cast<std::size_t>(i)].c_str());
+            (void)MDscSetValue(d.d, "REVISION", 0, r);
             (void)ArrayAddRow(list, d.d, 0);
         }
         if (DAPI_QueryHandleRegistr(list, "DOC", 0) != RC_OK)
@@ -212,47 +216,91 @@ struct World {
 };
 
 benchworld::EngineWorlds<World> g_worlds;
-char g_rev[2] = {'A', 'A'};
 
 World &world(const std::string &engine)
 {
     return g_worlds.get(engine);
 }
 
-// The engine's last benchmark drops its world, files and database.
-void drop_world(const std::string &engine)
+bool ours_batch(World &w, int from, int to)
 {
-    g_worlds.drop(engine);
+    return w.api_run(true, from, to, false) == RC_OK && w.api_run(false, from, to, true) == RC_OK;
 }
 
-void BM_ApiCheckOutIn(benchmark::State &state, const char *engine, bool api)
+bool ref_batch(World &w, int from, int to)
+{
+    std::vector<plaincheckout::Doc> docs;
+    for (int i = from; i < to; ++i) {
+        const char r = w.rev[static_cast<std::size_t>(i)];
+        docs.push_back({"B" + std::to_string(i), std::string(1, r), std::string(1, static_cast<char>(r + 1))});
+    }
+    plaincheckout::Runner run(*w.raw, *w.plain, w.next_id);
+    return run.check_out(docs) && run.check_in(docs);
+}
+
+// One pass over every document, ours and the reference alternating batch
+// by batch. false with why set.
+bool pass(World &w)
+{
+    double ours = 0, ref = 0;
+    for (int from = 0, b = 0; from < w.n; from += kBatch, ++b) {
+        const int to = std::min(w.n, from + kBatch);
+        for (int side = 0; side < 2; ++side) {
+            const bool ours_now = (side == 0) == (b % 2 == 0);
+            // The SQL layer's connection may still hold a read of its own
+            // (on SQLite a snapshot that does not see what the reference
+            // wrote since): it is ended first, outside the timing.
+            if (ours_now && trans_commit() != RC_OK) {
+                w.why = "the commit before a run failed";
+                return false;
+            }
+            const auto start = Clock::now();
+            const bool done = ours_now ? ours_batch(w, from, to) : ref_batch(w, from, to);
+            (ours_now ? ours : ref) += std::chrono::duration<double>(Clock::now() - start).count();
+            if (!done) {
+                w.why = ours_now ? "a run failed" : "a reference run failed";
+                return false;
+            }
+            for (int i = from; i < to; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                ++w.rev[k];
+                std::error_code ec;
+                fs::remove(w.rel + "b" + std::to_string(i) + ".dwg." + std::to_string(w.gen[k]), ec);
+                ++w.gen[k];
+            }
+        }
+    }
+    w.ours_s.push_back(ours);
+    w.ref_s.push_back(ref);
+    return true;
+}
+
+// Iteration k reports one side of pass k, made here when not yet made.
+void BM_ApiCheckOutIn(benchmark::State &state, const char *engine, bool ours)
 {
     World &w = world(engine);
     if (!w.ok) {
         state.SkipWithError(("the benchmark database could not be made: " + w.why).c_str());
-        drop_world(engine);
+        if (ours)
+            g_worlds.drop(engine);
         return;
     }
-    char &rev = g_rev[std::string(engine) == "pg"];
-    double total = 0;
+    std::size_t k = 0;
     for (auto _ : state) {
-        std::vector<std::string> from(static_cast<std::size_t>(w.n), std::string(1, rev)),
-            to(static_cast<std::size_t>(w.n), std::string(1, static_cast<char>(rev + 1)));
-        const auto start = Clock::now();
-        const bool ok = api ? w.api_run(true, from) == RC_OK && w.api_run(false, to) == RC_OK
-                            : w.run(true, from) == RC_OK && w.run(false, to) == RC_OK;
-        if (!ok) {
-            state.SkipWithError("a run failed");
-            drop_world(engine);
-            return;
+        if (k >= w.ours_s.size() && !pass(w)) {
+            state.SkipWithError(w.why.c_str());
+            break;
         }
-        total = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(total);
-        ++rev;
+        state.SetIterationTime(ours ? w.ours_s[k] : w.ref_s[k]);
+        ++k;
     }
-    state.counters["ms"] = total * 1000.0 / w.n;
-    if (api)
-        drop_world(engine);
+    const double o = plainvault::median(w.ours_s), r = plainvault::median(w.ref_s);
+    state.counters["ms"] = (ours ? o : r) * 1000.0 / w.n;
+    if (ours) {
+        if (r > 0)
+            state.counters["ratio"] = o / r;
+        g_worlds.drop(engine);
+    }
 }
 
 void register_all()

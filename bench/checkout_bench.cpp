@@ -2,19 +2,25 @@
 // one dataset of 1 MiB in a release area served by an in-process vault
 // server, on the embedded engine and (with PGHOST set) on PostgreSQL.
 //
-// BM_CheckOutIn/<engine>: one check-out run over the list of all documents
-// (new revisions, links, history rows, each dataset copied to the working
-// area), committed, then one check-in run (each file copied to the release
-// area, the working copy removed after the commit), committed.
-// BM_CheckOutIn_Ref/<engine>: the file transfer alone: the same files copied
-// from the release area to the working area and back through the same file
-// layer and vault server, and the working copies removed.
-//
-// Counters per document: total_ms (the runs), transfer_ms (the reference),
-// rest_ms = total - transfer (engine, database, journal) and rest_share.
-// Documents: VPDM_BENCH_CO_DOCS (1000).
+// BM_CheckOutIn/<engine>: for a batch of 100 documents, one check-out run
+// over their list (new revisions, links, history rows, each dataset copied
+// to the working area), committed, then one check-in run (each file copied
+// to the release area, the working copy removed after the commit),
+// committed.
+// BM_CheckOutIn_Ref/<engine>: the floor of the same work on the same batch
+// (bench_plain_checkout.h): the rows read and written by hand-written
+// statements through sqlite3 / libpq, the files moved both ways with a bare
+// socket client of the vault server.
+// The two alternate batch by batch in one pass (which goes first swaps every
+// batch; each takes the documents one revision further), each side's
+// timings summed. The first of the pair to run makes the pass, the other
+// reports its side. Counters per document: total_ms (ours), ref_ms and
+// ratio (ours over the reference). Documents: VPDM_BENCH_CO_DOCS (1000).
+// Generations no longer current are removed after each batch, outside the
+// timings (they would otherwise fill the disk).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_plain_checkout.h"
+#include "bench/bench_plain_vault.h"
 #include "bench/bench_vault_world.h"
 #include "bench/bench_world.h"
 #include "core/array.h"
@@ -54,6 +62,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+constexpr int kBatch = 100; // documents per batch of each side
+
 int docs_count()
 {
     const char *n = std::getenv("VPDM_BENCH_CO_DOCS");
@@ -69,6 +79,12 @@ struct World {
     bool ok = false;
     std::string why = "not made";
     int n = docs_count();
+    std::unique_ptr<plainvault::Db> raw;
+    std::unique_ptr<plainvault::Client> plain;
+    std::vector<char> rev;      // each document's released revision
+    std::vector<int> gen;       // and its dataset's generation
+    std::vector<double> ours_s, ref_s; // each pass's sums
+    long long next_id = 50000000;      // the reference's next row id
 
     explicit World(const std::string &engine)
     {
@@ -132,11 +148,33 @@ struct World {
             STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr) == RC_OK;
         FreeLinksArr();
         VAULT_Set_Question(0);
+        rev.assign(static_cast<std::size_t>(n), 'A');
+        gen.assign(static_cast<std::size_t>(n), 1);
+        if (!ok)
+            return;
+        ok = false;
+        why = "the reference's database connection";
+        raw = std::make_unique<plainvault::Db>(engine, base.db);
+        if (!raw->ok())
+            return;
+        // The bare client checked once against the server: a file put and
+        // fetched back equals its source.
+        why = "the bare vault client's self-check";
+        plain = std::make_unique<plainvault::Client>(base.server->bound_port());
+        const std::string there = rel + "selfcheck", back = base.dir + "/selfcheck";
+        if (plain->put(rel + "b0.dwg.1", there) != 0 || plain->get(there, back) != 0 ||
+            !plainvault::same_bytes(back, rel + "b0.dwg.1"))
+            return;
+        std::error_code ec;
+        fs::remove(there, ec);
+        fs::remove(back, ec);
+        ok = true;
     }
     ~World() { FreeLinksArr(); }
 
-    // One run over every document: a selected list of (DOC_KEY, REVISION).
-    Rc run(bool out, const std::vector<std::string> &revs)
+    // One run over the documents [from, to): a selected list of (DOC_KEY,
+    // REVISION), revision next when next, else the released one.
+    Rc run(bool out, int from, int to, bool next)
     {
         Set *set = nullptr, *new_set = nullptr;
         char **members = nullptr, **classes = nullptr;
@@ -152,10 +190,11 @@ struct World {
         (void)MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "");
         (void)MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "");
         Array *list = nullptr;
-        (void)ArrayCreateAdv(&list, d.d, 0, 1, nullptr, n, 0);
-        for (int i = 0; i < n; ++i) {
+        (void)ArrayCreateAdv(&list, d.d, 0, 1, nullptr, to - from, 0);
+        for (int i = from; i < to; ++i) {
+            const char r[2] = {static_cast<char>(rev[static_cast<std::size_t>(i)] + (next ? 1 : 0)), 0};
             (void)MDscSetValue(d.d, "DOC_KEY", 0, ("B" + std::to_string(i)).c_str());
-            (void)MDscSetValue(d.d, "REVISION", 0, revs[static_cast<std::size_t>(i)].c_str());
+            (void)MDscSetValue(d.d, "REVISION", 0, r);
             (void)ArrayAddRow(list, d.d, 0);
         }
         short not_filled = 0;
@@ -178,100 +217,97 @@ World &world(const std::string &engine)
     return g_worlds.get(engine);
 }
 
-// The engine's last benchmark drops its world, files and database.
-void drop_world(const std::string &engine)
+// One side's check-out and check-in of the documents [from, to).
+bool ours_batch(World &w, int from, int to)
 {
-    g_worlds.drop(engine);
+    return w.run(true, from, to, false) == RC_OK && w.run(false, from, to, true) == RC_OK;
 }
 
-// The file layer's descriptor of a dataset file.
-MDscEl *dataset(const std::string &key, const std::string &rev, const std::string &name, const char *area)
+bool ref_batch(World &w, int from, int to)
 {
-    MDscEl *d = nullptr;
-    void *block = nullptr;
-    (void)MDscCreateDBObj(&d, 0, 1, &block, 1, "DATASET");
-    MDscSetEmptyAll(d);
-    (void)MDscSetValue(d, "DSET_KEY", 0, key.c_str());
-    (void)MDscSetValue(d, "REVISION", 0, rev.c_str());
-    (void)MDscSetValue(d, "DSET_NAME", 0, name.c_str());
-    (void)MDscSetValue(d, "AREA_KEY", 0, area);
-    (void)MDscSetValue(d, "STORAGE_ID", 0, " ");
-    return d;
-}
-
-double transfer_seconds(World &w)
-{
-    const auto start = Clock::now();
-    for (int i = 0; i < w.n; ++i) {
-        const std::string k = "BD" + std::to_string(i), f = "b" + std::to_string(i) + ".dwg";
-        MDscOwner from(dataset(k, "001", f, "VREL")), to(dataset(k, "999", f, "W1")),
-            back(dataset(k, "999", f, "VREL"));
-        if (ECOM_MDscCopyFile(to.d, from.d, 1, OPEN_FLEXIBLE, 0) != RC_OK)
-            return -1;
-        if (ECOM_MDscCopyFile(back.d, to.d, 0, OPEN_FLEXIBLE, 0) != RC_OK)
-            return -2;
-        if (ECOM_MDscRemoveFile(to.d, OPEN_FLEXIBLE, 0) != RC_OK)
-            return -3;
+    std::vector<plaincheckout::Doc> docs;
+    for (int i = from; i < to; ++i) {
+        const char r = w.rev[static_cast<std::size_t>(i)];
+        docs.push_back({"B" + std::to_string(i), std::string(1, r), std::string(1, static_cast<char>(r + 1))});
     }
-    const double s = std::chrono::duration<double>(Clock::now() - start).count();
-    for (int i = 0; i < w.n; ++i)
-        fs::remove(w.rel + "b" + std::to_string(i) + ".dwg.999");
-    return s;
+    plaincheckout::Runner run(*w.raw, *w.plain, w.next_id);
+    return run.check_out(docs) && run.check_in(docs);
 }
 
-double g_transfer[2] = {0, 0};
+// One pass over every document, ours and the reference alternating batch
+// by batch. false with why set.
+bool pass(World &w)
+{
+    double ours = 0, ref = 0;
+    for (int from = 0, b = 0; from < w.n; from += kBatch, ++b) {
+        const int to = std::min(w.n, from + kBatch);
+        for (int side = 0; side < 2; ++side) {
+            const bool ours_now = (side == 0) == (b % 2 == 0);
+            // The SQL layer's connection may still hold a read of its own
+            // (on SQLite a snapshot that does not see what the reference
+            // wrote since): it is ended first, outside the timing.
+            if (ours_now && trans_commit() != RC_OK) {
+                w.why = "the commit before a run failed";
+                return false;
+            }
+            const auto start = Clock::now();
+            const bool done = ours_now ? ours_batch(w, from, to) : ref_batch(w, from, to);
+            (ours_now ? ours : ref) += std::chrono::duration<double>(Clock::now() - start).count();
+            if (!done) {
+                w.why = ours_now ? "a run failed" : "a reference run failed";
+                return false;
+            }
+            for (int i = from; i < to; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                ++w.rev[k];
+                std::error_code ec;
+                fs::remove(w.rel + "b" + std::to_string(i) + ".dwg." + std::to_string(w.gen[k]), ec);
+                ++w.gen[k];
+            }
+        }
+    }
+    w.ours_s.push_back(ours);
+    w.ref_s.push_back(ref);
+    return true;
+}
 
-void BM_CheckOutIn_Ref(benchmark::State &state, const char *engine)
+// Iteration k reports one side of pass k, made here when not yet made.
+void report(benchmark::State &state, const char *engine, bool ours)
 {
     World &w = world(engine);
     if (!w.ok) {
         state.SkipWithError(("the benchmark database could not be made: " + w.why).c_str());
+        if (ours)
+            g_worlds.drop(engine);
         return;
     }
+    std::size_t k = 0;
     for (auto _ : state) {
-        const double s = transfer_seconds(w);
-        if (s < 0) {
-            state.SkipWithError(("a transfer failed: step " + std::to_string(-s)).c_str());
-            return;
+        if (k >= w.ours_s.size() && !pass(w)) {
+            state.SkipWithError(w.why.c_str());
+            break;
         }
-        g_transfer[std::string(engine) == "pg"] = s;
-        state.SetIterationTime(s);
+        state.SetIterationTime(ours ? w.ours_s[k] : w.ref_s[k]);
+        ++k;
     }
-    state.counters["transfer_ms"] = g_transfer[std::string(engine) == "pg"] * 1000.0 / w.n;
+    const double o = plainvault::median(w.ours_s), r = plainvault::median(w.ref_s);
+    state.counters["ref_ms"] = r * 1000.0 / w.n;
+    if (ours) {
+        state.counters["total_ms"] = o * 1000.0 / w.n;
+        if (r > 0)
+            state.counters["ratio"] = o / r;
+        g_worlds.drop(engine);
+    }
+}
+
+void BM_CheckOutIn_Ref(benchmark::State &state, const char *engine)
+{
+    report(state, engine, false);
 }
 
 void BM_CheckOutIn(benchmark::State &state, const char *engine)
 {
-    World &w = world(engine);
-    if (!w.ok) {
-        state.SkipWithError(("the benchmark database could not be made: " + w.why).c_str());
-        drop_world(engine);
-        return;
-    }
-    const int slot = std::string(engine) == "pg";
-    if (g_transfer[slot] <= 0)
-        g_transfer[slot] = transfer_seconds(w);
-    char rev = 'A';
-    double total = 0;
-    for (auto _ : state) {
-        std::vector<std::string> from(static_cast<std::size_t>(w.n), std::string(1, rev)),
-            to(static_cast<std::size_t>(w.n), std::string(1, static_cast<char>(rev + 1)));
-        const auto start = Clock::now();
-        if (w.run(true, from) != RC_OK || w.run(false, to) != RC_OK) {
-            state.SkipWithError("a run failed");
-            drop_world(engine);
-            return;
-        }
-        total = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(total);
-        ++rev;
-    }
-    const double per = total * 1000.0 / w.n, transfer = g_transfer[slot] * 1000.0 / w.n;
-    drop_world(engine);
-    state.counters["total_ms"] = per;
-    state.counters["transfer_ms"] = transfer;
-    state.counters["rest_ms"] = per - transfer;
-    state.counters["rest_share"] = (per - transfer) / per;
+    report(state, engine, true);
 }
 
 void register_all()

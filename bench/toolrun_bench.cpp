@@ -2,18 +2,27 @@
 // served by an in-process vault server, with a command that does nothing,
 // on the embedded engine and (with PGHOST set) on PostgreSQL.
 //
-// BM_ToolExecute/<engine>: one ToolExecute over a list of all datasets, all
-// selected: the command resolved, each file fetched into a read-only
-// local copy in TempZUV, the first five named to the command, /bin/true run.
-// BM_ToolExecute_Ref/<engine>: the same files fetched with the vault client
-// alone (the file layer's local fetch) into a folder, in the same run.
+// BM_ToolExecute/<engine>: ToolExecute over the dataset list, a batch of 100
+// rows selected at a time: the command resolved, each file fetched into a
+// read-only local copy in TempZUV, the first five named to the command,
+// /bin/true run.
+// BM_ToolExecute_Ref/<engine>: the floor of the same work: each dataset's
+// stored file found by one hand-written select through sqlite3 / libpq and
+// fetched with a bare socket client of the vault server into TempZUV, made
+// read-only.
+// The two alternate batch by batch in one pass (which goes first swaps every
+// batch), each side's timings summed, so that both see the same load on the
+// machine and the same state of the disk. The first of the pair to run makes
+// the passes, the other reports its side of them. ratio (on ours) is the
+// median of ours over the median of the reference.
 // Goal: ours / reference <= 1.3. Datasets: VPDM_BENCH_TOOL_DSETS (1000).
-// The local copies are removed between runs, outside the timings.
+// The local copies are removed after each batch, outside the timings.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_plain_vault.h"
 #include "bench/bench_vault_world.h"
 #include "bench/bench_world.h"
 #include "core/array.h"
@@ -51,6 +61,8 @@ using Clock = std::chrono::steady_clock;
 using benchworld::exec;
 using benchworld::row;
 
+constexpr int kBatch = 100; // datasets per batch of each side
+
 int dsets_count()
 {
     const char *n = std::getenv("VPDM_BENCH_TOOL_DSETS");
@@ -59,7 +71,10 @@ int dsets_count()
 
 struct World {
     benchworld::VaultWorld base;
-    std::string rel, ref;
+    std::string rel, copies;
+    std::unique_ptr<plainvault::Db> raw;
+    std::unique_ptr<plainvault::Client> plain;
+    std::vector<double> ours_s, ref_s; // each pass's sums
     FrmFrame *frame = nullptr;
     FrmObject *list = nullptr;
     bool ok = false;
@@ -73,9 +88,9 @@ struct World {
             return;
         }
         rel = base.dir + "/vault/rel/";
-        ref = base.dir + "/ref/";
+        copies = base.dir + "/TempZUV/";
         fs::create_directories(rel);
-        fs::create_directories(ref);
+        fs::create_directories(copies);
         std::vector<std::string> rows =
             benchworld::base_rows({"AREA", "AREA_NETNODE", "NETNODE", "DATASET", "DATASET_LOCK", "USERS", "DOC",
                                    "DOC_DATASET", "PROJECT", "SYS_CONFIG", "TOOL", "TOOL_FORMAT", "TOOL_PROC"});
@@ -108,7 +123,21 @@ struct World {
         if (STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) != RC_OK)
             return;
         why = "list";
-        ok = make_list();
+        if (!make_list())
+            return;
+        why = "the reference's database connection";
+        raw = std::make_unique<plainvault::Db>(engine, base.db);
+        if (!raw->ok())
+            return;
+        // The bare client checked once against the server: a fetched file
+        // equals its source.
+        why = "the bare vault client's self-check";
+        plain = std::make_unique<plainvault::Client>(base.server->bound_port());
+        const std::string back = base.dir + "/selfcheck";
+        if (plain->get(rel + "t0.dwg.1", back) != 0 || !plainvault::same_bytes(back, rel + "t0.dwg.1"))
+            return;
+        fs::remove(back);
+        ok = true;
     }
     ~World()
     {
@@ -148,19 +177,22 @@ struct World {
             const std::string values[] = {"TD" + std::to_string(i), "001", "t" + std::to_string(i) + ".dwg", "VREL"};
             for (int k = 0; k < 4; ++k)
                 (void)MDscAddEl(d.out(), 1, names[k], KDT_STR_TYPE, 60, 0, values[k].c_str());
-            if (FRM_Fro_AddEl(list, d.d, 0, 0, 0) != RC_OK || FRM_SetRowMark(list, i, 1, 1) != RC_OK)
+            if (FRM_Fro_AddEl(list, d.d, 0, 0, 0) != RC_OK)
                 return false;
         }
         return true;
     }
 
-    [[nodiscard]] Rc run_tool()
+    // One tool run over the rows [from, to), selected for it alone.
+    [[nodiscard]] Rc run_tool(int from, int to)
     {
         std::vector<int32_t> ids;
-        for (int i = 0; i < n; ++i) {
+        for (int i = from; i < to; ++i) {
             int32_t id = 0;
             (void)FRM_GetRowID(list, i, &id);
             ids.push_back(id);
+            if (FRM_SetRowMark(list, i, 1, 1) != RC_OK)
+                return RC_FAILED;
         }
         MethCtx ctx{};
         std::strcpy(ctx.method_id, "ToolExecute");
@@ -169,28 +201,75 @@ struct World {
         ctx.options = "TOOL_KEY=NOOP,FORMAT=0";
         ctx.cld = frame->cld;
         ctx.row_ids = ids.data();
-        ctx.row_count = static_cast<short>(ids.size() > 32767 ? 32767 : ids.size());
+        ctx.row_count = static_cast<short>(ids.size());
         ctx.position = 0;
         FSQL_SetTransState(TRANS_CHANGES);
-        return trans_end(ToolExecute(&ctx, 1));
+        const Rc rc = trans_end(ToolExecute(&ctx, 1));
+        for (int i = from; i < to; ++i)
+            (void)FRM_SetRowMark(list, i, 1, 0);
+        return rc;
     }
 
-    double fetch_alone()
+    // The reference of the rows [from, to): each dataset's stored file found
+    // by the select the tool run's look-up needs (the dataset's name and
+    // revision, its area's folder) and fetched into TempZUV, read-only.
+    bool fetch_plain(int from, int to)
     {
-        const auto start = Clock::now();
-        for (int i = 0; i < n; ++i) {
-            MDscOwner d;
-            (void)MDscAddEl(d.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, ("TD" + std::to_string(i)).c_str());
-            (void)MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "001");
-            const std::string local = ref + "t" + std::to_string(i) + ".dwg";
-            if (ECOM_MDscGetLocalFile(local.c_str(), d.d, 0, 0, 0) != RC_OK)
-                return -1;
+        const std::string sql = "SELECT d.DSET_NAME, d.REVISION, a.AREA_NAME FROM DATASET d JOIN AREA a ON "
+                                "a.AREA_KEY = d.AREA_KEY WHERE d.DSET_KEY = ? AND d.REVISION = ?";
+        for (int i = from; i < to; ++i) {
+            std::string name, rev, folder;
+            int found = 0;
+            if (!raw->run(sql, {"TD" + std::to_string(i), "001"}, [&](const std::vector<const char *> &r) {
+                    name = trimmed(r[0]);
+                    rev = trimmed(r[1]);
+                    folder = trimmed(r[2]);
+                    ++found;
+                }) ||
+                found != 1)
+                return false;
+            if (folder.empty() || folder.back() != '/')
+                folder += '/';
+            const std::string local = copies + name;
+            if (plain->get(folder + name + "." + std::to_string(std::atoi(rev.c_str())), local) != 0 ||
+                ::chmod(local.c_str(), 0444) != 0)
+                return false;
         }
-        const double s = std::chrono::duration<double>(Clock::now() - start).count();
-        std::error_code ec;
-        for (const auto &e : fs::directory_iterator(ref, ec))
-            fs::remove(e.path(), ec);
+        return true;
+    }
+
+    static std::string trimmed(const char *t)
+    {
+        std::string s = t;
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
         return s;
+    }
+
+    // One pass over every dataset, ours and the reference alternating batch
+    // by batch (the one going first swapped every batch); each side's sum is
+    // kept. false with why set.
+    bool pass()
+    {
+        double ours = 0, ref = 0;
+        for (int from = 0, b = 0; from < n; from += kBatch, ++b) {
+            const int to = std::min(n, from + kBatch);
+            for (int side = 0; side < 2; ++side) {
+                const bool ours_now = (side == 0) == (b % 2 == 0);
+                const auto start = Clock::now();
+                const bool done = ours_now ? run_tool(from, to) == RC_OK : fetch_plain(from, to);
+                const double s = std::chrono::duration<double>(Clock::now() - start).count();
+                clear_copies();
+                if (!done) {
+                    why = ours_now ? "the tool run failed" : "a reference fetch failed";
+                    return false;
+                }
+                (ours_now ? ours : ref) += s;
+            }
+        }
+        ours_s.push_back(ours);
+        ref_s.push_back(ref);
+        return true;
     }
 
     void clear_copies()
@@ -204,58 +283,50 @@ struct World {
 };
 
 benchworld::EngineWorlds<World> g_worlds;
-double g_fetch[2] = {0, 0};
 
 World &world(const std::string &engine)
 {
     return g_worlds.get(engine);
 }
 
-void BM_ToolExecute_Ref(benchmark::State &state, const char *engine)
+// Iteration k reports one side of pass k, made here when not yet made.
+void report(benchmark::State &state, const char *engine, bool ours)
 {
     World &w = world(engine);
     if (!w.ok) {
         state.SkipWithError(("the benchmark database could not be made: " + w.why).c_str());
+        if (ours)
+            g_worlds.drop(engine);
         return;
     }
+    std::size_t k = 0;
     for (auto _ : state) {
-        const double s = w.fetch_alone();
-        if (s < 0) {
-            state.SkipWithError("a fetch failed");
-            return;
+        if (k >= w.ours_s.size() && !w.pass()) {
+            state.SkipWithError(w.why.c_str());
+            break;
         }
-        g_fetch[std::string(engine) == "pg"] = s;
-        state.SetIterationTime(s);
+        state.SetIterationTime(ours ? w.ours_s[k] : w.ref_s[k]);
+        ++k;
     }
-    state.counters["fetch_ms"] = g_fetch[std::string(engine) == "pg"] * 1000.0 / w.n;
+    const double o = plainvault::median(w.ours_s), r = plainvault::median(w.ref_s);
+    if (ours) {
+        state.counters["total_ms"] = o * 1000.0 / w.n;
+        if (r > 0)
+            state.counters["ratio"] = o / r;
+        g_worlds.drop(engine);
+    } else {
+        state.counters["fetch_ms"] = r * 1000.0 / w.n;
+    }
+}
+
+void BM_ToolExecute_Ref(benchmark::State &state, const char *engine)
+{
+    report(state, engine, false);
 }
 
 void BM_ToolExecute(benchmark::State &state, const char *engine)
 {
-    World &w = world(engine);
-    if (!w.ok) {
-        state.SkipWithError(("the benchmark database could not be made: " + w.why).c_str());
-        g_worlds.drop(engine);
-        return;
-    }
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (w.run_tool() != RC_OK) {
-            state.SkipWithError("the tool run failed");
-            break;
-        }
-        total = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(total);
-        state.PauseTiming();
-        w.clear_copies();
-        state.ResumeTiming();
-    }
-    const int slot = std::string(engine) == "pg";
-    state.counters["total_ms"] = total * 1000.0 / w.n;
-    if (g_fetch[slot] > 0)
-        state.counters["ratio"] = total / g_fetch[slot];
-    g_worlds.drop(engine);
+    report(state, engine, true);
 }
 
 void register_all()
