@@ -20,12 +20,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/bench_plain_vault.h"
+#include "core/result.h"
+#include "db/fsql_trans.h"
 
 namespace plaincheckout {
 
@@ -198,5 +203,64 @@ private:
     std::string work_, rel_, today_, hhmm_, systime_;
     long long &next_id_;
 };
+
+// What the two check-out benchmarks share of a world (the documents
+// "B<i>" released at rev[i] with their dataset's generation gen[i] in
+// rel, the raw connection, the bare client, the reference's next row id,
+// each pass's sums and why a step failed).
+
+// The reference's check-out and check-in of the documents [from, to).
+template <class World>
+bool ref_batch(World &w, int from, int to)
+{
+    std::vector<Doc> docs;
+    for (int i = from; i < to; ++i) {
+        const char r = w.rev[static_cast<std::size_t>(i)];
+        docs.push_back({"B" + std::to_string(i), std::string(1, r), std::string(1, static_cast<char>(r + 1))});
+    }
+    Runner run(*w.raw, *w.plain, w.next_id);
+    return run.check_out(docs) && run.check_in(docs);
+}
+
+// One pass over every document, ours (ours_batch over [from, to)) and the
+// reference alternating batch by batch, the one going first swapped every
+// batch; each side's time summed into the world's ours_s and ref_s. false
+// with why set.
+template <class World, class Ours>
+bool pass(World &w, int batch, Ours ours_batch)
+{
+    using Clock = std::chrono::steady_clock;
+    double ours = 0, ref = 0;
+    for (int from = 0, b = 0; from < w.n; from += batch, ++b) {
+        const int to = std::min(w.n, from + batch);
+        for (int side = 0; side < 2; ++side) {
+            const bool ours_now = (side == 0) == (b % 2 == 0);
+            // The SQL layer's connection may still hold a read of its own
+            // (on SQLite a snapshot that does not see what the reference
+            // wrote since): it is ended first, outside the timing.
+            if (ours_now && trans_commit() != RC_OK) {
+                w.why = "the commit before a run failed";
+                return false;
+            }
+            const auto start = Clock::now();
+            const bool done = ours_now ? ours_batch(w, from, to) : ref_batch(w, from, to);
+            (ours_now ? ours : ref) += std::chrono::duration<double>(Clock::now() - start).count();
+            if (!done) {
+                w.why = ours_now ? "a run failed" : "a reference run failed";
+                return false;
+            }
+            for (int i = from; i < to; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                ++w.rev[k];
+                std::error_code ec;
+                std::filesystem::remove(w.rel + "b" + std::to_string(i) + ".dwg." + std::to_string(w.gen[k]), ec);
+                ++w.gen[k];
+            }
+        }
+    }
+    w.ours_s.push_back(ours);
+    w.ref_s.push_back(ref);
+    return true;
+}
 
 } // namespace plaincheckout

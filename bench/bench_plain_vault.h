@@ -32,10 +32,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,27 @@ inline bool same_bytes(const std::string &a, const std::string &b)
     const std::string s((std::istreambuf_iterator<char>(x)), std::istreambuf_iterator<char>()),
         t((std::istreambuf_iterator<char>(y)), std::istreambuf_iterator<char>());
     return s == t;
+}
+
+// A bare client of the server on port, checked once: a file fetched equals
+// its source. With put_from, that file is put as stored first and fetched
+// back; without, the stored file is fetched. The stored copy put and the
+// fetched one (back) are removed. Null when the check fails.
+inline std::unique_ptr<Client> checked_client(int port, const std::string &stored, const std::string &back,
+                                              const std::string &put_from = "")
+{
+    auto client = std::make_unique<Client>(port);
+    const std::string &source = put_from.empty() ? stored : put_from;
+    const bool same = (put_from.empty() || client->put(put_from, stored) == 0) && client->get(stored, back) == 0 &&
+        same_bytes(back, source);
+    std::error_code ec;
+    if (!put_from.empty()) {
+        std::filesystem::permissions(stored, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove(stored, ec);
+    }
+    std::filesystem::remove(back, ec);
+    return same ? std::move(client) : nullptr;
 }
 
 // The world's database through the engine's own client: db is the SQLite

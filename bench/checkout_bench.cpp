@@ -160,15 +160,9 @@ struct World {
         // The bare client checked once against the server: a file put and
         // fetched back equals its source.
         why = "the bare vault client's self-check";
-        plain = std::make_unique<plainvault::Client>(base.server->bound_port());
-        const std::string there = rel + "selfcheck", back = base.dir + "/selfcheck";
-        if (plain->put(rel + "b0.dwg.1", there) != 0 || plain->get(there, back) != 0 ||
-            !plainvault::same_bytes(back, rel + "b0.dwg.1"))
-            return;
-        std::error_code ec;
-        fs::remove(there, ec);
-        fs::remove(back, ec);
-        ok = true;
+        plain = plainvault::checked_client(base.server->bound_port(), rel + "selfcheck", base.dir + "/selfcheck",
+                                           rel + "b0.dwg.1");
+        ok = plain != nullptr;
     }
     ~World() { FreeLinksArr(); }
 
@@ -223,52 +217,10 @@ bool ours_batch(World &w, int from, int to)
     return w.run(true, from, to, false) == RC_OK && w.run(false, from, to, true) == RC_OK;
 }
 
-bool ref_batch(World &w, int from, int to)
-{
-    std::vector<plaincheckout::Doc> docs;
-    for (int i = from; i < to; ++i) {
-        const char r = w.rev[static_cast<std::size_t>(i)];
-        docs.push_back({"B" + std::to_string(i), std::string(1, r), std::string(1, static_cast<char>(r + 1))});
-    }
-    plaincheckout::Runner run(*w.raw, *w.plain, w.next_id);
-    return run.check_out(docs) && run.check_in(docs);
-}
-
-// One pass over every document, ours and the reference alternating batch
-// by batch. false with why set.
+// One pass over every document, ours and the reference alternating.
 bool pass(World &w)
 {
-    double ours = 0, ref = 0;
-    for (int from = 0, b = 0; from < w.n; from += kBatch, ++b) {
-        const int to = std::min(w.n, from + kBatch);
-        for (int side = 0; side < 2; ++side) {
-            const bool ours_now = (side == 0) == (b % 2 == 0);
-            // The SQL layer's connection may still hold a read of its own
-            // (on SQLite a snapshot that does not see what the reference
-            // wrote since): it is ended first, outside the timing.
-            if (ours_now && trans_commit() != RC_OK) {
-                w.why = "the commit before a run failed";
-                return false;
-            }
-            const auto start = Clock::now();
-            const bool done = ours_now ? ours_batch(w, from, to) : ref_batch(w, from, to);
-            (ours_now ? ours : ref) += std::chrono::duration<double>(Clock::now() - start).count();
-            if (!done) {
-                w.why = ours_now ? "a run failed" : "a reference run failed";
-                return false;
-            }
-            for (int i = from; i < to; ++i) {
-                const std::size_t k = static_cast<std::size_t>(i);
-                ++w.rev[k];
-                std::error_code ec;
-                fs::remove(w.rel + "b" + std::to_string(i) + ".dwg." + std::to_string(w.gen[k]), ec);
-                ++w.gen[k];
-            }
-        }
-    }
-    w.ours_s.push_back(ours);
-    w.ref_s.push_back(ref);
-    return true;
+    return plaincheckout::pass(w, kBatch, ours_batch);
 }
 
 // Iteration k reports one side of pass k, made here when not yet made.

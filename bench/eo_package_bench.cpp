@@ -161,15 +161,9 @@ struct World {
         // The bare client checked once against the server: a file put and
         // fetched back equals its source.
         why = "the bare vault client's self-check";
-        plain = std::make_unique<plainvault::Client>(base.server->bound_port());
-        const std::string there = rel + "selfcheck", back = base.dir + "/selfcheck";
-        if (plain->put(work + file(0), there) != 0 || plain->get(there, back) != 0 ||
-            !plainvault::same_bytes(back, work + file(0)))
-            return;
-        fs::permissions(there, fs::perms::owner_write, fs::perm_options::add);
-        fs::remove(there);
-        fs::remove(back);
-        ok = true;
+        plain = plainvault::checked_client(base.server->bound_port(), rel + "selfcheck", base.dir + "/selfcheck",
+                                           work + file(0));
+        ok = plain != nullptr;
     }
 
     static std::string file(int i) { return "b" + std::to_string(i) + ".dwg"; }

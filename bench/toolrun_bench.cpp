@@ -132,12 +132,8 @@ struct World {
         // The bare client checked once against the server: a fetched file
         // equals its source.
         why = "the bare vault client's self-check";
-        plain = std::make_unique<plainvault::Client>(base.server->bound_port());
-        const std::string back = base.dir + "/selfcheck";
-        if (plain->get(rel + "t0.dwg.1", back) != 0 || !plainvault::same_bytes(back, rel + "t0.dwg.1"))
-            return;
-        fs::remove(back);
-        ok = true;
+        plain = plainvault::checked_client(base.server->bound_port(), rel + "t0.dwg.1", base.dir + "/selfcheck");
+        ok = plain != nullptr;
     }
     ~World()
     {
