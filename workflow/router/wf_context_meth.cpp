@@ -83,9 +83,16 @@ Entity *context_entity(Set *cld)
 
 // The parameter rows' own Array of a frame object that is no table: made
 // once per object and kept for the life of the process, like the frame.
+// The row lists made for frame objects, kept for the object's life.
+std::map<const FrmObject *, Array *> &made_rows()
+{
+    static std::map<const FrmObject *, Array *> made;
+    return made;
+}
+
 Array *rows_of(FrmObject *o, const std::vector<std::string> &fields)
 {
-    static std::map<FrmObject *, Array *> made;
+    std::map<const FrmObject *, Array *> &made = made_rows();
     if (o->internal != nullptr && o->internal->kind == OBJ_ARRAY)
         return static_cast<Array *>(o->internal);
     auto it = made.find(o);
@@ -217,6 +224,18 @@ Rc S_CTXT_LoadParams(const char *object_id, MethCtx *ctx)
     const std::string route = wf::value_text(context->descr, "ROUTE_ID");
     const std::string thread = wf::value_text(context->descr, "THREAD_ID");
     return WFR_AddContextRows(cls, fields, eo, route, thread, rows);
+}
+
+void S_CTXT_FreeParams(FrmObject *o)
+{
+    std::map<const FrmObject *, Array *> &made = made_rows();
+    const auto it = made.find(o);
+    if (it == made.end())
+        return;
+    if (o->internal == it->second)
+        o->internal = nullptr;
+    ArrayFree(it->second, 1);
+    made.erase(it);
 }
 
 Rc METH_WkFl_LoadCLD(MethCtx *ctx, uint16_t)

@@ -55,6 +55,9 @@ const struct MDscEl *S_GetWkflCtxtArray();
 // The context parameters of the context's thread and of "EO_GLOBAL" into the
 // frame object of the calling frame. 1 (also for no rows) or 3.
 [[nodiscard]] Rc S_CTXT_LoadParams(const char *object_id, MethCtx *ctx);
+// Frees the parameter rows S_CTXT_LoadParams made for the frame object o,
+// before o itself goes (a later object at o's place starts without them).
+void S_CTXT_FreeParams(FrmObject *o);
 
 [[nodiscard]] Rc METH_WkFl_LoadCLD(MethCtx *ctx, uint16_t group);
 [[nodiscard]] Rc METH_WkFl_LoadEoCtxt(MethCtx *ctx, uint16_t group);

@@ -176,6 +176,8 @@ void WkFl_FreeContextFrame()
         WkFl_SetWorkflowFrame(nullptr);
     SetFree(g_context_frame->cld, 1);
     g_context_frame->cld = nullptr;
+    for (short i = 0; i < g_context_frame->object_count; ++i)
+        S_CTXT_FreeParams(&g_context_frame->objects[i]);
     frm_free_frame(0, g_context_frame, 1);
     g_context_frame = nullptr;
 }
