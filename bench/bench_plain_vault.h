@@ -428,4 +428,20 @@ inline double median(std::vector<double> v)
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+// Opens what a reference works with: its own connection to the world's
+// database (engine, db as for Db) and a bare client of the server on port,
+// checked once as checked_client checks it. false with why set.
+inline bool open_reference(const std::string &engine, const std::string &db, int port, const std::string &stored,
+                           const std::string &back, const std::string &put_from, std::unique_ptr<Db> &raw,
+                           std::unique_ptr<Client> &plain, std::string &why)
+{
+    why = "the reference's database connection";
+    raw = std::make_unique<Db>(engine, db);
+    if (!raw->ok())
+        return false;
+    why = "the bare vault client's self-check";
+    plain = checked_client(port, stored, back, put_from);
+    return plain != nullptr;
+}
+
 } // namespace plainvault

@@ -152,17 +152,10 @@ struct World {
         gen.assign(static_cast<std::size_t>(n), 1);
         if (!ok)
             return;
-        ok = false;
-        why = "the reference's database connection";
-        raw = std::make_unique<plainvault::Db>(engine, base.db);
-        if (!raw->ok())
-            return;
-        // The bare client checked once against the server: a file put and
-        // fetched back equals its source.
-        why = "the bare vault client's self-check";
-        plain = plainvault::checked_client(base.server->bound_port(), rel + "selfcheck", base.dir + "/selfcheck",
-                                           rel + "b0.dwg.1");
-        ok = plain != nullptr;
+        // The reference's own connection, and the bare client checked once
+        // against the server (a file put and fetched back equals its source).
+        ok = plainvault::open_reference(engine, base.db, base.server->bound_port(), rel + "selfcheck",
+                                        base.dir + "/selfcheck", rel + "b0.dwg.1", raw, plain, why);
     }
     ~World() { FreeLinksArr(); }
 

@@ -154,16 +154,10 @@ struct World {
                 return;
         if (trans_commit() != RC_OK)
             return;
-        why = "the reference's database connection";
-        raw = std::make_unique<plainvault::Db>(engine, base.db);
-        if (!raw->ok())
-            return;
-        // The bare client checked once against the server: a file put and
-        // fetched back equals its source.
-        why = "the bare vault client's self-check";
-        plain = plainvault::checked_client(base.server->bound_port(), rel + "selfcheck", base.dir + "/selfcheck",
-                                           work + file(0));
-        ok = plain != nullptr;
+        // The reference's own connection, and the bare client checked once
+        // against the server (a file put and fetched back equals its source).
+        ok = plainvault::open_reference(engine, base.db, base.server->bound_port(), rel + "selfcheck",
+                                        base.dir + "/selfcheck", work + file(0), raw, plain, why);
     }
 
     static std::string file(int i) { return "b" + std::to_string(i) + ".dwg"; }

@@ -125,15 +125,10 @@ struct World {
         why = "list";
         if (!make_list())
             return;
-        why = "the reference's database connection";
-        raw = std::make_unique<plainvault::Db>(engine, base.db);
-        if (!raw->ok())
-            return;
-        // The bare client checked once against the server: a fetched file
-        // equals its source.
-        why = "the bare vault client's self-check";
-        plain = plainvault::checked_client(base.server->bound_port(), rel + "t0.dwg.1", base.dir + "/selfcheck");
-        ok = plain != nullptr;
+        // The reference's own connection, and the bare client checked once
+        // against the server (a file fetched equals its source).
+        ok = plainvault::open_reference(engine, base.db, base.server->bound_port(), rel + "t0.dwg.1",
+                                        base.dir + "/selfcheck", "", raw, plain, why);
     }
     ~World()
     {
