@@ -563,15 +563,19 @@ Rc DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_tabl
 
 namespace {
 
+// The layout of a project link row after its key column: PROJECT_ID and
+// ZZ_OWNER.
+constexpr short kLinkRowTypes[] = {KDT_STR_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE};
+constexpr short kLinkRowLengths[] = {38, 15, 2};
+
 // A project link row (key, PROJECT_ID, ZZ_OWNER), its values empty, as a new
 // descriptor has them.
 Row new_link_row(const char *key_col)
 {
     const char *const names[] = {key_col, "PROJECT_ID", "ZZ_OWNER"};
-    const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE};
-    const short lengths[] = {38, 15, 2};
     MDscEl *row = nullptr;
-    if (MDscCreate(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, types, lengths) != RC_OK) {
+    if (MDscCreate(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, kLinkRowTypes,
+                   kLinkRowLengths) != RC_OK) {
         MDscFree(row, 1);
         return Row();
     }
@@ -605,12 +609,11 @@ private:
             return false;
         const char *block = static_cast<const char *>(r[0].value);
         const char *const names[] = {key_col.c_str(), "PROJECT_ID", "ZZ_OWNER"};
-        const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE};
-        const short lengths[] = {38, 15, 2};
         for (short i = 0; i < 3; ++i) {
             const MDscEl &el = r[i];
             const char *v = static_cast<const char *>(el.value);
-            if (!el.name || std::strcmp(el.name, names[i]) != 0 || el.type != types[i] || el.length != lengths[i] ||
+            if (!el.name || std::strcmp(el.name, names[i]) != 0 || el.type != kLinkRowTypes[i] ||
+                el.length != kLinkRowLengths[i] ||
                 (el.flags & MDSC_VALUE_OWNED) || !v || v < block || v + mdsc_value_capacity(el) > block + fresh.size())
                 return false;
         }
