@@ -481,16 +481,43 @@ void carry_free(const std::string &cls_key, const std::string &column, const std
 // sessions draw from the mask only after this transaction ends. Without a
 // run, a held mask or plain names it is key_exists. cls and key_name without
 // trailing blanks.
+// What key_stored makes of a class and key name: whether both are plain
+// identifiers, the class's key in the run's ranges and the column in
+// capitals. They follow from the two names alone, so the pair met last
+// (every key of a run of one class) keeps them.
+struct KeyNames {
+    bool made = false;
+    std::string cls, key_name; // as given
+    bool plain = false;
+    std::string cls_key, column;
+};
+
+const KeyNames &key_names(const std::string &cls, const std::string &key_name)
+{
+    static KeyNames last;
+    if (last.made && last.cls == cls && last.key_name == key_name)
+        return last;
+    last.made = true;
+    last.cls = cls;
+    last.key_name = key_name;
+    last.plain = esql_valid_identifier(cls) && esql_valid_identifier(key_name);
+    last.cls_key = store::class_key(cls.c_str());
+    last.column = key_name;
+    for (char &c : last.column)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return last;
+}
+
 [[nodiscard]] Rc key_stored(const std::string &cls, const std::string &key_name, const MaskRow &m,
                             const std::string &key)
 {
-    if (!store::insert_run_open() || !keycache::held(rtrim(m.MASK_ID)) || !esql_valid_identifier(cls) ||
-        !esql_valid_identifier(key_name))
+    if (!store::insert_run_open() || !keycache::held(rtrim(m.MASK_ID)))
         return key_exists(cls, key_name, key);
-    const std::string cls_key = store::class_key(cls.c_str());
-    std::string column = key_name;
-    for (char &c : column)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const KeyNames &names = key_names(cls, key_name);
+    if (!names.plain)
+        return key_exists(cls, key_name, key);
+    const std::string &cls_key = names.cls_key;
+    const std::string &column = names.column;
     const std::string trimmed = rtrim(key.c_str());
     if (store::key_gap_holds(cls_key, column, trimmed)) {
         carry_free(cls_key, column, trimmed);

@@ -63,16 +63,39 @@ struct LinkMemo {
 
 // The ranges of key columns known free of rows, by class key and column.
 struct KeyGaps {
+    using Ranges = std::map<std::pair<std::string, std::string>, store::KeyGap>;
     uint64_t removals = 0;
-    std::map<std::pair<std::string, std::string>, store::KeyGap> ranges;
+    Ranges ranges;
+    // The entry found or kept last (every key of a run asks for the same
+    // class key and column); end() once it may be gone.
+    Ranges::iterator last = ranges.end();
 
-    void clear() { ranges.clear(); }
+    void clear()
+    {
+        ranges.clear();
+        last = ranges.end();
+    }
+    void erase(Ranges::iterator it)
+    {
+        if (it == last)
+            last = ranges.end();
+        ranges.erase(it);
+    }
     void check()
     {
         if (removals != esql_removal_count()) {
             clear();
             removals = esql_removal_count();
         }
+    }
+    Ranges::iterator find(const std::string &cls_key, const std::string &column)
+    {
+        if (last != ranges.end() && last->first.first == cls_key && last->first.second == column)
+            return last;
+        const auto it = ranges.find({cls_key, column});
+        if (it != ranges.end())
+            last = it;
+        return it;
     }
 } g_gaps;
 
@@ -279,7 +302,7 @@ bool key_gap_holds(const std::string &cls_key, const std::string &column, const 
         if (static_cast<unsigned char>(c) <= ' ')
             return false;
     g_gaps.check();
-    const auto it = g_gaps.ranges.find({cls_key, column});
+    const auto it = g_gaps.find(cls_key, column);
     if (it == g_gaps.ranges.end())
         return false;
     // Compared as unsigned bytes (as the engines sort), a value that starts
@@ -298,7 +321,11 @@ void key_gap_keep(const std::string &cls_key, const std::string &column, KeyGap 
     g_gaps.check();
     gap.low.erase(gap.low.find_last_not_of(' ') + 1);
     gap.high.erase(gap.high.find_last_not_of(' ') + 1);
-    g_gaps.ranges[{cls_key, column}] = std::move(gap);
+    const auto it = g_gaps.find(cls_key, column);
+    if (it != g_gaps.ranges.end())
+        it->second = std::move(gap);
+    else
+        g_gaps.last = g_gaps.ranges.emplace(std::make_pair(cls_key, column), std::move(gap)).first;
 }
 
 void key_gap_stored(const std::string &cls_key, const MDscEl *record)
@@ -314,7 +341,7 @@ void key_gap_stored(const std::string &cls_key, const MDscEl *record)
                 el = &record[i];
         if (!el || el->type != KDT_STR_TYPE) {
             // A value of the column the range cannot follow: it is no longer known.
-            g_gaps.ranges.erase(it);
+            g_gaps.erase(it);
             return;
         }
         if (!el->value)

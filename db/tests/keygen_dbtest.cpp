@@ -247,6 +247,33 @@ TEST_F(KeygenTest, ARunOfInsertsPassesOverEveryStoredKey)
     EXPECT_TRUE(codes().empty());
 }
 
+TEST_F(KeygenTest, ARunOfInsertsKeepsEachClassItsOwnFreeKeys)
+{
+    exec("CREATE TABLE KG_DOC (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ITEM_KEY CHAR(8) NOT "
+         "NULL, REV_KEY CHAR(2) NOT NULL)");
+    add_mask("DEF", 1, "A??", "0..9");
+    add_mask("DOC", 1, "A??", "0..9", "A04", " ", 1, "ITEM_KEY", " ", "KG_DOC");
+    for (const char *k : {"A00", "A01", "A03"})
+        add_item(k);
+    for (const char *k : {"A05", "A06"})
+        exec("INSERT INTO KG_DOC VALUES (" + std::to_string(900 + k[2]) + ", 1, '" + k + "', ' ')");
+    commit_all();
+    auto draw_of = [](const char *cls) {
+        char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
+        const Rc rc = SystemGenName(cls, "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1);
+        return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc_number(rc));
+    };
+    // The two classes in turn, one run: the item's keys above A03 are free,
+    // the document's A05 and A06 are stored all the same.
+    StoreInsertRun run;
+    const std::vector<std::pair<const char *, const char *>> draws = {
+        {"KG_ITEM", "A02"}, {"KG_ITEM", "A04"}, {"KG_DOC", "A07"},  {"KG_ITEM", "A05"},
+        {"KG_DOC", "A08"},  {"KG_ITEM", "A06"}, {"KG_ITEM", "A07"}, {"KG_DOC", "A09"}};
+    for (const auto &[cls, expected] : draws)
+        EXPECT_EQ(draw_of(cls), expected) << cls;
+    EXPECT_TRUE(codes().empty());
+}
+
 TEST_F(KeygenTest, UsedUpMaskFallsOverToItsFollowOn)
 {
     add_mask("FIRST", 1, "A?", "0..1", "A1", "SECOND");
