@@ -321,11 +321,10 @@ void key_gap_keep(const std::string &cls_key, const std::string &column, KeyGap 
     g_gaps.check();
     gap.low.erase(gap.low.find_last_not_of(' ') + 1);
     gap.high.erase(gap.high.find_last_not_of(' ') + 1);
-    const auto it = g_gaps.find(cls_key, column);
-    if (it != g_gaps.ranges.end())
-        it->second = std::move(gap);
-    else
-        g_gaps.last = g_gaps.ranges.emplace(std::make_pair(cls_key, column), std::move(gap)).first;
+    auto &last = g_gaps.last;
+    if (last == g_gaps.ranges.end() || last->first.first != cls_key || last->first.second != column)
+        last = g_gaps.ranges.try_emplace({cls_key, column}).first;
+    last->second = std::move(gap);
 }
 
 void key_gap_stored(const std::string &cls_key, const MDscEl *record)
