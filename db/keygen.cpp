@@ -473,14 +473,6 @@ void carry_free(const std::string &cls_key, const std::string &column, const std
         c.last_free = key;
 }
 
-// Whether a new key of a mask the transaction holds is stored, as
-// key_exists tells, asked so that the keys after it need no look-up: inside
-// a run of inserts the first stored key at or above it is read (a key the
-// same is stored) and the range up to that one is kept as free of rows (the
-// run's own rows narrow it); a later key inside it is known to be free. Other
-// sessions draw from the mask only after this transaction ends. Without a
-// run, a held mask or plain names it is key_exists. cls and key_name without
-// trailing blanks.
 // What key_stored makes of a class and key name: whether both are plain
 // identifiers, the class's key in the run's ranges and the column in
 // capitals. They follow from the two names alone, so the pair met last
@@ -508,6 +500,14 @@ const KeyNames &key_names(const std::string &cls, const std::string &key_name)
     return last;
 }
 
+// Whether a new key of a mask the transaction holds is stored, as
+// key_exists tells, asked so that the keys after it need no look-up: inside
+// a run of inserts the first stored key at or above it is read (a key the
+// same is stored) and the range up to that one is kept as free of rows (the
+// run's own rows narrow it); a later key inside it is known to be free. Other
+// sessions draw from the mask only after this transaction ends. Without a
+// run, a held mask or plain names it is key_exists. cls and key_name without
+// trailing blanks.
 [[nodiscard]] Rc key_stored(const std::string &cls, const std::string &key_name, const MaskRow &m,
                             const std::string &key)
 {
