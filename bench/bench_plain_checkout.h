@@ -29,8 +29,6 @@
 #include <vector>
 
 #include "bench/bench_plain_vault.h"
-#include "core/result.h"
-#include "db/fsql_trans.h"
 
 namespace plaincheckout {
 
@@ -235,13 +233,6 @@ bool pass(World &w, int batch, Ours ours_batch)
         const int to = std::min(w.n, from + batch);
         for (int side = 0; side < 2; ++side) {
             const bool ours_now = (side == 0) == (b % 2 == 0);
-            // The SQL layer's connection may still hold a read of its own
-            // (on SQLite a snapshot that does not see what the reference
-            // wrote since): it is ended first, outside the timing.
-            if (ours_now && trans_commit() != RC_OK) {
-                w.why = "the commit before a run failed";
-                return false;
-            }
             const auto start = Clock::now();
             const bool done = ours_now ? ours_batch(w, from, to) : ref_batch(w, from, to);
             (ours_now ? ours : ref) += std::chrono::duration<double>(Clock::now() - start).count();

@@ -240,6 +240,12 @@ Rc FRB_EndTransaction(bool success)
                 left = ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0) != RC_OK || left;
                 MDscFree(d, 1);
             }
+            // The removals read their datasets' areas after the commit; those
+            // reads end here, as the run does (on the embedded engine a read
+            // left open keeps the rows as they were when it began, and the
+            // next run would not see what other sessions commit meanwhile).
+            if (!removals.empty())
+                commit_reads();
             if (left)
                 FRB_JournalKeep();
             FRB_JournalEnd();

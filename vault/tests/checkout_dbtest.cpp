@@ -20,6 +20,7 @@
 #include "vault/rbjournal.h"
 #include "vault/relateddocs.h"
 #include "vault/tests/checkout_fixture.h"
+#include "testsupport/other_session.h"
 
 namespace {
 
@@ -69,6 +70,46 @@ TEST_F(CheckOut, CheckOutThenCheckInMovesTheNewDatasetToTheReleaseArea)
     EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
               (std::vector<std::string>{"A|7", "B|7", "C|7"}));
     EXPECT_EQ(read_file(rel_ + "a.dwg.3"), "released drawing");
+}
+
+// The check-in's commit is followed by the removal of the working copies,
+// which reads their area. Rows another session commits once the run has
+// ended are seen by the next run, without a commit of this session's own in
+// between (as a worker's next job must see what a client wrote meanwhile).
+TEST_F(CheckOut, RowsAnotherSessionCommitsAfterACheckInAreSeenByTheNextRun)
+{
+    start_run();
+    ASSERT_EQ(check_out("A", "A"), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(finish(true), RC_OK);
+    start_run();
+    ASSERT_EQ(check_in("A", "B"), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(finish(true), RC_OK);
+    ASSERT_FALSE(fs::exists(path("w1", "a.dwg")));
+
+    // The other session releases a new document and renames the revision
+    // just released.
+    OtherSession other(*db_);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.exec(row("DOC", {{"ZZ_ID", "7000102"},
+                                       {"DB_ZZ_ID", "1"},
+                                       {"DOC_KEY", "N"},
+                                       {"REVISION", "A"},
+                                       {"STATUS", "7"},
+                                       {"CREATE_DATE", "20200101"},
+                                       {"DATE_APPROVAL", "20200102"},
+                                       {"DATE_EFF_FROM", "20200102"},
+                                       {"DATE_EFF_THRU", "2147483647"},
+                                       {"ZZ_SYSTIME", "2020010200001"},
+                                       {"DOC_NAME", "doc"}})));
+    ASSERT_TRUE(other.exec("UPDATE DOC SET DOC_NAME = 'renamed' WHERE DOC_KEY = 'A' AND REVISION = 'B'"));
+
+    start_run();
+    ASSERT_EQ(check_out("N", "A"), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(check_out("A", "B"), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(finish(true), RC_OK);
+    EXPECT_EQ(query("SELECT DOC_KEY, REVISION, STATUS, DOC_NAME FROM DOC WHERE REVISION <> 'A' ORDER BY DOC_KEY, "
+                    "REVISION"),
+              (std::vector<std::string>{"A|B|8|renamed", "A|C|0|renamed", "N|B|0|doc"}));
 }
 
 TEST_F(CheckOut, AFailedRunLeavesNeitherRowsNorFiles)
