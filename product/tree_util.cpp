@@ -26,19 +26,21 @@ void tree_append_value_key(std::string &key, const MDscEl &el)
     if (!el.value)
         return;
     const char *value = static_cast<const char *>(el.value);
-    if (!type_is_text(el.type)) {
-        key.append(value, static_cast<size_t>(mdsc_value_capacity(el)));
-        return;
-    }
-    if (IfEmpty(el.type, el.value))
-        return;
-    if (const DataType type = data_type_of(el.type); type == DataType::Str || type == DataType::Sql) {
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) {
+        // Its text without the trailing blanks (none: a String of blanks
+        // only, which is empty, adds nothing).
         std::size_t n = std::strlen(value);
         while (n > 0 && value[n - 1] == ' ')
             --n;
         key.append(value, n);
         return;
     }
+    if (!type_is_text(el.type)) {
+        key.append(value, static_cast<size_t>(mdsc_value_capacity(el)));
+        return;
+    }
+    if (IfEmpty(el.type, el.value))
+        return;
     key += tree_value_text(el);
 }
 

@@ -36,7 +36,6 @@
 #include "core/types.h"
 #include "core/trace.h"
 #include "db/clsel.h"
-#include "db/fsql_arraysel.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_mdsc.h"
 #include "db/fsql_text.h"
@@ -837,33 +836,24 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
             return RC_FAILED;
     } else {
         // The root's select is described: its layout is the level rows' and,
-        // with the level, the tree record's.
-        ArrayOwner first;
-        rc = ArraySelect(w.text, w.markers, OPEN_FLEXIBLE, &first.a, 0, 100, 0, nullptr, 100);
+        // with the level, the tree record's. Its rows are read as every
+        // level's are, into the level rows' blocks.
+        MDscOwner layout;
+        if (MDscCreateSelect(&layout.d, 0, 0, nullptr, w.text) != RC_OK)
+            return RC_FAILED;
+        if (!layout.d)
+            return mess_report("S-0200-COMM-NOMEMORY", kAreaBuild);
+        if (make_level_rows(w, layout.d) != RC_OK)
+            return RC_FAILED;
+        SonRows *read = nullptr;
+        rc = read_one(w, &read);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return RC_FAILED;
-        if (!first.a)
-            return mess_report("S-0200-COMM-NOMEMORY", kAreaBuild);
-        const MDscEl *layout = ArrayGetMDsc(first.a);
-        if (make_record(w, layout) != RC_OK || make_level_rows(w, layout) != RC_OK || tree_root_create(w) != RC_OK)
+        own.reset(read);
+        if (make_record(w, layout.d) != RC_OK || tree_root_create(w) != RC_OK)
             return RC_FAILED;
         plan_record_copy(w);
-        w.batched = prepare_batch(w, layout);
-        SonRows *read = nullptr;
-        for (int32_t r = 0; r < first.a->row_count; ++r) {
-            if (ArrayMDscToRow(first.a, r) != RC_OK) {
-                free_rows(read);
-                return RC_FAILED;
-            }
-            const Rc copied = MDscCopyValuesByOrder(w.one_row.get(), ArrayGetMDsc(first.a), 0);
-            ArrayMDscToBase(first.a);
-            if (copied != RC_OK) {
-                free_rows(read);
-                return RC_FAILED;
-            }
-            append_row(w, read);
-        }
-        own.reset(read);
+        w.batched = prepare_batch(w, layout.d);
         rows_array = read;
         notify_processing(w);
         if (write_record(w) != RC_OK)
