@@ -13,6 +13,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_mold.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/trace.h"
@@ -379,76 +380,15 @@ namespace {
 // asked for, the two narrowed in its order. Kept by class and identifier
 // until the class metadata is read again (the descriptions' generation
 // moves).
-// A descriptor of a template's layout made once and handed out again for
-// each link as a new one would be: its element records and values block as
-// they were made (a new descriptor's values are empty). Made again when a
-// link left a value of its own outside the block, which giving the records
-// back would lose.
-struct FreshCopy {
-    MDscOwner d;
-    std::vector<MDscEl> records; // as made, with the terminator
-    std::vector<char> block;     // the values block as made
-
-    [[nodiscard]] Rc take(const MDscEl *templ, MDscEl **out)
-    {
-        *out = nullptr;
-        if (!reusable()) {
-            records.clear();
-            block.clear();
-            d.reset();
-            Rc rc = MDscCreateMDsc(d.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, templ);
-            if (rc != RC_OK)
-                return rc;
-            size_t n = 0;
-            while (d.d[n].name)
-                ++n;
-            records.assign(d.d, d.d + n + 1);
-            const int32_t bytes = MDscValuesLayout(d.d, nullptr, nullptr);
-            if (n > 0 && (d.d[0].flags & MDSC_VALUES_BLOCK) && d.d[0].value && bytes > 0) {
-                const char *at = static_cast<const char *>(d.d[0].value);
-                block.assign(at, at + bytes);
-            }
-            *out = d.d;
-            return RC_OK;
-        }
-        std::memcpy(static_cast<void *>(d.d), records.data(), records.size() * sizeof(MDscEl));
-        if (!block.empty())
-            std::memcpy(d.d[0].value, block.data(), block.size());
-        *out = d.d;
-        return RC_OK;
-    }
-
-private:
-    // Made, and every element's value either none or in the block made.
-    bool reusable() const
-    {
-        if (!d.d || records.empty())
-            return false;
-        if (records.size() > 1 && block.empty())
-            return false; // no values block to give back
-        const char *first = records.size() > 1 ? static_cast<const char *>(records[0].value) : nullptr;
-        for (size_t i = 0; i + 1 < records.size(); ++i) {
-            const MDscEl &el = d.d[i];
-            if (el.name != records[i].name || (el.flags & (MDSC_VALUE_OWNED | MDSC_NAME_OWNED)))
-                return false;
-            const char *v = static_cast<const char *>(el.value);
-            if (v && (v < first || v + mdsc_value_capacity(el) > first + block.size()))
-                return false;
-        }
-        return d.d[records.size() - 1].name == nullptr;
-    }
-};
-
 struct LoopShape {
     std::string table;
     MDscOwner first, second; // the ends, their values empty
     struct Narrowed {
         bool built = false;
         MDscOwner upper, lower;
-        FreshCopy upper_work, lower_work; // a link's narrowed ends
+        MDscMold upper_work, lower_work; // a link's narrowed ends
     } narrowed[2];
-    FreshCopy first_work, second_work; // a link's ends
-    bool in_use = false;               // a link's test holds the work descriptors
+    MDscMold first_work, second_work; // a link's ends
 };
 
 struct LoopShapes {
@@ -541,31 +481,18 @@ Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *o
     Rc rc = loop_shape(link_cls, ident, &shape);
     if (rc != RC_OK)
         return rc;
-    // The ends and narrowed ends are the shape's work descriptors, each as a
-    // new one; a test that ran while another holds them makes its own.
-    const bool reuse = !shape->in_use;
-    struct Hold {
-        LoopShape *shape;
-        bool held;
-        ~Hold()
-        {
-            if (held)
-                shape->in_use = false;
-        }
-    } hold{shape, reuse};
-    shape->in_use = true;
-    const auto work = [reuse](FreshCopy &kept, const MDscEl *templ, MDscOwner &own, MDscEl **out) -> Rc {
-        if (reuse)
-            return kept.take(templ, out);
-        const Rc made = layout_of(templ, own);
-        *out = own.d;
-        return made;
+    // The ends and narrowed ends are the shape's work descriptors, each given
+    // back as new (a test that runs while another holds them makes its own).
+    const auto work = [](MDscMold &kept, const MDscEl *templ, MDscMold::Use &use) -> Rc {
+        return kept.take(use, [templ](MDscEl **out) {
+            return MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, templ);
+        });
     };
-    MDscOwner own_p, own_c;
-    MDscEl *p = nullptr, *c = nullptr;
-    rc = work(shape->first_work, shape->first.d, own_p, &p);
+    MDscMold::Use use_p, use_c;
+    rc = work(shape->first_work, shape->first.d, use_p);
     if (rc == RC_OK)
-        rc = work(shape->second_work, shape->second.d, own_c, &c);
+        rc = work(shape->second_work, shape->second.d, use_c);
+    MDscEl *const p = use_p.get(), *const c = use_c.get();
     if (rc == RC_OK)
         rc = MDscCopyValues(p, object, 0);
     if (rc == RC_OK)
@@ -585,14 +512,14 @@ Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *o
     const LoopShape::Narrowed *n = nullptr;
     rc = narrowed_ends(link_cls, *shape, direction, &n);
     // The narrowed ends take their values from the ends, as when narrowed.
-    MDscOwner own_u, own_l;
-    MDscEl *u = nullptr, *l = nullptr;
+    MDscMold::Use use_u, use_l;
     if (rc == RC_OK) {
         LoopShape::Narrowed &kept = shape->narrowed[direction];
-        rc = work(kept.upper_work, n->upper.d, own_u, &u);
+        rc = work(kept.upper_work, n->upper.d, use_u);
         if (rc == RC_OK)
-            rc = work(kept.lower_work, n->lower.d, own_l, &l);
+            rc = work(kept.lower_work, n->lower.d, use_l);
     }
+    MDscEl *const u = use_u.get(), *const l = use_l.get();
     if (rc == RC_OK)
         rc = MDscCopyValues(u, direction == 0 ? p : c, 0);
     if (rc == RC_OK)
