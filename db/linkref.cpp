@@ -269,37 +269,43 @@ Rc test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short *s
     return RC_OK;
 }
 
-Rc link_recurs(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current)
+namespace {
+
+// The search below current for start (see link_recurs); the condition of
+// each step is the mold's descriptor of start's layout, given back as new.
+[[nodiscard]] Rc recurs_with(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current,
+                             MDscMold &cond_mold)
 {
-    TraceScope trace("link_recurs");
     const std::string target = store_values_key(start);
     std::set<std::string> visited{store_values_key(current)};
-    // Depth first with an explicit stack of lower-end rows still to search.
+    // Depth first with an explicit stack of lower-end rows still to search,
+    // the first of them current itself (read, never changed).
     std::vector<MDscEl *> stack;
-    MDscEl *first = nullptr;
-    Rc rc = MDscCreateMDsc(&first, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, current);
-    if (rc == RC_OK)
-        rc = MDscCopyValues(first, current, 0);
-    if (rc != RC_OK) {
-        if (first)
-            MDscFree(first, 1);
-        return rc;
-    }
-    stack.push_back(first);
-    while (rc == RC_OK && !stack.empty()) {
-        MDscOwner x(stack.back());
-        stack.pop_back();
+    const MDscEl *next = current;
+    Rc rc = RC_OK;
+    while (rc == RC_OK && (next || !stack.empty())) {
+        MDscOwner owned;
+        const MDscEl *x = next;
+        if (x) {
+            next = nullptr;
+        } else {
+            owned.reset(stack.back());
+            stack.pop_back();
+            x = owned.d;
+        }
         // Condition: the upper-end columns with X's values by position.
-        MDscOwner cond;
-        rc = MDscCreateMDsc(&cond.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, start);
+        MDscMold::Use cond;
+        rc = cond_mold.take(cond, [start](MDscEl **out) {
+            return MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, start);
+        });
         if (rc == RC_OK)
-            rc = MDscCopyValuesByOrder(cond.d, x.d, 0);
+            rc = MDscCopyValuesByOrder(cond.get(), x, 0);
         std::vector<MDscEl *> rows;
         // Within a run of inserts the links below X may be known already.
         const bool memo = rc == RC_OK && store::insert_run_open();
-        const std::string memo_key = memo ? store::link_memo_key(table, cond.d) : std::string();
+        const std::string memo_key = memo ? store::link_memo_key(table, cond.get()) : std::string();
         if (rc == RC_OK && !(memo && store::link_memo_find(memo_key, &rows))) {
-            rc = store::read_rows(SQL_KIND_SELECT_DISTINCT, table, cond.d, x.d, &rows);
+            rc = store::read_rows(SQL_KIND_SELECT_DISTINCT, table, cond.get(), x, &rows);
             if (rc == RC_NOT_FOUND)
                 rc = RC_OK;
             if (memo && rc == RC_OK)
@@ -320,6 +326,15 @@ Rc link_recurs(const char *link_cls, const char *table, const MDscEl *start, con
     }
     store::free_rows(&stack);
     return rc;
+}
+
+} // namespace
+
+Rc link_recurs(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current)
+{
+    TraceScope trace("link_recurs");
+    MDscMold cond;
+    return recurs_with(link_cls, table, start, current, cond);
 }
 
 namespace {
@@ -364,11 +379,13 @@ namespace {
 
 // The search from the narrowed ends: a loop when they are one object or the
 // upper end lies below the lower one.
-[[nodiscard]] Rc search_from(const char *link_cls, const char *table, const MDscEl *upper, const MDscEl *lower)
+[[nodiscard]] Rc search_from(const char *link_cls, const char *table, const MDscEl *upper, const MDscEl *lower,
+                             MDscMold &cond)
 {
     if (store_values_key(upper) == store_values_key(lower))
         return link_loop(link_cls);
-    Rc rc = link_recurs(link_cls, table, upper, lower);
+    TraceScope trace("link_recurs");
+    Rc rc = recurs_with(link_cls, table, upper, lower, cond);
     if (rc == RC_OK)
         store::link_memo_tested(table, upper, lower);
     return rc;
@@ -387,6 +404,7 @@ struct LoopShape {
         bool built = false;
         MDscOwner upper, lower;
         MDscMold upper_work, lower_work; // a link's narrowed ends
+        MDscMold cond_work;              // a step's condition in the search below them
     } narrowed[2];
     MDscMold first_work, second_work; // a link's ends
 };
@@ -469,7 +487,8 @@ Rc link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, M
 {
     TraceScope trace("link_select_recurs");
     const Rc rc = search_sides(link_cls, upper, lower);
-    return rc == RC_OK ? search_from(link_cls, table, *upper, *lower) : rc;
+    MDscMold cond;
+    return rc == RC_OK ? search_from(link_cls, table, *upper, *lower, cond) : rc;
 }
 
 Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object)
@@ -526,7 +545,7 @@ Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *o
         rc = MDscCopyValues(l, direction == 0 ? c : p, 0);
     if (rc != RC_OK)
         return rc;
-    return search_from(link_cls, shape->table.c_str(), u, l);
+    return search_from(link_cls, shape->table.c_str(), u, l, shape->narrowed[direction].cond_work);
 }
 
 Rc store_swap_references(const char *cls, const IdentRec *, const MDscEl *record, MDscEl **mirror)
