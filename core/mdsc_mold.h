@@ -13,7 +13,7 @@
 // A use holds the mold (MDscMold::Use) until it ends; a use that starts
 // while another holds it gets a descriptor made for it alone, freed at its
 // end. The descriptor is handed out by pointer: a user must not free it or
-// grow it.
+// grow it. A mold is not moved while a use holds it.
 #pragma once
 
 #include <cstddef>

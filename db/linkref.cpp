@@ -272,7 +272,8 @@ Rc test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short *s
 namespace {
 
 // The search below current for start (see link_recurs); the condition of
-// each step is the mold's descriptor of start's layout, given back as new.
+// each step is the mold's descriptor of start's layout, given back as new
+// (a mold serves one layout: every start searched with it has the same).
 [[nodiscard]] Rc recurs_with(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current,
                              MDscMold &cond_mold)
 {
