@@ -13,6 +13,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_mold.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/trace.h"
@@ -268,37 +269,44 @@ Rc test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short *s
     return RC_OK;
 }
 
-Rc link_recurs(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current)
+namespace {
+
+// The search below current for start (see link_recurs); the condition of
+// each step is the mold's descriptor of start's layout, given back as new
+// (a mold serves one layout: every start searched with it has the same).
+[[nodiscard]] Rc recurs_with(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current,
+                             MDscMold &cond_mold)
 {
-    TraceScope trace("link_recurs");
     const std::string target = store_values_key(start);
     std::set<std::string> visited{store_values_key(current)};
-    // Depth first with an explicit stack of lower-end rows still to search.
+    // Depth first with an explicit stack of lower-end rows still to search,
+    // the first of them current itself (read, never changed).
     std::vector<MDscEl *> stack;
-    MDscEl *first = nullptr;
-    Rc rc = MDscCreateMDsc(&first, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, current);
-    if (rc == RC_OK)
-        rc = MDscCopyValues(first, current, 0);
-    if (rc != RC_OK) {
-        if (first)
-            MDscFree(first, 1);
-        return rc;
-    }
-    stack.push_back(first);
-    while (rc == RC_OK && !stack.empty()) {
-        MDscOwner x(stack.back());
-        stack.pop_back();
+    const MDscEl *next = current;
+    Rc rc = RC_OK;
+    while (rc == RC_OK && (next || !stack.empty())) {
+        MDscOwner owned;
+        const MDscEl *x = next;
+        if (x) {
+            next = nullptr;
+        } else {
+            owned.reset(stack.back());
+            stack.pop_back();
+            x = owned.d;
+        }
         // Condition: the upper-end columns with X's values by position.
-        MDscOwner cond;
-        rc = MDscCreateMDsc(&cond.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, start);
+        MDscMold::Use cond;
+        rc = cond_mold.take(cond, [start](MDscEl **out) {
+            return MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, start);
+        });
         if (rc == RC_OK)
-            rc = MDscCopyValuesByOrder(cond.d, x.d, 0);
+            rc = MDscCopyValuesByOrder(cond.get(), x, 0);
         std::vector<MDscEl *> rows;
         // Within a run of inserts the links below X may be known already.
         const bool memo = rc == RC_OK && store::insert_run_open();
-        const std::string memo_key = memo ? store::link_memo_key(table, cond.d) : std::string();
+        const std::string memo_key = memo ? store::link_memo_key(table, cond.get()) : std::string();
         if (rc == RC_OK && !(memo && store::link_memo_find(memo_key, &rows))) {
-            rc = store::read_rows(SQL_KIND_SELECT_DISTINCT, table, cond.d, x.d, &rows);
+            rc = store::read_rows(SQL_KIND_SELECT_DISTINCT, table, cond.get(), x, &rows);
             if (rc == RC_NOT_FOUND)
                 rc = RC_OK;
             if (memo && rc == RC_OK)
@@ -319,6 +327,15 @@ Rc link_recurs(const char *link_cls, const char *table, const MDscEl *start, con
     }
     store::free_rows(&stack);
     return rc;
+}
+
+} // namespace
+
+Rc link_recurs(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current)
+{
+    TraceScope trace("link_recurs");
+    MDscMold cond;
+    return recurs_with(link_cls, table, start, current, cond);
 }
 
 namespace {
@@ -363,11 +380,13 @@ namespace {
 
 // The search from the narrowed ends: a loop when they are one object or the
 // upper end lies below the lower one.
-[[nodiscard]] Rc search_from(const char *link_cls, const char *table, const MDscEl *upper, const MDscEl *lower)
+[[nodiscard]] Rc search_from(const char *link_cls, const char *table, const MDscEl *upper, const MDscEl *lower,
+                             MDscMold &cond)
 {
     if (store_values_key(upper) == store_values_key(lower))
         return link_loop(link_cls);
-    Rc rc = link_recurs(link_cls, table, upper, lower);
+    TraceScope trace("link_recurs");
+    Rc rc = recurs_with(link_cls, table, upper, lower, cond);
     if (rc == RC_OK)
         store::link_memo_tested(table, upper, lower);
     return rc;
@@ -379,76 +398,16 @@ namespace {
 // asked for, the two narrowed in its order. Kept by class and identifier
 // until the class metadata is read again (the descriptions' generation
 // moves).
-// A descriptor of a template's layout made once and handed out again for
-// each link as a new one would be: its element records and values block as
-// they were made (a new descriptor's values are empty). Made again when a
-// link left a value of its own outside the block, which giving the records
-// back would lose.
-struct FreshCopy {
-    MDscOwner d;
-    std::vector<MDscEl> records; // as made, with the terminator
-    std::vector<char> block;     // the values block as made
-
-    [[nodiscard]] Rc take(const MDscEl *templ, MDscEl **out)
-    {
-        *out = nullptr;
-        if (!reusable()) {
-            records.clear();
-            block.clear();
-            d.reset();
-            Rc rc = MDscCreateMDsc(d.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, templ);
-            if (rc != RC_OK)
-                return rc;
-            size_t n = 0;
-            while (d.d[n].name)
-                ++n;
-            records.assign(d.d, d.d + n + 1);
-            const int32_t bytes = MDscValuesLayout(d.d, nullptr, nullptr);
-            if (n > 0 && (d.d[0].flags & MDSC_VALUES_BLOCK) && d.d[0].value && bytes > 0) {
-                const char *at = static_cast<const char *>(d.d[0].value);
-                block.assign(at, at + bytes);
-            }
-            *out = d.d;
-            return RC_OK;
-        }
-        std::memcpy(static_cast<void *>(d.d), records.data(), records.size() * sizeof(MDscEl));
-        if (!block.empty())
-            std::memcpy(d.d[0].value, block.data(), block.size());
-        *out = d.d;
-        return RC_OK;
-    }
-
-private:
-    // Made, and every element's value either none or in the block made.
-    bool reusable() const
-    {
-        if (!d.d || records.empty())
-            return false;
-        if (records.size() > 1 && block.empty())
-            return false; // no values block to give back
-        const char *first = records.size() > 1 ? static_cast<const char *>(records[0].value) : nullptr;
-        for (size_t i = 0; i + 1 < records.size(); ++i) {
-            const MDscEl &el = d.d[i];
-            if (el.name != records[i].name || (el.flags & (MDSC_VALUE_OWNED | MDSC_NAME_OWNED)))
-                return false;
-            const char *v = static_cast<const char *>(el.value);
-            if (v && (v < first || v + mdsc_value_capacity(el) > first + block.size()))
-                return false;
-        }
-        return d.d[records.size() - 1].name == nullptr;
-    }
-};
-
 struct LoopShape {
     std::string table;
     MDscOwner first, second; // the ends, their values empty
     struct Narrowed {
         bool built = false;
         MDscOwner upper, lower;
-        FreshCopy upper_work, lower_work; // a link's narrowed ends
+        MDscMold upper_work, lower_work; // a link's narrowed ends
+        MDscMold cond_work;              // a step's condition in the search below them
     } narrowed[2];
-    FreshCopy first_work, second_work; // a link's ends
-    bool in_use = false;               // a link's test holds the work descriptors
+    MDscMold first_work, second_work; // a link's ends
 };
 
 struct LoopShapes {
@@ -529,7 +488,8 @@ Rc link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, M
 {
     TraceScope trace("link_select_recurs");
     const Rc rc = search_sides(link_cls, upper, lower);
-    return rc == RC_OK ? search_from(link_cls, table, *upper, *lower) : rc;
+    MDscMold cond;
+    return rc == RC_OK ? search_from(link_cls, table, *upper, *lower, cond) : rc;
 }
 
 Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object)
@@ -541,31 +501,18 @@ Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *o
     Rc rc = loop_shape(link_cls, ident, &shape);
     if (rc != RC_OK)
         return rc;
-    // The ends and narrowed ends are the shape's work descriptors, each as a
-    // new one; a test that ran while another holds them makes its own.
-    const bool reuse = !shape->in_use;
-    struct Hold {
-        LoopShape *shape;
-        bool held;
-        ~Hold()
-        {
-            if (held)
-                shape->in_use = false;
-        }
-    } hold{shape, reuse};
-    shape->in_use = true;
-    const auto work = [reuse](FreshCopy &kept, const MDscEl *templ, MDscOwner &own, MDscEl **out) -> Rc {
-        if (reuse)
-            return kept.take(templ, out);
-        const Rc made = layout_of(templ, own);
-        *out = own.d;
-        return made;
+    // The ends and narrowed ends are the shape's work descriptors, each given
+    // back as new (a test that runs while another holds them makes its own).
+    const auto work = [](MDscMold &kept, const MDscEl *templ, MDscMold::Use &use) -> Rc {
+        return kept.take(use, [templ](MDscEl **out) {
+            return MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, templ);
+        });
     };
-    MDscOwner own_p, own_c;
-    MDscEl *p = nullptr, *c = nullptr;
-    rc = work(shape->first_work, shape->first.d, own_p, &p);
+    MDscMold::Use use_p, use_c;
+    rc = work(shape->first_work, shape->first.d, use_p);
     if (rc == RC_OK)
-        rc = work(shape->second_work, shape->second.d, own_c, &c);
+        rc = work(shape->second_work, shape->second.d, use_c);
+    MDscEl *const p = use_p.get(), *const c = use_c.get();
     if (rc == RC_OK)
         rc = MDscCopyValues(p, object, 0);
     if (rc == RC_OK)
@@ -585,21 +532,21 @@ Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *o
     const LoopShape::Narrowed *n = nullptr;
     rc = narrowed_ends(link_cls, *shape, direction, &n);
     // The narrowed ends take their values from the ends, as when narrowed.
-    MDscOwner own_u, own_l;
-    MDscEl *u = nullptr, *l = nullptr;
+    MDscMold::Use use_u, use_l;
     if (rc == RC_OK) {
         LoopShape::Narrowed &kept = shape->narrowed[direction];
-        rc = work(kept.upper_work, n->upper.d, own_u, &u);
+        rc = work(kept.upper_work, n->upper.d, use_u);
         if (rc == RC_OK)
-            rc = work(kept.lower_work, n->lower.d, own_l, &l);
+            rc = work(kept.lower_work, n->lower.d, use_l);
     }
+    MDscEl *const u = use_u.get(), *const l = use_l.get();
     if (rc == RC_OK)
         rc = MDscCopyValues(u, direction == 0 ? p : c, 0);
     if (rc == RC_OK)
         rc = MDscCopyValues(l, direction == 0 ? c : p, 0);
     if (rc != RC_OK)
         return rc;
-    return search_from(link_cls, shape->table.c_str(), u, l);
+    return search_from(link_cls, shape->table.c_str(), u, l, shape->narrowed[direction].cond_work);
 }
 
 Rc store_swap_references(const char *cls, const IdentRec *, const MDscEl *record, MDscEl **mirror)

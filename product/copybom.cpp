@@ -20,6 +20,7 @@
 #include "core/dates.h"
 #include "core/mdsc_builder.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_mold.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/mess_hold.h"
@@ -568,86 +569,16 @@ namespace {
 constexpr short kLinkRowTypes[] = {KDT_STR_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE};
 constexpr short kLinkRowLengths[] = {38, 15, 2};
 
-// A project link row (key, PROJECT_ID, ZZ_OWNER), its values empty, as a new
-// descriptor has them.
-Row new_link_row(const char *key_col)
+// The project link row of one key column, made once and given back its new
+// values block before each link: ITEM_KEY, DOC_KEY and FOLDER_KEY.
+MDscMold &link_row_mold(const char *key_col)
 {
-    const char *const names[] = {key_col, "PROJECT_ID", "ZZ_OWNER"};
-    MDscEl *row = nullptr;
-    if (MDscCreate(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, kLinkRowTypes,
-                   kLinkRowLengths) != RC_OK) {
-        MDscFree(row, 1);
-        return Row();
-    }
-    return Row(row);
-}
-
-// The project link row of one key column, made once and handed out again
-// with the bytes of its values block as they were when it was made: the row
-// a new descriptor would be. Made again when its layout is no longer the
-// one made (an element renamed, retyped, added or dropped, a value moved out
-// of the block).
-struct LinkRowMold {
-    std::string key_col;
-    Row row;
-    std::vector<char> fresh; // the values block as made
-    bool busy = false;       // handed out to an insert that has not returned
-
-    MDscEl *take()
-    {
-        if (!intact() && !make())
-            return nullptr;
-        std::memcpy(row.get()[0].value, fresh.data(), fresh.size());
-        return row.get();
-    }
-
-private:
-    bool intact() const
-    {
-        const MDscEl *r = row.get();
-        if (!r || !(r[0].flags & MDSC_VALUES_BLOCK) || !r[0].value)
-            return false;
-        const char *block = static_cast<const char *>(r[0].value);
-        const char *const names[] = {key_col.c_str(), "PROJECT_ID", "ZZ_OWNER"};
-        for (short i = 0; i < 3; ++i) {
-            const MDscEl &el = r[i];
-            const char *v = static_cast<const char *>(el.value);
-            if (!el.name || std::strcmp(el.name, names[i]) != 0 || el.type != kLinkRowTypes[i] ||
-                el.length != kLinkRowLengths[i] ||
-                (el.flags & MDSC_VALUE_OWNED) || !v || v < block || v + mdsc_value_capacity(el) > block + fresh.size())
-                return false;
-        }
-        return r[3].name == nullptr;
-    }
-
-    bool make()
-    {
-        fresh.clear();
-        row = new_link_row(key_col.c_str());
-        MDscEl *r = row.get();
-        if (!r || !(r[0].flags & MDSC_VALUES_BLOCK) || !r[0].value) {
-            row.reset();
-            return false;
-        }
-        const int32_t bytes = MDscValuesLayout(r, nullptr, nullptr);
-        if (bytes <= 0) {
-            row.reset();
-            return false;
-        }
-        const char *block = static_cast<const char *>(r[0].value);
-        fresh.assign(block, block + bytes);
-        return intact();
-    }
-};
-
-// One mold per key column: ITEM_KEY, DOC_KEY and FOLDER_KEY.
-LinkRowMold &link_row_mold(const char *key_col)
-{
-    static LinkRowMold molds[3];
+    static MDscMold molds[3];
+    static std::string keys[3];
     const size_t n = std::strcmp(key_col, "DOC_KEY") == 0 ? 1 : std::strcmp(key_col, "FOLDER_KEY") == 0 ? 2 : 0;
-    if (molds[n].key_col != key_col) {
-        molds[n] = LinkRowMold();
-        molds[n].key_col = key_col;
+    if (keys[n] != key_col) {
+        molds[n].forget();
+        keys[n] = key_col;
     }
     return molds[n];
 }
@@ -671,13 +602,13 @@ Rc DCBOM_AccessToProject(const char *link_table, const char *project, const char
     // The link row, key, project and owner, laid out once per key column and
     // given back its new values block before each link (a link inserted
     // while another is being made gets a row of its own).
-    LinkRowMold &mold = link_row_mold(key_col);
-    MDscEl *row = mold.busy ? nullptr : mold.take();
-    Row own_row;
-    if (!row) {
-        own_row = new_link_row(key_col);
-        row = own_row.get();
-    }
+    MDscMold::Use use;
+    const Rc made = link_row_mold(key_col).take(use, [key_col](MDscEl **out) {
+        const char *const names[] = {key_col, "PROJECT_ID", "ZZ_OWNER"};
+        return MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, kLinkRowTypes,
+                          kLinkRowLengths);
+    });
+    MDscEl *const row = made == RC_OK ? use.get() : nullptr;
     Rc rc = row ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
         rc = MDscSetValueN(row, 0, 0, trimmed_key.c_str());
@@ -686,10 +617,7 @@ Rc DCBOM_AccessToProject(const char *link_table, const char *project, const char
     if (rc == RC_OK)
         rc = MDscSetValueN(row, 2, 0, &own);
     if (rc == RC_OK) {
-        const bool held = !own_row;
-        mold.busy = held;
         rc = cbom::insert_copied(t.c_str(), row);
-        mold.busy = false;
     } else {
         rc = RC_FAILED;
     }

@@ -113,6 +113,30 @@ TEST_F(StoreLinks, EachLinksEndsStartEmpty)
     codes();
 }
 
+// Searches of several steps and of one in turn, in both directions: each
+// finds what lies below its own end, whatever the search before it walked.
+TEST_F(StoreLinks, SearchesInTurnFindWhatLiesBelowTheirOwnEnds)
+{
+    for (auto [p, c] : {std::pair{"A", "B"}, {"B", "C"}, {"C", "D"}})
+        ASSERT_EQ(add_link(p, c), RC_OK) << p << "->" << c;
+    codes();
+    struct Case {
+        const char *parent, *child;
+        short direction;
+        Rc result;
+    } cases[] = {
+        {"D", "A", 0, RC_FAILED}, {"D", "C", 0, RC_FAILED}, {"B", "D", 0, RC_OK},     {"C", "A", 0, RC_FAILED},
+        {"D", "A", 1, RC_FAILED}, {"D", "B", 1, RC_FAILED}, {"A", "D", 1, RC_OK},     {"C", "B", 1, RC_FAILED},
+        {"D", "B", 0, RC_FAILED}, {"A", "C", 1, RC_OK},     {"D", "A", 1, RC_FAILED},
+    };
+    for (const Case &c : cases) {
+        set_setup("CHK_DIRECTION", c.direction);
+        EXPECT_EQ(add_link(c.parent, c.child), c.result) << c.parent << "->" << c.child << " " << c.direction;
+        EXPECT_EQ(has_code(codes(), "S-0408"), c.result == RC_FAILED) << c.parent << "->" << c.child;
+    }
+    EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "A|C", "A|D", "B|C", "B|D", "C|D"}));
+}
+
 TEST_F(StoreLinks, AStoredLoopOrASharedStructureEndsTheSearch)
 {
     // Stored loop B <-> C below the new link's lower end, and a diamond.
