@@ -2,16 +2,21 @@
 #include "workflow/wf_db.h"
 #include "workflow/wf_values.h"
 
+#include <cctype>
 #include <cstring>
 
+#include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/settings.h"
 #include "core/sqllists.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/clsel.h"
 #include "db/fsql_arraysel.h"
+#include "db/fsql_mdsc.h"
+#include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
 #include "db/objdel.h"
 #include "db/objdesc.h"
@@ -167,6 +172,59 @@ void drop(ArrayOwner &out)
 
 } // namespace
 
+namespace {
+
+// The word of identifier characters at text[at], upper-cased; at moves past it.
+std::string word_at(const std::string &text, std::size_t &at)
+{
+    std::string w;
+    while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) != 0 || text[at] == '_'))
+        w += static_cast<char>(std::toupper(static_cast<unsigned char>(text[at++])));
+    return w;
+}
+
+bool blank_at(const std::string &text, std::size_t &at)
+{
+    const std::size_t from = at;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    return at > from;
+}
+
+} // namespace
+
+// The layout of a select of one column of one table from the table's
+// description (wf_db.h).
+bool select_layout(const std::string &text, MDscOwner &layout)
+{
+    if (settings_get()->complex_names_exact != 0)
+        return false;
+    std::size_t at = 0;
+    if (word_at(text, at) != "SELECT" || !blank_at(text, at))
+        return false;
+    const std::string column = word_at(text, at);
+    if (column.empty() || column.size() > 18 || !blank_at(text, at) || word_at(text, at) != "FROM" ||
+        !blank_at(text, at))
+        return false;
+    const std::string table = word_at(text, at);
+    if (table.empty() || !blank_at(text, at) || word_at(text, at) != "WHERE" || !blank_at(text, at))
+        return false;
+    const SQLDA *described = FSQL_GetDescription_int(table.c_str(), 0);
+    if (described == nullptr)
+        return false;
+    for (int i = 0; i < described->sqld; ++i) {
+        const EsqlVar &v = described->sqlvar[i];
+        if (v.sqlname == nullptr || trim(v.sqlname) != column)
+            continue;
+        EsqlVar one = v;
+        EsqlSqlda single;
+        single.sqld = 1;
+        single.sqlvar = &one;
+        return MDscCreateSQLDA(layout.out(), 0, 0, nullptr, &single, nullptr) == RC_OK;
+    }
+    return false;
+}
+
 Rc select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out)
 {
     drop(out);
@@ -187,7 +245,15 @@ Rc select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &o
             q[i].value = &numbers[i];
         }
     }
-    Rc rc = ArraySelect(text.c_str(), binds.empty() ? nullptr : q.data(), 2, &out.a, 0, 25, 0, nullptr, 0);
+    MDscOwner layout;
+    Rc rc = RC_OK;
+    if (select_layout(text, layout)) {
+        rc = ArrayCreateAdv(&out.a, layout.release(), 1, 1, nullptr, 0, 0);
+        if (rc == RC_OK)
+            rc = ArraySelectAppend(text.c_str(), binds.empty() ? nullptr : q.data(), 2, out.a, 0, 25, 0, nullptr, 1);
+    } else {
+        rc = ArraySelect(text.c_str(), binds.empty() ? nullptr : q.data(), 2, &out.a, 0, 25, 0, nullptr, 0);
+    }
     if (rc != RC_OK && rc != RC_NOT_FOUND) {
         drop(out);
         return rc;

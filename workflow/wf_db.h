@@ -77,7 +77,17 @@ struct Bind {
     Bind(const char *t, const char *c, PacketState v) : Bind(t, c, int16_t{to_stored(v)}) {}
     Bind(const char *t, const char *c, PacketStatus v) : Bind(t, c, int16_t{to_stored(v)}) {}
 };
-// A whole select into a new Array laid out as the select describes it. 1
+// The layout of a select of one column of one table ("SELECT C FROM T
+// WHERE ..."), made from the table's description as the server's
+// description of the select would make it, so that the select runs without
+// a round trip of its own to describe it. False for any other select, and
+// where the two could differ: a column missing from the table (the select
+// then reports what the server says), a name longer than a table's
+// description keeps, or names qualified by their table (the process switch
+// complex_names_exact).
+bool select_layout(const std::string &text, MDscOwner &layout);
+// A whole select into a new Array laid out as the select describes it (the
+// layout of select_layout where it gives one). 1
 // rows, 5 none (out holds an empty Array), else the failure (out null).
 Rc select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out);
 // *found: whether the select gives a row. 1, else the failure.
