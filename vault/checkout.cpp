@@ -23,6 +23,8 @@
 #include "db/objget.h"
 #include "db/objins.h"
 #include "db/objupd.h"
+#include "db/schema_catalog.h"
+#include "db/store_util.h"
 #include "db/session.h"
 #include "db/setup.h"
 #include "meta/methods/meth_auth.h"
@@ -638,4 +640,32 @@ Rc OBJECT_CheckIn(Set *set, const char *cls, DataObj *list, const char *eo, shor
 {
     TraceScope trace("OBJECT_CheckIn");
     return run_class(set, cls, list, eo, not_filled, 0, whole, end_mode, Direction::In);
+}
+
+bool OBJECT_WrittenAsRead(const char *cls, MDscEl *row)
+{
+    const SchemaTable *table = SCHEMA_FindTable(store::class_key(cls));
+    if (table == nullptr)
+        return false;
+    for (short i = 0; row[i].name != nullptr; ++i) {
+        MDscEl &el = row[i];
+        const SchemaColumn *column = nullptr;
+        for (const SchemaColumn &c : table->columns)
+            if (str_rtrimmed(c.name) == str_rtrimmed(el.name))
+                column = &c;
+        if (column == nullptr)
+            return false;
+        if (el.type != KDT_STR_TYPE) {
+            if (type_is_text(el.type) || column->type == SchemaType::Char)
+                return false;
+            continue;
+        }
+        if (column->type != SchemaType::Char || column->length != el.length || el.value == nullptr)
+            return false;
+        char *text = static_cast<char *>(el.value);
+        const std::size_t n = strnlen(text, static_cast<std::size_t>(el.length));
+        std::memset(text + n, ' ', static_cast<std::size_t>(el.length) - n);
+        text[el.length] = '\0';
+    }
+    return true;
 }
