@@ -300,6 +300,37 @@ TEST_F(CheckOut, TheNewRevisionsInsertedRecordIsTheRowReadBack)
     }
 }
 
+// The check-in's updates leave the store knowing its revisions present (the
+// history row's references to them are not read again); what goes on in
+// between still counts: a revision removed behind the store's back, or one
+// never stored, is a reference not found as the plain check finds it.
+TEST_F(CheckOut, TheHistoryRowsReferencesAfterACheckInAreCheckedAsBefore)
+{
+    FSQL_SetTransState(TRANS_CHANGES);
+    MDscOwner object, old_record, old_update, fresh;
+    ASSERT_EQ(MDscAddEl(object.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), RC_OK);
+    ASSERT_EQ(MDscAddEl(object.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), RC_OK);
+    ASSERT_EQ(OBJECT_CheckOutInternal("DOC", object.d, old_record.out(), old_update.out(), fresh.out(), nullptr, 0, 0,
+                                      TRANS_END_NO_ROLLBACK),
+              RC_OK);
+    MDscOwner record, previous, checked_in;
+    ASSERT_EQ(OBJECT_CheckInInternal("DOC", fresh.d, record.out(), previous.out(), checked_in.out(), nullptr, 0,
+                                     TRANS_END_NO_ROLLBACK),
+              RC_OK);
+    auto revision = [](const char *rev) {
+        MDscOwner d;
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), RC_OK);
+        return d;
+    };
+    const MDscOwner a = revision("A"), b = revision("B"), c = revision("C");
+    EXPECT_EQ(OBJECT_VaultHistoryRegistr(nullptr, a.d, b.d, "DOC", CHECK_TYPE_IN, TRANS_END_NO_ROLLBACK), RC_OK);
+    EXPECT_NE(OBJECT_VaultHistoryRegistr(nullptr, a.d, c.d, "DOC", CHECK_TYPE_IN, TRANS_END_NO_ROLLBACK), RC_OK);
+    exec("DELETE FROM DOC WHERE DOC_KEY = 'A' AND REVISION = 'B'");
+    EXPECT_NE(OBJECT_VaultHistoryRegistr(nullptr, a.d, b.d, "DOC", CHECK_TYPE_IN, TRANS_END_NO_ROLLBACK), RC_OK);
+    EXPECT_EQ(query("SELECT REVISION_FROM, REVISION_TO FROM CHECK_DOC"), (std::vector<std::string>{"A|B"}));
+}
+
 TEST_F(CheckOut, TheJournalOfADeadProcessIsSettledAgainstTheCommittedRows)
 {
     // A process that died: its journal names a file it placed (no row names
