@@ -46,6 +46,8 @@ using store::kArea;
 
 namespace {
 
+InsertedRecordKeep *g_inserted_keep = nullptr;
+
 std::string class_title(const ClassCtlgRec *row)
 {
     return store::dict_title(row->CLASS_NAME, row->CLASS_ID);
@@ -369,6 +371,8 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
 
     if (rc == RC_OK)
         store::note_inserted(cls, record.d, layout->keys, class_referenced(cls, row, kept_entry()));
+    if (rc == RC_OK && g_inserted_keep != nullptr)
+        g_inserted_keep->keep(cls, record.d);
     if (rc == RC_OK) {
         ProcSettings *s = settings_get();
         if (!s->interactive && s->library_mode && !s->last_inserted) {
@@ -381,6 +385,41 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
         }
     }
     return txn.finish(rc, "N-0204-TRANS-NO_ADD");
+}
+
+InsertedRecordKeep::InsertedRecordKeep() : outer_(g_inserted_keep)
+{
+    g_inserted_keep = this;
+}
+
+InsertedRecordKeep::~InsertedRecordKeep()
+{
+    g_inserted_keep = outer_;
+    if (record_ != nullptr)
+        MDscFree(record_, 1);
+}
+
+MDscEl *InsertedRecordKeep::take()
+{
+    MDscEl *r = record_;
+    record_ = nullptr;
+    return r;
+}
+
+void InsertedRecordKeep::keep(const std::string &cls, const MDscEl *record)
+{
+    if (record_ != nullptr)
+        MDscFree(record_, 1);
+    record_ = nullptr;
+    cls_.clear();
+    MDscEl *copy = nullptr;
+    if (MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record) == RC_OK &&
+        MDscCopyValuesByOrder(copy, record, 0) == RC_OK) {
+        record_ = copy;
+        cls_ = cls;
+    } else if (copy != nullptr) {
+        MDscFree(copy, 1);
+    }
 }
 
 Rc ETRN_SaveSymmetric(const char *cls, const MDscEl *object, short test_ident_refs, short end_mode)

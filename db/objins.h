@@ -14,6 +14,8 @@
 // attempts, 3 reported failure.
 #pragma once
 
+#include <string>
+
 #include "core/result.h"
 #include "db/fsql_ddl.h"
 
@@ -23,6 +25,31 @@ struct IdentRec;
 
 [[nodiscard]] Rc ETRN_InsertObj(const char *cls, MDscEl *object, short test_ident_refs, short end_mode,
                                 short report_duplicates, short check_references, short check_dependent);
+
+// While one is alive (the innermost one, when they nest), every insert that
+// ETRN_InsertObj completes leaves here a copy of the record it wrote, the
+// class's whole record with the identity it drew and the system values and
+// defaults it filled in, in place of the one before: a caller that must go
+// on from the new row need not read it back. The copy is the caller's after
+// take(); what is left is freed with the scope.
+class InsertedRecordKeep {
+public:
+    InsertedRecordKeep();
+    ~InsertedRecordKeep();
+    InsertedRecordKeep(const InsertedRecordKeep &) = delete;
+    InsertedRecordKeep &operator=(const InsertedRecordKeep &) = delete;
+    // The class key of the last insert kept (store::class_key), empty when none.
+    [[nodiscard]] const std::string &cls() const { return cls_; }
+    // The record of the last insert kept (null when none), the caller's to free.
+    [[nodiscard]] MDscEl *take();
+    // Keeps the record an insert of cls has just written.
+    void keep(const std::string &cls, const MDscEl *record);
+
+private:
+    InsertedRecordKeep *outer_;
+    std::string cls_;
+    MDscEl *record_ = nullptr;
+};
 // Stores the other direction of a symmetric link: a copy of object with its
 // two references exchanged, inserted as a new object of cls (with
 // test_ident_refs and end_mode; duplicates not reported). 1 when it was stored

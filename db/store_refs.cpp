@@ -349,6 +349,11 @@ void note_inserted(const std::string &cls_key, const MDscEl *record, const std::
         note_run_inserted(cls_key, g_noted.values);
 }
 
+void note_stored(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys)
+{
+    note_inserted(cls_key, record, keys, true);
+}
+
 bool known_inserted(const char *cls, const MDscEl *key)
 {
     if (!g_noted.valid || g_noted.changes != esql_change_count() || key == nullptr || key[0].name == nullptr ||

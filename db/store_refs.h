@@ -61,6 +61,11 @@ size_t group_end(const std::vector<ClassRefRec> &rows, size_t start);
 // forgotten all the same).
 void note_inserted(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys,
                    bool referenced = true);
+// An object of the class whose row the pending transaction has just written
+// (an update that changed none of its keys, say): known present by its keys
+// as note_inserted knows the object an insert stored (record, keys as
+// there).
+void note_stored(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys);
 // Whether the object of cls that key's values name (every element one of
 // the noted keys, equal as the database compares it) is the one noted.
 [[nodiscard]] bool known_inserted(const char *cls, const MDscEl *key);

@@ -9,6 +9,8 @@
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/objdesc.h"
+#include "db/objins.h"
+#include "db/store_util.h"
 #include "meta/methods/meth_auth.h"
 #include "mbc/mbc_actions.h"
 #include "mbc/mbc_collect.h"
@@ -170,6 +172,15 @@ bool ident_has_find_no(const char *link_class)
     return rc;
 }
 
+// Whether row holds every value of key.
+bool same_key(const MDscEl *key, const MDscEl *row)
+{
+    for (short i = 0; key[i].name != nullptr; ++i)
+        if (!mbc::has(row, key[i].name) || mbc::text(row, key[i].name) != mbc::text(key, key[i].name))
+            return false;
+    return true;
+}
+
 } // namespace
 
 Rc MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::Row &new_row, short *checked_out,
@@ -185,15 +196,26 @@ Rc MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::R
     }
     Rc rc = MBC_UpdateItemMBCId(parent);
     MDscOwner old_record, old_update, fresh;
+    // The check-out's insert of the new revision leaves the record it wrote.
+    InsertedRecordKeep inserted;
     if (rc == RC_OK)
         rc = OBJECT_CheckOutInternal(cls, parent, old_record.out(), old_update.out(), fresh.out(), nullptr, 0, 0,
                                      end_mode);
     if (rc != RC_OK)
         return rc;
-    // The new revision as stored, with the rule's dates.
+    // The new revision as stored, with the rule's dates: the record the
+    // insert wrote when it is the one of the new revision's key, else read.
     MDscOwner ident;
     mbc::Rows stored;
-    if (co::ident_of(cls, fresh.d, ident) != RC_OK || mbc::select_rows(cls, ident.d, stored, end_mode) != RC_OK)
+    if (co::ident_of(cls, fresh.d, ident) != RC_OK)
+        return RC_FAILED;
+    if (inserted.cls() == store::class_key(cls)) {
+        mbc::Row written(inserted.take());
+        if (written && co::holds_ident(cls, written.get()) && same_key(ident.d, written.get()) &&
+            OBJECT_WrittenAsRead(cls, written.get()))
+            stored.push_back(std::move(written));
+    }
+    if (stored.empty() && mbc::select_rows(cls, ident.d, stored, end_mode) != RC_OK)
         return RC_FAILED;
     rc = MBC_ChangeDateEffectivity(cls, stored.front().get(), end_mode);
     if (rc != RC_OK)

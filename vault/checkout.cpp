@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/array.h"
@@ -20,9 +22,15 @@
 #include "core/types.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_trans.h"
+#include "db/objdesc.h"
 #include "db/objget.h"
 #include "db/objins.h"
 #include "db/objupd.h"
+#include "db/schema_catalog.h"
+#include "db/store_refs.h"
+#include "db/store_util.h"
+#include "platform/esql/esql.h"
+#include "core/rescache.h"
 #include "db/session.h"
 #include "db/setup.h"
 #include "meta/methods/meth_auth.h"
@@ -98,6 +106,79 @@ std::string key_text(const MDscEl *ident)
     return ident && ident[0].name ? co::text(ident, ident[0].name) : "";
 }
 
+// What the store's knowledge of objects present (db/store_refs.h) needs of
+// a class for its updates here, kept while no metadata entry was
+// discarded: the attributes by which other classes refer to it (by value;
+// by identity: ZZ_ID and DB_ZZ_ID) and its main identifier's keys.
+struct PresenceFacts {
+    bool usable = false;
+    std::vector<std::string> referenced; // trimmed
+    std::vector<std::string> keys;       // trimmed, in the identifier's order
+};
+
+const PresenceFacts &presence_facts(const std::string &cls_key)
+{
+    static std::map<std::string, PresenceFacts> kept;
+    static uint64_t kept_at = 0;
+    if (kept_at != RsrcDiscardCount()) {
+        kept.clear();
+        kept_at = RsrcDiscardCount();
+    }
+    if (const auto it = kept.find(cls_key); it != kept.end())
+        return it->second;
+    PresenceFacts facts;
+    std::vector<ClassRefRec> rows;
+    MDscOwner ident;
+    if (store::referencing_rows(cls_key.c_str(), &rows) == RC_OK &&
+        MDscCreateIdentObj(ident.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls_key.c_str(), 0) ==
+            RC_OK &&
+        ident.d != nullptr && ident.d[0].name != nullptr) {
+        facts.referenced = {"ZZ_ID", "DB_ZZ_ID"};
+        for (const ClassRefRec &r : rows)
+            if (r.ATTR_REFERENCE[0] != '\0')
+                facts.referenced.push_back(str_rtrimmed(r.ATTR_REFERENCE));
+        for (short i = 0; ident.d[i].name != nullptr; ++i)
+            facts.keys.push_back(str_rtrimmed(ident.d[i].name));
+        facts.usable = true;
+    }
+    return kept.emplace(cls_key, std::move(facts)).first->second;
+}
+
+// After the store's update of the object (record: its whole row, values: what
+// the update wrote; removals and undo: esql_removal_count and
+// esql_undo_serial before it), inside the pending transaction (an end mode
+// without commit). When the update wrote none of the attributes
+// other classes refer to the object by, nor its identifier's keys, nor (the
+// effectivity repair writes them on the object's other revisions) the
+// effectivity dates when those are referred to, no object that a reference
+// could find before it has gone: what the store knew present it knows still.
+// And the object itself, whose row the transaction has just written, is
+// known present by its keys.
+void keep_presence(const char *cls, const MDscEl *record, const MDscEl *values, short end_mode, uint64_t removals,
+                   uint64_t undo)
+{
+    if ((end_mode & TRANS_END_COMMIT) != 0 || esql_undo_serial() != undo || FSQL_GetTransState() != TRANS_CHANGES)
+        return;
+    const std::string cls_key = store::class_key(cls);
+    const PresenceFacts &facts = presence_facts(cls_key);
+    if (!facts.usable)
+        return;
+    auto touched = [&](const std::string &name) {
+        return std::find(facts.referenced.begin(), facts.referenced.end(), name) != facts.referenced.end() ||
+            std::find(facts.keys.begin(), facts.keys.end(), name) != facts.keys.end();
+    };
+    for (short i = 0; values[i].name != nullptr; ++i)
+        if (touched(str_rtrimmed(values[i].name)))
+            return;
+    if (touched("DATE_EFF_FROM") || touched("DATE_EFF_THRU"))
+        return;
+    std::vector<short> places;
+    for (const std::string &k : facts.keys)
+        places.push_back(store::find_el(record, k.c_str()));
+    store::refs_known_across(removals, esql_removal_count());
+    store::note_stored(cls_key, record, places);
+}
+
 // The store's update of the object the record designates. as_read: the
 // record is the object's whole row as this transaction read it, nothing
 // written since, so the store need not read it again.
@@ -108,9 +189,12 @@ std::string key_text(const MDscEl *ident)
     if (co::ident_of(cls, record, key) != RC_OK)
         return RC_FAILED;
     AuthChecksOff unchecked;
-    if (as_read)
-        return ETRN_UpdateReadObj(cls, key.d, record, values, 0, end_mode, 1);
-    return ETRN_UpdateObj(cls, 1, key.d, values, 0, end_mode, 1);
+    const uint64_t removals = esql_removal_count(), undo = esql_undo_serial();
+    const Rc rc = as_read ? ETRN_UpdateReadObj(cls, key.d, record, values, 0, end_mode, 1)
+                          : ETRN_UpdateObj(cls, 1, key.d, values, 0, end_mode, 1);
+    if (rc == RC_OK)
+        keep_presence(cls, record, values, end_mode, removals, undo);
+    return rc;
 }
 
 // The whole record of the object: copied from it (whole) or read by its key.
@@ -638,4 +722,55 @@ Rc OBJECT_CheckIn(Set *set, const char *cls, DataObj *list, const char *eo, shor
 {
     TraceScope trace("OBJECT_CheckIn");
     return run_class(set, cls, list, eo, not_filled, 0, whole, end_mode, Direction::In);
+}
+
+namespace {
+
+// The name without trailing blanks.
+std::string_view trimmed_name(const char *name)
+{
+    std::string_view v(name != nullptr ? name : "");
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    return v;
+}
+
+// The column of the table named name: the one at the element's own place
+// when it is that one (a class's record lays its attributes out as the
+// table does), else found by name.
+const SchemaColumn *column_named(const SchemaTable &table, std::size_t place, std::string_view name)
+{
+    if (place < table.columns.size() && trimmed_name(table.columns[place].name) == name)
+        return &table.columns[place];
+    for (const SchemaColumn &c : table.columns)
+        if (trimmed_name(c.name) == name)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+bool OBJECT_WrittenAsRead(const char *cls, MDscEl *row)
+{
+    const SchemaTable *table = SCHEMA_FindTable(store::class_key(cls));
+    if (table == nullptr)
+        return false;
+    for (short i = 0; row[i].name != nullptr; ++i) {
+        MDscEl &el = row[i];
+        const SchemaColumn *column = column_named(*table, static_cast<std::size_t>(i), trimmed_name(el.name));
+        if (column == nullptr)
+            return false;
+        if (el.type != KDT_STR_TYPE) {
+            if (type_is_text(el.type) || column->type == SchemaType::Char)
+                return false;
+            continue;
+        }
+        if (column->type != SchemaType::Char || column->length != el.length || el.value == nullptr)
+            return false;
+        char *text = static_cast<char *>(el.value);
+        const std::size_t n = strnlen(text, static_cast<std::size_t>(el.length));
+        std::memset(text + n, ' ', static_cast<std::size_t>(el.length) - n);
+        text[el.length] = '\0';
+    }
+    return true;
 }

@@ -64,6 +64,12 @@ inline constexpr short REV_UNDER_CHANGE = 8;
 [[nodiscard]] Rc OBJECT_CheckInStoredInternal(const char *cls, const MDscEl *object, const MDscEl *previous,
                                               MDscEl **record, MDscEl **previous_out, MDscEl **checked_in,
                                               const char *eo, short end_mode);
+// The record an insert of cls wrote (InsertedRecordKeep) made into the row a
+// read of it gives: the text columns are fixed-width and come back
+// blank-padded to their width, which the record's text elements take. false
+// (the row is to be read instead) unless every element is a column of the
+// class's table and each text element as wide as its column.
+[[nodiscard]] bool OBJECT_WrittenAsRead(const char *cls, MDscEl *row);
 // Another revision of the object's key under change: refused unless the setup
 // value ALLOW_MULTI_CHK_OUT allows it (and, when asked, the user agrees).
 [[nodiscard]] Rc CheckOtherRevStatus(const char *cls, const MDscEl *ident);

@@ -5,6 +5,7 @@
 
 #include <spawn.h>
 
+#include <cstring>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "db/fsql_arraysel.h"
 #include "core/dates.h"
 #include "vault/cocommon.h"
+#include "db/objins.h"
 #include "vault/cohist.h"
 #include "vault/rbjournal.h"
 #include "vault/relateddocs.h"
@@ -274,6 +276,100 @@ TEST_F(CheckOut, NewRevisionDatesFollowTheOldRevisionsEffectivity)
         EXPECT_EQ(MDscCount(old_side.d), 1);
         EXPECT_EQ(co::get_short(old_side.d, "STATUS", -1), 8);
     }
+}
+
+// The record the check-out's insert of the new revision leaves (what the mass
+// change goes on from) is the row a read of the new revision gives: the same
+// elements in the same order, each with the same type and value.
+TEST_F(CheckOut, TheNewRevisionsInsertedRecordIsTheRowReadBack)
+{
+    put("ITEM",
+        {{"ZZ_ID", seeded(401)},
+         {"DB_ZZ_ID", "1"},
+         {"ITEM_KEY", "I1"},
+         {"REVISION", "A"},
+         {"STATUS", "7"},
+         {"ITEM_NAME", "a part"},
+         {"COST", "12.25"},
+         {"WEIGHT", "0.5"},
+         {"CREATE_DATE", "20200101"},
+         {"DATE_EFF_FROM", "20200102"},
+         {"DATE_EFF_THRU", "2147483647"},
+         {"PROJECT_ID", "P1"}});
+    struct Case {
+        const char *cls, *key_attr, *key;
+    } cases[] = {{"DOC", "DOC_KEY", "A"}, {"ITEM", "ITEM_KEY", "I1"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cls);
+        MDscOwner object, old_record, old_update, fresh, ident;
+        ASSERT_EQ(MDscAddEl(object.out(), 1, c.key_attr, KDT_STR_TYPE, 32, 0, c.key), RC_OK);
+        ASSERT_EQ(MDscAddEl(object.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), RC_OK);
+        MDscEl *written = nullptr;
+        {
+            InsertedRecordKeep inserted;
+            ASSERT_EQ(OBJECT_CheckOutInternal(c.cls, object.d, old_record.out(), old_update.out(), fresh.out(),
+                                              nullptr, 0, 0, TRANS_END_NO_ROLLBACK),
+                      RC_OK);
+            EXPECT_EQ(inserted.cls(), c.cls);
+            written = inserted.take();
+        }
+        MDscOwner kept;
+        kept.d = written;
+        ASSERT_NE(written, nullptr);
+        ASSERT_EQ(co::ident_of(c.cls, fresh.d, ident), RC_OK);
+        co::ArrayHold rows;
+        ASSERT_EQ(co::select_equal(c.cls, ident.d, nullptr, &rows.a, TRANS_END_NO_ROLLBACK), RC_OK);
+        ASSERT_EQ(rows.rows(), 1);
+        MDscOwner read;
+        ASSERT_EQ(co::row_copy(rows.a, 0, read), RC_OK);
+        ASSERT_TRUE(OBJECT_WrittenAsRead(c.cls, written));
+        ASSERT_EQ(MDscCount(written), MDscCount(read.d));
+        EXPECT_EQ(co::text(written, "REVISION"), "B");
+        for (short i = 0; read.d[i].name; ++i) {
+            const MDscEl &w = written[i], &r = read.d[i];
+            SCOPED_TRACE(r.name);
+            ASSERT_STREQ(w.name, r.name);
+            ASSERT_EQ(w.type, r.type);
+            ASSERT_EQ(w.length, r.length);
+            ASSERT_EQ(MDscIfEmptyEl(written, i), MDscIfEmptyEl(read.d, i));
+            if (r.type == KDT_STR_TYPE) {
+                EXPECT_STREQ(static_cast<const char *>(w.value), static_cast<const char *>(r.value));
+            } else {
+                EXPECT_EQ(std::memcmp(w.value, r.value, static_cast<std::size_t>(mdsc_value_capacity(r))), 0);
+            }
+        }
+    }
+}
+
+// The check-in's updates leave the store knowing its revisions present (the
+// history row's references to them are not read again); what goes on in
+// between still counts: a revision removed behind the store's back, or one
+// never stored, is a reference not found as the plain check finds it.
+TEST_F(CheckOut, TheHistoryRowsReferencesAfterACheckInAreCheckedAsBefore)
+{
+    FSQL_SetTransState(TRANS_CHANGES);
+    MDscOwner object, old_record, old_update, fresh;
+    ASSERT_EQ(MDscAddEl(object.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), RC_OK);
+    ASSERT_EQ(MDscAddEl(object.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), RC_OK);
+    ASSERT_EQ(OBJECT_CheckOutInternal("DOC", object.d, old_record.out(), old_update.out(), fresh.out(), nullptr, 0, 0,
+                                      TRANS_END_NO_ROLLBACK),
+              RC_OK);
+    MDscOwner record, previous, checked_in;
+    ASSERT_EQ(OBJECT_CheckInInternal("DOC", fresh.d, record.out(), previous.out(), checked_in.out(), nullptr, 0,
+                                     TRANS_END_NO_ROLLBACK),
+              RC_OK);
+    auto revision = [](const char *rev) {
+        MDscOwner d;
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), RC_OK);
+        return d;
+    };
+    const MDscOwner a = revision("A"), b = revision("B"), c = revision("C");
+    EXPECT_EQ(OBJECT_VaultHistoryRegistr(nullptr, a.d, b.d, "DOC", CHECK_TYPE_IN, TRANS_END_NO_ROLLBACK), RC_OK);
+    EXPECT_NE(OBJECT_VaultHistoryRegistr(nullptr, a.d, c.d, "DOC", CHECK_TYPE_IN, TRANS_END_NO_ROLLBACK), RC_OK);
+    exec("DELETE FROM DOC WHERE DOC_KEY = 'A' AND REVISION = 'B'");
+    EXPECT_NE(OBJECT_VaultHistoryRegistr(nullptr, a.d, b.d, "DOC", CHECK_TYPE_IN, TRANS_END_NO_ROLLBACK), RC_OK);
+    EXPECT_EQ(query("SELECT REVISION_FROM, REVISION_TO FROM CHECK_DOC"), (std::vector<std::string>{"A|B"}));
 }
 
 TEST_F(CheckOut, TheJournalOfADeadProcessIsSettledAgainstTheCommittedRows)
