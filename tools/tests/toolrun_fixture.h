@@ -300,9 +300,12 @@ protected:
         return path;
     }
     // Waits up to ten seconds for a file a started program writes.
+    // The file a command started without waiting writes, once it holds
+    // something: the echo tool opens its file before it writes its lines.
     std::string wait_for(const std::string &path)
     {
-        for (int i = 0; i < 200 && !fs::exists(path); ++i)
+        std::error_code ec;
+        for (int i = 0; i < 200 && (!fs::exists(path, ec) || fs::file_size(path, ec) == 0); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return read_file(path);
     }
