@@ -705,9 +705,21 @@ namespace {
 Rc get_mask(const char *project, const char *cls, const char *key_name, MaskRow *row)
 {
     TraceScope trace("get_mask");
+    // Inside a transaction the answer read last for the class key serves
+    // again while it stands (keygen_cache.h); an idle one reads (and so
+    // begins one).
+    const bool keep = FSQL_GetTransState() != TRANS_IDLE;
+    const std::string p = rtrim(project), c = rtrim(cls), k = rtrim(key_name);
+    Rc found = RC_OK;
+    if (keep && keycache::read_mask(p, c, k, &found, row))
+        return found == RC_OK ? set_key_length(cls, key_name, row) : found;
     AppliedMask applied;
     applied.found = project_mask_id(project, cls, key_name, &applied.id);
-    return read_applied_mask(applied, cls, key_name, row);
+    const bool answered = applied.found == RC_OK || applied.found == RC_NOT_FOUND;
+    found = read_applied_mask(applied, cls, key_name, row);
+    if (keep && answered && (found == RC_OK || found == RC_NOT_FOUND))
+        keycache::keep_read_mask(p, c, k, found, *row);
+    return found;
 }
 
 Rc get_mask_by_id(const char *mask_id, const char *cls, const char *key_name, MaskRow *row)

@@ -46,6 +46,15 @@ struct ServiceKeysRead {
 ServiceKeysRead g_service_read;
 // g_service_keys holds every class's keys: a class it does not name has none.
 bool g_service_all = false;
+// The plain reads of masks (read_mask): project, class, key -> the result
+// and the row; read under g_masks_read as g_service_keys is under
+// g_service_read.
+struct ReadMask {
+    Rc found = RC_NOT_FOUND;
+    MaskRow row{};
+};
+std::map<std::string, ReadMask> g_read_masks;
+ServiceKeysRead g_masks_read;
 std::vector<std::pair<std::string, Held>> g_savepoints;         // oldest first
 bool g_own = false;
 
@@ -163,6 +172,10 @@ void forget()
         g_service_read.checked = false;
     else
         forget_service_keys();
+    if (g_masks_read.others_known)
+        g_masks_read.checked = false;
+    else
+        g_read_masks.clear();
 }
 
 bool same_name(const std::string &a, const char *b)
@@ -181,8 +194,10 @@ void savepoint(short op, const char *name)
         g_savepoints.emplace_back(name != nullptr ? name : "", g_held);
         return;
     }
-    if (op == ESQL_SAVEPOINT_ROLLBACK)
+    if (op == ESQL_SAVEPOINT_ROLLBACK) {
         forget_service_keys();
+        g_read_masks.clear();
+    }
     std::size_t i = g_savepoints.size();
     while (i > 0 && !same_name(g_savepoints[i - 1].first, name))
         --i;
@@ -289,11 +304,13 @@ TextKind kind_of(const char *text)
 
 Rc before_statement(const char *text)
 {
-    if (g_service_keys.empty() && (g_own || g_held.masks.empty()))
+    if (g_service_keys.empty() && g_read_masks.empty() && (g_own || g_held.masks.empty()))
         return RC_OK;
     const TextKind kind = kind_of(text);
     if (!g_service_keys.empty() && !kind.reads && kind.services)
         forget_service_keys();
+    if (!g_read_masks.empty() && !kind.reads && (kind.masks || kind.proj_masks))
+        g_read_masks.clear();
     if (g_own || g_held.masks.empty())
         return RC_OK;
     const bool masks = kind.masks;
@@ -394,6 +411,46 @@ void hold_all_service_keys(std::map<std::string, std::vector<std::string>> keys)
     hold_service_keys("", {});
     g_service_keys = std::move(keys);
     g_service_all = true;
+}
+
+bool read_mask(const std::string &project, const std::string &cls, const std::string &key_name, Rc *found,
+               MaskRow *row)
+{
+    if (g_read_masks.empty())
+        return false;
+    uint64_t others = 0;
+    if (esql_undo_serial() != g_masks_read.undo || esql_connection_serial() != g_masks_read.connection ||
+        (!g_masks_read.checked && (!esql_others_commit_mark(&others) || others != g_masks_read.others))) {
+        g_read_masks.clear();
+        return false;
+    }
+    g_masks_read.checked = true;
+    auto it = g_read_masks.find(applies_key(project, cls, key_name));
+    if (it == g_read_masks.end() || (it->second.found == RC_OK && held_mask(rtrim(it->second.row.MASK_ID))))
+        return false;
+    *found = it->second.found;
+    if (it->second.found == RC_OK)
+        *row = it->second.row;
+    return true;
+}
+
+void keep_read_mask(const std::string &project, const std::string &cls, const std::string &key_name, Rc found,
+                    const MaskRow &row)
+{
+    if (found != RC_OK && found != RC_NOT_FOUND)
+        return;
+    if (found == RC_OK && held_mask(rtrim(row.MASK_ID)))
+        return;
+    if (g_read_masks.empty()) {
+        g_masks_read = ServiceKeysRead{};
+        g_masks_read.connection = esql_connection_serial();
+        g_masks_read.undo = esql_undo_serial();
+        g_masks_read.others_known = esql_others_commit_mark(&g_masks_read.others);
+    }
+    ReadMask &kept = g_read_masks[applies_key(project, cls, key_name)];
+    kept.found = found;
+    if (found == RC_OK)
+        kept.row = row;
 }
 
 bool held(const std::string &mask_id)

@@ -132,7 +132,7 @@ TEST_F(KeygenTest, TheProjectsOwnMaskBeforeTheDefault)
 TEST_F(KeygenTest, TheLockedMaskIsTheOneThatApplies)
 {
     add_mask("DEF", 1, "A??", "0..9");
-    add_mask("DEF2", 1, "B??", "0..9");
+    add_mask("DEF2", 1, "B?", "0..9");
     bind_mask("P1", "GONE");
     commit_all();
     EXPECT_EQ(draw("P1"), "rc5");
@@ -533,6 +533,75 @@ TEST_F(KeygenTest, MaskServicesAreReadAgainAfterEveryChangeOfOursOrAnotherSessio
         RC_OK);
     commit_all();
     EXPECT_EQ(keys(), (Keys{"OTHER_KEY", "REV_KEY"}));
+    EXPECT_TRUE(codes().empty());
+}
+
+// A mask read without a lock (a revision code's) is kept for the
+// transaction: every answer equals what a plain read gives at that moment,
+// through changes of the transaction's own statements (between two reads),
+// a savepoint rolled back to, a rollback, the keys it draws from a mask it
+// holds, and another session's commit.
+TEST_F(KeygenTest, AMaskReadWithoutALockFollowsEveryChange)
+{
+    add_mask("DEF", 1, "A??", "0..9", "A03");
+    add_mask("OWN", 0, "P??", "0..9", "P07");
+    commit_all();
+    struct Seen {
+        std::string rc, id, mask, current;
+        bool operator==(const Seen &) const = default;
+    };
+    const auto seen = [](const char *project, const char *key = "ITEM_KEY") {
+        MaskRow row{};
+        const Rc rc = get_mask(project, "KG_ITEM", key, &row);
+        if (rc != RC_OK)
+            return Seen{"rc" + std::to_string(rc_number(rc)), "", "", ""};
+        EXPECT_EQ(row.KEY_LENGTH, std::string(key) == "ITEM_KEY" ? 9 : 3);
+        return Seen{"ok", row.MASK_ID, row.MASK, row.CURRENT_KEY};
+    };
+    const auto own = [](const std::string &text) { ASSERT_EQ(FSQL_exec_immediately(text.c_str(), nullptr), RC_OK); };
+    EXPECT_EQ(seen("P1"), (Seen{"ok", "DEF", "A??", "A03"}));
+    EXPECT_EQ(seen("P1"), (Seen{"ok", "DEF", "A??", "A03"}));
+    EXPECT_EQ(seen("P1", "REV_KEY"), (Seen{"rc5", "", "", ""}));
+    EXPECT_EQ(seen("P1", "REV_KEY"), (Seen{"rc5", "", "", ""}));
+    // The transaction's own writes of either table, between two reads.
+    own("UPDATE ZZ_MASK SET MASK = 'B?' WHERE MASK_ID = 'DEF'");
+    EXPECT_EQ(seen("P1"), (Seen{"ok", "DEF", "B?", "A03"}));
+    own("INSERT INTO PROJ_MASK VALUES (900, 1, 0, 'P1', 'KG_ITEM', 'ITEM_KEY', 'OWN')");
+    EXPECT_EQ(seen("P1"), (Seen{"ok", "OWN", "P??", "P07"}));
+    EXPECT_EQ(seen("P2"), (Seen{"ok", "DEF", "B?", "A03"}));
+    own("INSERT INTO ZZ_MASK VALUES (901, 1, 'REV', 1, 1, 'KG_ITEM', 0, 'REV_KEY', 2, '?', '0..9', ' ', ' ', ' ', "
+        "'1', ' ')");
+    EXPECT_EQ(seen("P1", "REV_KEY"), (Seen{"ok", "REV", "?", "1"}));
+    // A savepoint rolled back to undoes what came after it.
+    savepoint(ESQL_SAVEPOINT_SET);
+    own("DELETE FROM PROJ_MASK WHERE PROJECT_ID = 'P1'");
+    EXPECT_EQ(seen("P1"), (Seen{"ok", "DEF", "B?", "A03"}));
+    savepoint(ESQL_SAVEPOINT_ROLLBACK);
+    savepoint(ESQL_SAVEPOINT_RELEASE);
+    EXPECT_EQ(seen("P1"), (Seen{"ok", "OWN", "P??", "P07"}));
+    // A rollback undoes the whole transaction's changes.
+    (void)trans_rollback();
+    EXPECT_EQ(seen("P1"), (Seen{"ok", "DEF", "A??", "A03"}));
+    EXPECT_EQ(seen("P1", "REV_KEY"), (Seen{"rc5", "", "", ""}));
+    // Keys drawn from a mask the transaction holds show in its CURRENT_KEY,
+    // as a plain read of the row gives it.
+    EXPECT_EQ(draw_open(), "A04");
+    EXPECT_EQ(seen(""), (Seen{"ok", "DEF", "A??", "A04"}));
+    EXPECT_EQ(draw_open(), "A05");
+    EXPECT_EQ(seen(""), (Seen{"ok", "DEF", "A??", "A05"}));
+    EXPECT_EQ(read_current_key("DEF"), "A05");
+    commit_all();
+    EXPECT_EQ(seen("P1"), (Seen{"ok", "DEF", "A??", "A05"}));
+    commit_all();
+    // Another session's commit is seen by the next transaction.
+    OtherSession other(*db_);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.exec("UPDATE ZZ_MASK SET MASK = 'C?' WHERE MASK_ID = 'DEF'"));
+    EXPECT_EQ(seen("P1"), (Seen{"ok", "DEF", "C?", "A05"}));
+    commit_all();
+    ASSERT_TRUE(other.exec("INSERT INTO PROJ_MASK VALUES (902, 1, 0, 'P1', 'KG_ITEM', 'ITEM_KEY', 'OWN')"));
+    EXPECT_EQ(seen("P1"), (Seen{"ok", "OWN", "P??", "P07"}));
+    commit_all();
     EXPECT_TRUE(codes().empty());
 }
 
