@@ -47,14 +47,17 @@ ServiceKeysRead g_service_read;
 // g_service_keys holds every class's keys: a class it does not name has none.
 bool g_service_all = false;
 // The plain reads of masks (read_mask): project, class, key -> the result
-// and the row; read under g_masks_read as g_service_keys is under
-// g_service_read.
+// and the row; g_masks_read: the connection and the undo serial they were
+// read under.
 struct ReadMask {
     Rc found = RC_NOT_FOUND;
     MaskRow row{};
 };
 std::map<std::string, ReadMask> g_read_masks;
-ServiceKeysRead g_masks_read;
+struct MasksRead {
+    uint64_t connection = 0, undo = 0;
+};
+MasksRead g_masks_read;
 std::vector<std::pair<std::string, Held>> g_savepoints;         // oldest first
 bool g_own = false;
 
@@ -172,10 +175,7 @@ void forget()
         g_service_read.checked = false;
     else
         forget_service_keys();
-    if (g_masks_read.others_known)
-        g_masks_read.checked = false;
-    else
-        g_read_masks.clear();
+    g_read_masks.clear();
 }
 
 bool same_name(const std::string &a, const char *b)
@@ -418,13 +418,10 @@ bool read_mask(const std::string &project, const std::string &cls, const std::st
 {
     if (g_read_masks.empty())
         return false;
-    uint64_t others = 0;
-    if (esql_undo_serial() != g_masks_read.undo || esql_connection_serial() != g_masks_read.connection ||
-        (!g_masks_read.checked && (!esql_others_commit_mark(&others) || others != g_masks_read.others))) {
+    if (esql_undo_serial() != g_masks_read.undo || esql_connection_serial() != g_masks_read.connection) {
         g_read_masks.clear();
         return false;
     }
-    g_masks_read.checked = true;
     auto it = g_read_masks.find(applies_key(project, cls, key_name));
     if (it == g_read_masks.end() || (it->second.found == RC_OK && held_mask(rtrim(it->second.row.MASK_ID))))
         return false;
@@ -442,10 +439,8 @@ void keep_read_mask(const std::string &project, const std::string &cls, const st
     if (found == RC_OK && held_mask(rtrim(row.MASK_ID)))
         return;
     if (g_read_masks.empty()) {
-        g_masks_read = ServiceKeysRead{};
         g_masks_read.connection = esql_connection_serial();
         g_masks_read.undo = esql_undo_serial();
-        g_masks_read.others_known = esql_others_commit_mark(&g_masks_read.others);
     }
     ReadMask &kept = g_read_masks[applies_key(project, cls, key_name)];
     kept.found = found;

@@ -66,12 +66,12 @@ void hold_service_keys(const std::string &cls, const std::vector<std::string> &k
 void hold_all_service_keys(std::map<std::string, std::vector<std::string>> keys);
 
 // The mask a class key's plain read (get_mask, no lock) found in a project:
-// the row, or RC_NOT_FOUND for none. What was read is kept the same way as
-// the service keys: until a statement of the transaction that writes ZZ_MASK
-// or PROJ_MASK (its own lock and write-back statements too), a rollback to a
-// savepoint or the transaction's end; past a commit only while the engine can
-// tell that no other connection has committed since. A mask the transaction
-// holds is never answered from here (its row changes as keys are drawn).
+// the row, or RC_NOT_FOUND for none. What was read is kept until a statement
+// of the transaction that writes ZZ_MASK or PROJ_MASK (its own lock and
+// write-back statements too), a rollback to a savepoint, anything undone, a
+// new connection or the transaction's end, whichever comes first. A mask the
+// transaction holds is never answered from here (its row changes as keys are
+// drawn).
 // false when nothing is kept for the class key.
 [[nodiscard]] bool read_mask(const std::string &project, const std::string &cls, const std::string &key_name,
                              Rc *found, MaskRow *row);
