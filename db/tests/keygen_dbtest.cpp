@@ -132,7 +132,7 @@ TEST_F(KeygenTest, TheProjectsOwnMaskBeforeTheDefault)
 TEST_F(KeygenTest, TheLockedMaskIsTheOneThatApplies)
 {
     add_mask("DEF", 1, "A??", "0..9");
-    add_mask("DEF2", 1, "B?", "0..9");
+    add_mask("DEF2", 1, "B??", "0..9");
     bind_mask("P1", "GONE");
     commit_all();
     EXPECT_EQ(draw("P1"), "rc5");
