@@ -20,6 +20,7 @@
 #include "core/rescache_derived.h"
 #include "core/result.h"
 #include "core/settings.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_sqlda.h"
@@ -494,9 +495,7 @@ const KeyNames &key_names(const std::string &cls, const std::string &key_name)
     last.key_name = key_name;
     last.plain = esql_valid_identifier(cls) && esql_valid_identifier(key_name);
     last.cls_key = store::class_key(cls.c_str());
-    last.column = key_name;
-    for (char &c : last.column)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    last.column = str_uppered(key_name);
     return last;
 }
 

@@ -726,24 +726,15 @@ Rc OBJECT_CheckIn(Set *set, const char *cls, DataObj *list, const char *eo, shor
 
 namespace {
 
-// The name without trailing blanks.
-std::string_view trimmed_name(const char *name)
-{
-    std::string_view v(name != nullptr ? name : "");
-    while (!v.empty() && v.back() == ' ')
-        v.remove_suffix(1);
-    return v;
-}
-
 // The column of the table named name: the one at the element's own place
 // when it is that one (a class's record lays its attributes out as the
 // table does), else found by name.
 const SchemaColumn *column_named(const SchemaTable &table, std::size_t place, std::string_view name)
 {
-    if (place < table.columns.size() && trimmed_name(table.columns[place].name) == name)
+    if (place < table.columns.size() && str_rtrim_view(table.columns[place].name) == name)
         return &table.columns[place];
     for (const SchemaColumn &c : table.columns)
-        if (trimmed_name(c.name) == name)
+        if (str_rtrim_view(c.name) == name)
             return &c;
     return nullptr;
 }
@@ -757,7 +748,7 @@ bool OBJECT_WrittenAsRead(const char *cls, MDscEl *row)
         return false;
     for (short i = 0; row[i].name != nullptr; ++i) {
         MDscEl &el = row[i];
-        const SchemaColumn *column = column_named(*table, static_cast<std::size_t>(i), trimmed_name(el.name));
+        const SchemaColumn *column = column_named(*table, static_cast<std::size_t>(i), str_rtrim_view(el.name));
         if (column == nullptr)
             return false;
         if (el.type != KDT_STR_TYPE) {
