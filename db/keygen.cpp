@@ -388,12 +388,13 @@ bool update_returns_rows()
 
 // The drawn key becomes the mask's CURRENT_KEY with the transaction (see
 // keygen_cache.h). An identifying mask the transaction does not hold yet (a
-// follow-on mask) is locked first; others never change.
-[[nodiscard]] Rc save_drawn(const MaskRow &m, const std::string &key)
+// follow-on mask) is locked first; others never change. held: the caller
+// knows the transaction holds the mask (else it is asked).
+[[nodiscard]] Rc save_drawn(const MaskRow &m, const std::string &key, bool held)
 {
     if (m.PRIMARY_SIGN != 1)
         return RC_OK;
-    if (!keycache::held(m.MASK_ID)) {
+    if (!held && !keycache::held(m.MASK_ID)) {
         std::string id = rtrim(m.MASK_ID);
         Rc rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE MASK_ID=&1 AND PRIMARY_SIGN=1",
                             {value_el("MASK_ID", id)});
@@ -506,11 +507,12 @@ const KeyNames &key_names(const std::string &cls, const std::string &key_name)
 // run's own rows narrow it); a later key inside it is known to be free. Other
 // sessions draw from the mask only after this transaction ends. Without a
 // run, a held mask or plain names it is key_exists. cls and key_name without
-// trailing blanks.
+// trailing blanks. held: the caller knows the transaction holds the mask
+// (else it is asked).
 [[nodiscard]] Rc key_stored(const std::string &cls, const std::string &key_name, const MaskRow &m,
-                            const std::string &key)
+                            const std::string &key, bool held)
 {
-    if (!store::insert_run_open() || !keycache::held(rtrim(m.MASK_ID)))
+    if (!store::insert_run_open() || !(held || keycache::held(rtrim(m.MASK_ID))))
         return key_exists(cls, key_name, key);
     const KeyNames &names = key_names(cls, key_name);
     if (!names.plain)
@@ -567,9 +569,9 @@ struct FreeKeys {
 
 // The mask's next key: identifying keys pass over existing ones (cls and
 // key_name without trailing blanks); a first key among the free ones needs
-// no look-up.
+// no look-up. held: as for key_stored.
 [[nodiscard]] Rc next_key(const std::string &cls, const std::string &key_name, const MaskRow &m,
-                          const std::string &base, short major, const FreeKeys &free, std::string *out,
+                          const std::string &base, short major, const FreeKeys &free, bool held, std::string *out,
                           bool *too_many_existing)
 {
     *too_many_existing = false;
@@ -597,7 +599,7 @@ struct FreeKeys {
             *out = current;
             return RC_OK;
         }
-        Rc rc = key_stored(cls, key_name, m, current);
+        Rc rc = key_stored(cls, key_name, m, current, held);
         if (rc == RC_NOT_FOUND) {
             *out = current;
             return RC_OK;
@@ -749,10 +751,14 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
     const std::string trimmed_cls = rtrim(cls), trimmed_key = rtrim(key_name);
     MaskRow m{};
     FreeKeys free;
+    // Whether the mask is one the transaction holds: found held, or locked
+    // and held just now. A follow-on mask handed in is asked where it counts.
+    bool is_held = false;
     const MaskRow *held =
         given == nullptr && lock == 1 ? keycache::find(rtrimmed(project), trimmed_cls, trimmed_key) : nullptr;
     if (held != nullptr) {
         m = *held; // locked and read by an earlier key of this transaction
+        is_held = true;
     } else if (given == nullptr) {
         AppliedMask applied;
         if (lock == 1) {
@@ -776,6 +782,7 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
             return rc;
         }
         m = lock == 1 ? keycache::hold(rtrim(project), trimmed_cls, trimmed_key, m) : keycache::current(m);
+        is_held = lock == 1;
         // What the lock found free serves a mask that continues from the
         // row it read, outside a run of inserts (which learns its own).
         if (applied.read && applied.above_known && !store::insert_run_open() &&
@@ -794,7 +801,7 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
     Rc rc = check_mask_len(static_cast<short>(m.KEY_LENGTH - 1), cls, key_name, m.MASK, m.ALP_MASK, m.MIN_MASK,
                            m.MAX_MASK, m.CURRENT_KEY);
     if (rc == RC_OK)
-        rc = next_key(trimmed_cls, trimmed_key, m, base, major_group, free, &generated, &too_many);
+        rc = next_key(trimmed_cls, trimmed_key, m, base, major_group, free, is_held, &generated, &too_many);
     if (too_many)
         return mess_report("E-1020-MASK-DUPIDENT", "", 1, rtrim(cls).c_str());
     if (rc != RC_OK && rc != RC_FAILED)
@@ -806,7 +813,7 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
             depth = static_cast<short>(count - 1);
     }
     if (rc == RC_OK) {
-        if (lock == 1 && (rc = save_drawn(m, generated)) != RC_OK)
+        if (lock == 1 && (rc = save_drawn(m, generated, is_held)) != RC_OK)
             return rc;
     } else if (depth > 0 && m.REF_MASK_ID[0] != '\0') {
         MaskRow next{};
@@ -897,23 +904,39 @@ Rc all_service_keys(const std::string &class_name, std::vector<std::string> *key
 
 } // namespace
 
+Rc mask_service_keys(const char *cls, std::shared_ptr<const std::vector<std::string>> *keys)
+{
+    keys->reset();
+    // Read once a transaction; an idle transaction reads (and so begins one).
+    const std::string class_name = rtrim(cls);
+    if (FSQL_GetTransState() != TRANS_IDLE) {
+        if (std::shared_ptr<const std::vector<std::string>> held = keycache::shared_service_keys(class_name)) {
+            *keys = std::move(held);
+            return RC_OK;
+        }
+    }
+    auto read = std::make_shared<std::vector<std::string>>();
+    uint64_t mark = 0;
+    Rc rc = RC_OK;
+    if (FSQL_GetTransState() != TRANS_IDLE && !esql_others_commit_mark(&mark)) {
+        rc = all_service_keys(class_name, read.get());
+    } else {
+        rc = select_texts("SELECT KEY_NAME FROM ZZ_MASK_SERV WHERE CLASS_NAME=?", {class_name}, 32, read.get());
+        if (rc == RC_OK)
+            keycache::hold_service_keys(class_name, *read);
+    }
+    if (rc == RC_OK)
+        *keys = std::move(read);
+    return rc;
+}
+
 Rc mask_service_keys(const char *cls, std::vector<std::string> *keys)
 {
     keys->clear();
-    // Read once a transaction; an idle transaction reads (and so begins one).
-    const std::string class_name = rtrim(cls);
-    const std::vector<std::string> *held =
-        FSQL_GetTransState() != TRANS_IDLE ? keycache::service_keys(class_name) : nullptr;
-    if (held != nullptr) {
-        *keys = *held;
-        return RC_OK;
-    }
-    uint64_t mark = 0;
-    if (FSQL_GetTransState() != TRANS_IDLE && !esql_others_commit_mark(&mark))
-        return all_service_keys(class_name, keys);
-    Rc rc = select_texts("SELECT KEY_NAME FROM ZZ_MASK_SERV WHERE CLASS_NAME=?", {class_name}, 32, keys);
+    std::shared_ptr<const std::vector<std::string>> shared;
+    const Rc rc = mask_service_keys(cls, &shared);
     if (rc == RC_OK)
-        keycache::hold_service_keys(class_name, *keys);
+        *keys = *shared;
     return rc;
 }
 

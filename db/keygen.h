@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ Rc unsave_gen_name(const char *mask_id, const char *previous_key, const char *ge
 // The class's keys listed in ZZ_MASK_SERV, read once a transaction (none:
 // an empty list and 1).
 [[nodiscard]] Rc mask_service_keys(const char *cls, std::vector<std::string> *keys);
+// The same keys without a copy of the list: the list as the transaction
+// holds it (never null on success). It stays as it was read while the
+// caller keeps it, whatever the transaction forgets in between.
+[[nodiscard]] Rc mask_service_keys(const char *cls, std::shared_ptr<const std::vector<std::string>> *keys);
 // Generated-key list: an Array of KEY_NAME (String 32) and MASK_ID (String
 // 61), one row per key of the class that a mask fills for a new object.
 // A new list of the class's keys listed in ZZ_MASK_SERV; *list null (and 1)

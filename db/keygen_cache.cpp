@@ -34,7 +34,9 @@ struct Held {
 };
 
 Held g_held;
-std::map<std::string, std::vector<std::string>> g_service_keys; // class -> ZZ_MASK_SERV.KEY_NAME
+// class -> ZZ_MASK_SERV.KEY_NAME; a list is never changed once held, so a
+// caller may keep what it was handed past the list's being forgotten.
+std::map<std::string, std::shared_ptr<const std::vector<std::string>>> g_service_keys;
 // What g_service_keys was read under: the connection, the undo serial and
 // the other connections' commit mark (kept past a transaction's end only
 // with a mark); checked false from a transaction's end to the next use.
@@ -378,7 +380,7 @@ MaskRow hold(const std::string &project, const std::string &cls, const std::stri
     return it->second.row;
 }
 
-const std::vector<std::string> *service_keys(const std::string &cls)
+std::shared_ptr<const std::vector<std::string>> shared_service_keys(const std::string &cls)
 {
     if (!g_service_read.checked && !g_service_keys.empty()) {
         uint64_t others = 0;
@@ -387,11 +389,18 @@ const std::vector<std::string> *service_keys(const std::string &cls)
             forget_service_keys();
     }
     g_service_read.checked = true;
-    static const std::vector<std::string> none;
+    static const auto none = std::make_shared<const std::vector<std::string>>();
     auto it = g_service_keys.find(cls);
     if (it != g_service_keys.end())
-        return &it->second;
-    return g_service_all && !g_service_keys.empty() ? &none : nullptr;
+        return it->second;
+    return g_service_all && !g_service_keys.empty() ? none : nullptr;
+}
+
+const std::vector<std::string> *service_keys(const std::string &cls)
+{
+    const std::shared_ptr<const std::vector<std::string>> keys = shared_service_keys(cls);
+    // The list stays held by the map (or is the static empty one).
+    return keys.get();
 }
 
 void hold_service_keys(const std::string &cls, const std::vector<std::string> &keys)
@@ -402,14 +411,16 @@ void hold_service_keys(const std::string &cls, const std::vector<std::string> &k
         g_service_read.undo = esql_undo_serial();
         g_service_read.others_known = esql_others_commit_mark(&g_service_read.others);
     }
-    g_service_keys[cls] = keys;
+    g_service_keys[cls] = std::make_shared<const std::vector<std::string>>(keys);
 }
 
 void hold_all_service_keys(std::map<std::string, std::vector<std::string>> keys)
 {
     forget_service_keys();
     hold_service_keys("", {});
-    g_service_keys = std::move(keys);
+    g_service_keys.clear();
+    for (auto &[cls, names] : keys)
+        g_service_keys.emplace(cls, std::make_shared<const std::vector<std::string>>(std::move(names)));
     g_service_all = true;
 }
 

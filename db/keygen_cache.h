@@ -22,6 +22,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,9 @@ void advance(const std::string &mask_id, const std::string &key);
 // (and nothing was undone, nor the connection made again); it is checked at
 // the first use in a transaction.
 const std::vector<std::string> *service_keys(const std::string &cls);
+// The same list, shared: it stays as it was handed out when the transaction
+// forgets it later (a list held here is never changed in place).
+std::shared_ptr<const std::vector<std::string>> shared_service_keys(const std::string &cls);
 void hold_service_keys(const std::string &cls, const std::vector<std::string> &keys);
 // Every class's keys at once (a class not named has none).
 void hold_all_service_keys(std::map<std::string, std::vector<std::string>> keys);

@@ -6,6 +6,7 @@
 // generated for placeholders are listed by placeholder for the caller.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -86,12 +87,15 @@ std::string_view trimmed_view(const char *text)
     return v;
 }
 
-// The class's maskable keys (ZZ_MASK_SERV), without trailing blanks.
-std::vector<std::string> maskable_keys(const std::string &cls)
+// The class's maskable keys (ZZ_MASK_SERV), without trailing blanks: the
+// list the transaction holds, shared rather than copied.
+std::shared_ptr<const std::vector<std::string>> maskable_keys(const std::string &cls)
 {
-    std::vector<std::string> keys;
-    if (mask_service_keys(cls.c_str(), &keys) != RC_OK)
-        keys.clear();
+    std::shared_ptr<const std::vector<std::string>> keys;
+    if (mask_service_keys(cls.c_str(), &keys) != RC_OK || keys == nullptr) {
+        static const auto none = std::make_shared<const std::vector<std::string>>();
+        return none;
+    }
     return keys;
 }
 
@@ -150,7 +154,8 @@ MDscEl *to_kept_mdsc(const Work &w, api::KeptDescr &kept)
 // placeholder); a blank maskable key gets a generated key too.
 Rc generate_placeholders(const std::string &cls, Work &w, const std::string *project)
 {
-    for (const std::string &k : maskable_keys(cls)) {
+    const std::shared_ptr<const std::vector<std::string>> keys = maskable_keys(cls);
+    for (const std::string &k : *keys) {
         Element *e = find(w, k);
         if (e == nullptr)
             continue;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -613,9 +614,13 @@ TEST_F(KeygenTest, MaskServicesOfEveryClassFollowChanges)
     exec("INSERT INTO ZZ_MASK_SERV VALUES ('KG_ITEM', 1, 'Item', 'ITEM_KEY', 'Key', 8)");
     exec("INSERT INTO ZZ_MASK_SERV VALUES ('KG_DOC', 1, 'Doc', 'DOC_KEY', 'Key', 8)");
     commit_all();
+    // Both forms of the list: the copy and the shared one agree every time.
     const auto keys = [](const char *cls) {
         std::vector<std::string> out;
         EXPECT_EQ(mask_service_keys(cls, &out), RC_OK);
+        std::shared_ptr<const std::vector<std::string>> shared;
+        EXPECT_EQ(mask_service_keys(cls, &shared), RC_OK);
+        EXPECT_TRUE(shared != nullptr && *shared == out) << cls;
         for (std::string &k : out)
             k = sessiontest::trimmed(k.c_str());
         std::sort(out.begin(), out.end());
@@ -627,11 +632,16 @@ TEST_F(KeygenTest, MaskServicesOfEveryClassFollowChanges)
     EXPECT_EQ(keys("KG_ITEM"), Keys{"ITEM_KEY"});
     EXPECT_EQ(keys("KG_DOC"), Keys{"DOC_KEY"});
     EXPECT_EQ(keys("KG_NONE"), Keys{});
-    // Our own change to a class read as one without rows.
+    // Our own change to a class read as one without rows; a list handed out
+    // before it stays as it was read.
+    std::shared_ptr<const std::vector<std::string>> before;
+    ASSERT_EQ(mask_service_keys("KG_ITEM", &before), RC_OK);
     ASSERT_EQ(
         FSQL_exec_immediately("INSERT INTO ZZ_MASK_SERV VALUES ('KG_NONE', 1, 'None', 'NEW_KEY', 'New', 8)", nullptr),
         RC_OK);
     EXPECT_EQ(keys("KG_NONE"), Keys{"NEW_KEY"});
+    ASSERT_TRUE(before != nullptr);
+    EXPECT_EQ(before->size(), 1U);
     EXPECT_EQ(keys("KG_DOC"), Keys{"DOC_KEY"});
     // A rollback forgets it.
     (void)trans_rollback();
