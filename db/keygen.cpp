@@ -622,7 +622,10 @@ struct FreeKeys {
         short type = 0;
         return get_db_attribute_type(cls, key_name, &type, length);
     }
-    std::string key = cls;
+    // The look-up key is made in room kept from the call before (no
+    // allocation a call for the usual names).
+    static std::string key;
+    key.assign(cls);
     key += '\n';
     key += key_name;
     if (const short *found = kept.find(key)) {
@@ -638,7 +641,7 @@ struct FreeKeys {
     ClassAttr *attr = nullptr;
     if (table != "CONST_NAME" && get_class(cls, nullptr) == RC_OK &&
         get_attr_descriptor(cls, key_name, &attr, 0) == RC_OK && attr != nullptr && attr->VALUE_LEN == *length)
-        kept.keep(std::move(key), *length);
+        kept.keep(key, *length);
     return RC_OK;
 }
 
