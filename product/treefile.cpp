@@ -731,20 +731,25 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         return RC_FAILED;
     // The rows are fetched straight into the build's scratch blocks and
     // copied out once at the end, into blocks of their exact size.
+    // The scratch only grows; used is what this key's rows take of it.
     std::vector<char> &scratch = w.one_scratch;
-    scratch.clear();
+    std::size_t used = 0;
     int32_t count = 0;
     SqlCursor *cursor = nullptr;
     Rc rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1, &w.one_open);
     while (rc == RC_OK) {
-        // Room for the cursor's whole record, which the row's block holds.
-        const std::size_t at = scratch.size();
+        // Room for the cursor's whole record, which the row's block holds;
+        // what the record leaves of the block is zero, as in a new block.
         const auto record = static_cast<std::size_t>(std::max<short>(FSQL_CursorRecordLength(cursor), 0));
-        scratch.resize(at + std::max(w.one_row_size, record));
-        rc = exec_fetch(scratch.data() + at, 0, cursor);
-        scratch.resize(rc == RC_OK ? at + w.one_row_size : at);
-        if (rc == RC_OK)
-            ++count;
+        if (scratch.size() < used + std::max(w.one_row_size, record))
+            scratch.resize(used + std::max(w.one_row_size, record));
+        rc = exec_fetch(scratch.data() + used, 0, cursor);
+        if (rc != RC_OK)
+            break;
+        if (record < w.one_row_size)
+            std::memset(scratch.data() + used + record, 0, w.one_row_size - record);
+        used += w.one_row_size;
+        ++count;
     }
     if (cursor)
         close_cursor(&cursor);
@@ -753,7 +758,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     if (count == 0)
         return RC_NOT_FOUND;
     *out = new SonRows;
-    (*out)->blocks.assign(scratch.begin(), scratch.end());
+    (*out)->blocks.assign(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(used));
     (*out)->count = count;
     return RC_OK;
 }
