@@ -60,6 +60,12 @@
 #include "bench/bench_rows.h"
 #include "bench/bench_db.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#endif
+
 #ifndef VPDM_BENCH_SOURCE_DIR
 #define VPDM_BENCH_SOURCE_DIR "."
 #endif
@@ -322,9 +328,12 @@ benchdb::Databases &fixture()
     });
 }
 
+// Under callgrind started with --instr-atstart=no, the structure is
+// generated uninstrumented and the counting starts with the first benchmark.
 bool use(benchmark::State &state, bool pg)
 {
     fixture();
+    CALLGRIND_START_INSTRUMENTATION;
     return benchdb::use(state, pg);
 }
 
@@ -390,6 +399,14 @@ void tree(benchmark::State &state, bool pg, bool where_used)
             return;
         }
         records = DCOM_TreeRecordCount() - 1; // the root is no link
+    }
+    // VPDM_TREE_BENCH_KEEP names a folder that keeps the last tree file of
+    // each benchmark (to compare builds' files by checksum).
+    if (const char *keep = std::getenv("VPDM_TREE_BENCH_KEEP"); keep && *keep) {
+        std::error_code ec;
+        const std::string kept =
+            std::string(keep) + (pg ? "/pg" : "/sqlite") + (where_used ? "_where_used.bin" : "_explode.bin");
+        std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing, ec);
     }
     std::remove(path.c_str());
     counters(state, records, rss_before);

@@ -29,7 +29,11 @@ void tree_append_value_key(std::string &key, const MDscEl &el)
     if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) {
         // Its text without the trailing blanks (none: a String of blanks
         // only, which is empty, adds nothing).
+        // A fixed-width value is mostly blanks at its end: passed over eight
+        // at a time, then one by one.
         std::size_t n = std::strlen(value);
+        while (n >= 8 && std::memcmp(value + n - 8, "        ", 8) == 0)
+            n -= 8;
         while (n > 0 && value[n - 1] == ' ')
             --n;
         key.append(value, n);

@@ -220,6 +220,7 @@ struct Walk {
     MDscPtr one_row;
     SelListEl *one_sel = nullptr;
     std::size_t one_row_size = 0;
+    std::vector<char> one_scratch; // the single-key read's rows as they are fetched
     FsqlOpenRef one_open; // its select's open as the slot keeps it
     // The layout's elements over a row of a SonRows (bound by row_view):
     // its values at the offsets of the values block.
@@ -728,22 +729,38 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     *out = nullptr;
     if (!w.one_sel && create_dyn_sel_list(w.one_row.get(), &w.one_sel) != RC_OK)
         return RC_FAILED;
-    MDscEl *row = w.one_row.get();
+    // The rows are fetched straight into the build's scratch blocks and
+    // copied out once at the end, into blocks of their exact size.
+    // The scratch only grows; used is what this key's rows take of it.
+    std::vector<char> &scratch = w.one_scratch;
+    std::size_t used = 0;
+    int32_t count = 0;
     SqlCursor *cursor = nullptr;
     Rc rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1, &w.one_open);
     while (rc == RC_OK) {
-        rc = exec_fetch(row[0].value, 0, cursor);
-        if (rc == RC_OK)
-            append_row(w, *out);
+        // Room for the cursor's whole record, which the row's block holds;
+        // what the record leaves of the block is zero, as in a new block.
+        const auto record = static_cast<std::size_t>(std::max<short>(FSQL_CursorRecordLength(cursor), 0));
+        if (scratch.size() < used + std::max(w.one_row_size, record))
+            scratch.resize(used + std::max(w.one_row_size, record));
+        rc = exec_fetch(scratch.data() + used, 0, cursor);
+        if (rc != RC_OK)
+            break;
+        if (record < w.one_row_size)
+            std::memset(scratch.data() + used + record, 0, w.one_row_size - record);
+        used += w.one_row_size;
+        ++count;
     }
     if (cursor)
         close_cursor(&cursor);
-    if (rc != RC_NOT_FOUND) {
-        free_rows(*out);
-        *out = nullptr;
+    if (rc != RC_NOT_FOUND)
         return RC_FAILED;
-    }
-    return *out ? RC_OK : RC_NOT_FOUND;
+    if (count == 0)
+        return RC_NOT_FOUND;
+    *out = new SonRows;
+    (*out)->blocks.assign(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(used));
+    (*out)->count = count;
+    return RC_OK;
 }
 
 // The sons of the node whose son key is `key` (the markers point at it),

@@ -53,10 +53,21 @@ struct Client {
     int copy_width = 0;         // columns of the streaming bulk load
 };
 
-Client &client()
+// The client is made at its first use; every later call (several a fetch)
+// takes it from the pointer set then, inline, without the call.
+Client *g_client = nullptr;
+
+[[gnu::noinline]] Client &make_client()
 {
     static Client c;
+    g_client = &c;
     return c;
+}
+
+inline Client &client()
+{
+    Client *c = g_client;
+    return c != nullptr ? *c : make_client();
 }
 
 // Whether a statement text leaves every existing row as it is: a select

@@ -39,6 +39,7 @@
 
 #include "platform/esql/esql_dialect.h"
 #include "platform/esql/esql_engine.h"
+#include "platform/esql/esql_sqlite_memory.h"
 
 namespace {
 
@@ -1348,7 +1349,13 @@ int32_t open_db(const std::string &path, int flags, sqlite3 **db)
     // two counters at every allocation and free, several of each a statement
     // run (this build of SQLite has no lookaside); nothing here reads the
     // tally nor sets a heap limit. Set before SQLite's first use only, once.
-    static const bool untallied = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    // Its small blocks are kept per thread for reuse (esql_sqlite_memory.h),
+    // except in an address-checking build, where every block stays the C
+    // library's own so that each is checked; where SQLite was set up
+    // already, it keeps the memory it has.
+    static const bool untallied = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK &&
+                                  (esql_sqlite_memory_checked() ||
+                                   sqlite3_config(SQLITE_CONFIG_MALLOC, esql_sqlite_memory_methods()) == SQLITE_OK);
     (void)untallied;
     *db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), db, flags, nullptr);

@@ -34,11 +34,20 @@ TEST(TreeValueKey, TextsAddTheirTextWithoutTrailingBlanksAndEmptiesNothing)
         {KDT_STR_TYPE, "", ""},
         {KDT_SQL_TYPE, "X  ", "X"},
         {KDT_SQL_TYPE, "   ", ""},
+        // Fixed-width values: runs of blanks shorter than, as long as and
+        // longer than eight, blanks inside kept.
+        {KDT_STR_TYPE, "P8-000123                            ", "P8-000123"},
+        {KDT_STR_TYPE, "AB        ", "AB"},
+        {KDT_STR_TYPE, "AB       ", "AB"},
+        {KDT_STR_TYPE, "AB        C                ", "AB        C"},
+        {KDT_STR_TYPE, "                ", ""},
+        {KDT_STR_TYPE, "                 ", ""},
+        {KDT_STR_TYPE, "        X", "        X"},
     };
     for (const Case &c : cases) {
-        char value[16] = {};
+        char value[48] = {};
         std::strcpy(value, c.text);
-        const MDscEl el = element(c.type, 15, value);
+        const MDscEl el = element(c.type, 47, value);
         std::string key = "pre|";
         tree_append_value_key(key, el);
         EXPECT_EQ(key, std::string("pre|") + c.key) << c.type << " '" << c.text << "'";
