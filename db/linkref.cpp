@@ -2,6 +2,7 @@
 #include "db/linkref.h"
 #include "db/objins_run.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "db/fsql_sqlda.h"
 #include "db/objdesc.h"
 #include "db/objref.h"
+#include "db/setup.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 
@@ -492,6 +494,34 @@ Rc link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, M
     return rc == RC_OK ? search_from(link_cls, table, *upper, *lower, cond) : rc;
 }
 
+namespace {
+
+// The setup value CHK_DIRECTION as the search takes it (0 when it is unset,
+// empty or unreadable), read once while the setup store stays unchanged: a
+// run of links asks for it once a link. A read that reported something is
+// not kept, so that the next link reads (and reports) again.
+short search_direction()
+{
+    static struct {
+        bool held = false;
+        uint64_t at = 0;
+        short direction = 0;
+    } kept;
+    if (kept.held && kept.at == STUP_ChangeCount())
+        return kept.direction;
+    short direction = 0;
+    const Rc rc = store::setup_short("CHK_DIRECTION", &direction);
+    // Read after the look-up, which loads the store on its first use.
+    kept.at = STUP_ChangeCount();
+    kept.held = rc == RC_OK || rc == RC_NOT_FOUND;
+    if (rc != RC_OK || direction == KDT_EMPTY_SHORT)
+        direction = 0;
+    kept.direction = direction;
+    return direction;
+}
+
+} // namespace
+
 Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object)
 {
     TraceScope trace("test_hierarhical");
@@ -521,10 +551,7 @@ Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *o
         return rc;
     if (store_values_key(p) == store_values_key(c))
         return link_loop(link_cls);
-    short direction = 0;
-    Rc sr = store::setup_short("CHK_DIRECTION", &direction);
-    if (sr != RC_OK || direction == KDT_EMPTY_SHORT)
-        direction = 0;
+    short direction = search_direction();
     if (direction != 0 && direction != 1) {
         store::link_memo_forget(); // a link goes in unsearched
         return RC_OK;

@@ -509,6 +509,11 @@ Rc STUP_DelValue(const char *name, const char *cls)
     return MDscDeleteEl(entry->values, names, 1);
 }
 
+uint64_t STUP_ChangeCount()
+{
+    return g_generation;
+}
+
 void STUP_Free()
 {
     TraceScope trace("STUP_Free");

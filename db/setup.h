@@ -19,6 +19,8 @@
 
 #include "core/result.h"
 
+#include <cstdint>
+
 struct MDscEl;
 
 Rc STUP_GetValue(const char *name, void *result, short type, short length, const char *cls);
@@ -27,6 +29,10 @@ Rc STUP_SetValue(const char *name, const void *value, short type, short length, 
 [[nodiscard]] Rc STUP_SetValueMDsc(const MDscEl *dsc, const char *cls);
 Rc STUP_DelValue(const char *name, const char *cls);
 void STUP_Free();
+// A number that moves with every change of the store: a load, a value set
+// or deleted, a value handed out by address (STUP_GetMDsc), the store freed.
+// A value read when it stood at n holds while it still stands at n.
+[[nodiscard]] uint64_t STUP_ChangeCount();
 
 // Internal steps, exposed for the session and tests.
 [[nodiscard]] Rc STUP_LoadValues();

@@ -16,6 +16,7 @@
 #include "core/mdsc_builder.h"
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
+#include "core/settings.h"
 #include "core/types.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_lists.h"
@@ -253,17 +254,63 @@ bool set_like_new(MDscEl *row, short n, char *v, int cap, const void *value)
 
 } // namespace
 
+bool RowMold::last_gone_fits(const MDscEl *source, std::initializer_list<const char *> names) const
+{
+    const ProcSettings *st = settings_get();
+    if (!gone_known_ || !row_ || names.size() != gone_asked_.size() || st->complex_names_exact != names_exact_ ||
+        st->complex_names_loose != names_loose_)
+        return false;
+    size_t k = 0;
+    for (const char *n : names)
+        if (!n || gone_asked_[k++] != n)
+            return false;
+    short count = 0;
+    while (source[count].name)
+        ++count;
+    for (size_t i = 0; i < gone_.size(); ++i)
+        if (gone_[i] >= count || gone_names_[i] != source[gone_[i]].name)
+            return false;
+    return true;
+}
+
+void RowMold::note_gone(const MDscEl *source, std::initializer_list<const char *> names,
+                        const std::vector<short> &gone)
+{
+    gone_known_ = false;
+    gone_asked_.clear();
+    gone_names_.clear();
+    for (const char *n : names) {
+        if (!n)
+            return;
+        gone_asked_.emplace_back(n);
+    }
+    for (short g : gone)
+        gone_names_.emplace_back(source[g].name);
+    gone_ = gone;
+    const ProcSettings *st = settings_get();
+    names_exact_ = st->complex_names_exact;
+    names_loose_ = st->complex_names_loose;
+    gone_known_ = true;
+}
+
 MDscEl *RowMold::fill(const MDscEl *source, std::initializer_list<const char *> names)
 {
     if (!source)
         return nullptr;
-    const std::vector<short> gone = positions_of(source, names);
-    if (refill(source, gone))
+    // A source of the last one's names has its dropped elements where that
+    // one had them: the refill, which compares every kept name, tells.
+    if (last_gone_fits(source, names) && refill(source, gone_))
         return row_.get();
+    const std::vector<short> gone = positions_of(source, names);
+    if (refill(source, gone)) {
+        note_gone(source, names, gone);
+        return row_.get();
+    }
     // A new layout: made as copy_row_without makes it, its values block noted.
     block_ = nullptr;
     bytes_ = 0;
     places_.clear();
+    gone_known_ = false;
     row_ = layout_without(source, gone);
     if (!row_)
         return nullptr;
@@ -277,6 +324,7 @@ MDscEl *RowMold::fill(const MDscEl *source, std::initializer_list<const char *> 
         block_ = nullptr;
         return nullptr;
     }
+    note_gone(source, names, gone);
     return row;
 }
 

@@ -124,10 +124,23 @@ private:
     // layout is not the source's without the dropped elements, or a value
     // of it no longer lies in its values block.
     bool refill(const MDscEl *source, const std::vector<short> &gone);
+    // The positions of the dropped names in the source, as positions_of finds
+    // them: those of the last source when this one's names at them are the
+    // same (a refill then confirms every other name, so the two sources'
+    // names are the same, element for element, and so are the positions).
+    // false when they must be looked up.
+    bool last_gone_fits(const MDscEl *source, std::initializer_list<const char *> names) const;
+    void note_gone(const MDscEl *source, std::initializer_list<const char *> names, const std::vector<short> &gone);
     Row row_;
     const char *block_ = nullptr; // the row's values block and its size
     std::size_t bytes_ = 0;
     std::vector<std::pair<std::string, short>> places_; // of the row's layout
+    // The dropped names of the last fill, the positions they had in its
+    // source and the source's names there, and the name settings then.
+    bool gone_known_ = false;
+    std::vector<std::string> gone_asked_, gone_names_;
+    std::vector<short> gone_;
+    short names_exact_ = 0, names_loose_ = 0;
 };
 // new_object_row made in the mold.
 MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name, const std::string &key,

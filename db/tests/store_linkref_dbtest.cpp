@@ -196,4 +196,24 @@ TEST_F(StoreLinks, AChangedLinkEndIsTestedWithTheStoredOtherEnd)
     EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "B|D"}));
 }
 
+// The loop test reads CHK_DIRECTION once while the setup values stay as they
+// are: a value changed in place, through the address the store hands out,
+// and a value gone with the store freed are seen by the next link.
+TEST_F(StoreLinks, TheSearchFollowsEveryChangeOfItsSetupValue)
+{
+    set_setup("CHK_DIRECTION", 0);
+    ASSERT_EQ(add_link("A", "B"), RC_OK);
+    MDscEl el{};
+    ASSERT_EQ(STUP_GetMDsc("CHK_DIRECTION", &el, nullptr), RC_OK);
+    ASSERT_EQ(el.type, KDT_SHORT_TYPE);
+    *static_cast<int16_t *>(el.value) = 2; // no search
+    EXPECT_EQ(add_link("B", "A"), RC_OK) << testing::PrintToString(codes());
+    EXPECT_EQ(add_link("A", "D"), RC_OK);
+    codes();
+    STUP_Free(); // unset again: searched
+    EXPECT_EQ(add_link("D", "A"), RC_FAILED);
+    EXPECT_TRUE(has_code(codes(), "S-0408"));
+    EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "A|D", "B|A"}));
+}
+
 } // namespace

@@ -176,4 +176,28 @@ TEST(CopyBomRowMold, ANewObjectInTheMoldIsTheFreshNewObject)
     }
 }
 
+// Sources whose kept elements have one layout while the dropped ones move,
+// come and go, or the list of names to drop changes: each fill is the fresh
+// copy without them, whatever the fill before it dropped where.
+TEST(CopyBomRowMold, DroppedElementsAreFoundAgainWhereverTheyMove)
+{
+    struct Step {
+        std::initializer_list<const char *> layout, drop;
+    };
+    const Step steps[] = {
+        {{"A", "X", "B", "Y"}, {"X"}}, {{"A", "X", "B", "Y"}, {"X"}},      {{"A", "X", "B", "Y"}, {"Y"}},
+        {{"A", "B", "X", "Y"}, {"X"}}, {{"X", "A", "B", "Y"}, {"X"}},      {{"A", "B", "Y"}, {"X"}},
+        {{"A", "X", "B", "Y"}, {"X"}}, {{"A", "X", "B", "Y"}, {"X", "Y"}}, {{"A", "X", "B", "Y"}, {"Y", "X"}},
+    };
+    cbom::RowMold mold;
+    int n = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(n++);
+        const Row from = object_source(step.layout);
+        MDscEl *row = mold.fill(from.get(), step.drop);
+        const Row fresh = cbom::copy_row_without(from.get(), step.drop);
+        expect_same(row, fresh.get());
+    }
+}
+
 } // namespace
