@@ -155,6 +155,28 @@ TEST_F(Perform, ParentsCollectedInBlocksAreTheParentsReadOneByOne)
     EXPECT_EQ(query("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'GONE'"), (std::vector<std::string>{"0"}));
 }
 
+// The validation looks for the parents' links a block at a time: a parent
+// in the second block (the last by its object's identifier) whose only link
+// to Y is under another revision fails the rule as its own count would.
+TEST_F(Perform, ALinkMissingInALaterBlockFailsTheValidation)
+{
+    std::vector<std::string> parents{"OBJ-P"};
+    for (int i = 0; i < 130; ++i) {
+        const std::string k = "Q" + std::to_string(i);
+        item(k.c_str());
+        ps(k.c_str(), i == 99 ? "Z" : "Y", "10", 1);
+        logical("C", "OBJ-" + k, "ITEM", {k, "A"});
+        parents.push_back("OBJ-" + k);
+    }
+    ps("Q99", "Y", "10", 1, "B");
+    rule("C", {"1", 10, 2, 4, 2, {{"OBJ-Y", 1, 0}, {"OBJ-X", 1, 1}}, parents});
+    choose(2, 0);
+    EXPECT_EQ(perform({"C"}), RC_FAILED);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-7000-LINK_NOT_EXIST", "E-5005-MBC-RULE_IN_VALID"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM ITEM WHERE REVISION = 'B'"), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(mbc_status("C"), "1");
+}
+
 TEST_F(Perform, RemoveLimitedToAFindNumberDeletesOnlyThatLink)
 {
     put("MBC_OBJECTS",
