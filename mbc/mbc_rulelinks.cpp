@@ -139,18 +139,3 @@ Rc MBC_CheckLinkExsistance(const MDscEl *parent, const co::MemberRef &pm, const 
         return RC_FAILED;
     return n > 0 ? RC_OK : RC_NOT_FOUND;
 }
-
-Rc MBC_CheckLinkExsistance(const MDscEl *parent, const co::MemberRef &pm, const MDscEl *object, const co::MemberRef &om,
-                           const char *link_class, const MbcLinkKeysRead &read)
-{
-    MDscOwner key;
-    if (const Rc rc = MBC_LinkKey(parent, pm, object, om, link_class, key); rc != RC_OK)
-        return rc;
-    std::string text, term;
-    if (MBC_LinkKeyText(str_rtrimmed(link_class), key.d, text, term) && read.asked.count(text) != 0)
-        return read.found.count(text) != 0 ? RC_OK : RC_NOT_FOUND;
-    const int32_t n = mbc::count_rows(link_class, key.d);
-    if (n < 0)
-        return RC_FAILED;
-    return n > 0 ? RC_OK : RC_NOT_FOUND;
-}

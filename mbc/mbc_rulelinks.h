@@ -7,7 +7,6 @@
 // Results: 1, 3 (reported where a message exists), 5 not found.
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -36,11 +35,17 @@ Rc MBC_IsQuantityClass(const char *cls, short *out);
 [[nodiscard]] Rc MBC_CheckLinkExsistance(const MDscEl *parent, const co::MemberRef &parent_end, const MDscEl *object,
                                          const co::MemberRef &object_end, const char *link_class);
 
-// What one select found for the link keys of many parents (a check over many
-// parents reads a block of them at once): the keys it looked for and those
-// it found, each as the text MBC_LinkKeyText makes.
+// What one select found for the links of a block of parents (a check over
+// many parents reads them a block at a time): for parents[first + k],
+// answer[k] is 1 when its link exists, 0 when it does not, -1 when the
+// select did not look for it (it is counted alone).
 struct MbcLinkKeysRead {
-    std::set<std::string> asked, found;
+    std::size_t first = 0;
+    std::vector<signed char> answer;
+    [[nodiscard]] int of(std::size_t i) const
+    {
+        return i >= first && i - first < answer.size() ? answer[i - first] : -1;
+    }
 };
 // The key by which MBC_CheckLinkExsistance counts a link of the class
 // joining the two objects (their ends' reference values).
@@ -48,10 +53,6 @@ struct MbcLinkKeysRead {
                              const co::MemberRef &object_end, const char *link_class, MDscOwner &key);
 // The key's names and values as one text, and its condition on the link
 // class's columns; false when a name is not a plain identifier or a value
-// is not a text of plain characters (such a key is counted alone).
+// is not fixed text of plain characters (such a key is counted alone).
 [[nodiscard]] bool MBC_LinkKeyText(const std::string &link_class, const MDscEl *key, std::string &text,
                                    std::string &term);
-// MBC_CheckLinkExsistance answered from read when it looked for the key.
-[[nodiscard]] Rc MBC_CheckLinkExsistance(const MDscEl *parent, const co::MemberRef &parent_end, const MDscEl *object,
-                                         const co::MemberRef &object_end, const char *link_class,
-                                         const MbcLinkKeysRead &read);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -59,8 +60,8 @@ constexpr std::size_t kMaxLinkCondition = 16000;
 void read_link_block(const mbc::Rows &parents, std::size_t first, const co::MemberRef &parent_end, const MDscEl *object,
                      const co::MemberRef &object_end, const char *link_class, MbcLinkKeysRead &read)
 {
-    read.asked.clear();
-    read.found.clear();
+    read.first = first;
+    read.answer.clear();
     const std::string cls = str_rtrimmed(link_class);
     if (!esql_valid_identifier(cls) || !co::holds_ident(object_end.cls.c_str(), object))
         return;
@@ -72,7 +73,7 @@ void read_link_block(const mbc::Rows &parents, std::size_t first, const co::Memb
     if (ns != 0)
         return;
     std::vector<std::string> names;
-    std::set<std::string> asked;
+    std::map<std::string, std::vector<std::size_t>> asked; // key text -> the parents holding it
     std::string condition;
     for (std::size_t i = first; i < parents.size() && i < first + kLinkBlock; ++i) {
         if (!co::holds_ident(parent_end.cls.c_str(), parents[i].get()))
@@ -87,12 +88,16 @@ void read_link_block(const mbc::Rows &parents, std::size_t first, const co::Memb
             these.emplace_back(key.d[k].name);
         if (names.empty())
             names = these;
-        if (these != names || asked.count(text) != 0)
+        if (these != names)
             continue;
+        if (const auto at = asked.find(text); at != asked.end()) {
+            at->second.push_back(i);
+            continue;
+        }
         if (condition.size() + term.size() + 8 > kMaxLinkCondition)
             break;
         condition += (condition.empty() ? " WHERE " : " OR ") + term;
-        asked.insert(text);
+        asked[text].push_back(i);
     }
     if (asked.size() < 2)
         return; // a parent alone counts its own
@@ -131,8 +136,10 @@ void read_link_block(const mbc::Rows &parents, std::size_t first, const co::Memb
         if (asked.count(text) != 0)
             found.insert(std::move(text));
     }
-    read.asked = std::move(asked);
-    read.found = std::move(found);
+    read.answer.assign(std::min(kLinkBlock, parents.size() - first), -1);
+    for (const auto &[text, holders] : asked)
+        for (const std::size_t i : holders)
+            read.answer[i - first] = found.count(text) != 0 ? 1 : 0;
 }
 
 } // namespace
@@ -170,10 +177,15 @@ Rc MBC_CheckLink(Set *mbc_set, const std::string &rule_class_of_objects, const s
             const mbc::Row &p = parents[i];
             if (object_end != nullptr && parent_ref != nullptr && i % kLinkBlock == 0)
                 read_link_block(parents, i, *parent_ref, real.get(), *object_end, link_class, read);
-            const Rc exists = object_end != nullptr && parent_ref != nullptr
-                ? MBC_CheckLinkExsistance(p.get(), *parent_ref, real.get(), *object_end, link_class, read)
-                : MBC_CheckLinkExsistance(p.get(), parent_end.alias.c_str(), real.get(), object_alias.c_str(),
-                                          link_class);
+            // A parent the block's select looked for has its answer (its
+            // key was made as its own check makes it, without a message).
+            const int known = read.of(i);
+            Rc exists = known == 1 ? RC_OK : RC_NOT_FOUND;
+            if (known < 0)
+                exists = object_end != nullptr && parent_ref != nullptr
+                    ? MBC_CheckLinkExsistance(p.get(), *parent_ref, real.get(), *object_end, link_class)
+                    : MBC_CheckLinkExsistance(p.get(), parent_end.alias.c_str(), real.get(), object_alias.c_str(),
+                                              link_class);
             if (exists == RC_OK)
                 continue;
             if (exists != RC_NOT_FOUND)
