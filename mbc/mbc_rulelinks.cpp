@@ -93,15 +93,14 @@ Rc MBC_LinkKey(const MDscEl *parent, const co::MemberRef &pm, const MDscEl *obje
     return RC_OK;
 }
 
-bool MBC_LinkKeyText(const std::string &link_class, const MDscEl *key, std::string &text, std::string &term)
+bool MBC_LinkKeyValues(const MDscEl *key, std::vector<std::string> &values)
 {
-    text.clear();
-    term.clear();
+    values.clear();
     if (key == nullptr || key[0].name == nullptr)
         return false;
     for (short i = 0; key[i].name != nullptr; ++i) {
         // Fixed text, which the count binds without its trailing blanks: the
-        // same letters in the select's text compare as the bound value.
+        // same letters in a select's text compare as the bound value.
         if (key[i].type != KDT_STR_TYPE || key[i].value == nullptr || !esql_valid_identifier(key[i].name))
             return false;
         const char *v = static_cast<const char *>(key[i].value);
@@ -118,13 +117,8 @@ bool MBC_LinkKeyText(const std::string &link_class, const MDscEl *key, std::stri
                   std::strchr(" _-.+/:#,@", c) != nullptr))
                 return false;
         }
-        text += key[i].name;
-        text += '\x1f';
-        text.append(v, n);
-        text += '\x1e';
-        term += std::string(i ? " AND " : "(") + link_class + "." + key[i].name + "='" + std::string(v, n) + "'";
+        values.emplace_back(v, n);
     }
-    term += ")";
     return true;
 }
 

@@ -51,8 +51,7 @@ struct MbcLinkKeysRead {
 // joining the two objects (their ends' reference values).
 [[nodiscard]] Rc MBC_LinkKey(const MDscEl *parent, const co::MemberRef &parent_end, const MDscEl *object,
                              const co::MemberRef &object_end, const char *link_class, MDscOwner &key);
-// The key's names and values as one text, and its condition on the link
-// class's columns; false when a name is not a plain identifier or a value
+// The key's values as the count binds them (fixed text without its
+// trailing blanks); false when a name is not a plain identifier or a value
 // is not fixed text of plain characters (such a key is counted alone).
-[[nodiscard]] bool MBC_LinkKeyText(const std::string &link_class, const MDscEl *key, std::string &text,
-                                   std::string &term);
+[[nodiscard]] bool MBC_LinkKeyValues(const MDscEl *key, std::vector<std::string> &values);

@@ -51,6 +51,19 @@ std::string ident_text(const char *cls, const MDscEl *row)
 constexpr std::size_t kLinkBlock = 100;
 constexpr std::size_t kMaxLinkCondition = 16000;
 
+// A link key's names and values as one text.
+std::string key_text(const std::vector<std::string> &names, const std::vector<std::string> &values)
+{
+    std::string text;
+    for (std::size_t k = 0; k < names.size() && k < values.size(); ++k) {
+        text += names[k];
+        text += '\x1f';
+        text += values[k];
+        text += '\x1e';
+    }
+    return text;
+}
+
 // Which of the links of parents[first] and the block after it exist, by one
 // select of the link class's own rows (as the count of each parent reads
 // them; only for a class without subclasses, whose count is of its own
@@ -74,14 +87,15 @@ void read_link_block(const mbc::Rows &parents, std::size_t first, const co::Memb
         return;
     std::vector<std::string> names;
     std::map<std::string, std::vector<std::size_t>> asked; // key text -> the parents holding it
-    std::string condition;
+    std::vector<std::vector<std::string>> keys;            // each asked key's values, in names' order
+    std::size_t longest = 0;                               // the condition's length were each key a term of its own
     for (std::size_t i = first; i < parents.size() && i < first + kLinkBlock; ++i) {
         if (!co::holds_ident(parent_end.cls.c_str(), parents[i].get()))
             continue;
         MDscOwner key;
-        std::string text, term;
+        std::vector<std::string> values;
         if (MBC_LinkKey(parents[i].get(), parent_end, object, object_end, link_class, key) != RC_OK ||
-            !MBC_LinkKeyText(cls, key.d, text, term))
+            !MBC_LinkKeyValues(key.d, values))
             continue;
         std::vector<std::string> these;
         for (short k = 0; key.d[k].name != nullptr; ++k)
@@ -90,17 +104,52 @@ void read_link_block(const mbc::Rows &parents, std::size_t first, const co::Memb
             names = these;
         if (these != names)
             continue;
+        const std::string text = key_text(names, values);
         if (const auto at = asked.find(text); at != asked.end()) {
             at->second.push_back(i);
             continue;
         }
-        if (condition.size() + term.size() + 8 > kMaxLinkCondition)
+        std::size_t term = 8;
+        for (std::size_t k = 0; k < names.size(); ++k)
+            term += cls.size() + names[k].size() + values[k].size() + 10;
+        if (longest + term > kMaxLinkCondition)
             break;
-        condition += (condition.empty() ? " WHERE " : " OR ") + term;
+        longest += term;
         asked[text].push_back(i);
+        keys.push_back(std::move(values));
     }
     if (asked.size() < 2)
         return; // a parent alone counts its own
+    // Columns of one value for every key are one comparison each; the
+    // others a list of values (one such column) or a term per key.
+    std::vector<std::size_t> varying;
+    std::string condition;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const bool same = std::all_of(keys.begin(), keys.end(), [&](const auto &v) { return v[k] == keys[0][k]; });
+        if (!same) {
+            varying.push_back(k);
+            continue;
+        }
+        condition +=
+            std::string(condition.empty() ? " WHERE " : " AND ") + cls + "." + names[k] + "='" + keys[0][k] + "'";
+    }
+    condition += condition.empty() ? " WHERE " : " AND ";
+    if (varying.size() == 1) {
+        condition += cls + "." + names[varying[0]] + " IN (";
+        for (std::size_t j = 0; j < keys.size(); ++j)
+            condition += (j ? ",'" : "'") + keys[j][varying[0]] + "'";
+        condition += ")";
+    } else {
+        condition += "(";
+        for (std::size_t j = 0; j < keys.size(); ++j) {
+            condition += j ? " OR (" : "(";
+            for (std::size_t v = 0; v < varying.size(); ++v)
+                condition +=
+                    std::string(v ? " AND " : "") + cls + "." + names[varying[v]] + "='" + keys[j][varying[v]] + "'";
+            condition += ")";
+        }
+        condition += ")";
+    }
     std::vector<const char *> list;
     for (const std::string &n : names)
         list.push_back(n.c_str());
@@ -119,20 +168,18 @@ void read_link_block(const mbc::Rows &parents, std::size_t first, const co::Memb
         MDscOwner row;
         if (co::row_copy(rows.a, r, row) != RC_OK)
             return;
-        std::string text;
+        std::vector<std::string> values;
         for (std::size_t k = 0; k < names.size(); ++k) {
             const MDscEl &e = row.d[k];
             if (e.name == nullptr || !type_is_text(e.type) || e.value == nullptr)
                 return;
-            text += names[k];
-            text += '\x1f';
             const char *v = static_cast<const char *>(e.value);
             std::size_t n = e.length > 0 ? strnlen(v, static_cast<std::size_t>(e.length)) : std::strlen(v);
             while (n > 0 && v[n - 1] == ' ')
                 --n;
-            text.append(v, n);
-            text += '\x1e';
+            values.emplace_back(v, n);
         }
+        std::string text = key_text(names, values);
         if (asked.count(text) != 0)
             found.insert(std::move(text));
     }
