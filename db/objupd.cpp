@@ -132,12 +132,19 @@ void put_back_counter(MDscEl *dsc, long value)
         return RC_OK;
     if (rc != RC_OK)
         return rc;
+    // An object this transaction stored, or one a reference check found,
+    // while nothing since could have removed it, is there without a select.
+    const char *target = rows[g.start].CLASS_REFERENCE;
+    if (store::known_inserted(target, cond.d) || store::known_present(target, cond.d))
+        return RC_OK;
     int32_t count = 0;
-    rc = test_object(rows[g.start].CLASS_REFERENCE, 0, cond.d, 1, &count, TRANS_END_NO_ROLLBACK);
+    rc = test_object(target, 0, cond.d, 1, &count, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    if (count > 0)
+    if (count > 0) {
+        store::note_present(target, cond.d);
         return RC_OK;
+    }
     if (rows[g.start].ATTR_REF_TYPE == 3) {
         MDscOwner before;
         if (store::referenced_condition(rows, g.start, g.end, stored, &before.d) == RC_OK &&

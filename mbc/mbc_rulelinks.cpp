@@ -2,12 +2,15 @@
 #include "mbc/mbc_rulelinks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/strutil.h"
+#include "core/types.h"
 #include "meta/catalogue/catalogue.h"
+#include "platform/esql/esql.h"
 #include "mbc/mbc_meta.h"
 #include "mbc/mbc_util.h"
 
@@ -78,15 +81,53 @@ Rc MBC_CheckLinkExsistance(const MDscEl *parent, const char *parent_alias, const
     return MBC_CheckLinkExsistance(parent, pm, object, om, link_class);
 }
 
-Rc MBC_CheckLinkExsistance(const MDscEl *parent, const co::MemberRef &pm, const MDscEl *object,
-                           const co::MemberRef &om, const char *link_class)
+Rc MBC_LinkKey(const MDscEl *parent, const co::MemberRef &pm, const MDscEl *object, const co::MemberRef &om,
+               const char *link_class, MDscOwner &key)
 {
     if (!co::holds_ident(pm.cls.c_str(), parent) || !co::holds_ident(om.cls.c_str(), object))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "MBC_CheckValidation", 1, link_class);
-    MDscOwner pref, oref, key;
-    if (co::ref_values(link_class, pm, parent, pref) != RC_OK || co::ref_values(link_class, om, object, oref) != RC_OK ||
-        mbc::union_of_into(pref.d, oref.d, key) != RC_OK)
+    MDscOwner pref, oref;
+    if (co::ref_values(link_class, pm, parent, pref) != RC_OK ||
+        co::ref_values(link_class, om, object, oref) != RC_OK || mbc::union_of_into(pref.d, oref.d, key) != RC_OK)
         return RC_FAILED;
+    return RC_OK;
+}
+
+bool MBC_LinkKeyValues(const MDscEl *key, std::vector<std::string> &values)
+{
+    values.clear();
+    if (key == nullptr || key[0].name == nullptr)
+        return false;
+    for (short i = 0; key[i].name != nullptr; ++i) {
+        // Fixed text, which the count binds without its trailing blanks: the
+        // same letters in a select's text compare as the bound value.
+        if (key[i].type != KDT_STR_TYPE || key[i].value == nullptr || !esql_valid_identifier(key[i].name))
+            return false;
+        const char *v = static_cast<const char *>(key[i].value);
+        std::size_t n = key[i].length > 0 ? strnlen(v, static_cast<std::size_t>(key[i].length)) : std::strlen(v);
+        while (n > 0 && v[n - 1] == ' ')
+            --n;
+        // Letters, digits and a few signs, neither empty nor starting with
+        // a blank.
+        if (n == 0 || v[0] == ' ')
+            return false;
+        for (std::size_t k = 0; k < n; ++k) {
+            const char c = v[k];
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  std::strchr(" _-.+/:#,@", c) != nullptr))
+                return false;
+        }
+        values.emplace_back(v, n);
+    }
+    return true;
+}
+
+Rc MBC_CheckLinkExsistance(const MDscEl *parent, const co::MemberRef &pm, const MDscEl *object, const co::MemberRef &om,
+                           const char *link_class)
+{
+    MDscOwner key;
+    if (const Rc rc = MBC_LinkKey(parent, pm, object, om, link_class, key); rc != RC_OK)
+        return rc;
     const int32_t n = mbc::count_rows(link_class, key.d);
     if (n < 0)
         return RC_FAILED;

@@ -34,3 +34,24 @@ Rc MBC_IsQuantityClass(const char *cls, short *out);
 // over many parents looks them up once).
 [[nodiscard]] Rc MBC_CheckLinkExsistance(const MDscEl *parent, const co::MemberRef &parent_end, const MDscEl *object,
                                          const co::MemberRef &object_end, const char *link_class);
+
+// What one select found for the links of a block of parents (a check over
+// many parents reads them a block at a time): for parents[first + k],
+// answer[k] is 1 when its link exists, 0 when it does not, -1 when the
+// select did not look for it (it is counted alone).
+struct MbcLinkKeysRead {
+    std::size_t first = 0;
+    std::vector<signed char> answer;
+    [[nodiscard]] int of(std::size_t i) const
+    {
+        return i >= first && i - first < answer.size() ? answer[i - first] : -1;
+    }
+};
+// The key by which MBC_CheckLinkExsistance counts a link of the class
+// joining the two objects (their ends' reference values).
+[[nodiscard]] Rc MBC_LinkKey(const MDscEl *parent, const co::MemberRef &parent_end, const MDscEl *object,
+                             const co::MemberRef &object_end, const char *link_class, MDscOwner &key);
+// The key's values as the count binds them (fixed text without its
+// trailing blanks); false when a name is not a plain identifier or a value
+// is not fixed text of plain characters (such a key is counted alone).
+[[nodiscard]] bool MBC_LinkKeyValues(const MDscEl *key, std::vector<std::string> &values);

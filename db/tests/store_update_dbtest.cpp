@@ -151,4 +151,49 @@ TEST_F(StoreUpdate, DirectUpdateByIdentityAndTheLog)
     EXPECT_EQ(rows("SELECT OPERATION, CLASS_ID FROM ZZ_TRANS_LOG", 2), std::vector<std::string>{"2|ST_ITEM"});
 }
 
+// The objects a link's new values refer to must exist when the update runs:
+// one the transaction stored or found before is taken as there only while
+// nothing since could have removed it.
+TEST_F(StoreUpdate, ALinksNewReferenceFindsOnlyObjectsStillThere)
+{
+    ASSERT_EQ(add_item("P1"), RC_OK);
+    ASSERT_EQ(add_item("C1"), RC_OK);
+    ASSERT_EQ(add_link("P1", "C1"), RC_OK);
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate("UPDATE ST_ITEM SET DESCR = 'pending' WHERE ITEM_NO = 'C1'"), 0);
+    ASSERT_EQ(add_item("C2"), RC_OK);
+    ASSERT_EQ(add_item("C3"), RC_OK);
+    codes();
+    std::string child = "C1";
+    struct Step {
+        const char *removed; // deleted by plain statements before the update
+        const char *to;
+        bool ok;
+    } steps[] = {
+        {nullptr, "C3", true}, // stored by this transaction
+        {nullptr, "C2", true}, // likewise, not the last stored
+        {"C3", "C3", false},   // gone since it was stored
+        {nullptr, "C1", true}, // found by a select
+        {nullptr, "C2", true}, // known from before
+        {"C1", "C1", false},   // gone since it was found
+    };
+    for (const Step &s : steps) {
+        if (s.removed) {
+            for (const char *table : {"ST_ITEM", "ST_ITEM_IX"}) {
+                const std::string sql = std::string("DELETE FROM ") + table + " WHERE ITEM_NO = '" + s.removed + "'";
+                ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0);
+            }
+        }
+        MDscOwner key(strings({{"PARENT_NO", "P1"}, {"PARENT_REV", "A"}, {"CHILD_NO", child}, {"CHILD_REV", "A"}}));
+        MDscOwner values(strings({{"CHILD_NO", s.to}}));
+        const Rc rc = ETRN_UpdateObj("ST_BOM", 0, key.d, values.d, 1, TRANS_END_NO_ROLLBACK, 1);
+        EXPECT_EQ(rc, s.ok ? RC_OK : RC_FAILED) << s.to;
+        if (rc == RC_OK)
+            child = s.to;
+        EXPECT_EQ(links(), std::vector<std::string>{"P1|" + child}) << s.to;
+    }
+    EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);
+    (void)trans_rollback();
+}
+
 } // namespace

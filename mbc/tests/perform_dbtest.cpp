@@ -155,6 +155,50 @@ TEST_F(Perform, ParentsCollectedInBlocksAreTheParentsReadOneByOne)
     EXPECT_EQ(query("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'GONE'"), (std::vector<std::string>{"0"}));
 }
 
+// The validation looks for the parents' links a block at a time: a parent
+// in the second block (the last by its object's identifier) whose only link
+// to Y is under another revision fails the rule as its own count would.
+TEST_F(Perform, ALinkMissingInALaterBlockFailsTheValidation)
+{
+    std::vector<std::string> parents{"OBJ-P"};
+    for (int i = 0; i < 130; ++i) {
+        const std::string k = "Q" + std::to_string(i);
+        item(k.c_str());
+        ps(k.c_str(), i == 99 ? "Z" : "Y", "10", 1);
+        logical("C", "OBJ-" + k, "ITEM", {k, "A"});
+        parents.push_back("OBJ-" + k);
+    }
+    ps("Q99", "Y", "10", 1, "B");
+    rule("C", {"1", 10, 2, 4, 2, {{"OBJ-Y", 1, 0}, {"OBJ-X", 1, 1}}, parents});
+    choose(2, 0);
+    EXPECT_EQ(perform({"C"}), RC_FAILED);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-7000-LINK_NOT_EXIST", "E-5005-MBC-RULE_IN_VALID"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM ITEM WHERE REVISION = 'B'"), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(mbc_status("C"), "1");
+}
+
+// Parents of different revisions are looked for by their whole keys: S's
+// only link to Y is under a revision that is not the parent's.
+TEST_F(Perform, TheLinksOfParentsOfOtherRevisionsAreFoundByTheirWholeKeys)
+{
+    item("R", "B");
+    ps("R", "Y", "10", 1, "B");
+    item("S");
+    ps("S", "Y", "10", 1, "Z");
+    logical("C", "OBJ-R", "ITEM", {"R", "B"});
+    logical("C", "OBJ-S", "ITEM", {"S", "A"});
+    rule("C", {"1", 10, 2, 4, 2, {{"OBJ-Y", 1, 0}, {"OBJ-X", 1, 1}}, {"OBJ-P", "OBJ-R", "OBJ-S"}});
+    choose(2, 0);
+    EXPECT_EQ(perform({"C"}), RC_FAILED);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-7000-LINK_NOT_EXIST", "E-5005-MBC-RULE_IN_VALID"}));
+    EXPECT_EQ(revisions("R"), (std::vector<std::string>{"B|7"}));
+
+    ps("S", "Y", "20", 1);
+    ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
+    EXPECT_EQ(links("R", "C"), (std::vector<std::string>{"X|10|2|10"}));
+    EXPECT_EQ(links("S", "B"), (std::vector<std::string>{"X|20|2|20"}));
+}
+
 TEST_F(Perform, RemoveLimitedToAFindNumberDeletesOnlyThatLink)
 {
     put("MBC_OBJECTS",
