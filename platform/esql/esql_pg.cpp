@@ -2102,9 +2102,10 @@ public:
         return 0;
     }
 
-    // The first runs of the selects in one round trip: each text is
-    // prepared as prepare_run would prepare it (nothing is sent for that),
-    // then all their prepares, descriptions and runs go in one pipeline.
+    // The first runs of the selects in one round trip, in a transaction
+    // begun: each text is prepared as prepare_run would prepare it (nothing
+    // is sent for that), then all their prepares, descriptions and runs go
+    // in one pipeline.
     // A text kept prepared already, or one that is not a plain select
     // without parameters, is left to its own open. When the pipeline fails
     // nothing is kept, as if none had been read ahead (a read that failed
@@ -2112,6 +2113,12 @@ public:
     int32_t read_ahead(const std::vector<std::string> &texts) override
     {
         reads_ahead_.clear();
+        if (!in_transaction_ && !want_transaction_) {
+            // Outside a transaction nothing would end what was read: each
+            // select runs when it is opened.
+            esql_set_status(0);
+            return 0;
+        }
         std::vector<std::pair<std::string, std::unique_ptr<PgPrepared>>> batch;
         for (const std::string &text : texts) {
             if (std::any_of(batch.begin(), batch.end(), [&](const auto &b) { return b.first == text; }))

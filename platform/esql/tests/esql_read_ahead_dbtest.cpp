@@ -151,6 +151,20 @@ TEST_F(EsqlReadAhead, TextsThatCannotGoAheadAndAFailedReadLeaveEachOpenAsWithout
               0);
     EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{"12"})) << "the update must not have run";
     ASSERT_EQ(esql_commit_work(), 0);
+    // Outside a transaction nothing would end what was read: nothing is.
+    const char *const by_v = "SELECT v FROM ra1 ORDER BY v";
+    ASSERT_EQ(esql_read_ahead({by_v}), 0);
+    if (db().is_pg()) {
+        TestArea out;
+        out.out(ESQL_INT, 4);
+        ASSERT_EQ(esql_execute_text("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement = "
+                                    "'SELECT v FROM ra1 ORDER BY v'",
+                                    nullptr, out.area()),
+                  0)
+            << esql_ca()->sqlerrm;
+        EXPECT_EQ(out.int_at(0), 0);
+    }
+    EXPECT_EQ(rows(by_v, 1), (std::vector<std::string>{"one", "two"}));
     esql_disconnect();
     EXPECT_NE(esql_read_ahead({kByK}), 0);
 }
