@@ -768,6 +768,16 @@ void FSQL_DescribeTables(const std::vector<std::string> &tables)
             (void)keep_description(description_key(table.c_str()), cols);
 }
 
+void FSQL_ReadAhead(const std::vector<std::string> &texts)
+{
+    TraceScope trace("FSQL_ReadAhead", TRACE_LEVEL_LIB);
+    if (texts.empty() || !esql_connected())
+        return;
+    const int32_t status = esql_read_ahead(texts);
+    if (status == -908 || status == -1012)
+        (void)FSQL_MapSqlStatus(); // a lost connection, as any statement meets it
+}
+
 bool FSQL_IsDateTimeColumn(const char *table, const char *column)
 {
     if (table == nullptr || column == nullptr || same_trimmed(table, FSQL_CONST_NAME))

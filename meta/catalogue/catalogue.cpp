@@ -129,6 +129,11 @@ const bool g_coreHooks = [] {
 }();
 
 constexpr const char *kDynSql = "Dynamic_SQL";
+// The orders the buffers are loaded in.
+constexpr const char *kClassesOrder = "ORDER BY CLASS_ID";
+constexpr const char *kIdentsOrder = "ORDER BY IDENTIFIER_ID";
+constexpr const char *kKeysOrder = "ORDER BY IDENTIFIER_ID, SEQU_NO";
+constexpr const char *kHrcOrder = "ORDER BY PARENT_CLASS_ID";
 constexpr const char *kBufFunc = "Buffer_Functions";
 
 void report_cycle(const char *table, const std::string &name)
@@ -261,6 +266,20 @@ Rc meta_class_cache_entry(int type, const char *classId, char key[33], void **en
     return RsrcGetAccess(static_cast<short>(type), key, nullptr, entry);
 }
 
+void meta_read_catalogue_ahead()
+{
+    std::vector<MetaTableLoad> loads;
+    if (g_classes.count == 0)
+        loads.push_back({"ZZ_CLASS_CTLG", kClassesOrder});
+    if (g_idents.count == 0)
+        loads.push_back({"ZZ_IDENTIFIERS", kIdentsOrder});
+    if (g_hrc.count == 0)
+        loads.push_back({"ZZ_CLASS_HRC", kHrcOrder});
+    if (g_keys.count == 0)
+        loads.push_back({"ZZ_KEYS_IN_ID", kKeysOrder});
+    meta_read_ahead(loads);
+}
+
 Rc create_class_catalogue_buf()
 {
     if (!meta_local_mode()) {
@@ -274,7 +293,7 @@ Rc create_class_catalogue_buf()
     }
     // The lookups search by halving: keep the order whatever the source's collation.
     return load_buffer(
-        g_classes, "ZZ_CLASS_CTLG", "ORDER BY CLASS_ID", RC_NOT_FOUND,
+        g_classes, "ZZ_CLASS_CTLG", kClassesOrder, RC_NOT_FOUND,
         [](ClassCtlgRec &r) {
             mcat::key(r.CLASS_ID);
             mcat::rtrim(r.CLASS_NAME);
@@ -287,7 +306,7 @@ Rc create_class_catalogue_buf()
 Rc create_identifiers_buf()
 {
     return load_buffer(
-        g_idents, "ZZ_IDENTIFIERS", "ORDER BY IDENTIFIER_ID", RC_NOT_FOUND,
+        g_idents, "ZZ_IDENTIFIERS", kIdentsOrder, RC_NOT_FOUND,
         [](IdentRec &r) {
             mcat::key(r.CLASS_ID);
             mcat::rtrim(r.INDEX_TABLE);
@@ -298,7 +317,7 @@ Rc create_identifiers_buf()
 Rc create_keys_in_id_buf()
 {
     return load_buffer(
-        g_keys, "ZZ_KEYS_IN_ID", "ORDER BY IDENTIFIER_ID, SEQU_NO", RC_NOT_FOUND,
+        g_keys, "ZZ_KEYS_IN_ID", kKeysOrder, RC_NOT_FOUND,
         [](KeyInIdRec &r) { mcat::key(r.ATTR_NAME); },
         [](const KeyInIdRec &a, const KeyInIdRec &b) {
             return a.IDENTIFIER_ID != b.IDENTIFIER_ID ? a.IDENTIFIER_ID < b.IDENTIFIER_ID : a.SEQU_NO < b.SEQU_NO;
@@ -309,7 +328,7 @@ Rc create_parson_buf()
 {
     g_cyclesReported.clear();
     return load_buffer(
-        g_hrc, "ZZ_CLASS_HRC", "ORDER BY PARENT_CLASS_ID", RC_OK,
+        g_hrc, "ZZ_CLASS_HRC", kHrcOrder, RC_OK,
         [](ClassHrcRec &r) {
             mcat::key(r.PARENT_CLASS_ID);
             mcat::key(r.SON_CLASS_ID);

@@ -52,6 +52,12 @@ bool is_link_class(const char *classId);
 bool is_link_for_given_class(const char *linkClassId, const char *classId);
 [[nodiscard]] Rc EMET_FindLinkClass(const char *classId, const char *otherClassId, char *linkClassId);
 
+// Reads ahead the class catalogue, the identifiers, their keys and the class
+// hierarchy, those not loaded yet, in one round trip where the engine can,
+// for a start that loads them all next in this transaction (meta_read_ahead):
+// each load then takes its rows from there. Nothing is loaded here.
+void meta_read_catalogue_ahead();
+
 // Frees every buffer of the class metadata and empties every registered
 // resource-cache type, so that everything is read again on demand.
 void free_buffers();

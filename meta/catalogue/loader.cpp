@@ -14,6 +14,7 @@
 #include "core/memwrap.h"
 #include "core/result.h"
 #include "db/fsql_cursor.h"
+#include "db/fsql_describe.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_sqlda.h"
 #include "db/fsql_text.h"
@@ -93,6 +94,12 @@ std::string where_of(const std::vector<MetaParam> &params)
     return RC_FAILED;
 }
 
+// The statement of a load of every row of a table that the tail selects.
+std::string select_all_text(const char *table, const char *tail)
+{
+    return std::string("SELECT * FROM ") + table + " " + (tail ? tail : "");
+}
+
 } // namespace
 
 bool meta_local_mode()
@@ -141,7 +148,7 @@ Rc load_table_into_buffer(const char *table, const char *tail, const std::vector
         return RC_OK;
     }
     // The rows in one select, read to their end (no count before them).
-    const std::string text = std::string("SELECT * FROM ") + table + " " + (tail ? tail : "");
+    const std::string text = select_all_text(table, tail);
     SelListEl all[2] = {};
     mcat::copy(all[0].table, sizeof all[0].table, table);
     mcat::copy(all[0].column, sizeof all[0].column, "*");
@@ -165,6 +172,17 @@ Rc load_table_into_buffer(const char *table, const char *tail, const std::vector
     }
     count = static_cast<int16_t>(fetched);
     return RC_OK;
+}
+
+void meta_read_ahead(const std::vector<MetaTableLoad> &loads)
+{
+    if (meta_local_mode())
+        return;
+    std::vector<std::string> texts;
+    for (const MetaTableLoad &load : loads)
+        if (load.table && fsql::valid_identifier(load.table) && FSQL_TableExists(load.table) == RC_OK)
+            texts.push_back(select_all_text(load.table, load.tail));
+    FSQL_ReadAhead(texts); // a read not made ahead is made when its load runs
 }
 
 Rc meta_read_one(const char *table, const std::vector<MetaParam> &params, std::size_t rowLen, void *row, bool dbOnly)

@@ -59,6 +59,19 @@ template <class Row>
     return rc;
 }
 
+// A load of a whole table by load_table_into_buffer without params: the
+// table and the tail.
+struct MetaTableLoad {
+    const char *table;
+    const char *tail;
+};
+
+// Reads ahead, in one round trip where the engine can, the rows of loads that
+// come next in this transaction: each of them then takes the rows so read, as
+// its own select would read them (see esql_read_ahead). A table that does not
+// exist is left out. Nothing in local-table mode, and nothing is reported.
+void meta_read_ahead(const std::vector<MetaTableLoad> &loads);
+
 // Reads at most one row: "SELECT * FROM table WHERE ..." built from the
 // params in the database, a one-table read on the same key columns in the
 // local table files (unless dbOnly). 1 found, 5 none, 3 reported failure.

@@ -883,6 +883,15 @@ int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesCo
     return 0;
 }
 
+int32_t esql_read_ahead(const std::vector<std::string> &texts)
+{
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
+    pause_copy();
+    return after(c.engine->read_ahead(texts));
+}
+
 int32_t esql_table_indexes(const char *table, std::vector<EsqlIndexInfo> *indexes)
 {
     Client &c = client();

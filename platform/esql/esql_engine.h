@@ -293,6 +293,17 @@ public:
         esql_set_status(0);
         return 0;
     }
+    // Selects without parameters that the caller will open next, in this
+    // transaction, each once: an engine may run them all in one round trip
+    // and hand each its rows when prepare_run opens its text. Rows read so
+    // are dropped by any statement that may change something and by the
+    // transaction's end, so an open gets the rows a run of its own would
+    // have read. An engine without that runs each when it is opened.
+    virtual int32_t read_ahead(const std::vector<std::string> & /*texts*/)
+    {
+        esql_set_status(0);
+        return 0;
+    }
     virtual int32_t table_indexes(const std::string &table, std::vector<EsqlIndexInfo> *indexes) = 0;
     virtual int32_t index_info(const std::string &index, std::string *table, EsqlIndexInfo *info) = 0;
 };

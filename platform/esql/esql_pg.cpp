@@ -267,6 +267,24 @@ public:
     ~PgPrepared() override;
     // Whether the prepare sent with the first run failed (nothing ran).
     bool prepare_failed() const { return prepare_failed_; }
+    // Not prepared on the server yet.
+    bool pending() const { return pending_; }
+    const EsqlTranslation &translation() const { return tr_; }
+    // The first run of a statement read ahead (PgEngine::read_ahead), sent
+    // with others: its prepare, its description and its run without
+    // parameters, as send_with_prepare sends them.
+    bool send_first_run(PGconn *conn) const
+    {
+        return PQsendPrepare(conn, name_.c_str(), tr_.text.c_str(), 0, nullptr) == 1 &&
+            PQsendDescribePrepared(conn, name_.c_str()) == 1 &&
+            PQsendQueryPrepared(conn, name_.c_str(), 0, nullptr, nullptr, nullptr, 0) == 1;
+    }
+    // What that first run gave: its description and its rows, kept for the
+    // statement's next open. Not 0 when the description fails (the
+    // statement is then dropped).
+    int32_t ran_ahead(const PGresult *description, Result rows);
+    // The first run failed; `on_server`: its prepare had made it there.
+    void ahead_failed(bool on_server) { prepare_went_wrong(on_server); }
     int32_t open(const EsqlSqlda *in) override;
     int32_t fetch(EsqlSqlda *out) override;
     void close() override
@@ -309,6 +327,8 @@ private:
     bool pending_ = false;
     bool pending_older_ = false;
     bool prepare_failed_ = false;
+    // rows_ hold the rows of its run ahead: the next open hands them out.
+    bool rows_ahead_ = false;
     // Its first run failed before its columns could be told: they are
     // learnt afresh before it is used again.
     bool columns_unsure_ = false;
@@ -380,6 +400,8 @@ public:
         last_state_.clear();
         if (answered)
             *answered = 0;
+        if (!read_only && !reads_ahead_.empty())
+            reads_ahead_.clear(); // they may no longer be what their runs would read
         if (lost(conn_))
             return connection_lost();
         // Rows sent ahead go first: those of plain values by COPY, in round
@@ -547,6 +569,7 @@ public:
 
     int32_t connection_lost()
     {
+        reads_ahead_.clear();
         in_transaction_ = false;
         ahead_on_ = false;
         drop_ahead_rows();
@@ -1007,6 +1030,7 @@ public:
     // This connection changes the schema.
     void schema_changes()
     {
+        reads_ahead_.clear();
         drop_kept(true);
         schema_changed_ = true;
     }
@@ -1207,6 +1231,12 @@ public:
     int32_t prepare_run(const std::string &text, const EsqlSqlda *in, EsqlSqlda *out, bool open,
                         std::unique_ptr<EsqlPrepared> *prepared) override
     {
+        if (!reads_ahead_.empty() && open && (!in || in->sqld == 0))
+            if (auto it = reads_ahead_.find(text); it != reads_ahead_.end()) {
+                *prepared = std::move(it->second);
+                reads_ahead_.erase(it);
+                return run_prepared(**prepared, in, out, open);
+            }
         if (int32_t rc = prepare_text(text, prepared, true, true)) {
             prepared->reset();
             return rc;
@@ -1567,6 +1597,7 @@ public:
 
     int32_t end(const char *sql)
     {
+        reads_ahead_.clear();
         if (ahead_pending_ > 0 && settle_ahead() == -908)
             return -908;
         ahead_on_ = false;
@@ -2071,6 +2102,70 @@ public:
         return 0;
     }
 
+    // The first runs of the selects in one round trip, in a transaction
+    // begun: each text is prepared as prepare_run would prepare it (nothing
+    // is sent for that), then all their prepares, descriptions and runs go
+    // in one pipeline.
+    // A text kept prepared already, or one that is not a plain select
+    // without parameters, is left to its own open. When the pipeline fails
+    // nothing is kept, as if none had been read ahead (a read that failed
+    // so in an unchanged transaction rolls it back, as its own run would).
+    int32_t read_ahead(const std::vector<std::string> &texts) override
+    {
+        reads_ahead_.clear();
+        if (!in_transaction_ && !want_transaction_) {
+            // Outside a transaction nothing would end what was read: each
+            // select runs when it is opened.
+            esql_set_status(0);
+            return 0;
+        }
+        std::vector<std::pair<std::string, std::unique_ptr<PgPrepared>>> batch;
+        for (const std::string &text : texts) {
+            if (std::any_of(batch.begin(), batch.end(), [&](const auto &b) { return b.first == text; }))
+                continue;
+            std::unique_ptr<EsqlPrepared> made;
+            if (prepare_text(text, &made, true, true) != 0)
+                continue;
+            auto *p = dynamic_cast<PgPrepared *>(made.get());
+            if (!p || !p->pending())
+                continue; // a kept one gives its statement back
+            const EsqlTranslation &tr = p->translation();
+            if (tr.verb != EsqlTranslation::Select || tr.locks || tr.params != 0 || !tr.unique_columns.empty())
+                continue;
+            made.release();
+            batch.emplace_back(text, std::unique_ptr<PgPrepared>(p));
+        }
+        if (batch.empty()) {
+            esql_set_status(0);
+            return 0;
+        }
+        std::vector<Result> results;
+        size_t answered = 0;
+        const int32_t rc = run(
+            [&] {
+                for (const auto &b : batch)
+                    if (!b.second->send_first_run(conn_))
+                        return false;
+                return true;
+            },
+            static_cast<int>(3 * batch.size()), true, &results, false, false, &answered);
+        if (rc != 0) {
+            for (size_t i = 0; i < batch.size(); ++i)
+                batch[i].second->ahead_failed(3 * i < answered);
+            if (rc == -908)
+                return rc;
+            esql_set_status(0);
+            return 0;
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            PgPrepared &p = *batch[i].second;
+            if (p.ran_ahead(results.at(3 * i + 1).get(), std::move(results.at(3 * i + 2))) == 0)
+                reads_ahead_.emplace(batch[i].first, std::move(batch[i].second));
+        }
+        esql_set_status(0);
+        return 0;
+    }
+
     // Index name, uniqueness, table and columns in index order.
     static constexpr const char *kIndexQuery =
         "SELECT upper(ic.relname), x.indisunique, upper(tc.relname), upper(a.attname) "
@@ -2141,6 +2236,8 @@ private:
     std::vector<std::string> deallocate_;
     uint64_t transaction_serial_ = 1; // counts transactions begun
     PgStatementCache kept_;
+    // Selects run ahead (read_ahead) by their texts, their rows not yet opened.
+    std::unordered_map<std::string, std::unique_ptr<PgPrepared>> reads_ahead_;
     uint64_t generation_ = 1; // counts the times the caches were emptied
     bool schema_changed_ = false; // the open transaction changed the schema
     std::string last_state_;      // the SQLSTATE of the last failed call
@@ -2464,6 +2561,30 @@ int32_t PgPrepared::send_with_prepare(const char *const *values, int given, bool
     return rc;
 }
 
+int32_t PgPrepared::ran_ahead(const PGresult *description, Result rows)
+{
+    PgEngine *const engine = link_->engine;
+    PgKeptStatement k;
+    if (const int32_t st = engine->described(description, tr_, true, &k)) {
+        // As its prepare would have failed: a read only has run.
+        prepare_went_wrong(true);
+        return st;
+    }
+    pending_ = false;
+    is_select = k.is_select;
+    columns = std::move(k.columns);
+    types = std::move(k.types);
+    // As its run in this transaction leaves it.
+    if (engine->transaction() != 0) {
+        transaction_ = engine->transaction();
+        describe_again_ = false;
+    }
+    rows_ = std::move(rows);
+    next_ = 0;
+    rows_ahead_ = true;
+    return 0;
+}
+
 // Prepares a statement not yet prepared in a round trip of its own; 0 when
 // there is none to prepare.
 int32_t PgPrepared::prepare_alone()
@@ -2520,6 +2641,12 @@ int32_t PgPrepared::row_to(const PGresult *r, int row, EsqlSqlda *out)
 
 int32_t PgPrepared::open(const EsqlSqlda *in)
 {
+    if (rows_ahead_) {
+        rows_ahead_ = false;
+        next_ = 0;
+        esql_set_status(0);
+        return 0;
+    }
     close();
     Result r;
     if (int32_t rc = run(in, &r))

@@ -19,3 +19,13 @@ using EsqlTablesColumns = std::vector<std::pair<std::string, std::vector<EsqlCol
 // given (a table that does not exist is left out); -201 when a name is not a
 // valid identifier (esql_valid_identifier), and nothing is asked.
 int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found);
+
+// Selects without parameters (texts as esql_prepare_open takes them) that
+// the caller opens next, each once, in the open transaction: where the engine
+// can (PostgreSQL) they run together in one round trip and each open of one
+// of the texts hands out the rows read, as its own run would read them. Any
+// statement that may change something, and the transaction's end, drop what
+// is not opened yet; texts of other statements are left to run when opened.
+// Status 0 (also when nothing could be read ahead); without a connection,
+// or with one lost, the status that gives.
+int32_t esql_read_ahead(const std::vector<std::string> &texts);

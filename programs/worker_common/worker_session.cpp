@@ -14,6 +14,7 @@
 #include "db/fsql_describe.h"
 #include "db/fsql_trans.h"
 #include "db/prl_session.h"
+#include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"
 
 namespace {
@@ -37,6 +38,8 @@ void worker_read_start_metadata(std::initializer_list<const char *> tables,
                                           "SYS_CONFIG",    "CBOM_CONFIG",   "ZZ_UDCDTYPE"};
     described.insert(described.end(), tables.begin(), tables.end());
     FSQL_DescribeTables(described);
+    // The class catalogue and what the log-in reads of it, in one round trip.
+    meta_read_catalogue_ahead();
     std::vector<std::string> structures = {"USERS"};
     structures.insert(structures.end(), classes.begin(), classes.end());
     // A failed read is reported; the log-in meets it again and fails there.

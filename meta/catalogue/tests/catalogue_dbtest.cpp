@@ -590,3 +590,37 @@ TEST_F(MetaDb, StructuresReadTogetherAreThoseReadAloneAndTakeOneRead)
     EXPECT_EQ(RC_OK, meta_read_class_structures({"ITEM", "DOC"})); // cached: nothing read
     EXPECT_EQ(before + 2, meta_read_counter());
 }
+
+TEST_F(MetaDb, TheCatalogueReadAheadGivesTheAnswersOfItsLoadsEachReadOnce)
+{
+    const std::string plain = snapshot();
+    ASSERT_TRUE(codes().empty());
+    // A connection of its own, where no statement of the loads is kept yet.
+    free_buffers();
+    ASSERT_EQ(RC_OK, trans_disconnect());
+    ASSERT_EQ(RC_OK, trans_connect(("@" + db_->name()).c_str())) << esql_ca()->sqlerrm;
+    meta_read_catalogue_ahead();
+    EXPECT_EQ(plain, snapshot());
+    EXPECT_TRUE(codes().empty());
+    if (std::string(esql_engine_name()) == "pg") {
+        // Each load took the rows read ahead: its text is on the server once.
+        int32_t count = 0;
+        int16_t ind = 0;
+        EsqlVar var{};
+        var.sqltype = ESQL_INT;
+        var.sqllen = 4;
+        var.sqldata = reinterpret_cast<char *>(&count);
+        var.sqlind = &ind;
+        EsqlSqlda out{1, &var};
+        ASSERT_EQ(esql_execute_text("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'SELECT * FROM "
+                                    "ZZ_CLASS_CTLG%' OR statement LIKE 'SELECT * FROM ZZ_IDENTIFIERS%' OR statement "
+                                    "LIKE 'SELECT * FROM ZZ_CLASS_HRC%' OR statement LIKE 'SELECT * FROM ZZ_KEYS_IN_ID%'",
+                                    nullptr, &out),
+                  0)
+            << esql_ca()->sqlerrm;
+        EXPECT_EQ(count, 4);
+    }
+    // Loaded already: nothing is read ahead, and the answers stay.
+    meta_read_catalogue_ahead();
+    EXPECT_EQ(plain, snapshot());
+}

@@ -1,0 +1,172 @@
+// platform/esql/tests/esql_read_ahead_dbtest.cpp — selects read ahead
+// (esql_read_ahead; runs once per engine): an open of a text read ahead
+// gives the rows its own run gives, a change made before the open is seen,
+// and texts that cannot be read ahead, or a read ahead that fails, leave
+// every open as it is without one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/esql/esql.h"
+#include "platform/esql/esql_prepare_run.h"
+#include "platform/esql/esql_tables.h"
+#include "platform/esql/tests/esql_test_util.h"
+#include "testsupport/scratch_db.h"
+
+namespace {
+
+const char *const kByK = "SELECT k, v FROM ra1 ORDER BY k";
+const char *const kSumOfB = "SELECT SUM(w) FROM ra2";
+
+class EsqlReadAhead : public ScratchDbTest {
+protected:
+    void SetUp() override
+    {
+        ScratchDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *sql : {"CREATE TABLE ra1 (id SERIAL, k INTEGER, v CHAR(8))",
+                                "CREATE TABLE ra2 (w INTEGER)", "INSERT INTO ra1 (k, v) VALUES (2, 'two')",
+                                "INSERT INTO ra1 (k, v) VALUES (1, 'one')", "INSERT INTO ra2 (w) VALUES (5)",
+                                "INSERT INTO ra2 (w) VALUES (7)"})
+            ASSERT_EQ(esql_execute_immediate(sql), 0) << sql << ": " << esql_ca()->sqlerrm;
+    }
+
+    // The rows of an opened text, each as its columns' texts joined by '|';
+    // the status of the open when it fails.
+    static std::vector<std::string> rows(const char *text, int columns, int32_t *status = nullptr)
+    {
+        EsqlId *st = esql_lookup("ra_st", ESQL_FOR_STATEMENT);
+        EsqlId *cu = esql_lookup("ra_cu", ESQL_FOR_CURSOR);
+        TestArea out;
+        for (int i = 0; i < columns; ++i)
+            out.out_text(12);
+        std::vector<std::string> got;
+        const int32_t rc = esql_prepare_open(st, cu, text, nullptr);
+        if (status)
+            *status = rc;
+        if (rc != 0)
+            return got;
+        while (esql_fetch(cu, out.area()) == 0) {
+            std::string row;
+            for (int i = 0; i < columns; ++i) {
+                std::string value = out.text_at(i);
+                value.erase(value.find_last_not_of(' ') + 1);
+                row += (i ? "|" : "") + value;
+            }
+            got.push_back(row);
+        }
+        EXPECT_EQ(esql_close(cu), 0);
+        esql_free(cu);
+        esql_free(st);
+        return got;
+    }
+};
+
+TEST_F(EsqlReadAhead, AnOpenGivesTheRowsOfItsOwnRunOnceAndAgainWhenOpenedAgain)
+{
+    const std::vector<std::string> plain_k = {"1|one", "2|two"}, plain_sum = {"12"};
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_read_ahead({kByK, kSumOfB, kByK}), 0) << esql_ca()->sqlerrm;
+    if (db().is_pg()) {
+        // Both ran on the server already, each prepared once.
+        TestArea out;
+        out.out(ESQL_INT, 4);
+        ASSERT_EQ(esql_execute_text("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement IN "
+                                    "('SELECT k, v FROM ra1 ORDER BY k', 'SELECT SUM(w) FROM ra2')",
+                                    nullptr, out.area()),
+                  0)
+            << esql_ca()->sqlerrm;
+        EXPECT_EQ(out.int_at(0), 2);
+    }
+    // Opened in another order than read, the first twice.
+    EXPECT_EQ(rows(kSumOfB, 1), plain_sum);
+    EXPECT_EQ(rows(kByK, 2), plain_k);
+    EXPECT_EQ(rows(kByK, 2), plain_k);
+    // Its statement stays kept after its rows were handed out.
+    EXPECT_EQ(esql_execute_immediate("UPDATE ra2 SET w = w + 1"), 0);
+    EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{"14"}));
+    ASSERT_EQ(esql_commit_work(), 0);
+}
+
+TEST_F(EsqlReadAhead, AChangeOrATransactionEndBeforeTheOpenIsSeenByIt)
+{
+    struct Case {
+        const char *name;
+        const char *change; // run after the read ahead, before the open
+        bool commit;        // the transaction ends between the two
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {"an update", "UPDATE ra1 SET v = 'uno' WHERE k = 1", false, {"1|uno", "2|two"}},
+        {"an insert", "INSERT INTO ra1 (k, v) VALUES (3, 'three')", false, {"1|one", "2|two", "3|three"}},
+        {"a delete of another table", "DELETE FROM ra2 WHERE w = 5", false, {"1|one", "2|two"}},
+        {"a commit, then an update", "UPDATE ra1 SET v = 'dos' WHERE k = 2", true, {"1|one", "2|dos"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(esql_begin_work(), 0);
+        ASSERT_EQ(esql_read_ahead({kByK}), 0) << esql_ca()->sqlerrm;
+        if (c.commit) {
+            ASSERT_EQ(esql_commit_work(), 0);
+            ASSERT_EQ(esql_begin_work(), 0);
+        }
+        ASSERT_EQ(esql_execute_immediate(c.change), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(rows(kByK, 2), c.expected);
+        ASSERT_EQ(esql_rollback_work(), 0);
+    }
+    // A rollback drops the rows read ahead with the transaction.
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_read_ahead({kByK}), 0);
+    ASSERT_EQ(esql_rollback_work(), 0);
+    ASSERT_EQ(esql_execute_immediate("UPDATE ra1 SET v = 'eins' WHERE k = 1"), 0);
+    EXPECT_EQ(rows(kByK, 2), (std::vector<std::string>{"1|eins", "2|two"}));
+}
+
+TEST_F(EsqlReadAhead, TextsThatCannotGoAheadAndAFailedReadLeaveEachOpenAsWithout)
+{
+    // A missing table fails the read ahead quietly: every open then runs
+    // its own select, the missing table's failing as it would.
+    for (const bool changed_first : {false, true}) {
+        SCOPED_TRACE(changed_first ? "in a changed transaction" : "in an unchanged transaction");
+        ASSERT_EQ(esql_begin_work(), 0);
+        if (changed_first) {
+            ASSERT_EQ(esql_execute_immediate("UPDATE ra2 SET w = 8 WHERE w = 7"), 0);
+        }
+        EXPECT_EQ(esql_read_ahead({kByK, "SELECT x FROM no_such_table", kSumOfB}), 0);
+        EXPECT_EQ(esql_status(), 0);
+        int32_t status = 0;
+        EXPECT_TRUE(rows("SELECT x FROM no_such_table", 1, &status).empty());
+        EXPECT_EQ(status, -206);
+        EXPECT_EQ(rows(kByK, 2), (std::vector<std::string>{"1|one", "2|two"}));
+        EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{changed_first ? "13" : "12"}));
+        ASSERT_EQ(esql_rollback_work(), 0);
+    }
+    // Statements that are not plain selects without parameters, a text that
+    // does not parse, and none at all: nothing changes.
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(esql_read_ahead({}), 0);
+    EXPECT_EQ(esql_read_ahead({"UPDATE ra2 SET w = w * 10", "SELECT k FROM ra1 WHERE k = ?", "SELECT FROM WHERE",
+                               kSumOfB}),
+              0);
+    EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{"12"})) << "the update must not have run";
+    ASSERT_EQ(esql_commit_work(), 0);
+    // Outside a transaction nothing would end what was read: nothing is.
+    const char *const by_v = "SELECT v FROM ra1 ORDER BY v";
+    ASSERT_EQ(esql_read_ahead({by_v}), 0);
+    if (db().is_pg()) {
+        TestArea out;
+        out.out(ESQL_INT, 4);
+        ASSERT_EQ(esql_execute_text("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement = "
+                                    "'SELECT v FROM ra1 ORDER BY v'",
+                                    nullptr, out.area()),
+                  0)
+            << esql_ca()->sqlerrm;
+        EXPECT_EQ(out.int_at(0), 0);
+    }
+    EXPECT_EQ(rows(by_v, 1), (std::vector<std::string>{"one", "two"}));
+    esql_disconnect();
+    EXPECT_NE(esql_read_ahead({kByK}), 0);
+}
+
+} // namespace
