@@ -26,6 +26,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,11 +40,13 @@
 #include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "db/fsql_describe.h"
 #include "db/fsql_print.h"
 #include "db/fsql_stmt.h"
 #include "db/fsql_text.h"
 #include "db/fsql_trans.h"
 #include "platform/esql/esql_prepare_run.h"
+#include "platform/esql/esql_tables.h"
 
 namespace {
 
@@ -1456,4 +1459,88 @@ Rc FSQL_exec_immediately(const char *text, const QueryDescrEl *values)
 Rc FSQL_exec_immed_no_stat(const char *text, const QueryDescrEl *values)
 {
     return exec_text(text, values, 0);
+}
+
+namespace {
+
+// Whether an open of the (made) text would take a statement a slot holds
+// already: the slot's current one, one parked, or the one its last open
+// saved.
+bool held_by_a_slot(const std::string &text)
+{
+    const std::string normalised = fsql::normalise_statement(text);
+    const bool parked_valid = g_parked.generation == fsql_description_generation();
+    for (short slot = 1; slot <= 20; ++slot) {
+        if (g_parked.current_text[slot] == text || (!g_saved[slot].empty() && g_saved[slot] == normalised))
+            return true;
+        if (parked_valid && g_parked.by_text[slot].count(text) != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects)
+{
+    TraceScope trace("FSQL_ReadAheadSelects", TRACE_LEVEL_LIB);
+    if (selects.size() < 2 || !esql_connected())
+        return;
+    struct Made {
+        std::string text;
+        SQLDA *in = nullptr;
+    };
+    std::vector<Made> made;
+    for (const FsqlReadAheadSelect &select : selects) {
+        // Each value typed from its table's description, as the open types
+        // it for a table that is not a class: a class's own type, if it
+        // differs, gives other values, which the open then reads itself.
+        // Nothing here reads the class catalogue (it may be among the
+        // selects read ahead) nor describes a table.
+        std::vector<QueryDescrEl> typed;
+        std::vector<MDscEl> types;
+        size_t count = 0;
+        for (const QueryDescrEl *e = select.values; e != nullptr && e->table[0] != '\0'; ++e)
+            ++count;
+        types.reserve(count);
+        bool known = true;
+        for (size_t i = 0; i < count && known; ++i) {
+            QueryDescrEl el = select.values[i];
+            if (!el.typed && el.value != nullptr) {
+                short type = 0, length = 0;
+                known = fsql_described_column_type(el.table, el.column, &type, &length);
+                types.push_back(MDscEl{nullptr, static_cast<int8_t>(type), 0, length, el.value});
+                el.typed = 1;
+                el.value = &types.back();
+            }
+            typed.push_back(el);
+        }
+        if (!known)
+            continue;
+        typed.push_back(QueryDescrEl{});
+        Made m;
+        if (fsql_build_statement_kept(select.text.c_str(), nullptr, typed.data(), &m.text, &m.in, nullptr, 1,
+                                      nullptr) != RC_OK ||
+            held_by_a_slot(m.text)) {
+            FSQL_FreeSQLDA(m.in);
+            continue;
+        }
+        made.push_back(std::move(m));
+    }
+    int32_t status = 0;
+    if (made.size() >= 2) {
+        // The integer values go as the open's client call takes them.
+        std::vector<std::unique_ptr<FsqlDecimalInput>> exchanges;
+        std::vector<EsqlReadAheadSelect> ahead;
+        for (const Made &m : made) {
+            exchanges.push_back(std::make_unique<FsqlDecimalInput>(m.in));
+            if (exchanges.back()->ok())
+                ahead.push_back({m.text, m.in});
+        }
+        status = esql_read_ahead_selects(ahead);
+    }
+    for (Made &m : made)
+        FSQL_FreeSQLDA(m.in);
+    if (status == -908 || status == -1012)
+        (void)FSQL_MapSqlStatus(); // a lost connection, as any statement meets it
 }

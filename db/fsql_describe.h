@@ -17,3 +17,21 @@ void FSQL_DescribeTables(const std::vector<std::string> &tables);
 // run would read them (esql_read_ahead). Nothing is reported: a select not
 // read ahead runs when it is opened.
 void FSQL_ReadAhead(const std::vector<std::string> &texts);
+
+struct QueryDescrEl;
+
+// A select read ahead by FSQL_ReadAheadSelects: its text with "&k" markers
+// and its value list, as the caller's open will give them.
+struct FsqlReadAheadSelect {
+    std::string text;
+    const QueryDescrEl *values = nullptr;
+};
+
+// FSQL_ReadAhead for selects with values: each is made into its statement
+// and input values as its open makes them, and its open takes the rows read
+// only when it binds the same values. A text whose statement a cursor slot
+// holds already (its open would not prepare it again) is left out, and so
+// is all when fewer than two remain (one alone saves no round trip). Give
+// texts the open takes: one that cannot be made is reported, as its open
+// reports it.
+void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects);

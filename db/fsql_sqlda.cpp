@@ -924,6 +924,26 @@ Rc FSQL_find_attribute(const char *table, char *column, const SQLDA *d, short *p
     return mess_report("S-0003-TRANS-ATTNOTFOUND", "Dynamic_SQL", 2, column, table != nullptr ? table : "");
 }
 
+bool fsql_described_column_type(const char *table, const char *column, short *type, short *length)
+{
+    if (table == nullptr || column == nullptr)
+        return false;
+    const auto it = g_descriptions.find(description_key(table));
+    if (it == g_descriptions.end() || it->second == nullptr)
+        return false;
+    const SQLDA *d = it->second;
+    std::string col = column;
+    for (char &c : col)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (int i = 0; i < d->sqld; ++i)
+        if (same_trimmed(d->sqlvar[i].sqlname, col.c_str())) {
+            *type = FSQL_KdtTypeOfSql(d->sqlvar[i].sqltype, d->sqlvar[i].sqllen);
+            *length = static_cast<short>(d->sqlvar[i].sqllen);
+            return true;
+        }
+    return false;
+}
+
 Rc get_db_attribute_type(const char *table, const char *column, short *type, short *length)
 {
     TraceScope trace("get_db_attribute_type", TRACE_LEVEL_LIB);

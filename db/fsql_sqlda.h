@@ -124,6 +124,10 @@ private:
     Saved &saved(int i) { return i < kInline ? inline_[i] : more_[static_cast<size_t>(i - kInline)]; }
 };
 
+// The type and length get_db_attribute_type gives a column of a table from
+// the table's description, when the table is described already (nothing is
+// asked); false otherwise.
+bool fsql_described_column_type(const char *table, const char *column, short *type, short *length);
 SQLDA *FSQL_GetDescription(const char *table);
 SQLDA *FSQL_GetDescription_int(const char *table, short report);
 [[nodiscard]] Rc FSQL_TableExists(const char *table);

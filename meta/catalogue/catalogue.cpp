@@ -266,8 +266,9 @@ Rc meta_class_cache_entry(int type, const char *classId, char key[33], void **en
     return RsrcGetAccess(static_cast<short>(type), key, nullptr, entry);
 }
 
-void meta_read_catalogue_ahead()
+void meta_read_catalogue_ahead(const std::vector<std::string> &classes)
 {
+    MetaClassStructuresRead structures;
     std::vector<MetaTableLoad> loads;
     if (g_classes.count == 0)
         loads.push_back({"ZZ_CLASS_CTLG", kClassesOrder});
@@ -277,6 +278,9 @@ void meta_read_catalogue_ahead()
         loads.push_back({"ZZ_CLASS_HRC", kHrcOrder});
     if (g_keys.count == 0)
         loads.push_back({"ZZ_KEYS_IN_ID", kKeysOrder});
+    if (!classes.empty() && !meta_local_mode() && meta_class_structures_read(classes, structures) == RC_OK &&
+        !structures.entries.empty())
+        loads.push_back({"ZZ_CLASS_ATTR", structures.tail.c_str(), structures.params});
     meta_read_ahead(loads);
 }
 

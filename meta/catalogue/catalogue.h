@@ -14,6 +14,8 @@
 #include "meta/catalogue/records.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Loading.
 [[nodiscard]] Rc create_class_catalogue_buf();
@@ -55,8 +57,10 @@ bool is_link_for_given_class(const char *linkClassId, const char *classId);
 // Reads ahead the class catalogue, the identifiers, their keys and the class
 // hierarchy, those not loaded yet, in one round trip where the engine can,
 // for a start that loads them all next in this transaction (meta_read_ahead):
-// each load then takes its rows from there. Nothing is loaded here.
-void meta_read_catalogue_ahead();
+// each load then takes its rows from there. Nothing is loaded here. The
+// read of the classes' structures that meta_read_class_structures makes
+// next for `classes` goes in the same round trip.
+void meta_read_catalogue_ahead(const std::vector<std::string> &classes = {});
 
 // Frees every buffer of the class metadata and empties every registered
 // resource-cache type, so that everything is read again on demand.

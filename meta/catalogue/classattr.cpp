@@ -157,17 +157,13 @@ Rc load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSiz
     return make_block(rows, entry, blockSize);
 }
 
-Rc meta_read_class_structures(const std::vector<std::string> &classes)
+Rc meta_class_structures_read(const std::vector<std::string> &classes, MetaClassStructuresRead &read)
 {
-    if (meta_local_mode())
-        return RC_OK;
-    Rc rc = meta_catalogue_ready();
+    read = MetaClassStructuresRead{};
+    Rc rc = register_type();
     if (rc != RC_OK)
         return rc;
-    if ((rc = register_type()) != RC_OK)
-        return rc;
-    // The key forms of those not cached yet, each once.
-    std::vector<ClassStructure> entries;
+    std::vector<ClassStructure> &entries = read.entries;
     for (const std::string &cls : classes) {
         ClassStructure entry{};
         void *cached = nullptr;
@@ -182,16 +178,31 @@ Rc meta_read_class_structures(const std::vector<std::string> &classes)
     }
     if (entries.empty())
         return RC_OK;
-    std::string tail = "WHERE CLASS_ID IN (";
-    std::vector<MetaParam> params;
+    read.tail = "WHERE CLASS_ID IN (";
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        tail += (i ? ",&" : "&") + std::to_string(i + 1);
-        params.push_back({"ZZ_CLASS_ATTR", "CLASS_ID", entries[i].CLASS_ID});
+        read.tail += (i ? ",&" : "&") + std::to_string(i + 1);
+        read.params.push_back({"ZZ_CLASS_ATTR", "CLASS_ID", entries[i].CLASS_ID});
     }
-    tail += ") ORDER BY CLASS_ID, ATTR_NO";
+    read.tail += ") ORDER BY CLASS_ID, ATTR_NO";
+    return RC_OK;
+}
+
+Rc meta_read_class_structures(const std::vector<std::string> &classes)
+{
+    if (meta_local_mode())
+        return RC_OK;
+    Rc rc = meta_catalogue_ready();
+    if (rc != RC_OK)
+        return rc;
+    MetaClassStructuresRead read;
+    if ((rc = meta_class_structures_read(classes, read)) != RC_OK)
+        return rc;
+    std::vector<ClassStructure> &entries = read.entries;
+    if (entries.empty())
+        return RC_OK;
     std::vector<ClassAttrRow> rows;
     int16_t count = 0;
-    rc = meta_load_rows("ZZ_CLASS_ATTR", tail.c_str(), params, rows, count, false);
+    rc = meta_load_rows("ZZ_CLASS_ATTR", read.tail.c_str(), read.params, rows, count, false);
     if (rc == RC_NOT_FOUND)
         return RC_OK; // none has rows: each reports so when asked for
     if (rc != RC_OK)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "meta/catalogue/loader.h"
 #include "meta/catalogue/records.h"
 
 #include <cstddef>
@@ -26,6 +27,15 @@ Rc get_class_structure(const char *classId, ClassStructure **out);
 // need them all; a class without attributes is left for its first use to
 // report. 1, or the read's failure (reported).
 [[nodiscard]] Rc meta_read_class_structures(const std::vector<std::string> &classes);
+// The select meta_read_class_structures makes for the classes: the key
+// forms of those not cached yet, each once (none: nothing to read), and
+// the tail and params of its load (params point into entries).
+struct MetaClassStructuresRead {
+    std::vector<ClassStructure> entries;
+    std::string tail;
+    std::vector<MetaParam> params;
+};
+[[nodiscard]] Rc meta_class_structures_read(const std::vector<std::string> &classes, MetaClassStructuresRead &read);
 [[nodiscard]] Rc load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize);
 Rc get_attr_descriptor(const char *classId, const char *attrName, ClassAttr **out, int16_t report);
 Rc get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,

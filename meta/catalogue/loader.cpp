@@ -174,15 +174,24 @@ Rc load_table_into_buffer(const char *table, const char *tail, const std::vector
     return RC_OK;
 }
 
+std::string meta_where_of(const std::vector<MetaParam> &params)
+{
+    return where_of(params);
+}
+
 void meta_read_ahead(const std::vector<MetaTableLoad> &loads)
 {
     if (meta_local_mode())
         return;
-    std::vector<std::string> texts;
+    std::vector<std::vector<QueryDescrEl>> lists;
+    lists.reserve(loads.size()); // the selects point into them
+    std::vector<FsqlReadAheadSelect> selects;
     for (const MetaTableLoad &load : loads)
-        if (load.table && fsql::valid_identifier(load.table) && FSQL_TableExists(load.table) == RC_OK)
-            texts.push_back(select_all_text(load.table, load.tail));
-    FSQL_ReadAhead(texts); // a read not made ahead is made when its load runs
+        if (load.table && fsql::valid_identifier(load.table) && FSQL_TableExists(load.table) == RC_OK) {
+            lists.push_back(value_list(load.params));
+            selects.push_back({select_all_text(load.table, load.tail), lists.back().data()});
+        }
+    FSQL_ReadAheadSelects(selects); // a read not made ahead is made when its load runs
 }
 
 Rc meta_read_one(const char *table, const std::vector<MetaParam> &params, std::size_t rowLen, void *row, bool dbOnly)

@@ -59,18 +59,25 @@ template <class Row>
     return rc;
 }
 
-// A load of a whole table by load_table_into_buffer without params: the
-// table and the tail.
+// A load by load_table_into_buffer: the table, the tail and its params (none
+// for a whole table).
 struct MetaTableLoad {
     const char *table;
     const char *tail;
+    std::vector<MetaParam> params = {};
 };
 
 // Reads ahead, in one round trip where the engine can, the rows of loads that
 // come next in this transaction: each of them then takes the rows so read, as
-// its own select would read them (see esql_read_ahead). A table that does not
-// exist is left out. Nothing in local-table mode, and nothing is reported.
+// its own select would read them, when it binds the same values (see
+// FSQL_ReadAheadSelects). A table that does not exist is left out. Nothing in
+// local-table mode, and nothing is reported. A read of one row by
+// meta_read_one goes ahead as the load of its params' table with the tail
+// meta_where_of gives.
 void meta_read_ahead(const std::vector<MetaTableLoad> &loads);
+
+// The tail of meta_read_one's select for params: "WHERE a=&1 AND b=&2".
+std::string meta_where_of(const std::vector<MetaParam> &params);
 
 // Reads at most one row: "SELECT * FROM table WHERE ..." built from the
 // params in the database, a one-table read on the same key columns in the

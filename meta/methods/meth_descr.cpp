@@ -99,10 +99,20 @@ int32_t descr_size(const MethDescr &descr)
     return static_cast<int32_t>(size);
 }
 
+constexpr const char *kSubMethodsTail = "WHERE PARENT_METHOD_ID=&1 ORDER BY SEQU_NO";
+constexpr const char *kFunctionsTail = "WHERE METHOD_ID=&1 ORDER BY CLASS_ID, ORDER_NO";
+
 [[nodiscard]] Rc read_descr(const std::string &key, MethDescr &descr)
 {
+    const std::vector<MetaParam> by_id = {{"ZZ_METHODS", "METHOD_ID", key.c_str()}};
+    // The method, its sub-methods and its functions in one round trip where
+    // the engine can; each read below takes its rows from there.
+    const std::string head_tail = meta_where_of(by_id);
+    meta_read_ahead({{"ZZ_METHODS", head_tail.c_str(), by_id},
+                     {"ZZ_SUBMETHODS", kSubMethodsTail, {{"ZZ_SUBMETHODS", "PARENT_METHOD_ID", key.c_str()}}},
+                     {"ZZ_MTHD_FUNC", kFunctionsTail, {{"ZZ_MTHD_FUNC", "METHOD_ID", key.c_str()}}}});
     MethodsRow head{};
-    Rc rc = meta_read_one("ZZ_METHODS", {{"ZZ_METHODS", "METHOD_ID", key.c_str()}}, sizeof head, &head);
+    Rc rc = meta_read_one("ZZ_METHODS", by_id, sizeof head, &head);
     if (rc == RC_NOT_FOUND)
         return mess_report("E-0111-COMM-METHOD_NOT_FOUND", "Methods", 1, key.c_str());
     if (rc != RC_OK)
@@ -113,8 +123,8 @@ int32_t descr_size(const MethDescr &descr)
     descr.unified = head.UNIFIED;
     std::vector<SubMethodsRow> subs;
     int16_t count = 0;
-    rc = meta_load_rows("ZZ_SUBMETHODS", "WHERE PARENT_METHOD_ID=&1 ORDER BY SEQU_NO",
-                        {{"ZZ_SUBMETHODS", "PARENT_METHOD_ID", key.c_str()}}, subs, count, false);
+    rc = meta_load_rows("ZZ_SUBMETHODS", kSubMethodsTail, {{"ZZ_SUBMETHODS", "PARENT_METHOD_ID", key.c_str()}}, subs,
+                        count, false);
     if (rc == RC_FAILED)
         return RC_FAILED;
     for (const SubMethodsRow &row : subs)
@@ -123,8 +133,8 @@ int32_t descr_size(const MethDescr &descr)
     if (!descr.submethods.empty())
         return RC_OK;
     std::vector<MthdFuncRow> funcs;
-    rc = meta_load_rows("ZZ_MTHD_FUNC", "WHERE METHOD_ID=&1 ORDER BY CLASS_ID, ORDER_NO",
-                        {{"ZZ_MTHD_FUNC", "METHOD_ID", key.c_str()}}, funcs, count, false);
+    rc = meta_load_rows("ZZ_MTHD_FUNC", kFunctionsTail, {{"ZZ_MTHD_FUNC", "METHOD_ID", key.c_str()}}, funcs, count,
+                        false);
     if (rc == RC_FAILED)
         return RC_FAILED;
     for (const MthdFuncRow &row : funcs)

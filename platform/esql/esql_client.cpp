@@ -885,11 +885,20 @@ int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesCo
 
 int32_t esql_read_ahead(const std::vector<std::string> &texts)
 {
+    std::vector<EsqlReadAheadSelect> selects;
+    selects.reserve(texts.size());
+    for (const std::string &text : texts)
+        selects.push_back({text, nullptr});
+    return esql_read_ahead_selects(selects);
+}
+
+int32_t esql_read_ahead_selects(const std::vector<EsqlReadAheadSelect> &selects)
+{
     Client &c = client();
     if (!c.engine)
         return not_connected();
     pause_copy();
-    return after(c.engine->read_ahead(texts));
+    return after(c.engine->read_ahead(selects));
 }
 
 int32_t esql_table_indexes(const char *table, std::vector<EsqlIndexInfo> *indexes)

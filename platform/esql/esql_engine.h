@@ -299,7 +299,9 @@ public:
     // are dropped by any statement that may change something and by the
     // transaction's end, so an open gets the rows a run of its own would
     // have read. An engine without that runs each when it is opened.
-    virtual int32_t read_ahead(const std::vector<std::string> & /*texts*/)
+    // A select with parameters goes ahead with its values: its open takes
+    // the rows only when it binds the same values.
+    virtual int32_t read_ahead(const std::vector<EsqlReadAheadSelect> & /*selects*/)
     {
         esql_set_status(0);
         return 0;

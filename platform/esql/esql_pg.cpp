@@ -75,6 +75,47 @@ void append_real(double value, std::string *out)
     *out += buffer;
 }
 
+// The input values of a select read ahead, as they travel to the server:
+// a text each, or none for a null. An open with the same values binds the
+// same texts (PgPrepared::param_text makes them alike).
+struct AheadValues {
+    std::vector<std::string> texts;
+    std::vector<char> nulls;
+    bool operator==(const AheadValues &) const = default;
+};
+
+int32_t ahead_values(const EsqlSqlda *in, AheadValues *out)
+{
+    out->texts.clear();
+    out->nulls.clear();
+    const int given = in ? in->sqld : 0;
+    for (int i = 0; i < given; ++i) {
+        EsqlValue v;
+        if (int32_t rc = esql_input_value(in->sqlvar[i], &v))
+            return rc;
+        std::string t;
+        switch (v.kind) {
+        case EsqlValue::Null:
+            break;
+        case EsqlValue::Integer: {
+            char buffer[24];
+            const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v.integer);
+            t.assign(buffer, r.ptr);
+            break;
+        }
+        case EsqlValue::Real:
+            append_real(v.real, &t);
+            break;
+        case EsqlValue::Text:
+            t.assign(v.text, v.size);
+            break;
+        }
+        out->nulls.push_back(v.kind == EsqlValue::Null ? 1 : 0);
+        out->texts.push_back(std::move(t));
+    }
+    return 0;
+}
+
 std::string lower(std::string s)
 {
     for (char &c : s)
@@ -271,13 +312,17 @@ public:
     bool pending() const { return pending_; }
     const EsqlTranslation &translation() const { return tr_; }
     // The first run of a statement read ahead (PgEngine::read_ahead), sent
-    // with others: its prepare, its description and its run without
-    // parameters, as send_with_prepare sends them.
-    bool send_first_run(PGconn *conn) const
+    // with others: its prepare, its description and its run with the given
+    // values, as send_with_prepare sends them.
+    bool send_first_run(PGconn *conn, const AheadValues &given) const
     {
+        std::vector<const char *> values;
+        for (size_t i = 0; i < given.texts.size(); ++i)
+            values.push_back(given.nulls[i] ? nullptr : given.texts[i].c_str());
         return PQsendPrepare(conn, name_.c_str(), tr_.text.c_str(), 0, nullptr) == 1 &&
             PQsendDescribePrepared(conn, name_.c_str()) == 1 &&
-            PQsendQueryPrepared(conn, name_.c_str(), 0, nullptr, nullptr, nullptr, 0) == 1;
+            PQsendQueryPrepared(conn, name_.c_str(), static_cast<int>(values.size()),
+                                values.empty() ? nullptr : values.data(), nullptr, nullptr, 0) == 1;
     }
     // What that first run gave: its description and its rows, kept for the
     // statement's next open. Not 0 when the description fails (the
@@ -1231,11 +1276,18 @@ public:
     int32_t prepare_run(const std::string &text, const EsqlSqlda *in, EsqlSqlda *out, bool open,
                         std::unique_ptr<EsqlPrepared> *prepared) override
     {
-        if (!reads_ahead_.empty() && open && (!in || in->sqld == 0))
+        if (!reads_ahead_.empty() && open)
             if (auto it = reads_ahead_.find(text); it != reads_ahead_.end()) {
-                *prepared = std::move(it->second);
+                // Other values than those read with run the select afresh
+                // (its statement, given back, is the one prepared for it).
+                AheadValues bound;
+                const bool same = ahead_values(in, &bound) == 0 && bound == it->second.values;
+                std::unique_ptr<PgPrepared> ahead = std::move(it->second.statement);
                 reads_ahead_.erase(it);
-                return run_prepared(**prepared, in, out, open);
+                if (same) {
+                    *prepared = std::move(ahead);
+                    return run_prepared(**prepared, in, out, open);
+                }
             }
         if (int32_t rc = prepare_text(text, prepared, true, true)) {
             prepared->reset();
@@ -2104,13 +2156,14 @@ public:
 
     // The first runs of the selects in one round trip, in a transaction
     // begun: each text is prepared as prepare_run would prepare it (nothing
-    // is sent for that), then all their prepares, descriptions and runs go
-    // in one pipeline.
-    // A text kept prepared already, or one that is not a plain select
-    // without parameters, is left to its own open. When the pipeline fails
+    // is sent for that), then all their prepares, descriptions and runs,
+    // each with its values, go in one pipeline.
+    // A text kept prepared already, one that is not a plain select, one
+    // whose values do not fit its parameters, and a text given before with
+    // other values are left to their own opens. When the pipeline fails
     // nothing is kept, as if none had been read ahead (a read that failed
     // so in an unchanged transaction rolls it back, as its own run would).
-    int32_t read_ahead(const std::vector<std::string> &texts) override
+    int32_t read_ahead(const std::vector<EsqlReadAheadSelect> &selects) override
     {
         reads_ahead_.clear();
         if (!in_transaction_ && !want_transaction_) {
@@ -2119,9 +2172,13 @@ public:
             esql_set_status(0);
             return 0;
         }
-        std::vector<std::pair<std::string, std::unique_ptr<PgPrepared>>> batch;
-        for (const std::string &text : texts) {
+        std::vector<std::pair<std::string, ReadAhead>> batch;
+        for (const EsqlReadAheadSelect &select : selects) {
+            const std::string &text = select.text;
             if (std::any_of(batch.begin(), batch.end(), [&](const auto &b) { return b.first == text; }))
+                continue;
+            AheadValues values;
+            if (ahead_values(select.in, &values) != 0)
                 continue;
             std::unique_ptr<EsqlPrepared> made;
             if (prepare_text(text, &made, true, true) != 0)
@@ -2130,10 +2187,11 @@ public:
             if (!p || !p->pending())
                 continue; // a kept one gives its statement back
             const EsqlTranslation &tr = p->translation();
-            if (tr.verb != EsqlTranslation::Select || tr.locks || tr.params != 0 || !tr.unique_columns.empty())
+            if (tr.verb != EsqlTranslation::Select || tr.locks || !tr.unique_columns.empty() ||
+                tr.params != static_cast<int>(values.texts.size()))
                 continue;
             made.release();
-            batch.emplace_back(text, std::unique_ptr<PgPrepared>(p));
+            batch.emplace_back(text, ReadAhead{std::unique_ptr<PgPrepared>(p), std::move(values)});
         }
         if (batch.empty()) {
             esql_set_status(0);
@@ -2144,21 +2202,21 @@ public:
         const int32_t rc = run(
             [&] {
                 for (const auto &b : batch)
-                    if (!b.second->send_first_run(conn_))
+                    if (!b.second.statement->send_first_run(conn_, b.second.values))
                         return false;
                 return true;
             },
             static_cast<int>(3 * batch.size()), true, &results, false, false, &answered);
         if (rc != 0) {
             for (size_t i = 0; i < batch.size(); ++i)
-                batch[i].second->ahead_failed(3 * i < answered);
+                batch[i].second.statement->ahead_failed(3 * i < answered);
             if (rc == -908)
                 return rc;
             esql_set_status(0);
             return 0;
         }
         for (size_t i = 0; i < batch.size(); ++i) {
-            PgPrepared &p = *batch[i].second;
+            PgPrepared &p = *batch[i].second.statement;
             if (p.ran_ahead(results.at(3 * i + 1).get(), std::move(results.at(3 * i + 2))) == 0)
                 reads_ahead_.emplace(batch[i].first, std::move(batch[i].second));
         }
@@ -2236,8 +2294,13 @@ private:
     std::vector<std::string> deallocate_;
     uint64_t transaction_serial_ = 1; // counts transactions begun
     PgStatementCache kept_;
-    // Selects run ahead (read_ahead) by their texts, their rows not yet opened.
-    std::unordered_map<std::string, std::unique_ptr<PgPrepared>> reads_ahead_;
+    // Selects run ahead (read_ahead) by their texts, their rows not yet
+    // opened, with the values they ran with.
+    struct ReadAhead {
+        std::unique_ptr<PgPrepared> statement;
+        AheadValues values;
+    };
+    std::unordered_map<std::string, ReadAhead> reads_ahead_;
     uint64_t generation_ = 1; // counts the times the caches were emptied
     bool schema_changed_ = false; // the open transaction changed the schema
     std::string last_state_;      // the SQLSTATE of the last failed call

@@ -29,3 +29,14 @@ int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesCo
 // Status 0 (also when nothing could be read ahead); without a connection,
 // or with one lost, the status that gives.
 int32_t esql_read_ahead(const std::vector<std::string> &texts);
+
+// A select to read ahead with the input values its open will bind (null: it
+// has no parameters). The area is read during the call only.
+struct EsqlReadAheadSelect {
+    std::string text;
+    const EsqlSqlda *in = nullptr;
+};
+// esql_read_ahead for selects that may have parameters: an open hands out the
+// rows read only when its text and every value it binds are those given
+// here; any other open of the text runs its own select.
+int32_t esql_read_ahead_selects(const std::vector<EsqlReadAheadSelect> &selects);

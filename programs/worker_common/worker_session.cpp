@@ -38,10 +38,11 @@ void worker_read_start_metadata(std::initializer_list<const char *> tables,
                                           "SYS_CONFIG",    "CBOM_CONFIG",   "ZZ_UDCDTYPE"};
     described.insert(described.end(), tables.begin(), tables.end());
     FSQL_DescribeTables(described);
-    // The class catalogue and what the log-in reads of it, in one round trip.
-    meta_read_catalogue_ahead();
     std::vector<std::string> structures = {"USERS"};
     structures.insert(structures.end(), classes.begin(), classes.end());
+    // The class catalogue, what the log-in reads of it and the classes'
+    // structures, in one round trip.
+    meta_read_catalogue_ahead(structures);
     // A failed read is reported; the log-in meets it again and fails there.
     (void)meta_read_class_structures(structures);
 }

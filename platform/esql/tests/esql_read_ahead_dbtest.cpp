@@ -35,7 +35,8 @@ protected:
 
     // The rows of an opened text, each as its columns' texts joined by '|';
     // the status of the open when it fails.
-    static std::vector<std::string> rows(const char *text, int columns, int32_t *status = nullptr)
+    static std::vector<std::string> rows(const char *text, int columns, int32_t *status = nullptr,
+                                         const EsqlSqlda *in = nullptr)
     {
         EsqlId *st = esql_lookup("ra_st", ESQL_FOR_STATEMENT);
         EsqlId *cu = esql_lookup("ra_cu", ESQL_FOR_CURSOR);
@@ -43,7 +44,7 @@ protected:
         for (int i = 0; i < columns; ++i)
             out.out_text(12);
         std::vector<std::string> got;
-        const int32_t rc = esql_prepare_open(st, cu, text, nullptr);
+        const int32_t rc = esql_prepare_open(st, cu, text, in);
         if (status)
             *status = rc;
         if (rc != 0)
@@ -88,6 +89,50 @@ TEST_F(EsqlReadAhead, AnOpenGivesTheRowsOfItsOwnRunOnceAndAgainWhenOpenedAgain)
     EXPECT_EQ(esql_execute_immediate("UPDATE ra2 SET w = w + 1"), 0);
     EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{"14"}));
     ASSERT_EQ(esql_commit_work(), 0);
+}
+
+TEST_F(EsqlReadAhead, AnOpenWithTheValuesReadGetsTheirRowsAndOtherValuesRunTheirOwnSelect)
+{
+    const char *const by_k = "SELECT k, v FROM ra1 WHERE k >= ? AND v <> ? ORDER BY k";
+    TestArea two, one, too_few;
+    two.integer(2).text("x");
+    one.integer(1).text("x");
+    too_few.integer(1);
+    struct Case {
+        const char *name;
+        const EsqlSqlda *ahead; // the values read ahead with
+        const EsqlSqlda *open;  // the values of the open
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {"the same values", two.area(), two.area(), {"2|two"}},
+        {"another value", two.area(), one.area(), {"1|one", "2|two"}},
+        {"read with other values than opened", one.area(), two.area(), {"2|two"}},
+        {"an update before the open", two.area(), two.area(), {"2|dos"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(esql_begin_work(), 0);
+        ASSERT_EQ(esql_read_ahead_selects({{by_k, c.ahead}, {kSumOfB, nullptr}}), 0) << esql_ca()->sqlerrm;
+        if (std::string(c.name) == "an update before the open") {
+            ASSERT_EQ(esql_execute_immediate("UPDATE ra1 SET v = 'dos' WHERE k = 2"), 0);
+        }
+        EXPECT_EQ(rows(by_k, 2, nullptr, c.open), c.expected);
+        EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{"12"}));
+        // Opened again, it runs with the values given then.
+        EXPECT_EQ(rows(by_k, 2, nullptr, one.area()), c.expected.size() == 1 && c.expected[0] == "2|dos"
+                      ? (std::vector<std::string>{"1|one", "2|dos"})
+                      : (std::vector<std::string>{"1|one", "2|two"}));
+        ASSERT_EQ(esql_rollback_work(), 0);
+    }
+    // Values that do not fit the text's parameters: nothing goes ahead, and
+    // the open fails as it does without.
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(esql_read_ahead_selects({{by_k, too_few.area()}, {by_k, nullptr}, {kSumOfB, nullptr}}), 0);
+    int32_t status = 0;
+    EXPECT_TRUE(rows(by_k, 2, &status).empty());
+    EXPECT_EQ(status, -254);
+    EXPECT_EQ(rows(by_k, 2, nullptr, two.area()), (std::vector<std::string>{"2|two"}));
+    ASSERT_EQ(esql_rollback_work(), 0);
 }
 
 TEST_F(EsqlReadAhead, AChangeOrATransactionEndBeforeTheOpenIsSeenByIt)
