@@ -1484,7 +1484,7 @@ bool held_by_a_slot(const std::string &text)
 void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects)
 {
     TraceScope trace("FSQL_ReadAheadSelects", TRACE_LEVEL_LIB);
-    if (selects.size() < 2 || !esql_connected())
+    if (selects.size() < 2 || !esql_reads_ahead())
         return;
     struct Made {
         std::string text;

@@ -18,6 +18,10 @@ void FSQL_DescribeTables(const std::vector<std::string> &tables);
 // read ahead runs when it is opened.
 void FSQL_ReadAhead(const std::vector<std::string> &texts);
 
+// Whether the connected engine reads selects ahead at all (a caller need not
+// make the selects for FSQL_ReadAhead where it does not).
+bool FSQL_ReadsAhead();
+
 struct QueryDescrEl;
 
 // A select read ahead by FSQL_ReadAheadSelects: its text with "&k" markers

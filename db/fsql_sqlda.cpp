@@ -768,10 +768,15 @@ void FSQL_DescribeTables(const std::vector<std::string> &tables)
             (void)keep_description(description_key(table.c_str()), cols);
 }
 
+bool FSQL_ReadsAhead()
+{
+    return esql_reads_ahead();
+}
+
 void FSQL_ReadAhead(const std::vector<std::string> &texts)
 {
     TraceScope trace("FSQL_ReadAhead", TRACE_LEVEL_LIB);
-    if (texts.empty() || !esql_connected())
+    if (texts.empty() || !esql_reads_ahead())
         return;
     const int32_t status = esql_read_ahead(texts);
     if (status == -908 || status == -1012)

@@ -181,7 +181,7 @@ std::string meta_where_of(const std::vector<MetaParam> &params)
 
 void meta_read_ahead(const std::vector<MetaTableLoad> &loads)
 {
-    if (meta_local_mode())
+    if (meta_local_mode() || !FSQL_ReadsAhead())
         return;
     std::vector<std::vector<QueryDescrEl>> lists;
     lists.reserve(loads.size()); // the selects point into them

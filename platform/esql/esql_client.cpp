@@ -883,6 +883,12 @@ int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesCo
     return 0;
 }
 
+bool esql_reads_ahead()
+{
+    const Client &c = client();
+    return c.engine && c.engine->reads_ahead();
+}
+
 int32_t esql_read_ahead(const std::vector<std::string> &texts)
 {
     std::vector<EsqlReadAheadSelect> selects;

@@ -301,6 +301,7 @@ public:
     // have read. An engine without that runs each when it is opened.
     // A select with parameters goes ahead with its values: its open takes
     // the rows only when it binds the same values.
+    virtual bool reads_ahead() const { return false; }
     virtual int32_t read_ahead(const std::vector<EsqlReadAheadSelect> & /*selects*/)
     {
         esql_set_status(0);

@@ -2163,6 +2163,7 @@ public:
     // other values are left to their own opens. When the pipeline fails
     // nothing is kept, as if none had been read ahead (a read that failed
     // so in an unchanged transaction rolls it back, as its own run would).
+    bool reads_ahead() const override { return true; }
     int32_t read_ahead(const std::vector<EsqlReadAheadSelect> &selects) override
     {
         reads_ahead_.clear();

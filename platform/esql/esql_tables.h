@@ -30,6 +30,11 @@ int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesCo
 // or with one lost, the status that gives.
 int32_t esql_read_ahead(const std::vector<std::string> &texts);
 
+// Whether the connected engine reads selects ahead at all: where it does
+// not, a caller need not make the selects it would give esql_read_ahead.
+// False without a connection.
+bool esql_reads_ahead();
+
 // A select to read ahead with the input values its open will bind (null: it
 // has no parameters). The area is read during the call only.
 struct EsqlReadAheadSelect {

@@ -68,6 +68,8 @@ protected:
 TEST_F(EsqlReadAhead, AnOpenGivesTheRowsOfItsOwnRunOnceAndAgainWhenOpenedAgain)
 {
     const std::vector<std::string> plain_k = {"1|one", "2|two"}, plain_sum = {"12"};
+    // Only PostgreSQL reads ahead; SQLite callers skip making the selects.
+    EXPECT_EQ(esql_reads_ahead(), db().is_pg());
     ASSERT_EQ(esql_begin_work(), 0);
     ASSERT_EQ(esql_read_ahead({kByK, kSumOfB, kByK}), 0) << esql_ca()->sqlerrm;
     if (db().is_pg()) {
