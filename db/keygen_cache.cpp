@@ -396,13 +396,6 @@ std::shared_ptr<const std::vector<std::string>> shared_service_keys(const std::s
     return g_service_all && !g_service_keys.empty() ? none : nullptr;
 }
 
-const std::vector<std::string> *service_keys(const std::string &cls)
-{
-    const std::shared_ptr<const std::vector<std::string>> keys = shared_service_keys(cls);
-    // The list stays held by the map (or is the static empty one).
-    return keys.get();
-}
-
 void hold_service_keys(const std::string &cls, const std::vector<std::string> &keys)
 {
     if (g_service_keys.empty()) {

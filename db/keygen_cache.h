@@ -60,10 +60,9 @@ void advance(const std::string &mask_id, const std::string &key);
 // the transaction forget them). What was read stays past a commit while the
 // engine can tell that no other connection has committed since the read
 // (and nothing was undone, nor the connection made again); it is checked at
-// the first use in a transaction.
-const std::vector<std::string> *service_keys(const std::string &cls);
-// The same list, shared: it stays as it was handed out when the transaction
-// forgets it later (a list held here is never changed in place).
+// the first use in a transaction. The list is shared: it stays as it was
+// handed out when the transaction forgets it later (a list held here is never
+// changed in place).
 std::shared_ptr<const std::vector<std::string>> shared_service_keys(const std::string &cls);
 void hold_service_keys(const std::string &cls, const std::vector<std::string> &keys);
 // Every class's keys at once (a class not named has none).
