@@ -571,8 +571,8 @@ struct FreeKeys {
 // key_name without trailing blanks); a first key among the free ones needs
 // no look-up. held: as for key_stored.
 [[nodiscard]] Rc next_key(const std::string &cls, const std::string &key_name, const MaskRow &m,
-                          const std::string &base, short major, const FreeKeys &free, bool held, std::string *out,
-                          bool *too_many_existing)
+                          const std::string &base, short major, const FreeKeys &free, bool held,
+                          const MaskFound &found, std::string *out, bool *too_many_existing)
 {
     *too_many_existing = false;
     // Room for a key the mask makes: the usual one's on the stack.
@@ -583,16 +583,16 @@ struct FreeKeys {
     if (m.PRIMARY_SIGN != 1) {
         // A base of blanks only is none.
         std::string from = base.find_first_not_of(" \t") == std::string::npos ? m.CURRENT_KEY : base;
-        if (gen_mask_inst(m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, from.c_str(), m.USER_MAX_MASK,
-                          buf, major) != RC_OK)
+        if (gen_mask_inst(found, m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, from.c_str(),
+                          m.USER_MAX_MASK, buf, major) != RC_OK)
             return RC_FAILED;
         *out = buf;
         return RC_OK;
     }
     std::string current = m.CURRENT_KEY;
     for (int tries = 0; tries < kMaxExisting; ++tries) {
-        if (gen_mask_inst(m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, current.c_str(), m.USER_MAX_MASK,
-                          buf, major) != RC_OK)
+        if (gen_mask_inst(found, m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, current.c_str(),
+                          m.USER_MAX_MASK, buf, major) != RC_OK)
             return RC_FAILED;
         current = buf;
         if (tries == 0 && free.hold(current)) {
@@ -801,10 +801,12 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
     std::string base = base_key != nullptr ? base_key : "";
     std::string generated;
     bool too_many = false;
+    // The mask the check parsed serves the key generation that follows.
+    MaskFound found;
     Rc rc = check_mask_len(static_cast<short>(m.KEY_LENGTH - 1), cls, key_name, m.MASK, m.ALP_MASK, m.MIN_MASK,
-                           m.MAX_MASK, m.CURRENT_KEY);
+                           m.MAX_MASK, m.CURRENT_KEY, &found);
     if (rc == RC_OK)
-        rc = next_key(trimmed_cls, trimmed_key, m, base, major_group, free, is_held, &generated, &too_many);
+        rc = next_key(trimmed_cls, trimmed_key, m, base, major_group, free, is_held, found, &generated, &too_many);
     if (too_many)
         return mess_report("E-1020-MASK-DUPIDENT", "", 1, rtrim(cls).c_str());
     if (rc != RC_OK && rc != RC_FAILED)

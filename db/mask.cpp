@@ -8,6 +8,7 @@
 // numbering the positions get, so position and alphabet meet by number.
 #include "db/mask.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -255,6 +256,7 @@ std::string first_key(const Mask &m)
 // found the definition sound (a failed check is never kept: it reports
 // again every time).
 struct KeptMask {
+    uint64_t serial = 0; // new each time the entry is given to a mask
     short key_buf_len = 0;
     std::string pattern, alp_rule, min_mask, max_mask; // as given
     bool checked = false;
@@ -285,6 +287,7 @@ constexpr size_t kKeptMasks = 8;
 KeptMask g_kept[kKeptMasks];
 size_t g_kept_count = 0;
 size_t g_kept_next = 0; // the entry a new mask replaces once all are used
+uint64_t g_kept_serial = 0;
 
 // kept == given, null as empty.
 bool same_text(const std::string &kept, const char *given)
@@ -315,6 +318,7 @@ KeptMask &keep(short key_buf_len, const char *pattern, const char *alp_rule, con
             k = &g_kept[g_kept_next];
             g_kept_next = (g_kept_next + 1) % kKeptMasks;
         }
+        k->serial = ++g_kept_serial;
         k->key_buf_len = key_buf_len;
         k->pattern = pattern != nullptr ? pattern : "";
         k->alp_rule = alp_rule != nullptr ? alp_rule : "";
@@ -328,6 +332,16 @@ KeptMask &keep(short key_buf_len, const char *pattern, const char *alp_rule, con
     }
     k->checked = k->checked || checked; // the same texts make the same mask
     return *k;
+}
+
+// The entry a handle names, while it still holds the mask it was handed
+// out for; null when stale or empty.
+KeptMask *kept_of(const MaskFound &found, short key_buf_len)
+{
+    for (size_t i = 0; found.entry != nullptr && i < g_kept_count; ++i)
+        if (found.entry == &g_kept[i])
+            return g_kept[i].serial == found.serial && g_kept[i].key_buf_len == key_buf_len ? &g_kept[i] : nullptr;
+    return nullptr;
 }
 
 // The checks of a mask definition that do not involve the current key, in
@@ -609,8 +623,18 @@ short get_major_group_number(const char *full_mask)
 Rc gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,
                  const char *max_mask, const char *current_key, const char *start_key, char *out, short major_group)
 {
+    return gen_mask_inst(MaskFound{}, key_buf_len, pattern, alp_rule, min_mask, max_mask, current_key, start_key, out,
+                         major_group);
+}
+
+Rc gen_mask_inst(const MaskFound &found, short key_buf_len, const char *pattern, const char *alp_rule,
+                 const char *min_mask, const char *max_mask, const char *current_key, const char *start_key, char *out,
+                 short major_group)
+{
     TraceScope trace("gen_mask_inst");
-    KeptMask *kept = find_kept(key_buf_len, pattern, alp_rule, min_mask, max_mask);
+    KeptMask *kept = kept_of(found, key_buf_len);
+    if (kept == nullptr)
+        kept = find_kept(key_buf_len, pattern, alp_rule, min_mask, max_mask);
     if (kept == nullptr) {
         char alp[MASK_FULL_ALP_LEN + 2];
         if (full_alp(alp_rule, alp) != RC_OK)
@@ -659,7 +683,15 @@ Rc S_check_numeric_reqired(const char *cls, const char *key_name, const char *al
 Rc check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern, const char *alp_rule,
                   const char *min_mask, const char *max_mask, const char *current_key)
 {
+    return check_mask_len(key_len, cls, key_name, pattern, alp_rule, min_mask, max_mask, current_key, nullptr);
+}
+
+Rc check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern, const char *alp_rule,
+                  const char *min_mask, const char *max_mask, const char *current_key, MaskFound *found)
+{
     TraceScope trace("check_mask");
+    if (found != nullptr)
+        *found = MaskFound{};
     const short key_buf_len = static_cast<short>(key_len + 1);
     KeptMask *kept = find_kept(key_buf_len, pattern, alp_rule, min_mask, max_mask);
     if (kept == nullptr || !kept->checked) {
@@ -672,7 +704,12 @@ Rc check_mask_len(short key_len, const char *cls, const char *key_name, const ch
     std::string current = rtrim(current_key);
     if (!current.empty() && kept->key_fits(current) != RC_OK)
         return RC_FAILED;
-    return S_check_numeric_reqired(cls, key_name, alp_rule);
+    const Rc rc = S_check_numeric_reqired(cls, key_name, alp_rule);
+    if (rc != RC_OK)
+        return rc;
+    if (found != nullptr)
+        *found = MaskFound{kept, kept->serial};
+    return RC_OK;
 }
 
 Rc check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule, const char *min_mask,

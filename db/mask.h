@@ -25,6 +25,16 @@
 #include "core/result.h"
 
 #include <cstddef>
+#include <cstdint>
+
+// The parsed mask a check found, for the key generation that follows it to
+// use without finding it again by its texts. It names one kept entry as it
+// stood then: once that entry is given to another mask the handle is
+// stale, and the generation finds the mask by its texts as before.
+struct MaskFound {
+    const void *entry = nullptr;
+    uint64_t serial = 0;
+};
 
 inline constexpr int MASK_TEXT_LEN = 60;       // MASK, MIN_MASK, MAX_MASK, CURRENT_KEY
 inline constexpr int MASK_RULE_LEN = 100;      // ALP_MASK
@@ -40,6 +50,11 @@ inline constexpr int MASK_RANGE_MAX = 910;     // characters one range may give
 [[nodiscard]] Rc check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern,
                                 const char *alp_rule, const char *min_mask, const char *max_mask,
                                 const char *current_key);
+// The same, handing out the mask it checked (left empty when the check
+// fails).
+[[nodiscard]] Rc check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern,
+                                const char *alp_rule, const char *min_mask, const char *max_mask,
+                                const char *current_key, MaskFound *found);
 
 // Expands the alphabet rule (blanks ignored) into out (MASK_FULL_ALP_LEN + 1 bytes).
 [[nodiscard]] Rc full_alp(const char *alp_rule, char *out);
@@ -67,5 +82,11 @@ char next_char(char c, char max, char min, const char *group_alp, short *carry);
 [[nodiscard]] Rc gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,
                                const char *max_mask, const char *current_key, const char *start_key, char *out,
                                short major_group);
+// The same for the mask check_mask_len found for these very texts and key
+// buffer length (key_len + 1): the texts are read only when the handle is
+// stale or empty.
+[[nodiscard]] Rc gen_mask_inst(const MaskFound &found, short key_buf_len, const char *pattern,
+                               const char *alp_rule, const char *min_mask, const char *max_mask,
+                               const char *current_key, const char *start_key, char *out, short major_group);
 // The dataset revision is numbered by digits only: its rule must be "0..9".
 [[nodiscard]] Rc S_check_numeric_reqired(const char *cls, const char *key_name, const char *alp_rule);

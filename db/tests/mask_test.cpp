@@ -202,6 +202,37 @@ TEST_F(MaskTest, RepeatedMasksAreCheckedInFull)
     EXPECT_EQ(next("??", "012", "02"), "10");
 }
 
+// The mask a check hands on gives the key the texts give, and once its
+// entry went to other masks the texts are read again.
+TEST_F(MaskTest, CheckedMaskHandedOnGivesTheKeyOfItsTexts)
+{
+    const auto next_with = [](const MaskFound &found, const char *pattern, const char *rule, const char *current) {
+        char out[128] = {};
+        const Rc rc = gen_mask_inst(found, 11, pattern, rule, "", "", current, "", out, 0);
+        return rc == RC_OK ? std::string(out) : "rc" + std::to_string(rc_number(rc));
+    };
+    MaskFound found;
+    ASSERT_EQ(check_mask_len(10, "ITEM", "ITEM_KEY", "B??", "0..9", "", "", "B41", &found), RC_OK);
+    EXPECT_NE(found.entry, nullptr);
+    EXPECT_EQ(next_with(found, "B??", "0..9", "B41"), "B42");
+    EXPECT_EQ(next_with(found, "B??", "0..9", "B41"), next("B??", "0..9", "B41"));
+    // a key of another length is not the handle's mask: too short for it
+    char out[128] = {};
+    EXPECT_NE(gen_mask_inst(found, 3, "B??", "0..9", "", "", "B41", "", out, 0), RC_OK);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-1007-MASK-MASKLONG"});
+    // the handle's entry given to other masks: the texts decide
+    const char *const rules[] = {"0..2", "0..3", "0..4", "0..5", "0..6", "0..7", "0..8", "0..9A", "0..9AB"};
+    for (const char *rule : rules)
+        EXPECT_EQ(next("C?", rule, "C1"), "C2") << rule;
+    EXPECT_EQ(next_with(found, "B??", "0..9", "B41"), "B42");
+    EXPECT_EQ(next_with(found, "B??", "01", "B01"), "B10");
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{});
+    // a failed check hands on nothing
+    EXPECT_NE(check_mask_len(10, "ITEM", "ITEM_KEY", "B??", "0..9", "", "", "C41", &found), RC_OK);
+    EXPECT_EQ(found.entry, nullptr);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"W-1002-MASK-ERRSYMKEY"});
+}
+
 TEST_F(MaskTest, DatasetRevisionNeedsDigits)
 {
     EXPECT_EQ(check("?", "A..Z", "", 2, "", "", "DATASET", "REVISION"), "E-9013-MASK-NOT_NUM");
