@@ -388,6 +388,38 @@ TEST_F(KeygenTest, KeysOfOneTransactionFollowItsCommitRollbackAndSavepoints)
     EXPECT_TRUE(codes().empty());
 }
 
+// The texts of a mask changed by the transaction itself make the next key,
+// with another mask's key drawn in between, and a rollback brings the old
+// texts back.
+TEST_F(KeygenTest, KeysFollowTheMaskTextsAsTheTransactionChangesThem)
+{
+    add_mask("DEF", 1, "A??", "0..9", "A04");
+    add_mask("REV", 1, "?", "0..9", "1", " ", 1, "REV_KEY");
+    commit_all();
+    const auto own = [](const char *text) { ASSERT_EQ(FSQL_exec_immediately(text, nullptr), RC_OK); };
+    const auto draw_rev = [] {
+        char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
+        const Rc rc = SystemGenName("KG_ITEM", "REV_KEY", id, base, key, "", nullptr, 0, 1, 1, -1);
+        return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc_number(rc));
+    };
+    EXPECT_EQ(draw_open(), "A05");
+    own("UPDATE ZZ_MASK SET ALP_MASK = '0..5' WHERE MASK_ID = 'DEF'");
+    EXPECT_EQ(draw_open(), "A10");
+    EXPECT_EQ(draw_rev(), "2");
+    EXPECT_EQ(draw_open(), "A11");
+    // the last position's maximum becomes the key's own digit: it wraps
+    own("UPDATE ZZ_MASK SET MAX_MASK = '  1' WHERE MASK_ID = 'DEF'");
+    EXPECT_EQ(draw_open(), "A20");
+    EXPECT_EQ(draw_open(), "A21");
+    EXPECT_EQ(draw_open(), "A30");
+    (void)trans_rollback();
+    EXPECT_EQ(draw_open(), "A05");
+    EXPECT_EQ(draw_open(), "A06");
+    commit_all();
+    EXPECT_EQ(current_key("DEF"), "A06");
+    EXPECT_TRUE(codes().empty());
+}
+
 TEST_F(KeygenTest, AnotherSessionWaitsForTheMaskFromTheFirstKeyToTheCommit)
 {
     add_mask("DEF", 1, "A??", "0..9", "A04");
