@@ -266,7 +266,30 @@ Rc meta_class_cache_entry(int type, const char *classId, char key[33], void **en
     return RsrcGetAccess(static_cast<short>(type), key, nullptr, entry);
 }
 
-void meta_read_catalogue_ahead(const std::vector<std::string> &classes)
+namespace {
+
+// The select of the class references: every attribute that refers to
+// another class, by class and reference group.
+const MetaSelect &references_select()
+{
+    static const MetaSelect select{
+        "ZZ_CLASS_ATTR",
+        {"CLASS_ID", "ATTR_NAME", "CLASS_REFERENCE", "ATTR_REFERENCE", "ATTR_REF_GROUP", "ATTR_REF_TYPE"},
+        "WHERE CLASS_REFERENCE <> &1 ORDER BY CLASS_ID, ATTR_REF_GROUP"};
+    return select;
+}
+
+constexpr char kNoReference[2] = " ";
+
+} // namespace
+
+Rc meta_read_references()
+{
+    const Rc rc = buffer_ready(g_refs, load_reference_classes);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
+}
+
+void meta_read_catalogue_ahead(const std::vector<std::string> &classes, bool references)
 {
     MetaClassStructuresRead structures;
     std::vector<MetaTableLoad> loads;
@@ -281,6 +304,9 @@ void meta_read_catalogue_ahead(const std::vector<std::string> &classes)
     if (!classes.empty() && !meta_local_mode() && meta_class_structures_read(classes, structures) == RC_OK &&
         !structures.entries.empty())
         loads.push_back({"ZZ_CLASS_ATTR", structures.tail.c_str(), structures.params});
+    if (references && g_refs.count == 0 && !meta_local_mode())
+        loads.push_back({"ZZ_CLASS_ATTR", nullptr, {{"ZZ_CLASS_ATTR", "CLASS_REFERENCE", kNoReference}},
+                         &references_select()});
     meta_read_ahead(loads);
 }
 
@@ -508,14 +534,10 @@ Rc load_reference_classes()
         int16_t ATTR_REF_GROUP;
         int16_t ATTR_REF_TYPE;
     };
-    const char blank[2] = " ";
     std::vector<unsigned char> raw;
     int n = 0;
-    const MetaSelect select{
-        "ZZ_CLASS_ATTR",
-        {"CLASS_ID", "ATTR_NAME", "CLASS_REFERENCE", "ATTR_REFERENCE", "ATTR_REF_GROUP", "ATTR_REF_TYPE"},
-        "WHERE CLASS_REFERENCE <> &1 ORDER BY CLASS_ID, ATTR_REF_GROUP"};
-    const Rc rc = meta_select_all(select, {{"ZZ_CLASS_ATTR", "CLASS_REFERENCE", blank}}, sizeof(RefRow), raw, n);
+    const Rc rc = meta_select_all(references_select(), {{"ZZ_CLASS_ATTR", "CLASS_REFERENCE", kNoReference}},
+                                  sizeof(RefRow), raw, n);
     if (rc != RC_OK)
         return rc;
     std::vector<ClassRefRec> refs;

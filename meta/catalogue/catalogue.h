@@ -59,8 +59,14 @@ bool is_link_for_given_class(const char *linkClassId, const char *classId);
 // for a start that loads them all next in this transaction (meta_read_ahead):
 // each load then takes its rows from there. Nothing is loaded here. The
 // read of the classes' structures that meta_read_class_structures makes
-// next for `classes` goes in the same round trip.
-void meta_read_catalogue_ahead(const std::vector<std::string> &classes = {});
+// next for `classes` goes in the same round trip, and with `references` the
+// read of the class references that meta_read_references makes next.
+void meta_read_catalogue_ahead(const std::vector<std::string> &classes = {}, bool references = false);
+
+// Loads the class references (the attributes that refer to another class),
+// when they are not loaded yet, as the first look-up of one loads them: 1,
+// also when there is none, or the reported failure.
+[[nodiscard]] Rc meta_read_references();
 
 // Frees every buffer of the class metadata and empties every registered
 // resource-cache type, so that everything is read again on demand.

@@ -189,7 +189,9 @@ void meta_read_ahead(const std::vector<MetaTableLoad> &loads)
     for (const MetaTableLoad &load : loads)
         if (load.table && fsql::valid_identifier(load.table) && FSQL_TableExists(load.table) == RC_OK) {
             lists.push_back(value_list(load.params));
-            selects.push_back({select_all_text(load.table, load.tail), lists.back().data()});
+            selects.push_back({load.select != nullptr ? meta_select_text(*load.select)
+                                                      : select_all_text(load.table, load.tail),
+                               lists.back().data()});
         }
     FSQL_ReadAheadSelects(selects); // a read not made ahead is made when its load runs
 }
@@ -217,6 +219,17 @@ Rc meta_read_one(const char *table, const std::vector<MetaParam> &params, std::s
     return failed(rc);
 }
 
+std::string meta_select_text(const MetaSelect &select)
+{
+    std::string text = select.distinct ? "SELECT DISTINCT " : "SELECT ";
+    if (select.columns.empty())
+        text += "*";
+    for (std::size_t i = 0; i < select.columns.size(); ++i)
+        text += (i ? "," : "") + select.columns[i];
+    text += std::string(" FROM ") + select.table + " " + (select.tail ? select.tail : "");
+    return text;
+}
+
 Rc meta_select_all(const MetaSelect &select, const std::vector<MetaParam> &params, std::size_t rowLen,
                    std::vector<unsigned char> &rows, int &count)
 {
@@ -231,18 +244,15 @@ Rc meta_select_all(const MetaSelect &select, const std::vector<MetaParam> &param
     // The select list tells the SQL layer the layout of the fetched rows.
     std::vector<SelListEl> sel(std::max<std::size_t>(select.columns.size(), 1) + 1);
     std::memset(sel.data(), 0, sel.size() * sizeof(SelListEl));
-    std::string text = select.distinct ? "SELECT DISTINCT " : "SELECT ";
     if (select.columns.empty()) {
         mcat::copy(sel[0].table, sizeof sel[0].table, select.table);
         mcat::copy(sel[0].column, sizeof sel[0].column, "*");
-        text += "*";
     }
     for (std::size_t i = 0; i < select.columns.size(); ++i) {
         mcat::copy(sel[i].table, sizeof sel[i].table, select.table);
         mcat::copy(sel[i].column, sizeof sel[i].column, select.columns[i]);
-        text += (i ? "," : "") + select.columns[i];
     }
-    text += std::string(" FROM ") + select.table + " " + (select.tail ? select.tail : "");
+    const std::string text = meta_select_text(select);
     ++g_reads;
     std::vector<QueryDescrEl> list = value_list(params);
     SqlCursor *cursor = nullptr;

@@ -59,12 +59,16 @@ template <class Row>
     return rc;
 }
 
+struct MetaSelect;
+
 // A load by load_table_into_buffer: the table, the tail and its params (none
-// for a whole table).
+// for a whole table); or, with `select`, the select of meta_select_all with
+// the params (table and tail are then the select's).
 struct MetaTableLoad {
     const char *table;
     const char *tail;
     std::vector<MetaParam> params = {};
+    const MetaSelect *select = nullptr;
 };
 
 // Reads ahead, in one round trip where the engine can, the rows of loads that
@@ -94,6 +98,9 @@ struct MetaSelect {
     const char *tail = "";
     bool distinct = false;
 };
+
+// The text meta_select_all runs for the select.
+std::string meta_select_text(const MetaSelect &select);
 
 // Runs a select in the database (never the local tables) through a cursor that
 // leaves the transaction state alone and appends every row (rowLen bytes,

@@ -194,11 +194,10 @@ public:
     }
     // The engine's local clock "YYYY-MM-DD HH:MM:SS" (CURRENT YEAR TO
     // SECOND), asked of the server; 0 or the statement's status.
+    // Prepared in its run's round trip where the engine can.
     virtual int32_t clock(std::string *text)
     {
         std::unique_ptr<EsqlPrepared> prepared;
-        if (int32_t rc = prepare("SELECT CURRENT YEAR TO SECOND", &prepared))
-            return rc;
         char value[32] = "";
         int16_t ind = 0;
         EsqlVar var{};
@@ -208,7 +207,7 @@ public:
         var.sqlind = &ind;
         var.sqlname = const_cast<char *>("NOW");
         EsqlSqlda out{1, &var};
-        if (int32_t rc = prepared->execute(nullptr, &out))
+        if (int32_t rc = prepare_run("SELECT CURRENT YEAR TO SECOND", nullptr, &out, false, &prepared))
             return rc;
         *text = ind < 0 ? std::string() : std::string(value);
         text->erase(text->find_last_not_of(' ') + 1); // CHAR comes back padded

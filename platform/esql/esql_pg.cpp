@@ -438,8 +438,15 @@ public:
     // (a rollback to a savepoint).
     // `answered`, when given, counts on failure the commands that succeeded
     // before the first that did not, whose results `results` then holds.
+    // `unguarded`, when given, sends the first `unguarded_commands` of the
+    // `commands` ahead of the statement's savepoint, as a round trip of
+    // their own before it would (a write's prepare in a transaction that has
+    // changed nothing yet): when one of them fails, the transaction is
+    // rolled back as that round trip's failure rolls it back; their results
+    // come first in `results`.
     int32_t run(const std::function<bool()> &send, int commands, bool read_only, std::vector<Result> *results,
-                bool bare = false, bool even_aborted = false, size_t *answered = nullptr)
+                bool bare = false, bool even_aborted = false, size_t *answered = nullptr,
+                const std::function<bool()> *unguarded = nullptr, int unguarded_commands = 0)
     {
         results->clear();
         last_state_.clear();
@@ -461,7 +468,11 @@ public:
         if (ahead_status_ != 0 && !even_aborted)
             return esql_set_error(-239, ahead_message_);
         const bool begin_now = want_transaction_ && !in_transaction_;
-        const bool guard = !bare && in_transaction_ && (dirty_ || !read_only);
+        if (!unguarded)
+            unguarded_commands = 0;
+        // With commands sent unguarded first, the transaction is begun by
+        // the time the statement runs, as after a round trip of their own.
+        const bool guard = !bare && (in_transaction_ || (begin_now && unguarded)) && (dirty_ || !read_only);
         auto simple = [this](const char *sql) {
             return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         };
@@ -493,6 +504,15 @@ public:
                 settings_to_restore_ = true;
         }
         const size_t settings_end = before;
+        // The commands sent unguarded are counted with those before the
+        // statement's own; position(k) finds statement command k.
+        const size_t unguarded_at = before;
+        const size_t first_unguarded = static_cast<size_t>(unguarded_commands);
+        if (unguarded) {
+            queued = queued && (*unguarded)();
+            before += first_unguarded;
+        }
+        auto position = [&](size_t k) { return k < first_unguarded ? unguarded_at + k : before + k - first_unguarded; };
         // The statement's savepoint is set and released by two statements
         // prepared on the connection in the first pipeline that needs them,
         // so that the server parses neither again. (Prepared statements
@@ -508,7 +528,9 @@ public:
         auto prepared = [this](const char *name) {
             return PQsendQueryPrepared(conn_, name, 0, nullptr, nullptr, nullptr, 0) == 1;
         };
+        size_t guard_set_at = 0;
         if (guard) {
+            guard_set_at = before;
             queued = queued && prepared(kGuardSet);
             ++before;
         }
@@ -564,26 +586,43 @@ public:
             unsent_settings_.clear();
         // The first failure decides.
         const PGresult *failed = nullptr;
+        size_t failed_at = got.size();
         for (size_t i = 0; i < got.size(); ++i)
             if (!result_ok(got[i].get())) {
                 failed = got[i].get();
+                failed_at = i;
                 break;
             }
-        if (failed || !queued || got.size() < before + after + static_cast<size_t>(commands)) {
+        const size_t own = static_cast<size_t>(commands) - first_unguarded; // the statement's commands after `before`
+        if (failed || !queued || got.size() < before + after + own) {
             if (answered) {
-                const size_t end = std::min(got.size(), before + static_cast<size_t>(commands));
-                for (size_t i = before; i < end && result_ok(got[i].get()); ++i)
+                for (size_t k = 0; k < static_cast<size_t>(commands); ++k) {
+                    const size_t i = position(k);
+                    if (i >= got.size() || !result_ok(got[i].get()))
+                        break;
                     results->push_back(std::move(got[i]));
+                }
                 *answered = results->size();
             }
+            // A failure ahead of the savepoint (what was sent unguarded) ends
+            // the transaction, as it does in a round trip of its own, whose
+            // commands only read.
+            const bool savepoint_set = guard && (!unguarded || (failed != nullptr && failed_at > guard_set_at));
             int32_t status = status_of_result(conn_, failed);
             if (status == -908)
                 return connection_lost();
             const char *state = failed ? PQresultErrorField(failed, PG_DIAG_SQLSTATE) : nullptr;
             last_state_ = state ? state : "";
             std::string message = esql_ca()->sqlerrm;
-            if (guard) {
+            if (savepoint_set) {
                 Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
+                if (begin_now) {
+                    // Begun by what went unguarded, the transaction stays.
+                    in_transaction_ = true;
+                    ++transaction_serial_;
+                    if (carry_settings)
+                        dirty_ = true;
+                }
             } else if (begin_now || in_transaction_) {
                 Result r(PQexec(conn_, "ROLLBACK"));
                 in_transaction_ = false;
@@ -591,7 +630,7 @@ public:
                 ahead_on_ = false;
                 savepoints_.clear();
                 restore_settings();
-                if (!read_only)
+                if (!read_only && !unguarded)
                     forget_catalog();
                 schema_rolled_back();
             }
@@ -607,6 +646,8 @@ public:
             dirty_ = true;
         if (carry_settings)
             unsent_settings_.clear();
+        for (size_t k = 0; k < first_unguarded; ++k)
+            results->push_back(std::move(got[unguarded_at + k]));
         for (size_t i = before; i + after < got.size(); ++i)
             results->push_back(std::move(got[i]));
         return 0;
@@ -1261,6 +1302,9 @@ public:
     // description (whether an integer column is a serial) could fail after
     // a run that changed rows. Not while inserts are sent ahead or a bulk
     // load streams.
+    // A write in a transaction that has changed nothing yet, or that its
+    // run begins, has its prepare sent ahead of the run's savepoint
+    // (prepares_apart), as a prepare of its own would go.
     bool may_prepare_with_run(const EsqlTranslation &tr) const
     {
         if (ahead_on_ || ahead_pending_ > 0 || ahead_status_ != 0 || copy_.active)
@@ -1269,7 +1313,16 @@ public:
             return !tr.locks;
         const bool no_columns = tr.verb == EsqlTranslation::Update || tr.verb == EsqlTranslation::Delete ||
             (tr.verb == EsqlTranslation::Insert && tr.serial_column.empty());
-        return no_columns && (in_transaction_ ? dirty_ : !want_transaction_);
+        return no_columns;
+    }
+
+    // Whether a statement's prepare, sent with its first run, goes ahead of
+    // the run's savepoint: a write where a prepare of its own would run
+    // unguarded (nothing changed in the transaction yet, or none begun
+    // while one is wanted) and its run guarded.
+    bool prepares_apart(bool read_only) const
+    {
+        return !read_only && want_transaction_ && !(in_transaction_ && dirty_);
     }
 
     // Prepares the statement and runs it in one round trip where it may.
@@ -2593,13 +2646,28 @@ int32_t PgPrepared::send_with_prepare(const char *const *values, int given, bool
     } const call{engine->conn(), name_.c_str(), tr_.text.c_str(), given, values};
     std::vector<Result> &results = results_;
     size_t answered = 0;
-    const int32_t rc = engine->run(
-        [&call] {
+    int32_t rc = 0;
+    if (engine->prepares_apart(read_only)) {
+        // A write whose prepare alone would go unguarded: it still does, in
+        // the same round trip, ahead of the run's savepoint.
+        const std::function<bool()> prepare = [&call] {
             return PQsendPrepare(call.conn, call.name, call.text, 0, nullptr) == 1 &&
-                PQsendDescribePrepared(call.conn, call.name) == 1 &&
-                PQsendQueryPrepared(call.conn, call.name, call.given, call.values, nullptr, nullptr, 0) == 1;
-        },
-        3, read_only, &results, false, false, &answered);
+                PQsendDescribePrepared(call.conn, call.name) == 1;
+        };
+        rc = engine->run(
+            [&call] {
+                return PQsendQueryPrepared(call.conn, call.name, call.given, call.values, nullptr, nullptr, 0) == 1;
+            },
+            3, read_only, &results, false, false, &answered, &prepare, 2);
+    } else {
+        rc = engine->run(
+            [&call] {
+                return PQsendPrepare(call.conn, call.name, call.text, 0, nullptr) == 1 &&
+                    PQsendDescribePrepared(call.conn, call.name) == 1 &&
+                    PQsendQueryPrepared(call.conn, call.name, call.given, call.values, nullptr, nullptr, 0) == 1;
+            },
+            3, read_only, &results, false, false, &answered);
+    }
     if (rc != 0 && answered < 2) {
         prepare_went_wrong(answered == 1);
         results.clear();

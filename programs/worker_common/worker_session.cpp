@@ -40,11 +40,14 @@ void worker_read_start_metadata(std::initializer_list<const char *> tables,
     FSQL_DescribeTables(described);
     std::vector<std::string> structures = {"USERS"};
     structures.insert(structures.end(), classes.begin(), classes.end());
-    // The class catalogue, what the log-in reads of it and the classes'
-    // structures, in one round trip.
-    meta_read_catalogue_ahead(structures);
-    // A failed read is reported; the log-in meets it again and fails there.
+    // The class catalogue, what the log-in reads of it, the classes'
+    // structures and the class references (every worker's update of its
+    // packet checks them), in one round trip.
+    meta_read_catalogue_ahead(structures, true);
+    // A failed read is reported; the log-in or the update meets it again
+    // and fails there.
     (void)meta_read_class_structures(structures);
+    (void)meta_read_references();
 }
 
 extern "C" {

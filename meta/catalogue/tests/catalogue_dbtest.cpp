@@ -624,3 +624,42 @@ TEST_F(MetaDb, TheCatalogueReadAheadGivesTheAnswersOfItsLoadsEachReadOnce)
     meta_read_catalogue_ahead();
     EXPECT_EQ(plain, snapshot());
 }
+
+TEST_F(MetaDb, TheClassReferencesReadWithTheCatalogueAreThoseTheirFirstLookUpLoads)
+{
+    const std::string plain = snapshot();
+    ASSERT_TRUE(codes().empty());
+    free_buffers();
+    ASSERT_EQ(RC_OK, trans_disconnect());
+    ASSERT_EQ(RC_OK, trans_connect(("@" + db_->name()).c_str())) << esql_ca()->sqlerrm;
+    meta_read_catalogue_ahead({"ITEM"}, true);
+    ASSERT_EQ(RC_OK, meta_read_class_structures({"ITEM"}));
+    ASSERT_EQ(RC_OK, meta_read_references());
+    const long loaded = meta_read_counter();
+    ClassRefRec *refs = nullptr;
+    int16_t n = 0;
+    ASSERT_EQ(RC_OK, referenced_classes("ITEM_DOC", &refs, &n));
+    EXPECT_EQ(loaded, meta_read_counter()) << "the look-up read the references again";
+    EXPECT_EQ(plain, snapshot());
+    EXPECT_TRUE(codes().empty());
+    if (std::string(esql_engine_name()) == "pg") {
+        // The load took the rows read ahead: its text is on the server once.
+        int32_t count = 0;
+        int16_t ind = 0;
+        EsqlVar var{};
+        var.sqltype = ESQL_INT;
+        var.sqllen = 4;
+        var.sqldata = reinterpret_cast<char *>(&count);
+        var.sqlind = &ind;
+        EsqlSqlda out{1, &var};
+        ASSERT_EQ(esql_execute_text("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                                    "'SELECT CLASS_ID,ATTR_NAME,CLASS_REFERENCE%'",
+                                    nullptr, &out),
+                  0)
+            << esql_ca()->sqlerrm;
+        EXPECT_EQ(count, 1);
+    }
+    // Loaded already: nothing more is read.
+    EXPECT_EQ(RC_OK, meta_read_references());
+    EXPECT_EQ(plain, snapshot());
+}

@@ -5,6 +5,7 @@
 // prepared with its columns, as the calls one by one leave them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,53 @@ TEST_F(EsqlPrepareRun, ACursorOpenedWithItsPrepareReadsItsRowsAndKeepsItsStateme
     EXPECT_EQ(sum(), 110 + 200 + 331) << "the failed select undid the transaction's update";
     esql_free(cu);
     esql_free(st);
+}
+
+// A write new to the connection, first to change anything in its
+// transaction (just begun, or after a read), is prepared with its run: its
+// success and each failure leave the rows and the transaction as the calls
+// one by one leave them, and as a write run again leaves them.
+TEST_F(EsqlPrepareRun, AFirstWriteOfItsTransactionLeavesItAsThePlainCallsDo)
+{
+    struct Case {
+        const char *text; // %d: the round, so that each text is new to the connection
+        int32_t status;
+        int32_t change; // what the write adds to sum() once committed
+    } const cases[] = {
+        {"UPDATE r1 SET v = v + 1 WHERE k = 2 AND %d > 0", 0, 1},
+        {"UPDATE r1 SET v = v + 1 WHERE k = -%d", 100, 0},
+        {"UPDATE r1 SET k = 1 WHERE k = 2 AND %d > 0", -239, 0},
+        {"INSERT INTO r1 (k, v) VALUES (1, %d)", -239, 0},
+        {"UPDATE r1 SET nosuch = %d WHERE k = 2", -217, 0},
+        {"DELETE FROM no_such_table WHERE k = %d", -206, 0},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        for (const bool after_read : {false, true}) {
+            for (const bool fresh : {true, false}) {
+                SCOPED_TRACE(std::string(c.text) + (after_read ? ", after a read" : ", first") +
+                             (fresh ? ", new" : ", run before"));
+                char text[128];
+                std::snprintf(text, sizeof text, c.text, ++round);
+                if (!fresh) {
+                    // Once in a transaction rolled back: the text is known to the connection.
+                    ASSERT_EQ(esql_begin_work(), 0);
+                    (void)esql_execute_immediate(text);
+                    ASSERT_EQ(esql_rollback_work(), 0);
+                }
+                const int32_t before = sum();
+                ASSERT_EQ(esql_begin_work(), 0);
+                if (after_read) {
+                    EXPECT_EQ(sum(), before);
+                }
+                EXPECT_EQ(esql_execute_immediate(text), c.status) << esql_ca()->sqlerrm;
+                // The transaction goes on: a later change commits with it.
+                EXPECT_EQ(esql_execute_immediate("UPDATE r1 SET v = v + 1000 WHERE k = 1"), 0) << esql_ca()->sqlerrm;
+                ASSERT_EQ(esql_commit_work(), 0);
+                EXPECT_EQ(sum(), before + c.change + 1000);
+            }
+        }
+    }
 }
 
 } // namespace

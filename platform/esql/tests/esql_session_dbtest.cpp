@@ -108,6 +108,21 @@ TEST_F(EsqlSession, ALockWaitHoldsWhateverBecomesOfTheStatementAfterIt)
              fails("INSERT INTO s1 VALUES (1 / 0, 0)")();
              EXPECT_EQ(esql_rollback_work(), 0);
          }},
+        // A write new to the connection goes with its prepare.
+        {"a new write failing as it runs, first in its transaction", true, false,
+         fails("UPDATE s1 SET v = 1 / (v - v) WHERE k = 1")},
+        {"a new write the server cannot prepare, first in its transaction", true, false,
+         fails("UPDATE s1 SET nosuch = 1")},
+        {"a new write failing as it runs after a read", true, false,
+         [fails] {
+             EXPECT_EQ(esql_execute_immediate("SELECT v FROM s1 WHERE k = 1"), 0);
+             fails("UPDATE s1 SET v = 2 / (v - v) WHERE k = 1")();
+         }},
+        {"a new write the server cannot prepare after a read", true, false,
+         [fails] {
+             EXPECT_EQ(esql_execute_immediate("SELECT v FROM s1 WHERE k = 1"), 0);
+             fails("UPDATE s1 SET nosuch = 2")();
+         }},
         {"a commit before any statement", true, false, [] { EXPECT_EQ(esql_commit_work(), 0); }},
         {"a rollback before any statement", true, true, [] { EXPECT_EQ(esql_rollback_work(), 0); }},
         {"a savepoint set after it and rolled back to", true, false,
