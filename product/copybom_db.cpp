@@ -546,8 +546,7 @@ Rc select_for_keys(const std::string &head, const std::string &tail, const char 
         before_in.empty() ? "" : before_in + "= ANY(CAST((SELECT CAST(&1 AS bpchar ARRAY)) AS bpchar ARRAY))" + tail;
     for (size_t at = 0; at < keys.size(); at += width) {
         std::vector<Bind> binds;
-        std::optional<Bind> array =
-            array_text.empty() ? std::nullopt : keys_as_array(table, column, keys, at, width);
+        std::optional<Bind> array = array_text.empty() ? std::nullopt : keys_as_array(table, column, keys, at, width);
         const bool as_array = array.has_value();
         if (as_array)
             binds.push_back(std::move(*array));

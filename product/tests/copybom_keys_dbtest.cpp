@@ -23,8 +23,8 @@ using cbom::Row;
 // Parents of ITEM_PS_DEF rows; each has two rows, ZZ_ID descending within
 // the seed so that the select's order is its own, not the seed's.
 const std::vector<std::string> kParents = {
-    "A",     "B B",   "q\"uote", "back\\slash", "com,ma", "{br}", "pct%", "\xc3\x84rger",
-    "x\\\"", "NULL",  "'sq'",    std::string(38, 'L'),
+    "A",    "B B",  "q\"uote", "back\\slash",        "com,ma", "{br}", "pct%", "\xc3\x84rger", "x\\\"",
+    "NULL", "'sq'", " lead",   std::string(38, 'L'),
 };
 
 class CopyBomKeys : public objtest::SeededDb {
@@ -38,12 +38,13 @@ protected:
         int id = 900;
         for (const std::string &p : kParents)
             for (const char *find : {"0010", "0020"})
-                rows.push_back(testrows::insert_row("ITEM_PS_DEF", {{"ZZ_ID", std::to_string(id--)},
-                                                                    {"DB_ZZ_ID", "1"},
-                                                                    {"PARENT_ITEM", p},
-                                                                    {"PARENT_REVISION", "A"},
-                                                                    {"CHILD_ITEM", "C"},
-                                                                    {"FIND_NO", find}}));
+                rows.push_back(testrows::insert_row("ITEM_PS_DEF",
+                                                    {{"ZZ_ID", std::to_string(id--)},
+                                                     {"DB_ZZ_ID", "1"},
+                                                     {"PARENT_ITEM", p},
+                                                     {"PARENT_REVISION", "A"},
+                                                     {"CHILD_ITEM", "C"},
+                                                     {"FIND_NO", find}}));
         seed(rows);
     }
 
