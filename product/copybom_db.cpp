@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <strings.h>
 #include <unordered_map>
 
 #include "core/result.h"
@@ -24,6 +26,7 @@
 #include "db/fsql_sqlda.h"
 #include "db/objins.h"
 #include "db/schema_catalog.h"
+#include "platform/esql/esql.h"
 #include "product/tree_util.h"
 
 namespace cbom {
@@ -465,6 +468,61 @@ Rc select_views_for_keys(const std::string &head, const std::string &tail, const
 
 namespace {
 
+// Whether the schema makes the column fixed text (CHAR), whose values
+// compare ignoring trailing blanks as the array's elements do.
+bool fixed_text_column(const char *table, const char *column)
+{
+    if (const SchemaTable *t = SCHEMA_FindTable(table))
+        for (const SchemaColumn &c : t->columns)
+            if (strcasecmp(c.name, column) == 0)
+                return c.type == SchemaType::Char;
+    return false;
+}
+
+// The keys as one PostgreSQL array text of the column's fixed text type,
+// each as a value bound to the column would reach the server: cut at its
+// end (a terminator included) and fitted to the column's width. None when
+// the column is not fixed text or the text would not fit a value.
+std::optional<Bind> keys_as_array(const char *table, const char *column, const std::vector<std::string> &keys,
+                                  size_t from, size_t width)
+{
+    short type = 0, length = 0;
+    if (get_db_attribute_type(table, column, &type, &length) != RC_OK || type != KDT_STR_TYPE || length <= 0 ||
+        !fixed_text_column(table, column))
+        return std::nullopt;
+    std::string text = "{";
+    for (size_t i = 0; i < width; ++i) {
+        const char *key = keys[std::min(from + i, keys.size() - 1)].c_str();
+        const int n = utf8_fit(key, length);
+        text += i ? ",\"" : "\"";
+        for (int c = 0; c < n; ++c) {
+            if (key[c] == '"' || key[c] == '\\')
+                text += '\\';
+            text += key[c];
+        }
+        text += '"';
+    }
+    text += '}';
+    // A constant text value of its own length: nothing padded, nothing cut.
+    constexpr size_t kLongestConstant = 32766;
+    if (text.size() > kLongestConstant)
+        return std::nullopt;
+    return text_bind(FSQL_CONST_NAME, ("C" + std::to_string(text.size())).c_str(), text);
+}
+
+// The head of a key-list select without its closing "IN " (empty when it
+// does not end so).
+std::string head_before_in(const std::string &head)
+{
+    if (head.size() < 3)
+        return "";
+    const std::string end = head.substr(head.size() - 3);
+    if (std::toupper(static_cast<unsigned char>(end[0])) != 'I' ||
+        std::toupper(static_cast<unsigned char>(end[1])) != 'N' || end[2] != ' ')
+        return "";
+    return head.substr(0, head.size() - 3);
+}
+
 Rc select_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
                    const std::vector<std::string> &keys, KeptRows *keep, std::vector<Row> &rows, size_t chunk)
 {
@@ -476,12 +534,27 @@ Rc select_for_keys(const std::string &head, const std::string &tail, const char 
     for (size_t i = 0; i < width; ++i)
         text += (i ? ", &" : "&") + std::to_string(i + 1);
     text += ")" + tail;
+    // On PostgreSQL a chunk's keys go as one array value, which the server
+    // reads in a sub-select of its own: it then plans the statement without
+    // looking at the keys, so it soon runs every chunk by the plan it keeps.
+    // (A list of markers, or the array itself, is planned afresh at every
+    // run, key by key against the column's statistics: the plan for the
+    // values given always looks cheaper than one for any values.) The
+    // chunks, their keys and so their rows are the same.
+    const std::string before_in = std::strcmp(esql_engine_name(), "pg") == 0 ? head_before_in(head) : "";
+    const std::string array_text =
+        before_in.empty() ? "" : before_in + "= ANY(CAST((SELECT CAST(&1 AS bpchar ARRAY)) AS bpchar ARRAY))" + tail;
     for (size_t at = 0; at < keys.size(); at += width) {
         std::vector<Bind> binds;
-        for (size_t i = 0; i < width; ++i)
-            binds.push_back(text_bind(table, column, keys[std::min(at + i, keys.size() - 1)]));
+        std::optional<Bind> array = array_text.empty() ? std::nullopt : keys_as_array(table, column, keys, at, width);
+        const bool as_array = array.has_value();
+        if (as_array)
+            binds.push_back(std::move(*array));
+        else
+            for (size_t i = 0; i < width; ++i)
+                binds.push_back(text_bind(table, column, keys[std::min(at + i, keys.size() - 1)]));
         std::vector<Row> chunk;
-        const Rc rc = select_into(text, binds, keep, chunk);
+        const Rc rc = select_into(as_array ? array_text : text, binds, keep, chunk);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         for (Row &r : chunk)

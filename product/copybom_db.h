@@ -60,7 +60,10 @@ Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vec
 // The rows of a select for many keys of one column, a chunk of keys per
 // select: head + "(&1, &2, ...)" + tail, the markers bound to the keys as
 // values of table.column (a short last chunk repeats its last key, so that
-// every chunk runs one and the same text). Rows of all chunks, in the order
+// every chunk runs one and the same text). On PostgreSQL, for a head ending
+// in "IN " and a fixed text column, a chunk's keys go instead as one array
+// value, as the markers would bind them (cut to the column's width), which
+// the server plans once for every chunk. Rows of all chunks, in the order
 // of the chunks; chunk keys a select. 1 rows read, 5 none, else the
 // select's code.
 constexpr size_t kKeysChunk = 100;
