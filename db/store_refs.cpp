@@ -2,6 +2,7 @@
 #include "db/store_refs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -405,6 +406,89 @@ bool present_key(const char *cls, const MDscEl *key, std::string *out)
     return true;
 }
 
+// Besides, the objects reference checks found inside the pending
+// transaction, by the columns their keys name: known again while no row was
+// removed and no update set one of those columns (esql_removal_mark), other
+// rows' and other columns' updates in between notwithstanding. The schema
+// has no triggers or cascades, so an update changes only the columns it
+// sets. Keyed by the columns' names.
+struct PresentByColumns {
+    uint64_t mark = 0;
+    std::vector<std::string> columns;
+    std::unordered_set<std::string> keys;
+};
+
+struct PresentByColumnsAll {
+    std::unordered_map<std::string, PresentByColumns> by_columns;
+    std::size_t size = 0;
+} g_present_columns;
+
+// The columns the key's elements name as a statement names them, upper-case
+// and joined into *joined; false when one is not a plain name.
+bool key_columns(const MDscEl *key, std::vector<std::string> *columns, std::string *joined)
+{
+    columns->clear();
+    joined->clear();
+    for (short i = 0; key[i].name; ++i) {
+        const char *name = key[i].name;
+        if (const char *colon = std::strrchr(name, ':'))
+            name = colon + 1;
+        std::string column;
+        for (const char *p = name; *p != '\0'; ++p) {
+            const unsigned char ch = static_cast<unsigned char>(*p);
+            if (!(std::isalnum(ch) || ch == '_'))
+                return false;
+            column += static_cast<char>(std::toupper(ch));
+        }
+        if (column.empty() || std::isdigit(static_cast<unsigned char>(column[0])))
+            return false;
+        *joined += column;
+        *joined += '\x1e';
+        columns->push_back(std::move(column));
+    }
+    return !columns->empty();
+}
+
+void note_present_by_columns(const MDscEl *key, std::string &&k)
+{
+    if (FSQL_GetTransState() != TRANS_CHANGES)
+        return;
+    static std::vector<std::string> columns;
+    static std::string joined;
+    if (!key_columns(key, &columns, &joined))
+        return;
+    PresentByColumnsAll &all = g_present_columns;
+    if (all.size >= (insert_run_open() ? kMaxPresentInRun : kMaxPresent)) {
+        all.by_columns.clear();
+        all.size = 0;
+    }
+    PresentByColumns &group = all.by_columns[joined];
+    const uint64_t mark = esql_removal_mark(columns);
+    if (group.mark != mark || group.columns.empty()) {
+        all.size -= group.keys.size();
+        group.keys.clear();
+        group.columns = columns;
+        group.mark = mark;
+    }
+    if (group.keys.insert(std::move(k)).second)
+        ++all.size;
+}
+
+bool known_present_by_columns(const char *cls, const MDscEl *key)
+{
+    if (g_present_columns.by_columns.empty() || key == nullptr || key[0].name == nullptr)
+        return false;
+    static std::vector<std::string> columns;
+    static std::string joined, k;
+    if (!key_columns(key, &columns, &joined))
+        return false;
+    const auto it = g_present_columns.by_columns.find(joined);
+    if (it == g_present_columns.by_columns.end() || it->second.keys.empty() ||
+        it->second.mark != esql_removal_mark(it->second.columns))
+        return false;
+    return present_key(cls, key, &k) && it->second.keys.count(k) != 0;
+}
+
 } // namespace
 
 void note_present(const char *cls, const MDscEl *key)
@@ -418,7 +502,8 @@ void note_present(const char *cls, const MDscEl *key)
         g_last_present.valid = false;
         g_present.removals = esql_removal_count();
     }
-    g_present.keys.insert(std::move(k));
+    g_present.keys.insert(k);
+    note_present_by_columns(key, std::move(k));
 }
 
 namespace {
@@ -485,6 +570,8 @@ bool known_present(const char *cls, const MDscEl *key)
         static std::string k;
         known = present_key(cls, key, &k) && g_present.keys.count(k) != 0;
     }
+    if (!known)
+        known = known_present_by_columns(cls, key);
     if (known)
         note_asked(cls, key);
     return known;

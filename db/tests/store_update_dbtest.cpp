@@ -2,8 +2,12 @@
 // referenced keys refused or cascaded, subclasses and the transaction.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/result.h"
+#include "db/objdel.h"
 #include "db/objupd.h"
+#include "db/store_refs.h"
 #include "db/tests/store_ops.h"
 
 using namespace storetest;
@@ -193,6 +197,89 @@ TEST_F(StoreUpdate, ALinksNewReferenceFindsOnlyObjectsStillThere)
         EXPECT_EQ(links(), std::vector<std::string>{"P1|" + child}) << s.to;
     }
     EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);
+    (void)trans_rollback();
+}
+
+// An object a reference check found inside the transaction stays known by
+// its key's columns across updates that set other columns, of any table;
+// whatever may have removed it or changed those columns, or undone or ended
+// the transaction, drops what was known, as a select would then answer.
+TEST_F(StoreUpdate, AnObjectFoundStaysKnownOnlyWhileNothingMayHaveRemovedIt)
+{
+    for (const char *no : {"C1", "C2", "C3", "C4"})
+        ASSERT_EQ(add_item(no), RC_OK);
+    struct Drop {
+        const char *what;
+        std::function<bool()> run;
+    } drops[] = {
+        {"an update setting a key column",
+         [] { return esql_execute_immediate("UPDATE ST_ITEM SET DESCR = 'b', REV = 'B' WHERE ITEM_NO = 'none'") >= 0; }},
+        {"a plain delete of some table",
+         [] { return esql_execute_immediate("DELETE FROM ST_BOM WHERE PARENT_NO = 'none'") >= 0; }},
+        {"an update read with doubt",
+         [] { return esql_execute_immediate("UPDATE ST_REV SET STATUS = 2 /* REV */ WHERE ITEM_NO = 'none'") >= 0; }},
+        {"a delete through the store",
+         [] {
+             MDscOwner key(item_key("C4"));
+             return ETRN_DeleteObj("ST_ITEM", 0, key.d, 0, TRANS_END_NO_ROLLBACK, 0) == RC_OK;
+         }},
+        {"a rollback to a savepoint",
+         [] {
+             return FSQL_Savepoint(ESQL_SAVEPOINT_SET, "kept_sp") == RC_OK &&
+                 FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, "kept_sp") == RC_OK;
+         }},
+        {"a commit", [] { return trans_commit() == RC_OK; }},
+        {"a rollback", [] { return trans_rollback() == RC_OK; }},
+    };
+    MDscOwner c1(item_key("C1")), c2(item_key("C2")), c3(item_key("C3"));
+    for (const Drop &d : drops) {
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(esql_execute_immediate("UPDATE ST_ITEM SET DESCR = 'a' WHERE ITEM_NO = 'C3'"), 0);
+        store::note_present("ST_ITEM", c1.d);
+        // Rows written since, none of their key columns set.
+        ASSERT_EQ(esql_execute_immediate("UPDATE ST_ITEM SET DESCR = 'x', UNIT = 'kg' WHERE ITEM_NO = 'C1'"), 0);
+        ASSERT_EQ(esql_execute_immediate("UPDATE ST_ITEM_IX SET ZZ_CLASS_ID = 'ST_ITEM' WHERE ITEM_NO = 'C2'"), 0);
+        MDscOwner values(strings({{"DESCR", "y"}}));
+        ASSERT_EQ(update(c2.d, values.d, 1, TRANS_END_NO_ROLLBACK), RC_OK);
+        store::note_present("ST_ITEM", c3.d);
+        EXPECT_TRUE(store::known_present("ST_ITEM", c1.d)) << d.what;
+        EXPECT_TRUE(store::known_present("ST_ITEM", c3.d)) << d.what;
+        MDscOwner other(item_key("C1", "B"));
+        EXPECT_FALSE(store::known_present("ST_ITEM", other.d)) << d.what;
+        ASSERT_TRUE(d.run()) << d.what << ": " << esql_ca()->sqlerrm;
+        EXPECT_FALSE(store::known_present("ST_ITEM", c1.d)) << d.what;
+        EXPECT_FALSE(store::known_present("ST_ITEM", c3.d)) << d.what;
+        (void)trans_rollback();
+    }
+}
+
+// A link's new reference to an object found before: still accepted after
+// other columns of its row were written, refused once the update that
+// renamed it ran, as the plain select answers.
+TEST_F(StoreUpdate, ALinksReferenceFoundBeforeIsAskedAgainAfterARename)
+{
+    for (const char *no : {"P1", "C1", "C2"})
+        ASSERT_EQ(add_item(no), RC_OK);
+    ASSERT_EQ(add_link("P1", "C1"), RC_OK);
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate("UPDATE ST_ITEM SET DESCR = 'pending' WHERE ITEM_NO = 'P1'"), 0);
+    auto repoint = [&](const char *from, const char *to) {
+        MDscOwner key(strings({{"PARENT_NO", "P1"}, {"PARENT_REV", "A"}, {"CHILD_NO", from}, {"CHILD_REV", "A"}}));
+        MDscOwner values(strings({{"CHILD_NO", to}}));
+        return ETRN_UpdateObj("ST_BOM", 0, key.d, values.d, 1, TRANS_END_NO_ROLLBACK, 1);
+    };
+    codes();
+    ASSERT_EQ(repoint("C1", "C2"), RC_OK); // found by a select
+    ASSERT_EQ(esql_execute_immediate("UPDATE ST_ITEM SET DESCR = 'x' WHERE ITEM_NO = 'C2'"), 0);
+    ASSERT_EQ(repoint("C2", "C1"), RC_OK);
+    EXPECT_EQ(repoint("C1", "C2"), RC_OK); // known from before, its row written since
+    for (const char *table : {"ST_ITEM", "ST_ITEM_IX"}) {
+        const std::string sql = std::string("UPDATE ") + table + " SET ITEM_NO = 'C9' WHERE ITEM_NO = 'C2'";
+        ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0);
+    }
+    ASSERT_EQ(repoint("C2", "C1"), RC_OK);
+    EXPECT_EQ(repoint("C1", "C2"), RC_FAILED);
+    EXPECT_EQ(links(), std::vector<std::string>{"P1|C1"});
     (void)trans_rollback();
 }
 

@@ -239,6 +239,13 @@ uint64_t esql_change_count();
 // by itself. A caller may keep knowing that a row exists while the number
 // stays the same.
 uint64_t esql_removal_count();
+// Of what moves esql_removal_count, every operation but an UPDATE whose text
+// sets plain columns by name, and for each of the columns (upper-case names)
+// the updates that set it, in any table: the number stays the same while
+// no row was removed and no update set one of the columns. A caller may keep
+// knowing that a row with given values in those columns exists while it
+// stays the same.
+uint64_t esql_removal_mark(const std::vector<std::string> &columns);
 // Moves on with every connect: what a caller knows of one database it keeps
 // while the number stays the same.
 uint64_t esql_connection_serial();

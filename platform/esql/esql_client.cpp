@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/esql/esql_ahead.h"
 #include "platform/esql/esql_engine.h"
@@ -29,6 +31,10 @@ struct EsqlId {
     std::vector<EsqlVar> described_vars;
     std::vector<std::string> described_names;
     bool keeps_rows = false; // a select or a plain insert (esql_removal_count)
+    // Otherwise, an UPDATE whose text names the columns it sets (upper-case):
+    // it moves only those columns' marks (esql_removal_mark).
+    bool sets_known = false;
+    std::vector<std::string> sets_columns;
     // cursor:
     EsqlId *statement = nullptr;
     bool open = false;
@@ -48,6 +54,10 @@ struct Client {
     uint64_t id_generation = 0; // moves on with every freed statement or cursor
     uint64_t changes = 0;       // moves on with every operation that may change rows (esql_change_count)
     uint64_t removals = 0;      // moves on with every one that may change or remove them (esql_removal_count)
+    // Of those, every one but an update that names the columns it sets; and
+    // for each column such updates set, how many did (esql_removal_mark).
+    uint64_t unkeyed_removals = 0;
+    std::unordered_map<std::string, uint64_t> column_removals;
     uint64_t connections = 0;   // moves on with every connect (esql_connection_serial)
     uint64_t undos = 0;         // moves on with every one that may undo what was written (esql_undo_serial)
     int copy_width = 0;         // columns of the streaming bulk load
@@ -109,6 +119,165 @@ bool keeps_rows(const char *text)
     return true;
 }
 
+// Whether a statement text is one UPDATE whose SET list names plain columns,
+// and which: the upper-cased names into *columns. Anything the reading is not
+// sure of (a comment, a quoted or compound column, an UPDATE ... FROM, a
+// further statement, SQLite's UPDATE OR ..., quoting it cannot follow) is
+// not one, and counts as it may have removed any row.
+bool update_sets(const char *text, std::vector<std::string> *columns)
+{
+    columns->clear();
+    if (!text)
+        return false;
+    auto upper = [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); };
+    auto space = [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; };
+    auto word_char = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_'; };
+    const char *at = text;
+    auto skip_space = [&] {
+        while (*at != '\0' && space(*at))
+            ++at;
+    };
+    // The next word of letters, digits, '_' (and '.' when dotted), upper-cased.
+    auto next_word = [&](bool dotted) {
+        skip_space();
+        std::string w;
+        while (*at != '\0' && (word_char(*at) || (dotted && *at == '.')))
+            w += upper(*at++);
+        return w;
+    };
+    if (next_word(false) != "UPDATE")
+        return false;
+    // The table, with an alias or AS and an alias, then SET.
+    int names = 0;
+    for (;;) {
+        const std::string w = next_word(true);
+        if (w.empty() || (names == 0 && w == "OR"))
+            return false;
+        if (w == "SET" && names > 0)
+            break;
+        if (++names > 3)
+            return false;
+    }
+    // Reads on to the end of the expression at the current place: a ',' or
+    // a WHERE or RETURNING at the top level, or the end. Returns the
+    // character or word it stopped at ("" at the end), "?" when unsure.
+    auto expression_end = [&]() -> std::string {
+        int depth = 0;
+        char before = ' ';
+        while (*at != '\0') {
+            const char ch = *at;
+            if (ch == '\'') {
+                if (upper(before) == 'E')
+                    return "?"; // backslash escapes
+                for (++at; *at != '\0'; ++at)
+                    if (*at == '\'') {
+                        if (at[1] != '\'')
+                            break;
+                        ++at;
+                    }
+                if (*at == '\0')
+                    return "?";
+                before = *at++;
+                continue;
+            }
+            if (ch == '"' || ch == '`' || ch == '[') {
+                const char close = ch == '[' ? ']' : ch;
+                for (++at; *at != '\0' && *at != close; ++at) {
+                }
+                if (*at == '\0')
+                    return "?";
+                before = *at++;
+                continue;
+            }
+            if ((ch == '-' && at[1] == '-') || (ch == '/' && at[1] == '*') || ch == '#')
+                return "?";
+            if (ch == '$' && !std::isdigit(static_cast<unsigned char>(at[1])))
+                return "?";
+            if (ch == '(') {
+                ++depth;
+            } else if (ch == ')') {
+                if (--depth < 0)
+                    return "?";
+            } else if (depth == 0 && ch == ',') {
+                ++at;
+                return ",";
+            } else if (ch == ';') {
+                if (depth != 0)
+                    return "?";
+                for (++at; *at != '\0'; ++at)
+                    if (!space(*at))
+                        return "?";
+                return "";
+            } else if (word_char(ch) && !word_char(before)) {
+                std::string w;
+                while (*at != '\0' && word_char(*at))
+                    w += upper(*at++);
+                if (depth == 0 && (w == "WHERE" || w == "RETURNING" || w == "FROM"))
+                    return w;
+                before = at[-1];
+                continue;
+            }
+            before = ch;
+            ++at;
+        }
+        return depth == 0 ? "" : "?";
+    };
+    for (;;) {
+        skip_space();
+        if (!(std::isalpha(static_cast<unsigned char>(*at)) || *at == '_'))
+            return false;
+        std::string column;
+        while (*at != '\0' && word_char(*at))
+            column += upper(*at++);
+        skip_space();
+        if (*at != '=' || at[1] == '=')
+            return false;
+        ++at;
+        columns->push_back(std::move(column));
+        const std::string end = expression_end();
+        if (end == ",")
+            continue;
+        if (end.empty())
+            return true;
+        if (end != "WHERE" && end != "RETURNING")
+            return false;
+        // The rest holds no further statement and nothing unsure.
+        for (;;) {
+            const std::string rest = expression_end();
+            if (rest.empty())
+                return true;
+            if (rest != "," && rest != "WHERE" && rest != "RETURNING")
+                return false;
+        }
+    }
+}
+
+// An operation that may have changed or removed rows: sets, when known, the
+// columns an update sets (esql_removal_mark).
+void count_removal(Client &c, const std::vector<std::string> *sets = nullptr)
+{
+    ++c.removals;
+    if (sets == nullptr || sets->empty()) {
+        ++c.unkeyed_removals;
+        return;
+    }
+    for (const std::string &column : *sets)
+        ++c.column_removals[column];
+}
+
+// The removal a statement counts when run: by its text's SET list when it
+// has one.
+void count_statement_removal(Client &c, const EsqlId *statement)
+{
+    count_removal(c, statement && statement->sets_known ? &statement->sets_columns : nullptr);
+}
+
+void count_text_removal(Client &c, const char *text)
+{
+    static std::vector<std::string> sets;
+    count_removal(c, update_sets(text, &sets) ? &sets : nullptr);
+}
+
 int32_t not_connected()
 {
     return esql_set_error(-349, "no database is open");
@@ -160,12 +329,12 @@ int32_t after(int32_t status)
     // (SQLite rolls back on a full disk or an I/O error).
     if (status < 0 && client().engine && client().engine->transaction_ended_by_itself()) {
         ++client().changes;
-        ++client().removals;
+        count_removal(client());
         ++client().undos;
     }
     if (status == -908 || status == -1012) {
         ++client().changes;
-        ++client().removals;
+        count_removal(client());
         ++client().undos;
         Client &c = client();
         for (auto &[name, st] : c.statements)
@@ -252,7 +421,7 @@ int32_t esql_connect(const char *name)
 {
     Client &c = client();
     ++c.changes;
-    ++c.removals;
+    count_removal(c);
     ++c.undos;
     ++c.connections;
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
@@ -278,7 +447,7 @@ void esql_disconnect()
 {
     Client &c = client();
     ++c.changes;
-    ++c.removals;
+    count_removal(c);
     ++c.undos;
     close_all_cursors();
     c.cursors.clear();
@@ -306,7 +475,7 @@ int32_t end_work(bool undo)
     if (!c.engine)
         return not_connected();
     ++c.changes;
-    ++c.removals;
+    count_removal(c);
     if (undo)
         ++c.undos;
     pause_copy();
@@ -333,7 +502,7 @@ int32_t esql_savepoint(EsqlSavepointOp op, const char *name)
         return not_connected();
     if (op == ESQL_SAVEPOINT_ROLLBACK) {
         ++c.changes;
-        ++c.removals;
+        count_removal(c);
         ++c.undos;
     }
     pause_copy();
@@ -550,16 +719,17 @@ int32_t prepare_begins(Client &c, EsqlId *statement, const char *text)
         return esql_set_error(-481, "invalid statement name");
     forget_statement(statement);
     statement->keeps_rows = keeps_rows(text);
+    statement->sets_known = !statement->keeps_rows && update_sets(text, &statement->sets_columns);
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return 0;
 }
 
 // A statement run once it was prepared counts as esql_execute counts it.
-void run_begins(Client &c, bool keeps)
+void run_begins(Client &c, const EsqlId *statement)
 {
     ++c.changes;
-    if (!keeps)
-        ++c.removals;
+    if (!statement->keeps_rows)
+        count_statement_removal(c, statement);
 }
 
 } // namespace
@@ -581,7 +751,7 @@ int32_t esql_prepare_execute(EsqlId *statement, const char *text, const EsqlSqld
         return status;
     const int32_t status = c.engine->prepare_run(text ? text : "", in, out, false, &statement->prepared);
     if (statement->prepared) {
-        run_begins(c, statement->keeps_rows);
+        run_begins(c, statement);
         if (ran)
             *ran = true;
     }
@@ -605,7 +775,7 @@ int32_t esql_prepare_open(EsqlId *statement, EsqlId *cursor, const char *text, c
     const int32_t status = c.engine->prepare_run(text ? text : "", in, nullptr, true, &statement->prepared);
     if (statement->prepared) {
         cursor->statement = statement;
-        run_begins(c, statement->keeps_rows);
+        run_begins(c, statement);
         cursor->open = status == 0;
     }
     return after(status);
@@ -680,7 +850,7 @@ int32_t esql_open(EsqlId *cursor, const EsqlSqlda *in)
         return not_connected();
     ++c.changes;
     if (!cursor || !cursor->statement || !cursor->statement->keeps_rows)
-        ++c.removals;
+        count_statement_removal(c, cursor ? cursor->statement : nullptr);
     pause_copy();
     if (!cursor || !cursor->statement || !cursor->statement->prepared)
         return esql_set_error(-404, "cursor not declared");
@@ -713,14 +883,18 @@ namespace {
 
 // A statement about to run: 0, or the status when no database is open. It
 // counts as a change (and as a removal unless it keeps every row), and a
-// bulk load in progress pauses.
-int32_t statement_begins(Client &c, bool keeps)
+// bulk load in progress pauses. The statement prepared, or else its text.
+int32_t statement_begins(Client &c, const EsqlId *statement, const char *text)
 {
     if (!c.engine)
         return not_connected();
     ++c.changes;
-    if (!keeps)
-        ++c.removals;
+    if (statement != nullptr) {
+        if (!statement->keeps_rows)
+            count_statement_removal(c, statement);
+    } else if (!keeps_rows(text)) {
+        count_text_removal(c, text);
+    }
     pause_copy();
     return 0;
 }
@@ -730,9 +904,17 @@ int32_t statement_begins(Client &c, bool keeps)
 int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out)
 {
     Client &c = client();
-    if (const int32_t status = statement_begins(c, statement && statement->keeps_rows))
+    if (!c.engine)
+        return not_connected();
+    if (!statement) {
+        ++c.changes;
+        count_removal(c);
+        pause_copy();
+        return esql_set_error(-410, "statement not prepared");
+    }
+    if (const int32_t status = statement_begins(c, statement, nullptr))
         return status;
-    if (!statement || !statement->prepared)
+    if (!statement->prepared)
         return esql_set_error(-410, "statement not prepared");
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return after(statement->prepared->execute(in, out));
@@ -741,7 +923,7 @@ int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out)
 int32_t esql_execute_immediate(const char *text)
 {
     Client &c = client();
-    if (const int32_t status = statement_begins(c, keeps_rows(text)))
+    if (const int32_t status = statement_begins(c, nullptr, text))
         return status;
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return after(c.engine->execute_immediate(text ? text : ""));
@@ -750,7 +932,7 @@ int32_t esql_execute_immediate(const char *text)
 int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out)
 {
     Client &c = client();
-    if (const int32_t status = statement_begins(c, keeps_rows(text)))
+    if (const int32_t status = statement_begins(c, nullptr, text))
         return status;
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     std::unique_ptr<EsqlPrepared> prepared;
@@ -767,6 +949,16 @@ uint64_t esql_change_count()
 uint64_t esql_removal_count()
 {
     return client().removals;
+}
+
+uint64_t esql_removal_mark(const std::vector<std::string> &columns)
+{
+    const Client &c = client();
+    uint64_t mark = c.unkeyed_removals;
+    for (const std::string &column : columns)
+        if (const auto it = c.column_removals.find(column); it != c.column_removals.end())
+            mark += it->second;
+    return mark;
 }
 
 uint64_t esql_undo_serial()

@@ -371,6 +371,80 @@ TEST_F(EsqlDb, TheRemovalCountMovesWithWhatMayChangeOrRemoveRows)
     esql_free(st);
 }
 
+// An update whose text names the columns it sets moves only those columns'
+// marks; every other removal, and any text read with doubt, moves them all.
+TEST_F(EsqlDb, TheRemovalMarkOfColumnsMovesOnlyWithWhatSetsOrRemovesThem)
+{
+    ASSERT_EQ(exec("CREATE TABLE t15 (k CHAR(4), v DECIMAL(5,0), w CHAR(20))"), 0);
+    ASSERT_EQ(exec("CREATE TABLE t16 (k CHAR(4), v DECIMAL(5,0))"), 0);
+    ASSERT_EQ(exec("INSERT INTO t15 VALUES ('a', 1, 'x')"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    const std::vector<std::string> k = {"K"}, kv = {"K", "V"};
+    struct Case {
+        const char *text;
+        bool moves_k; // the mark of K (and so of K with V) moves
+        bool moves_v;
+    } cases[] = {
+        {"UPDATE t15 SET v = 2 WHERE k = 'a'", false, true},
+        {"update t16 set V = v + 1 where k = 'a'", false, true},
+        {"UPDATE t15 SET w = 'a,b', v = (SELECT max(v) FROM t16 WHERE k = 'a') WHERE k = 'a'", false, true},
+        {"UPDATE t15 SET w = 'where k = 1'", false, false},
+        {"UPDATE t15 SET w = 'y' WHERE k = 'a';  ", false, false},
+        {"UPDATE t15 SET k = 'b' WHERE k = 'z'", true, false},
+        {"UPDATE t16 SET v = 1, k = 'b' WHERE k = 'z'", true, true},
+        {"DELETE FROM t16 WHERE k = 'z'", true, true},
+        {"UPDATE t15 SET w = 'y' -- k", true, true},
+        {"UPDATE t15 SET w = 'y' /* k */", true, true},
+        {"UPDATE t15 SET (w, v) = ('y', 3) WHERE k = 'z'", true, true},
+        {"UPDATE t15 SET v = 3 FROM t16 WHERE t15.k = t16.k", true, true},
+        {"INSERT INTO t16 VALUES ('a', 3) ON CONFLICT DO NOTHING", true, true},
+    };
+    for (const Case &c : cases) {
+        const uint64_t mk = esql_removal_mark(k), mkv = esql_removal_mark(kv), mv = esql_removal_mark({"V"});
+        const uint64_t removals = esql_removal_count();
+        ASSERT_GE(exec(c.text), 0) << c.text << ": " << esql_ca()->sqlerrm; // 100: no row matched
+        EXPECT_GT(esql_removal_count(), removals) << c.text;
+        EXPECT_EQ(esql_removal_mark(k) != mk, c.moves_k) << c.text;
+        EXPECT_EQ(esql_removal_mark(kv) != mkv, c.moves_k || c.moves_v) << c.text;
+        EXPECT_EQ(esql_removal_mark({"V"}) != mv, c.moves_v) << c.text;
+    }
+    // A prepared update and a cursor opened on one count by their texts too.
+    EsqlId *st = esql_lookup("t15_upd", ESQL_FOR_STATEMENT);
+    ASSERT_EQ(esql_prepare(st, "UPDATE t15 SET v = 5 WHERE k = 'a'"), 0) << esql_ca()->sqlerrm;
+    uint64_t mk = esql_removal_mark(k), mv = esql_removal_mark({"V"});
+    EXPECT_EQ(esql_execute(st, nullptr, nullptr), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(esql_removal_mark(k), mk);
+    EXPECT_GT(esql_removal_mark({"V"}), mv);
+    ASSERT_EQ(esql_prepare(st, "DELETE FROM t16 WHERE k = 'a'"), 0) << esql_ca()->sqlerrm;
+    mk = esql_removal_mark(k);
+    EXPECT_GE(esql_execute(st, nullptr, nullptr), 0) << esql_ca()->sqlerrm;
+    EXPECT_GT(esql_removal_mark(k), mk);
+    EsqlId *cu = esql_lookup("t15_cu", ESQL_FOR_CURSOR);
+    ASSERT_EQ(esql_declare_text(cu, "UPDATE t15 SET v = 6 WHERE k = 'a' RETURNING v"), 0) << esql_ca()->sqlerrm;
+    mk = esql_removal_mark(k);
+    mv = esql_removal_mark({"V"});
+    EXPECT_EQ(esql_open(cu, nullptr), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(esql_close(cu), 0);
+    EXPECT_EQ(esql_removal_mark(k), mk);
+    EXPECT_GT(esql_removal_mark({"V"}), mv);
+    // What may undo rows or ends the transaction moves every mark; a
+    // savepoint set moves none.
+    const std::vector<std::function<int32_t()>> ending = {
+        [&] { return esql_savepoint(ESQL_SAVEPOINT_SET, "t15_sp"); },
+        [&] { return esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "t15_sp"); },
+        [&] { return esql_commit_work(); },
+        [&] { return esql_begin_work() == 0 ? esql_rollback_work() : -1; },
+    };
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        mk = esql_removal_mark(k);
+        EXPECT_EQ(ending[i](), 0) << i << ": " << esql_ca()->sqlerrm;
+        EXPECT_EQ(esql_removal_mark(k) != mk, i != 0) << i;
+    }
+    esql_free(cu);
+    esql_free(st);
+}
+
 TEST_F(EsqlDb, SerialDrawsValuesThatAreNeverDrawnAgain)
 {
     ASSERT_EQ(exec("CREATE TABLE t4 (id SERIAL, name CHAR(10))"), 0) << esql_ca()->sqlerrm;
