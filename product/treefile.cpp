@@ -251,7 +251,8 @@ public:
         }
         if (left > 0) {
             uint64_t word = 0;
-            std::memcpy(&word, at, left);
+            for (std::size_t i = 0; i < left; ++i)
+                word |= static_cast<uint64_t>(static_cast<unsigned char>(at[i])) << (8 * i);
             h = (h ^ word) * 0xc4ceb9fe1a85ec53ull;
         }
         return h ^ (h >> 29);
@@ -523,8 +524,30 @@ struct Walk {
 // The son key of the element row d (bound to a row) as bytes.
 std::string row_key(const Walk &w, const MDscEl *d)
 {
-    std::string key;
-    for (short i = 0; i < w.key_count; ++i) {
+    // Key texts (the usual son key) gathered in place and made a string
+    // once: each text without its trailing blanks, as tree_append_value_key
+    // gives it; any other value, or a longer key, through it.
+    char gathered[96];
+    std::size_t used = 0;
+    short i = 0;
+    for (; i < w.key_count; ++i) {
+        const MDscEl &el = d[w.positions[i]];
+        if (!el.value || (el.type != KDT_STR_TYPE && el.type != KDT_SQL_TYPE))
+            break;
+        const char *value = static_cast<const char *>(el.value);
+        std::size_t n = std::strlen(value);
+        while (n >= 8 && std::memcmp(value + n - 8, "        ", 8) == 0)
+            n -= 8;
+        while (n > 0 && value[n - 1] == ' ')
+            --n;
+        if (used + n + 1 > sizeof gathered)
+            break;
+        std::memcpy(gathered + used, value, n);
+        used += n;
+        gathered[used++] = '\x1f';
+    }
+    std::string key(gathered, used);
+    for (; i < w.key_count; ++i) {
         tree_append_value_key(key, d[w.positions[i]]);
         key += '\x1f';
     }
@@ -678,7 +701,12 @@ void plan_record_copy(Walk &w)
         if (el.type == KDT_VARCHAR_TYPE) {
             varchar_set(dst, cap, get_short_unaligned(src), varchar_text(src));
         } else if (type_is_text(el.type)) {
-            const int n = utf8_fit(src, el.length);
+            // A text that ends within its length is copied whole; only one
+            // that fills it may have to be cut at a character's start.
+            const auto length = static_cast<std::size_t>(std::max<short>(el.length, 0));
+            std::size_t n = strnlen(src, length);
+            if (n == length && src[n] != '\0')
+                n = static_cast<std::size_t>(utf8_fit(src, el.length));
             std::memmove(dst, src, static_cast<std::size_t>(n));
             dst[n] = '\0';
         } else {
