@@ -145,6 +145,54 @@ struct SonRows {
     int32_t count = 0;
 };
 
+// Son lists are made and let go a hundred times in a small build: the
+// ones let go are kept (with the room of their blocks, when small) for the
+// next lists, of this build or the next, up to a few dozen kilobytes.
+constexpr std::size_t kSpareRows = 128;
+constexpr std::size_t kSpareRowsRoom = 2048;
+std::vector<SonRows *> &spare_rows()
+{
+    static struct Spares {
+        std::vector<SonRows *> list;
+        ~Spares()
+        {
+            for (SonRows *r : list)
+                delete r;
+        }
+    } spares;
+    return spares.list;
+}
+
+// An empty son list.
+SonRows *take_rows()
+{
+    std::vector<SonRows *> &spares = spare_rows();
+    if (spares.empty())
+        return new SonRows;
+    SonRows *rows = spares.back();
+    spares.pop_back();
+    return rows;
+}
+
+void free_rows(SonRows *rows)
+{
+    if (!rows)
+        return;
+    std::vector<SonRows *> &spares = spare_rows();
+    if (spares.size() >= kSpareRows || rows->blocks.capacity() > kSpareRowsRoom) {
+        delete rows;
+        return;
+    }
+    rows->blocks.clear();
+    rows->count = 0;
+    spares.push_back(rows);
+}
+
+struct RowsFreer {
+    void operator()(SonRows *rows) const { free_rows(rows); }
+};
+using RowsPtr = std::unique_ptr<SonRows, RowsFreer>;
+
 // A level of the path being walked: its rows and the row at hand.
 struct PathLevel {
     const SonRows *rows;
@@ -166,6 +214,206 @@ struct CachedSons {
     uint64_t row_sons_as_of = 0;        // the count of lists let go when noted
     const std::string *key = nullptr;   // the cache's own copy
     bool waiting = false;               // queued for a read-ahead, not read yet
+    uint64_t kept_as = 0;               // its place in the order of keeping; 0: not kept
+    uint64_t key_hash = 0;              // the hash of key (SonsCache::hash)
+};
+
+// The kept son lists by son key: the entries live in blocks that stay
+// until the build ends (an entry let go is taken again for a later key),
+// found through a table of open addressing over the keys' hashes. An
+// entry's address stays valid for the whole build, so a pointer to one
+// that was let go still reads as an entry (never kept, or kept later).
+class SonsCache {
+public:
+    SonsCache() : slots_(kFirstSlots, nullptr) {}
+    SonsCache(const SonsCache &) = delete;
+    SonsCache &operator=(const SonsCache &) = delete;
+    ~SonsCache()
+    {
+        for (std::size_t i = 0; i < made_; ++i) {
+            const Entry &e = blocks_[i / kBlock][i % kBlock];
+            if (e.live)
+                delete e.sons.rows;
+        }
+    }
+
+    // The key's bytes mixed eight at a time.
+    static uint64_t hash(const std::string &key)
+    {
+        const char *at = key.data();
+        std::size_t left = key.size();
+        uint64_t h = 0x9e3779b97f4a7c15ull ^ left;
+        for (; left >= 8; at += 8, left -= 8) {
+            uint64_t word;
+            std::memcpy(&word, at, 8);
+            h = (h ^ word) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        if (left > 0) {
+            uint64_t word = 0;
+            for (std::size_t i = 0; i < left; ++i)
+                word |= static_cast<uint64_t>(static_cast<unsigned char>(at[i])) << (8 * i);
+            h = (h ^ word) * 0xc4ceb9fe1a85ec53ull;
+        }
+        return h ^ (h >> 29);
+    }
+
+    // The entry of key (whose hash is h), null when there is none.
+    CachedSons *find(const std::string &key, uint64_t h) const
+    {
+        for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            Entry *e = slots_[i];
+            if (!e)
+                return nullptr;
+            if (e != gone() && e->hash == h && e->key == key)
+                return &e->sons;
+        }
+    }
+    CachedSons *find(const std::string &key) const { return find(key, hash(key)); }
+    bool contains(const std::string &key) const { return find(key) != nullptr; }
+
+    // The entry of key, made (empty, with its own copy of the key) when
+    // there is none; the flag tells whether it was made.
+    std::pair<CachedSons *, bool> try_emplace(const std::string &key) { return try_emplace(key, hash(key)); }
+    std::pair<CachedSons *, bool> try_emplace(const std::string &key, uint64_t h)
+    {
+        std::size_t first_gone = kNone;
+        std::size_t i = h & (slots_.size() - 1);
+        for (;; i = (i + 1) & (slots_.size() - 1)) {
+            Entry *e = slots_[i];
+            if (!e)
+                break;
+            if (e == gone()) {
+                if (first_gone == kNone)
+                    first_gone = i;
+            } else if (e->hash == h && e->key == key) {
+                return {&e->sons, false};
+            }
+        }
+        Entry *e;
+        if (!free_.empty()) {
+            e = free_.back();
+            free_.pop_back();
+        } else {
+            if (made_ / kBlock == blocks_.size())
+                blocks_.push_back(std::make_unique<Entry[]>(kBlock));
+            e = &blocks_[made_ / kBlock][made_ % kBlock];
+            ++made_;
+        }
+        e->key = key;
+        e->hash = h;
+        e->live = true;
+        empty_keeping_room(e->sons);
+        e->sons.key = &e->key;
+        e->sons.key_hash = h;
+        if (first_gone != kNone) {
+            slots_[first_gone] = e;
+            --gone_;
+        } else {
+            slots_[i] = e;
+        }
+        ++used_;
+        if ((used_ + gone_) * 2 > slots_.size())
+            rehash();
+        return {&e->sons, true};
+    }
+
+    // Empties the cache (freeing the kept rows) for the next build, which
+    // takes the same room again: a few blocks of entries and the table, as
+    // a small build needs them, are kept.
+    void clear()
+    {
+        for (std::size_t i = 0; i < made_; ++i) {
+            Entry &e = blocks_[i / kBlock][i % kBlock];
+            if (e.live)
+                free_rows(e.sons.rows);
+            empty_keeping_room(e.sons);
+            e.live = false;
+        }
+        made_ = 0;
+        free_.clear();
+        used_ = 0;
+        gone_ = 0;
+        if (blocks_.size() > kKeptBlocks)
+            blocks_.resize(kKeptBlocks);
+        if (slots_.size() > kKeptSlots)
+            std::vector<Entry *>(kFirstSlots, nullptr).swap(slots_);
+        else
+            std::fill(slots_.begin(), slots_.end(), nullptr);
+    }
+
+    // Lets the entry go (its rows are the caller's to free).
+    void erase(CachedSons *sons)
+    {
+        Entry *e = nullptr;
+        for (std::size_t i = sons->key_hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] && &slots_[i]->sons == sons) {
+                e = slots_[i];
+                slots_[i] = gone();
+                break;
+            }
+        }
+        --used_;
+        ++gone_;
+        e->live = false;
+        e->sons = CachedSons{};
+        free_.push_back(e);
+    }
+
+private:
+    struct Entry {
+        CachedSons sons;
+        std::string key;
+        uint64_t hash = 0;
+        bool live = false;
+    };
+    static constexpr std::size_t kFirstSlots = 256; // a power of two
+    static constexpr std::size_t kBlock = 128;      // entries made at a time
+    static constexpr std::size_t kKeptBlocks = 2;   // blocks kept from one build to the next
+    static constexpr std::size_t kKeptSlots = 4096; // the largest table kept so
+    static constexpr std::size_t kNotedRoom = 64;   // noted sons an entry keeps room for
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // Empties an entry for its next key; the room of its noted sons, when
+    // small, stays for the next list noted there.
+    static void empty_keeping_room(CachedSons &sons)
+    {
+        std::vector<CachedSons *> room;
+        if (sons.row_sons.capacity() <= kNotedRoom) {
+            room = std::move(sons.row_sons);
+            room.clear();
+        }
+        sons = CachedSons{};
+        sons.row_sons = std::move(room);
+    }
+
+    static Entry *gone()
+    {
+        static Entry marker;
+        return &marker;
+    }
+    // Twice the room, or the same when mostly let-go places fill it.
+    void rehash()
+    {
+        std::vector<Entry *> old(used_ * 4 > slots_.size() ? slots_.size() * 2 : slots_.size(), nullptr);
+        old.swap(slots_);
+        for (Entry *e : old) {
+            if (!e || e == gone())
+                continue;
+            std::size_t i = e->hash & (slots_.size() - 1);
+            while (slots_[i])
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = e;
+        }
+        gone_ = 0;
+    }
+
+    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::size_t made_ = 0; // entries made so far, in blocks_ in turn
+    std::vector<Entry *> free_;
+    std::vector<Entry *> slots_;
+    std::size_t used_ = 0; // places holding an entry
+    std::size_t gone_ = 0; // places of entries let go
 };
 
 // The son keys of the nodes above the one being expanded, top first: a key
@@ -174,16 +422,41 @@ struct CachedSons {
 // through in turn.
 class PathKeys {
 public:
-    std::size_t count(const std::string &key) const
+    std::size_t count(const std::string &key) const { return count(key, SonsCache::hash(key)); }
+    std::size_t count(const std::string &key, uint64_t hash) const
     {
-        return static_cast<std::size_t>(std::find(keys_.begin(), keys_.end(), key) != keys_.end());
+        for (const auto &[h, k] : keys_)
+            if (h == hash && k == key)
+                return 1;
+        return 0;
     }
-    void push(std::string key) { keys_.push_back(std::move(key)); }
+    void push(std::string key)
+    {
+        const uint64_t hash = SonsCache::hash(key);
+        push(std::move(key), hash);
+    }
+    void push(std::string key, uint64_t hash) { keys_.emplace_back(hash, std::move(key)); }
     void pop() { keys_.pop_back(); }
 
 private:
-    std::vector<std::string> keys_;
+    std::vector<std::pair<uint64_t, std::string>> keys_; // with their hashes
 };
+
+// The cache of the one build that runs at a time.
+SonsCache &build_cache()
+{
+    static SonsCache cache;
+    return cache;
+}
+
+// The block the records of the one build that runs at a time are gathered
+// in before they are written, kept from one build to the next.
+constexpr std::size_t kRecordBlock = 64 * 1024;
+std::vector<char> &record_block()
+{
+    static std::vector<char> block;
+    return block;
+}
 
 // One build: what the recursion shares.
 struct Walk {
@@ -194,6 +467,9 @@ struct Walk {
     const short *positions;
     short key_count;
     FILE *file;
+    // Records not yet written to the file (the first out_used bytes).
+    std::vector<char> &out = record_block();
+    std::size_t out_used = 0;
     const char *path;
     MDscEl *record = nullptr; // tree record descriptor, owned until handed out
     int32_t record_size = 0;
@@ -202,8 +478,11 @@ struct Walk {
     // Sons of the keys read so far (a shared sub-assembly is selected once
     // per build), within the sons budget; the oldest that is not on
     // the path goes first when room is needed.
-    std::unordered_map<std::string, CachedSons> cache;
-    std::deque<std::string> cache_order;
+    SonsCache &cache = build_cache(); // emptied when the build ends
+    // The kept lists in the order they were kept, each with its place in
+    // that order (an entry let go or kept again since no longer has it).
+    std::deque<std::pair<CachedSons *, uint64_t>> cache_order;
+    uint64_t kept_count = 0;
     int64_t cache_bytes = 0;
     int64_t cache_budget = g_sons_budget;
     uint64_t let_go = 0; // kept lists let go so far
@@ -232,8 +511,7 @@ struct Walk {
     bool copy_in_place = false;
     ~Walk()
     {
-        for (auto &[k, c] : cache)
-            delete c.rows;
+        cache.clear();
         for (MDscPtr *d : {&batch_view, &view})
             if (*d)
                 for (MDscEl *e = d->get(); e->name; ++e)
@@ -246,8 +524,30 @@ struct Walk {
 // The son key of the element row d (bound to a row) as bytes.
 std::string row_key(const Walk &w, const MDscEl *d)
 {
-    std::string key;
-    for (short i = 0; i < w.key_count; ++i) {
+    // Key texts (the usual son key) gathered in place and made a string
+    // once: each text without its trailing blanks, as tree_append_value_key
+    // gives it; any other value, or a longer key, through it.
+    char gathered[96];
+    std::size_t used = 0;
+    short i = 0;
+    for (; i < w.key_count; ++i) {
+        const MDscEl &el = d[w.positions[i]];
+        if (!el.value || (el.type != KDT_STR_TYPE && el.type != KDT_SQL_TYPE))
+            break;
+        const char *value = static_cast<const char *>(el.value);
+        std::size_t n = std::strlen(value);
+        while (n >= 8 && std::memcmp(value + n - 8, "        ", 8) == 0)
+            n -= 8;
+        while (n > 0 && value[n - 1] == ' ')
+            --n;
+        if (used + n + 1 > sizeof gathered)
+            break;
+        std::memcpy(gathered + used, value, n);
+        used += n;
+        gathered[used++] = '\x1f';
+    }
+    std::string key(gathered, used);
+    for (; i < w.key_count; ++i) {
         tree_append_value_key(key, d[w.positions[i]]);
         key += '\x1f';
     }
@@ -260,13 +560,34 @@ std::string record_key(const Walk &w)
     return row_key(w, w.record);
 }
 
+// Writes the records gathered so far to the file. A failure is reported
+// (and logged) when report is set, else only returned (the build failed
+// already: what it wrote goes to the file as far as it can).
+[[nodiscard]] Rc flush_records(Walk &w, bool report = true)
+{
+    const std::size_t used = w.out_used;
+    w.out_used = 0;
+    if (used == 0 || std::fwrite(w.out.data(), used, 1, w.file) == 1)
+        return RC_OK;
+    if (!report)
+        return RC_FAILED;
+    const char *why = std::strerror(errno);
+    errlog_write(why);
+    return mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, w.path, why);
+}
+
+// Adds the record to the file: gathered, and written a block at a time.
 [[nodiscard]] Rc write_record(Walk &w)
 {
-    if (std::fwrite(w.record[0].value, static_cast<size_t>(w.record_size), 1, w.file) != 1) {
-        const char *why = std::strerror(errno);
-        errlog_write(why);
-        return mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, w.path, why);
+    const auto size = static_cast<std::size_t>(w.record_size);
+    if (w.out_used + size > w.out.size()) {
+        if (flush_records(w) != RC_OK)
+            return RC_FAILED;
+        if (size > w.out.size())
+            w.out.resize(std::max(size, kRecordBlock));
     }
+    std::memcpy(w.out.data() + w.out_used, w.record[0].value, size);
+    w.out_used += size;
     ++g_walk.count;
     return RC_OK;
 }
@@ -319,10 +640,6 @@ void point_markers(Walk &w)
     return RC_OK;
 }
 
-void free_rows(SonRows *rows)
-{
-    delete rows;
-}
 
 // The level row layout's working row, its size and the view over kept rows,
 // made once a build from the layout of the root's rows.
@@ -384,7 +701,12 @@ void plan_record_copy(Walk &w)
         if (el.type == KDT_VARCHAR_TYPE) {
             varchar_set(dst, cap, get_short_unaligned(src), varchar_text(src));
         } else if (type_is_text(el.type)) {
-            const int n = utf8_fit(src, el.length);
+            // A text that ends within its length is copied whole; only one
+            // that fills it may have to be cut at a character's start.
+            const auto length = static_cast<std::size_t>(std::max<short>(el.length, 0));
+            std::size_t n = strnlen(src, length);
+            if (n == length && src[n] != '\0')
+                n = static_cast<std::size_t>(utf8_fit(src, el.length));
             std::memmove(dst, src, static_cast<std::size_t>(n));
             dst[n] = '\0';
         } else {
@@ -398,7 +720,7 @@ void plan_record_copy(Walk &w)
 void append_row(const Walk &w, SonRows *&rows)
 {
     if (!rows)
-        rows = new SonRows;
+        rows = take_rows();
     const char *block = static_cast<const char *>(w.one_row.get()[0].value);
     rows->blocks.insert(rows->blocks.end(), block, block + w.one_row_size);
     ++rows->count;
@@ -408,40 +730,39 @@ void append_row(const Walk &w, SonRows *&rows)
 // oldest kept lists that are not on the path. Null when the key's sons are
 // kept already or these do not fit (the caller keeps the rows), else the
 // kept list.
-CachedSons *keep_sons(Walk &w, const std::string &key, SonRows *rows, int64_t bytes)
+CachedSons *keep_sons(Walk &w, const std::string &key, uint64_t hash, SonRows *rows, int64_t bytes)
 {
-    const auto [kept, fresh] = w.cache.try_emplace(key);
-    if (!fresh && !kept->second.waiting)
+    const auto [kept, fresh] = w.cache.try_emplace(key, hash);
+    if (!fresh && !kept->waiting)
         return nullptr;
     for (std::size_t tries = w.cache_order.size(); w.cache_bytes + bytes > w.cache_budget && tries > 0;
          --tries) {
-        std::string oldest = std::move(w.cache_order.front());
+        const auto [oldest, as] = w.cache_order.front();
         w.cache_order.pop_front();
-        auto it = w.cache.find(oldest);
-        if (it == w.cache.end())
-            continue;
-        if (w.on_path.count(oldest)) {
-            w.cache_order.push_back(std::move(oldest)); // its rows are being walked
+        if (oldest->kept_as != as)
+            continue; // let go already
+        if (w.on_path.count(*oldest->key, oldest->key_hash)) {
+            w.cache_order.emplace_back(oldest, as); // its rows are being walked
             continue;
         }
-        w.cache_bytes -= it->second.bytes;
-        free_rows(it->second.rows);
-        w.cache.erase(it);
+        w.cache_bytes -= oldest->bytes;
+        free_rows(oldest->rows);
+        w.cache.erase(oldest);
         ++w.let_go;
     }
     if (w.cache_bytes + bytes > w.cache_budget) {
-        if (kept->second.waiting)
+        if (kept->waiting)
             ++w.let_go; // lists read ahead may have noted it
         w.cache.erase(kept);
         return nullptr;
     }
     w.cache_bytes += bytes;
-    kept->second.rows = rows;
-    kept->second.bytes = bytes;
-    kept->second.key = &kept->first;
-    kept->second.waiting = false;
-    w.cache_order.push_back(key);
-    return &kept->second;
+    kept->rows = rows;
+    kept->bytes = bytes;
+    kept->waiting = false;
+    kept->kept_as = ++w.kept_count;
+    w.cache_order.emplace_back(kept, kept->kept_as);
+    return kept;
 }
 
 // The kept list of the son of row r of the kept list sons, as noted; null
@@ -634,15 +955,14 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     auto queue = [&](AheadKey &k) {
         const auto [entry, fresh] = w.cache.try_emplace(k.key);
         if (fresh) {
-            entry->second.key = &entry->first;
-            entry->second.waiting = true;
+            entry->waiting = true;
             waiting.push_back(std::move(k));
         }
     };
     // A key still waiting when the read-ahead ends leaves the cache; a list
     // read ahead may have noted it.
     auto unwait = [&w](const AheadKey &k) {
-        if (auto it = w.cache.find(k.key); it != w.cache.end() && it->second.waiting) {
+        if (CachedSons *it = w.cache.find(k.key); it && it->waiting) {
             w.cache.erase(it);
             ++w.let_go;
         }
@@ -687,11 +1007,10 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
                     next.depth_left = k.depth_left - 1;
                     const auto [entry, fresh] = w.cache.try_emplace(next.key);
                     if (!fresh) {
-                        row_sons[static_cast<std::size_t>(r)] = &entry->second;
+                        row_sons[static_cast<std::size_t>(r)] = entry;
                     } else if (copy_key(w, row, &next)) {
-                        entry->second.key = &entry->first;
-                        entry->second.waiting = true;
-                        row_sons[static_cast<std::size_t>(r)] = &entry->second;
+                        entry->waiting = true;
+                        row_sons[static_cast<std::size_t>(r)] = entry;
                         waiting.push_back(std::move(next));
                     } else {
                         w.cache.erase(entry);
@@ -704,7 +1023,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
                 first_rc = rows ? RC_OK : RC_NOT_FOUND;
             }
             const uint64_t as_of = w.let_go;
-            if (CachedSons *kept = keep_sons(w, k.key, rows, sons_bytes(k.key, rows))) {
+            if (CachedSons *kept = keep_sons(w, k.key, SonsCache::hash(k.key), rows, sons_bytes(k.key, rows))) {
                 if (!row_sons.empty()) {
                     kept->row_sons = std::move(row_sons);
                     kept->row_sons_as_of = as_of; // none noted if a list went for room
@@ -737,12 +1056,14 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     int32_t count = 0;
     SqlCursor *cursor = nullptr;
     Rc rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1, &w.one_open);
+    // Room for the cursor's whole record, which the row's block holds;
+    // what the record leaves of the block is zero, as in a new block.
+    const auto record =
+        rc == RC_OK ? static_cast<std::size_t>(std::max<short>(FSQL_CursorRecordLength(cursor), 0)) : 0;
+    const std::size_t room = std::max(w.one_row_size, record);
     while (rc == RC_OK) {
-        // Room for the cursor's whole record, which the row's block holds;
-        // what the record leaves of the block is zero, as in a new block.
-        const auto record = static_cast<std::size_t>(std::max<short>(FSQL_CursorRecordLength(cursor), 0));
-        if (scratch.size() < used + std::max(w.one_row_size, record))
-            scratch.resize(used + std::max(w.one_row_size, record));
+        if (scratch.size() < used + room)
+            scratch.resize(used + room);
         rc = exec_fetch(scratch.data() + used, 0, cursor);
         if (rc != RC_OK)
             break;
@@ -757,7 +1078,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         return RC_FAILED;
     if (count == 0)
         return RC_NOT_FOUND;
-    *out = new SonRows;
+    *out = take_rows();
     (*out)->blocks.assign(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(used));
     (*out)->count = count;
     return RC_OK;
@@ -767,8 +1088,8 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 // which are not kept yet: read ahead in batches together with what the walk
 // will need next, else (batching off) from the SELECT for this key alone;
 // kept while the budget lasts (*kept: the kept list, else null).
-[[nodiscard]] Rc level_sons(Walk &w, const std::string &key, const SonRows **rows,
-                            std::unique_ptr<SonRows> &own, std::vector<AheadKey> siblings, int depth_left,
+[[nodiscard]] Rc level_sons(Walk &w, const std::string &key, uint64_t hash, const SonRows **rows,
+                            RowsPtr &own, std::vector<AheadKey> siblings, int depth_left,
                             CachedSons **kept)
 {
     *kept = nullptr;
@@ -780,10 +1101,10 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
             SonRows *handed = nullptr;
             const Rc rc = read_ahead(w, std::move(first), std::move(siblings), &handed);
             if (rc != RC_FAILED) {
-                if (auto hit = w.cache.find(key); hit != w.cache.end()) {
-                    *kept = &hit->second;
-                    *rows = hit->second.rows;
-                    return hit->second.rows ? RC_OK : RC_NOT_FOUND;
+                if (CachedSons *hit = w.cache.find(key, hash)) {
+                    *kept = hit;
+                    *rows = hit->rows;
+                    return hit->rows ? RC_OK : RC_NOT_FOUND;
                 }
                 own.reset(handed);
                 *rows = own.get();
@@ -797,7 +1118,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         return RC_FAILED;
     own.reset(read);
     *rows = read;
-    *kept = keep_sons(w, key, read, sons_bytes(key, read));
+    *kept = keep_sons(w, key, hash, read, sons_bytes(key, read));
     if (*kept)
         (void)own.release(); // the walk's cache frees it from now on
     return rc;
@@ -817,7 +1138,7 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
             AheadKey k;
             k.depth_left = depth_left;
             const bool copied = copy_key(w, row_view(w, l->rows, r), &k);
-            if (copied && !w.on_path.count(k.key) && !w.cache.count(k.key))
+            if (copied && !w.on_path.count(k.key) && !w.cache.contains(k.key))
                 out.push_back(std::move(k));
         }
     }
@@ -828,24 +1149,24 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
 // lies below them. *kept: the kept list of key's sons when the caller knows
 // it (null: looked up here), and on return the one the walk used (null when
 // they were not kept).
-[[nodiscard]] Rc one_level_sons(Walk &w, bool root, short level, const std::string &key, CachedSons **kept)
+[[nodiscard]] Rc one_level_sons(Walk &w, bool root, short level, const std::string &key, uint64_t hash,
+                                CachedSons **kept)
 {
     TraceScope trace("one_level_sons");
-    std::unique_ptr<SonRows> own;
+    RowsPtr own;
     const SonRows *rows_array = nullptr;
     CachedSons *sons = *kept;
     Rc rc;
     bool root_written = false;
     if (!root) {
         if (!sons)
-            if (auto hit = w.cache.find(key); hit != w.cache.end())
-                sons = &hit->second;
+            sons = w.cache.find(key, hash);
         const int depth_left = g_walk.limit == 0 ? 1 << 20 : g_walk.limit - level - 1;
         if (sons) {
             rows_array = sons->rows; // null: the key has no sons
             rc = rows_array ? RC_OK : RC_NOT_FOUND;
         } else {
-            rc = level_sons(w, key, &rows_array, own, w.batched ? waiting_keys(w) : std::vector<AheadKey>{},
+            rc = level_sons(w, key, hash, &rows_array, own, w.batched ? waiting_keys(w) : std::vector<AheadKey>{},
                             depth_left, &sons);
         }
         *kept = sons;
@@ -904,7 +1225,7 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
                 if (g_walk.limit != 0 && level >= g_walk.limit - 1)
                     continue;
                 CachedSons *son = noted_son(w, sons, r);
-                if (son && !son->rows && !son->waiting && !w.on_path.count(*son->key)) {
+                if (son && !son->rows && !son->waiting && !w.on_path.count(*son->key, son->key_hash)) {
                     // Known to have no sons: the walk below it ends at once.
                     TraceScope leaf("one_level_sons");
                     if (level >= g_walk.deepest)
@@ -912,7 +1233,8 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
                     continue;
                 }
                 std::string son_key = record_key(w);
-                if (w.on_path.count(son_key)) {
+                const uint64_t son_hash = SonsCache::hash(son_key);
+                if (w.on_path.count(son_key, son_hash)) {
                     if (!g_walk.loop_reported) {
                         g_walk.loop_reported = true;
                         std::string shown = tree_value_text(w.record[w.positions[0]]);
@@ -921,9 +1243,9 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
                     continue;
                 }
                 point_markers(w);
-                w.on_path.push(son_key);
+                w.on_path.push(son_key, son_hash);
                 w.levels.back().at = r;
-                rc = one_level_sons(w, false, level, son_key, &son);
+                rc = one_level_sons(w, false, level, son_key, son_hash, &son);
                 note_son(w, sons, r, son);
                 w.on_path.pop();
                 if (rc != RC_OK)
@@ -1053,7 +1375,10 @@ Rc DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const sho
     }
     w.file = file.get();
     CachedSons *no_sons = nullptr;
-    Rc rc = one_level_sons(w, true, 0, std::string(), &no_sons);
+    Rc rc = one_level_sons(w, true, 0, std::string(), 0, &no_sons);
+    const Rc flushed = flush_records(w, rc == RC_OK);
+    if (rc == RC_OK)
+        rc = flushed;
     if (close_rewritten(file.release()) != 0 && rc == RC_OK)
         rc = mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path, std::strerror(errno));
     *record = w.record;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/entity.h"
 #include "core/result.h"
 #include "core/set.h"
@@ -510,6 +512,23 @@ TEST_F(TreeFileDb, ASonKeyOutsideTheSelectListIsRefused)
     EXPECT_EQ(codes(),
               (std::vector<std::string>{"E-3053-COMM-SONRFRNCE_NOT_IN_FRO", "E-3053-COMM-SONRFRNCE_NOT_IN_FRO",
                                         "E-3053-COMM-SONRFRNCE_NOT_IN_FRO"}));
+}
+
+TEST_F(TreeFileDb, ATreeFileThatCannotBeWrittenFailsWithTheFileError)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    item("F0", "A");
+    item("F1", "A");
+    link("F0", "A", "F1", "0001", 1);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    Markers m("F0");
+    auto s = sel();
+    MDscOwner record;
+    EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
+                                  "/dev/full", 0),
+              RC_FAILED);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-0207-COMM-FILE-ERROPEN"}));
 }
 
 TEST_F(TreeFileDb, LoadKeepsTheLastBatchAndSpillsTheEarlierOnes)
