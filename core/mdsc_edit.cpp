@@ -582,22 +582,158 @@ Rc MDscRenameElements(MDscEl *dsc, const MDscEl *table)
 
 // ---- copying values --------------------------------------------------------
 
+namespace {
+
+// The source element MDscCopyValues copies into each target element, as the
+// name look-up finds it: through the index when it was built, else (and for
+// a name the index leaves to it) by MDscFindValue. -1: no counterpart.
+short source_of(const MDscEl *target, short i, const MDscEl *source, const SourceNames &index, bool indexed)
+{
+    short s = -1;
+    if (indexed)
+        s = index.find(target[i].name);
+    if (!indexed || s == SourceNames::kOther)
+        MDscFindValue(source, target[i].name, &s);
+    return s;
+}
+
+// The name matches between the last few pairs of large layouts copied by
+// name, so that a copy repeated between the same layouts (a whole row copied
+// again and again into the same record) does not look every name up again.
+// An entry holds the texts of both descriptors' names in order and, for every
+// target element, the source element the look-up gave. It answers a pair
+// only when both descriptors' names are, text for text and in number, the
+// ones it holds: while names are compared as they stand the match depends on
+// nothing else, so a descriptor renamed, grown or freed and another made at
+// the same address is checked like any other. Types, lengths and values are
+// read from the descriptors at every copy. Kept for the pairs the index of
+// names serves (smaller pairs cost less to look up than to check).
+class PairMemo {
+public:
+    // The source element of every target element, or null when the pair is
+    // not kept or the memo is in use by an outer copy.
+    const short *match(const MDscEl *target, const MDscEl *source)
+    {
+        if (busy_ || !worth_keeping(target, source))
+            return nullptr;
+        for (unsigned k = 0; k < kEntries; ++k) {
+            const unsigned at = (last_ + kEntries - k) % kEntries;
+            if (entries_[at].holds(target, source)) {
+                last_ = at;
+                return entries_[at].map.data();
+            }
+        }
+        last_ = (last_ + 1) % kEntries;
+        Entry &e = entries_[last_];
+        e.keep(target, source);
+        return e.map.data();
+    }
+
+    // Set while a copy runs on a kept match, so that a copy started from
+    // inside it works without the memo and leaves the match in place.
+    bool busy_ = false;
+
+private:
+    static constexpr unsigned kEntries = 8;
+    static constexpr short kMinTarget = 8;
+    static constexpr short kMinSource = 16;
+    static constexpr short kMaxSource = 128;
+
+    static bool worth_keeping(const MDscEl *target, const MDscEl *source)
+    {
+        short tn = 0, sn = 0;
+        while (tn < kMinTarget && target[tn].name)
+            ++tn;
+        if (tn < kMinTarget)
+            return false;
+        while (sn <= kMaxSource && source[sn].name)
+            ++sn;
+        return sn >= kMinSource && sn <= kMaxSource;
+    }
+
+    struct Names {
+        std::string text;            // each name followed by its NUL
+        std::vector<std::size_t> at; // where each name starts in text
+
+        void take(const MDscEl *d)
+        {
+            text.clear();
+            at.clear();
+            for (short i = 0; d[i].name; ++i) {
+                at.push_back(text.size());
+                text.append(d[i].name, std::strlen(d[i].name) + 1);
+            }
+        }
+
+        // Whether d's names are these, in order and in number.
+        bool same(const MDscEl *d) const
+        {
+            const std::size_t n = at.size();
+            for (std::size_t i = 0; i < n; ++i)
+                if (d[i].name == nullptr || std::strcmp(d[i].name, text.data() + at[i]) != 0)
+                    return false;
+            return d[n].name == nullptr;
+        }
+    };
+
+    struct Entry {
+        Names target;
+        Names source;
+        std::vector<short> map; // per target element; -1 for none
+
+        bool holds(const MDscEl *t, const MDscEl *s) const { return !map.empty() && target.same(t) && source.same(s); }
+
+        // Takes the pair's names and works out the match by the look-up.
+        void keep(const MDscEl *t, const MDscEl *s)
+        {
+            target.take(t);
+            source.take(s);
+            SourceNames index;
+            const bool indexed = index.build(t, s);
+            const std::size_t n = target.at.size();
+            map.resize(n + 1);
+            for (std::size_t i = 0; i < n; ++i)
+                map[i] = source_of(t, static_cast<short>(i), s, index, indexed);
+            map[n] = -1;
+        }
+    };
+
+    Entry entries_[kEntries];
+    unsigned last_ = 0;
+};
+
+thread_local PairMemo pair_memo;
+
+} // namespace
+
 Rc MDscCopyValues(MDscEl *target, const MDscEl *source, short borrow)
 {
     TraceScope trace("MDscCopyValues", 99);
     if (target == nullptr || source == nullptr)
         return RC_OK;
+    Rc rc = RC_OK;
+    // Copying values changes no name, so the match worked out before the
+    // copy is the one each look-up in turn would give.
+    if (mdsc_internal::plain_names()) {
+        if (const short *map = pair_memo.match(target, source)) {
+            pair_memo.busy_ = true;
+            for (short i = 0; target[i].name; ++i) {
+                if (map[i] < 0)
+                    continue;
+                rc = copy_element(target, i, source, map[i], borrow);
+                if (rc != RC_OK)
+                    break;
+            }
+            pair_memo.busy_ = false;
+            return rc;
+        }
+    }
     // Between two large descriptors each source element is found through an
     // index of the source's names instead of a scan per target element.
     SourceNames index;
     const bool indexed = index.build(target, source);
-    Rc rc = RC_OK;
     for (short i = 0; target[i].name; ++i) {
-        short s = -1;
-        if (indexed)
-            s = index.find(target[i].name);
-        if (!indexed || s == SourceNames::kOther)
-            MDscFindValue(source, target[i].name, &s);
+        short s = source_of(target, i, source, index, indexed);
         if (s < 0)
             continue;
         rc = copy_element(target, i, source, s, borrow);

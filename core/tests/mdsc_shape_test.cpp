@@ -348,4 +348,190 @@ TEST_F(Shape, CopyingValuesBetweenLargeDescriptors)
     EXPECT_STREQ("v5", dst.text("K5"));
 }
 
+// A layout of named elements: name, type, length.
+struct Layout {
+    std::vector<std::string> names;
+    std::vector<short> types;
+    std::vector<short> lengths;
+
+    void add(const std::string &name, short type, short length)
+    {
+        names.push_back(name);
+        types.push_back(type);
+        lengths.push_back(length);
+    }
+    Dsc make() const
+    {
+        std::vector<const char *> p;
+        for (const std::string &n : names)
+            p.push_back(n.c_str());
+        return Dsc(p, types, lengths);
+    }
+};
+
+// Twenty elements K0..K19 cycling through Long, String(10) and Date, with
+// values (a Long holding text "abc" where bad is set: refused by a Long).
+Layout wide_layout()
+{
+    Layout l;
+    const short types[] = {KDT_LONG_TYPE, KDT_STR_TYPE, KDT_DATE_TYPE};
+    for (int i = 0; i < 20; ++i)
+        l.add("K" + std::to_string(i), types[i % 3], types[i % 3] == KDT_STR_TYPE ? 10 : 0);
+    return l;
+}
+
+void fill(MDscEl *d)
+{
+    for (short i = 0; d[i].name; ++i) {
+        int32_t v = d[i].type == KDT_DATE_TYPE ? 20240101 + i : i * 7;
+        if (d[i].type == KDT_STR_TYPE)
+            (void)MDscSetValueN(d, i, 0,
+                                (i % 4 == 1 ? "text" + std::to_string(i) + "-long" : std::to_string(i)).c_str());
+        else
+            (void)MDscSetValueN(d, i, 0, &v);
+    }
+}
+
+// The copy by name as a loop of look-ups: each target element takes the
+// value of the source element MDscFindValue finds, converted where the type
+// or length differs; one without a counterpart is left alone.
+Rc copy_by_lookups(MDscEl *target, const MDscEl *source)
+{
+    for (short i = 0; target[i].name; ++i) {
+        short s = -1;
+        (void)MDscFindValue(source, target[i].name, &s);
+        if (s < 0)
+            continue;
+        Rc rc = source[s].value == nullptr ? MDscFreeValueN(target, i)
+            : source[s].type == target[i].type && source[s].length == target[i].length
+            ? MDscSetValueN(target, i, 0, source[s].value)
+            : MDscSetValueTypeN(target, i, source[s].type, 0, source[s].value);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+// Every element's value as text ("-" for an empty one).
+std::string values_of(const MDscEl *d)
+{
+    std::string s;
+    for (short i = 0; d[i].name; ++i) {
+        s += std::string(d[i].name) + "=";
+        if (d[i].value == nullptr || MDscIfEmptyEl(d, i))
+            s += "-";
+        else if (type_is_text(d[i].type))
+            s += static_cast<const char *>(d[i].value);
+        else
+            s += std::to_string(*static_cast<const int32_t *>(d[i].value));
+        s += ";";
+    }
+    return s;
+}
+
+// Copies source into a fresh target of the layout by MDscCopyValues (three
+// times in a row, the later copies into the values the earlier left) and by
+// the loop of look-ups: same result, same values, same reports.
+void expect_as_lookups(const Layout &target_layout, const MDscEl *source, const std::string &what)
+{
+    Dsc by_copy = target_layout.make();
+    Dsc by_lookups = target_layout.make();
+    (void)reported_codes();
+    const Rc want = copy_by_lookups(by_lookups.d, source);
+    const std::vector<std::string> want_codes = reported_codes();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(want, MDscCopyValues(by_copy.d, source, 0)) << what << " round " << round;
+        EXPECT_EQ(want_codes, reported_codes()) << what << " round " << round;
+        EXPECT_EQ(values_of(by_lookups.d), values_of(by_copy.d)) << what << " round " << round;
+    }
+}
+
+// Copies repeated between the same pairs of layouts give what a look-up per
+// element gives, whatever the layouts: same, reordered, with names missing on
+// either side or standing twice, other types and widths, a conversion
+// refused, and layouts changed in place or made anew between copies.
+TEST_F(Shape, CopyingValuesRepeatedlyAsByLookups)
+{
+    const Layout wide = wide_layout();
+    Dsc src = wide.make();
+    fill(src.d);
+
+    Layout reversed;
+    for (int i = 19; i >= 0; --i)
+        reversed.add(wide.names[i], wide.types[i], wide.lengths[i]);
+    Layout missing = wide;
+    missing.names[3] = "ABSENT";
+    missing.names[10] = "K2"; // K2 twice in the target
+    missing.names.resize(12);
+    missing.types.resize(12);
+    missing.lengths.resize(12);
+    Layout converted = wide;
+    for (size_t i = 0; i < converted.names.size(); ++i) {
+        converted.types[i] = converted.types[i] == KDT_STR_TYPE ? KDT_LONG_TYPE : KDT_STR_TYPE;
+        converted.lengths[i] = converted.types[i] == KDT_STR_TYPE ? 3 : 0; // 3: texts cut
+    }
+    converted.types[1] = KDT_STR_TYPE; // String(10) into String(6): cut
+    converted.lengths[1] = 6;
+    struct Case {
+        const char *what;
+        const Layout *target;
+    } cases[] = {{"same layout", &wide},
+                 {"other order", &reversed},
+                 {"names missing", &missing},
+                 {"other types and widths", &converted}};
+    for (const Case &c : cases)
+        expect_as_lookups(*c.target, src.d, c.what);
+    // The cases again in turn, each pair now met before.
+    for (const Case &c : cases)
+        expect_as_lookups(*c.target, src.d, std::string(c.what) + " again");
+
+    // A source with a name twice (the first is taken) and a value a Long
+    // target refuses.
+    Layout twice = wide;
+    twice.names[15] = "K4";
+    Dsc src_twice = twice.make();
+    fill(src_twice.d);
+    (void)MDscSetValueN(src_twice.d, 4, 0, "abc");
+    Layout longs = wide;
+    longs.types[4] = KDT_LONG_TYPE;
+    longs.lengths[4] = 0;
+    expect_as_lookups(longs, src_twice.d, "refused conversion");
+    expect_as_lookups(wide, src_twice.d, "name twice");
+
+    // Names changed in place, in the target and in the source, between copies.
+    Dsc dst = wide.make();
+    Dsc dst_lookups = wide.make();
+    ASSERT_EQ(RC_OK, MDscCopyValues(dst.d, src.d, 0));
+    ASSERT_EQ(RC_OK, copy_by_lookups(dst_lookups.d, src.d));
+    dst.d[5].name[0] = 'Q'; // K5 becomes Q5: no counterpart
+    dst.d[6].name[1] = '9'; // K6 becomes K9
+    src.d[7].name[1] = '8'; // the source's K7 becomes a K8 before the first
+    dst_lookups.d[5].name[0] = 'Q';
+    dst_lookups.d[6].name[1] = '9';
+    (void)reported_codes();
+    const Rc want = copy_by_lookups(dst_lookups.d, src.d);
+    const std::vector<std::string> want_codes = reported_codes();
+    EXPECT_EQ(want, MDscCopyValues(dst.d, src.d, 0));
+    EXPECT_EQ(want_codes, reported_codes());
+    EXPECT_EQ(values_of(dst_lookups.d), values_of(dst.d));
+    src.d[7].name[1] = '7';
+
+    // A source freed and another of other names made, likely at the same
+    // addresses (element array and names alike).
+    {
+        Dsc gone = wide.make();
+        fill(gone.d);
+        Dsc into = wide.make();
+        ASSERT_EQ(RC_OK, MDscCopyValues(into.d, gone.d, 0));
+    }
+    Layout renamed = wide;
+    std::swap(renamed.names[0], renamed.names[1]);
+    std::swap(renamed.types[0], renamed.types[1]);
+    std::swap(renamed.lengths[0], renamed.lengths[1]);
+    renamed.names[2] = "K2X";
+    Dsc anew = renamed.make();
+    fill(anew.d);
+    expect_as_lookups(wide, anew.d, "made anew");
+}
+
 } // namespace
