@@ -12,6 +12,10 @@
 #include "vault/dsetfile.h"
 #include "vault/placedfiles.h"
 #include "vault/tests/vault_fixture.h"
+#include "testsupport/other_session.h"
+#include "testsupport/table_rows.h"
+#include "platform/esql/esql.h"
+#include "db/fsql_trans.h"
 
 namespace {
 
@@ -80,6 +84,53 @@ TEST_F(DsetFiles, KeptAreaRowsFollowChangedAndNewAreas)
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(esql_execute_immediate(area_row(17, "NEW", "HOSTA", "w1", 0).c_str()), 0);
     EXPECT_EQ(local("NEW"), root_ + "w1/A.DWG");
+    codes();
+}
+
+// Kept area rows give what a read of the row would give at that point,
+// over writes of other tables between the reads: after the transaction's own
+// change of the row and its undoing to a savepoint, and after another
+// session's commit (which this session's next read sees on PostgreSQL;
+// SQLite lets no other session commit while this one writes).
+TEST_F(DsetFiles, KeptAreaRowsGiveWhatAReadGivesAcrossWrites)
+{
+    VaultAreaRowsKept kept;
+    const auto local = [&] {
+        Dsc d(dataset("D1", "3", "A.DWG", "W1"));
+        DsetFile f;
+        return vault_dset_file(d, f, true, OPEN_FLEXIBLE, 1) == RC_OK ? f.local_path() : std::string("<failed>");
+    };
+    const auto read = [&] {
+        const std::vector<std::string> rows = testrows::select_rows("SELECT AREA_NAME FROM AREA WHERE AREA_KEY = 'W1'");
+        return rows.size() == 1 ? rows.front() + "/A.DWG" : std::string("<none>");
+    };
+    const auto run = [&](const std::string &text) {
+        FSQL_SetTransState(TRANS_CHANGES);
+        EXPECT_EQ(esql_execute_immediate(text.c_str()), 0) << text;
+    };
+    const std::string w2 = "'" + root_ + "w2'";
+    const std::string leaves_areas = "UPDATE DATASET SET DSET_NAME = DSET_NAME";
+    store_dataset(501, "D7", "2", "B.DWG", "W2");
+
+    run(leaves_areas);
+    EXPECT_EQ(local(), root_ + "w1/A.DWG");
+    run(leaves_areas);
+    EXPECT_EQ(local(), read());
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "kept_sp"), 0);
+    run("UPDATE AREA SET AREA_NAME = " + w2 + " WHERE AREA_KEY = 'W1'");
+    EXPECT_EQ(local(), root_ + "w2/A.DWG");
+    run(leaves_areas);
+    EXPECT_EQ(local(), root_ + "w2/A.DWG");
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "kept_sp"), 0);
+    EXPECT_EQ(local(), root_ + "w1/A.DWG");
+    // Another session moves the area while this one's transaction is open.
+    OtherSession other(*db_);
+    ASSERT_TRUE(other.ok());
+    const bool moved = other.run("UPDATE AREA SET AREA_NAME = " + w2 + " WHERE AREA_KEY = 'W1'");
+    run(leaves_areas);
+    EXPECT_EQ(local(), read()) << moved;
+    commit();
+    EXPECT_EQ(local(), read());
     codes();
 }
 
