@@ -148,6 +148,17 @@ Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDs
 // shape; plan is the class's (as class_plan gives it).
 Rc typed_descr_kept(const std::string &cls, const ClassPlan &plan, const std::vector<NamedText> &values,
                     KeptDescr *out);
+// The project link row of a written working copy: the copy's values (as
+// texts_of gives them) that the link class has, except ZZ_ID, DB_ZZ_ID,
+// PROJECT_ID and ZZ_OWNER, then PROJECT_ID (the project trimmed) and
+// ZZ_OWNER 1.
+std::vector<NamedText> link_row_texts(const MDscEl *written, const ClassPlan &link_plan, const std::string &project);
+// The same row as typed_descr_kept(link, *link_plan, link_row_texts(..))
+// makes it, the same result and messages, built from the copy's values
+// without the texts in between; which of the copy's elements go into the
+// row is kept for the next copy of the same names.
+Rc link_row_kept(const std::string &link, const std::shared_ptr<const ClassPlan> &link_plan, const MDscEl *written,
+                 const std::string &project, KeptDescr *out);
 // The table name of a class (its class name when it has none).
 std::string table_of(const std::string &cls);
 // Rows of the class's table whose columns equal the descriptor's values.

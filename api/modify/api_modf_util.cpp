@@ -2,6 +2,8 @@
 // attributes, its main identifier, descriptors of its column types, and row
 // counts by equal values.
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -136,11 +138,21 @@ namespace {
 
 // The length of an element of the attribute's type and length that holds
 // the text: a text type gets room for the whole text.
+short typed_length(short type, short length, std::size_t size)
+{
+    return type_is_text(type)
+        ? static_cast<short>(std::max<std::size_t>(std::max<std::size_t>(size, static_cast<std::size_t>(length)), 1))
+        : length;
+}
+
 short typed_length(short type, short length, const std::string &value)
 {
-    return type_is_text(type) ? static_cast<short>(std::max<std::size_t>(
-                                    std::max<std::size_t>(value.size(), static_cast<std::size_t>(length)), 1))
-                              : length;
+    return typed_length(type, length, value.size());
+}
+
+short typed_length(short type, short length, const char *value)
+{
+    return type_is_text(type) ? typed_length(type, length, std::strlen(value)) : length;
 }
 
 // The type and length of the class's attribute; false when it has none.
@@ -239,6 +251,133 @@ Rc typed_descr_kept(const std::string &cls, const ClassPlan &plan, const std::ve
             MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, v.value.c_str()) != RC_OK) {
             out->discard();
             mess_report("E-0404-COMM-INV_ATTR_VALUE", kAreaPirla, 2, v.name.c_str(), "");
+            return RC_FAILED;
+        }
+    }
+    return RC_OK;
+}
+
+std::vector<NamedText> link_row_texts(const MDscEl *written, const ClassPlan &link_plan, const std::string &project)
+{
+    std::vector<NamedText> row;
+    row.reserve(link_plan.attrs.size() + 2);
+    for (short i = 0; written != nullptr && written[i].name != nullptr; ++i) {
+        // A name that is its own text_name is compared as it is.
+        std::string made;
+        std::string_view name = written[i].name;
+        if (!str_is_upper_trimmed(name)) {
+            made = text_name(written[i]);
+            name = made;
+        }
+        if (name != "ZZ_ID" && name != "DB_ZZ_ID" && name != "PROJECT_ID" && name != "ZZ_OWNER" &&
+            link_plan.find(name) != nullptr)
+            row.push_back({std::string(name), element_text(written, i)});
+    }
+    row.push_back({"PROJECT_ID", trimmed(project.c_str())});
+    row.push_back({"ZZ_OWNER", "1"});
+    return row;
+}
+
+namespace {
+
+// Which elements of a working copy go into the link row, and their
+// attributes, for copies of the names held here and the plan held here.
+struct LinkPicks {
+    std::shared_ptr<const ClassPlan> plan;
+    std::vector<std::string> names; // the copy's element names, as given
+    std::vector<std::pair<short, const PlanAttr *>> picks;
+    const PlanAttr *project = nullptr;
+    const PlanAttr *owner = nullptr;
+};
+
+bool same_names(const LinkPicks &k, const MDscEl *written)
+{
+    std::size_t i = 0;
+    for (; written[i].name != nullptr; ++i)
+        if (i >= k.names.size() || k.names[i] != written[i].name)
+            return false;
+    return i == k.names.size();
+}
+
+// The picks for the copy: the kept ones when its names and the plan are
+// those kept, else found again as link_row_texts finds them. Null when
+// the plan lacks PROJECT_ID or ZZ_OWNER (the row is then made from texts).
+const LinkPicks *link_picks(const std::shared_ptr<const ClassPlan> &plan, const MDscEl *written)
+{
+    static LinkPicks kept;
+    if (kept.plan == plan && same_names(kept, written))
+        return kept.project != nullptr && kept.owner != nullptr ? &kept : nullptr;
+    kept = LinkPicks{};
+    for (short i = 0; written[i].name != nullptr; ++i) {
+        std::string made;
+        std::string_view name = written[i].name;
+        if (!str_is_upper_trimmed(name)) {
+            made = text_name(written[i]);
+            name = made;
+        }
+        kept.names.emplace_back(written[i].name);
+        if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "PROJECT_ID" || name == "ZZ_OWNER")
+            continue;
+        if (const PlanAttr *a = plan->find(name))
+            kept.picks.emplace_back(i, a);
+    }
+    kept.project = plan->find("PROJECT_ID");
+    kept.owner = plan->find("ZZ_OWNER");
+    kept.plan = plan;
+    return kept.project != nullptr && kept.owner != nullptr ? &kept : nullptr;
+}
+
+// The element's text as element_text gives it, read in place where the
+// element holds a plain text; spill holds a text made otherwise.
+const char *element_text_in_place(const MDscEl *descr, short i, std::vector<std::string> &spill, std::size_t room)
+{
+    const MDscEl &e = descr[i];
+    if (e.value == nullptr || (e.type == KDT_DATE_TYPE && *static_cast<const int32_t *>(e.value) == 0) ||
+        MDscIfEmptyEl(descr, i))
+        return "";
+    if (type_is_text(e.type) && e.type != KDT_VARCHAR_TYPE)
+        return static_cast<const char *>(e.value);
+    // Room for every element first, so that no text moves.
+    if (spill.capacity() < room)
+        spill.reserve(room);
+    spill.push_back(value_text(e));
+    return spill.back().c_str();
+}
+
+} // namespace
+
+Rc link_row_kept(const std::string &link, const std::shared_ptr<const ClassPlan> &link_plan, const MDscEl *written,
+                 const std::string &project, KeptDescr *out)
+{
+    const LinkPicks *k = written != nullptr ? link_picks(link_plan, written) : nullptr;
+    const std::size_t n = k != nullptr ? k->picks.size() + 2 : 0;
+    if (k == nullptr || n > kKeptElements)
+        return typed_descr_kept(link, *link_plan, link_row_texts(written, *link_plan, project), out);
+    const std::string project_text = trimmed(project.c_str());
+    std::vector<std::string> spill;
+    DescrShape shape(n);
+    std::vector<const char *> local_texts;
+    const char *texts_room[32];
+    const char **texts = texts_room;
+    if (n > 32) {
+        local_texts.resize(n);
+        texts = local_texts.data();
+    }
+    const auto set_shape = [&](std::size_t at, const PlanAttr &a, const char *text) {
+        texts[at] = text;
+        shape[at] = {a.name.c_str(), a.type, typed_length(a.type, a.length, text), text[0] != '\0'};
+    };
+    for (std::size_t p = 0; p < k->picks.size(); ++p)
+        set_shape(p, *k->picks[p].second, element_text_in_place(written, k->picks[p].first, spill, n));
+    set_shape(n - 2, *k->project, project_text.c_str());
+    set_shape(n - 1, *k->owner, "1");
+    if (out->borrow(shape) != RC_OK)
+        return RC_FAILED;
+    MDscEl *d = out->get();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (texts[i][0] != '\0' && MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, texts[i]) != RC_OK) {
+            out->discard();
+            mess_report("E-0404-COMM-INV_ATTR_VALUE", kAreaPirla, 2, shape[i].name, "");
             return RC_FAILED;
         }
     }

@@ -68,26 +68,11 @@ Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::strin
         if (kept_main_keys(cls)->empty()) {
             rc = RC_NOT_FOUND;
         } else {
-            // The written values (as texts_of gives them) that the link class has.
-            std::vector<NamedText> row;
+            // The written values that the link class has, the project and
+            // the owner, typed for the link class.
             const std::shared_ptr<const ClassPlan> link_plan = class_plan(link);
-            row.reserve(link_plan->attrs.size() + 2);
-            for (short i = 0; written != nullptr && written[i].name != nullptr; ++i) {
-                // A name that is its own text_name is compared as it is.
-                std::string made;
-                std::string_view name = written[i].name;
-                if (!str_is_upper_trimmed(name)) {
-                    made = text_name(written[i]);
-                    name = made;
-                }
-                if (name != "ZZ_ID" && name != "DB_ZZ_ID" && name != "PROJECT_ID" && name != "ZZ_OWNER" &&
-                    link_plan->find(name) != nullptr)
-                    row.push_back({std::string(name), element_text(written, i)});
-            }
-            row.push_back({"PROJECT_ID", trimmed(project.c_str())});
-            row.push_back({"ZZ_OWNER", "1"});
             KeptDescr typed;
-            rc = typed_descr_kept(link, *link_plan, row, &typed);
+            rc = link_row_kept(link, link_plan, written, project, &typed);
             if (rc == RC_OK)
                 rc = ETRN_InsertObj(link.c_str(), typed.get(), 0, 2, 0, 1, check_udt);
             // A link row refused or already there starts no other.

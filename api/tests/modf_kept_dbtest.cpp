@@ -4,10 +4,17 @@
 // the next start each insert as new ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "api/api_descr.h"
 #include "api/modify/api_keptdescr.h"
+#include "api/modify/api_modf.h"
+#include "core/types.h"
 #include "core/mdsc.h"
 #include "api/tests/modf_fixture.h"
 #include "testsupport/api_numbers.h"
@@ -124,6 +131,138 @@ TEST(ApiKeptDescr, ABorrowStartsUnsetIsNeverLentTwiceAndDropsAChangedLayout)
         EXPECT_NE(k.get()[0].value, static_cast<void *>(outside));
     }
     EXPECT_STREQ(outside, "keep");
+}
+
+// One element of a working copy: a text (as the insert's copies hold) or a
+// typed value; no value at all when neither is given.
+struct CopyEl {
+    const char *name;
+    short type;
+    const char *text;
+    int32_t whole;
+    double real;
+};
+
+// A working copy of the elements, values set by their own type.
+MDscEl *working_copy(const std::vector<CopyEl> &els)
+{
+    std::vector<const char *> names;
+    std::vector<short> types, lengths;
+    for (const CopyEl &e : els) {
+        names.push_back(e.name);
+        types.push_back(e.type);
+        lengths.push_back(e.type == KDT_STR_TYPE ? static_cast<short>(std::max<std::size_t>(
+                                                       e.text != nullptr ? std::strlen(e.text) : 0, 1))
+                          : e.type == KDT_DOUBLE_TYPE ? short{8}
+                                                      : short{4});
+    }
+    MDscEl *d = nullptr;
+    if (MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(els.size()), names.data(),
+                   types.data(), lengths.data()) != RC_OK)
+        return nullptr;
+    for (std::size_t i = 0; i < els.size(); ++i) {
+        const CopyEl &e = els[i];
+        const short at = static_cast<short>(i);
+        if (e.type == KDT_STR_TYPE && e.text != nullptr)
+            (void)MDscSetValueN(d, at, 0, e.text);
+        else if (e.type == KDT_LONG_TYPE || e.type == KDT_DATE_TYPE)
+            (void)MDscSetValueN(d, at, 0, &e.whole);
+        else if (e.type == KDT_DOUBLE_TYPE)
+            (void)MDscSetValueN(d, at, 0, &e.real);
+    }
+    return d;
+}
+
+std::shared_ptr<const api::ClassPlan> link_plan(short text_type, short text_length)
+{
+    auto plan = std::make_shared<api::ClassPlan>();
+    plan->attrs = {{"K_TEXT", text_type, text_length, "", ""},  {"K_SHORT", KDT_SHORT_TYPE, 2, "", ""},
+                   {"K_LONG", KDT_LONG_TYPE, 4, "", ""},        {"K_DBL", KDT_DOUBLE_TYPE, 8, "", ""},
+                   {"K_DATE", KDT_DATE_TYPE, 4, "", ""},        {"PROJECT_ID", KDT_STR_TYPE, 10, "", ""},
+                   {"ZZ_OWNER", KDT_SHORT_TYPE, 2, "", ""}};
+    return plan;
+}
+
+void expect_same_descr(const MDscEl *plain, const MDscEl *kept, const std::string &where)
+{
+    ASSERT_EQ(MDscCount(plain), MDscCount(kept)) << where;
+    for (short i = 0; i < MDscCount(plain); ++i) {
+        const MDscEl &a = plain[i], &b = kept[i];
+        const std::string at = where + " element " + std::to_string(i);
+        EXPECT_STREQ(a.name, b.name) << at;
+        EXPECT_EQ(a.type, b.type) << at;
+        EXPECT_EQ(a.length, b.length) << at;
+        EXPECT_EQ(MDscIfEmptyEl(plain, i), MDscIfEmptyEl(kept, i)) << at;
+        ASSERT_EQ(a.value == nullptr, b.value == nullptr) << at;
+        if (a.value == nullptr)
+            continue;
+        EXPECT_EQ(api::value_text(a), api::value_text(b)) << at;
+        if (!type_is_text(a.type)) {
+            EXPECT_EQ(std::memcmp(a.value, b.value, static_cast<std::size_t>(a.length)), 0) << at;
+        }
+    }
+}
+
+TEST_F(ApiKept, TheLinkRowFromTheWorkingCopyIsTheOneItsTextsGive)
+{
+    const auto s = [](const char *name, const char *text) { return CopyEl{name, KDT_STR_TYPE, text, 0, 0}; };
+    const std::vector<std::vector<CopyEl>> copies = {
+        // Texts that fit, numbers and a date as texts.
+        {s("K_TEXT", "ABC"), s("K_SHORT", "12"), s("K_LONG", "123456"), s("K_DBL", "1.5"), s("K_DATE", "20240229")},
+        // A text wider than its column, negative and big numbers.
+        {s("K_TEXT", "ABCDEFGHIJKLMN"), s("K_SHORT", "-32768"), s("K_LONG", "2147483647"), s("K_DBL", "-0.125")},
+        // Blank and empty values, an element without a value.
+        {s("K_TEXT", "   "), s("K_SHORT", ""), s("K_LONG", nullptr), s("K_DATE", "")},
+        // Values that do not convert.
+        {s("K_TEXT", "A"), s("K_SHORT", "12x")},
+        {s("K_SHORT", "70000")},
+        {s("K_DATE", "not a date")},
+        {s("K_DBL", "1.5.5")},
+        // The same names with values, without, and one that does not convert.
+        {s("K_TEXT", "ABC"), s("K_SHORT", "1"), s("K_DBL", "3")},
+        {s("K_TEXT", ""), s("K_SHORT", ""), s("K_DBL", " ")},
+        {s("K_TEXT", "AB"), s("K_SHORT", "x"), s("K_DBL", "4")},
+        // Typed values: a whole number, a real, a date, the zero date.
+        {CopyEl{"K_LONG", KDT_LONG_TYPE, nullptr, -7, 0}, CopyEl{"K_DBL", KDT_DOUBLE_TYPE, nullptr, 0, 2.25},
+         CopyEl{"K_DATE", KDT_DATE_TYPE, nullptr, 20231231, 0}},
+        {CopyEl{"K_DATE", KDT_DATE_TYPE, nullptr, 0, 0}, CopyEl{"K_TEXT", KDT_LONG_TYPE, nullptr, 99, 0}},
+        // Names in lower case and with blanks, names the link lacks, and
+        // the ones the row sets itself.
+        {s("k_text ", "low"), s("OTHER", "x"), s("ZZ_ID", "5"), s("PROJECT_ID", "PX"), s("ZZ_OWNER", "9"),
+         s("DB_ZZ_ID", "1"), s("K_LONG", "8")},
+        {},
+    };
+    const std::vector<std::shared_ptr<const api::ClassPlan>> plans = {
+        link_plan(KDT_STR_TYPE, 8), link_plan(KDT_STR_TYPE, 3), link_plan(KDT_LONG_TYPE, 4)};
+    int refused = 0;
+    for (const std::string project : {"P1", "  P2  ", ""}) {
+        // Each copy under each plan twice running, so that the kept choice
+        // of elements is met again, after another plan of the same names
+        // and after copies of the same names with other values.
+        for (int round = 0; round < 2; ++round)
+            for (std::size_t c = 0; c < copies.size(); ++c)
+                for (std::size_t p = 0; p < plans.size(); ++p)
+                    for (int twice = 0; twice < 2; ++twice) {
+                        const std::string where =
+                            "plan " + std::to_string(p) + " copy " + std::to_string(c) + " project '" + project + "'";
+                        MDscEl *copy = working_copy(copies[c]);
+                        ASSERT_TRUE(copies[c].empty() || copy != nullptr) << where;
+                        api_codes();
+                        api::KeptDescr plain, kept;
+                        const Rc plain_rc = api::typed_descr_kept(
+                            "LINKED_PROJECT", *plans[p], api::link_row_texts(copy, *plans[p], project), &plain);
+                        const std::vector<std::string> plain_codes = api_codes();
+                        const Rc kept_rc = api::link_row_kept("LINKED_PROJECT", plans[p], copy, project, &kept);
+                        EXPECT_EQ(kept_rc, plain_rc) << where;
+                        EXPECT_EQ(api_codes(), plain_codes) << where;
+                        if (plain_rc == RC_OK && kept_rc == RC_OK)
+                            expect_same_descr(plain.get(), kept.get(), where);
+                        refused += plain_rc != RC_OK;
+                        MDscFree(copy, 1);
+                    }
+    }
+    // The values that do not convert are refused on both paths.
+    EXPECT_GT(refused, 0);
 }
 
 } // namespace
