@@ -186,6 +186,66 @@ TEST_F(FsqlReuse, ASlotsSelectOutlivesItsTransaction)
     fsql_test_codes().clear();
 }
 
+// A slot's kept select reopened after a change of the schema under it (an
+// index made, which the engine's statement is compiled anew for) and after a
+// failed open of the slot gives the rows and status a first open of its
+// text gives, with new values and with the values of the open before.
+TEST_F(FsqlReuse, AKeptSelectReadsAsAFirstOpenAfterASchemaChangeAndAFailure)
+{
+    SelListEl s[2] = {};
+    sql_list_name(s[0], "T", "CODE");
+    char code[11] = "";
+    QueryDescrEl v[2] = {val("T", "CODE", code), QueryDescrEl{}};
+    auto read = [&](const char *text, const char *value) {
+        std::snprintf(code, sizeof code, "%s", value);
+        SqlCursor *cursor = nullptr;
+        if (open_cursor_base(text, s, v, 17, &cursor, OPEN_READONLY, 1) != RC_OK)
+            return std::string("failed");
+        std::string seen;
+        char got[11] = "";
+        Rc r = RC_OK;
+        while ((r = exec_fetch(got, sizeof got, cursor)) == RC_OK)
+            seen += got[0];
+        close_cursor(&cursor);
+        return r == RC_NOT_FOUND ? seen : std::string("fetch failed");
+    };
+    const char *kept = "SELECT CODE FROM T WHERE CODE >= &1 ORDER BY CODE";
+    struct Step {
+        const char *what;
+        const char *value;
+        const char *codes;
+    };
+    const Step steps[] = {{"", "A", "ABD"},      {"", "B", "BD"},       {"index", "B", "BD"}, {"index", "A", "ABD"},
+                          {"failure", "A", "ABD"}, {"failure", "C", "D"}, {"commit", "C", "D"}, {"", "C", "D"},
+                          {"rollback", "Z", ""},   {"", "A", "ABD"}};
+    int made = 0;
+    int fresh = 0;
+    for (const Step &st : steps) {
+        SCOPED_TRACE(std::string(st.what) + " " + st.value);
+        if (std::string(st.what) == "index") {
+            const std::string index = "CREATE INDEX T_CODE_" + std::to_string(made++) + " ON T (CODE)";
+            ASSERT_EQ(FSQL_exec_immediately(index.c_str(), nullptr), RC_OK);
+        } else if (std::string(st.what) == "failure") {
+            std::vector<Row> rows;
+            EXPECT_NE(select("SELECT * FROM T WHERE NO_SUCH_COLUMN = &1", v, rows), RC_OK);
+            ASSERT_EQ(trans_rollback(), RC_OK);
+        } else if (std::string(st.what) == "commit") {
+            ASSERT_EQ(trans_commit(), RC_OK);
+        } else if (std::string(st.what) == "rollback") {
+            ASSERT_EQ(trans_rollback(), RC_OK);
+        }
+        // The same select as a text never opened before: its first open.
+        const std::string first = "SELECT CODE FROM T WHERE CODE >= &1 AND " + std::to_string(++fresh) +
+                                  " > 0 ORDER BY CODE";
+        const std::string expected = read(first.c_str(), st.value);
+        EXPECT_EQ(expected, st.codes);
+        EXPECT_EQ(read(kept, st.value), expected);
+        EXPECT_EQ(read(kept, st.value), expected); // the same values again
+    }
+    ASSERT_EQ(trans_commit(), RC_OK);
+    fsql_test_codes().clear();
+}
+
 // A caller's ref takes up the open kept for its select only while the slot
 // still keeps that open: once the slot has given its place to other selects,
 // or the descriptions were dropped, the open is found (or built) by its text.

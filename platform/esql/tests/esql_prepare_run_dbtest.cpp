@@ -140,6 +140,52 @@ TEST_F(EsqlPrepareRun, ACursorOpenedWithItsPrepareReadsItsRowsAndKeepsItsStateme
     esql_free(st);
 }
 
+// A cursor opened again and again on one prepared select: each open takes
+// its own values (new ones, the same again), a wrong count of values is
+// refused without spoiling the next open, and after a change of the schema
+// (the engine's statement compiled anew) the count is checked as before.
+TEST_F(EsqlPrepareRun, ACursorOpenedAgainTakesItsValuesAndChecksTheirCountAcrossASchemaChange)
+{
+    EsqlId *st = esql_lookup("pr_st", ESQL_FOR_STATEMENT);
+    EsqlId *cu = esql_lookup("pr_cu", ESQL_FOR_CURSOR);
+    ASSERT_EQ(esql_prepare(st, "SELECT v FROM r1 WHERE k = ?"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_declare(cu, st), 0);
+    auto read = [&](std::vector<int32_t> keys) {
+        TestArea in, out;
+        for (int32_t k : keys)
+            in.integer(k);
+        out.out(ESQL_INT, 4);
+        if (int32_t status = esql_open(cu, in.area()); status != 0)
+            return std::to_string(status);
+        std::string seen;
+        int32_t status = 0;
+        while ((status = esql_fetch(cu, out.area())) == 0)
+            seen += std::to_string(out.int_at(0)) + ";";
+        esql_close(cu);
+        return status == 100 ? seen : "fetch " + std::to_string(status);
+    };
+    struct Step {
+        bool schema_change;
+        std::vector<int32_t> keys;
+        std::string rows;
+    } const steps[] = {
+        {false, {1}, "10;"}, {false, {2}, "0;"},       {false, {2}, "0;"}, {false, {1, 2}, "-254"}, {false, {1}, "10;"},
+        {true, {1, 2}, "-254"}, {false, {9}, ""},      {true, {2}, "0;"},  {false, {2}, "0;"},      {false, {}, "-254"},
+        {false, {1}, "10;"},
+    };
+    int made = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.rows);
+        if (step.schema_change) {
+            const std::string index = "CREATE INDEX r1_v" + std::to_string(made++) + " ON r1 (v)";
+            ASSERT_EQ(esql_execute_immediate(index.c_str()), 0) << esql_ca()->sqlerrm;
+        }
+        EXPECT_EQ(read(step.keys), step.rows);
+    }
+    esql_free(cu);
+    esql_free(st);
+}
+
 // A write new to the connection, first to change anything in its
 // transaction (just begun, or after a read), is prepared with its run: its
 // success and each failure leave the rows and the transaction as the calls
