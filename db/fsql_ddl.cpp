@@ -152,6 +152,11 @@ void fsql_forget_db_id()
 
 short FSQL_GetDB_ID()
 {
+    return fsql_db_id_reading_ahead({});
+}
+
+short fsql_db_id_reading_ahead(const std::vector<FsqlReadAheadSelect> &after)
+{
     TraceScope trace("FSQL_GetDB_ID", TRACE_LEVEL_LIB);
     if (g_db_id != -1)
         return g_db_id;
@@ -160,11 +165,16 @@ short FSQL_GetDB_ID()
     for (const char *text : {" SET LOCK MODE TO NOT WAIT", " DELETE FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1",
                              " SET LOCK MODE TO WAIT 30"})
         (void)FSQL_exec_immed_no_stat(text, nullptr);
+    static const char *const kOwnRow = "SELECT DATABASE_ID FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID = 1";
+    if (!after.empty()) {
+        std::vector<FsqlReadAheadSelect> selects = {{kOwnRow, nullptr}};
+        selects.insert(selects.end(), after.begin(), after.end());
+        FSQL_ReadAheadSelects(selects); // a select not read ahead runs when it is opened
+    }
     SelListEl sel[2] = {sel_el("ZZ_MAX_ID", "DATABASE_ID"), SelListEl{}};
     int16_t id = -1;
     short n = 0;
-    Rc r =
-        FSQL_select_to_buffer("SELECT DATABASE_ID FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID = 1", sel, nullptr, &id, &n, 0, 1);
+    Rc r = FSQL_select_to_buffer(kOwnRow, sel, nullptr, &id, &n, 0, 1);
     if (r == RC_OK && n == 1)
         g_db_id = id;
     else if (r == RC_NOT_FOUND || (r == RC_OK && n == 0))

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "db/fsql_describe.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,6 +29,12 @@ struct FsqlIndexRec {
 };
 
 [[nodiscard]] short FSQL_GetDB_ID();
+// FSQL_GetDB_ID, and when the number is still to be read, the selects given
+// are read ahead with its own select right after the clean-up of
+// ZZ_MAX_ID (a write, which drops what was read ahead before it): they
+// then cost no round trip of their own when they are opened next in this
+// transaction with the same values (FSQL_ReadAheadSelects).
+[[nodiscard]] short fsql_db_id_reading_ahead(const std::vector<FsqlReadAheadSelect> &after);
 [[nodiscard]] Rc FSQL_NewObjID(ObjectId *id);
 // count new identities at once, as count calls of FSQL_NewObjID would draw
 // them (ids[k] the k-th, DB_ZZ_ID in *db_id): on SQLite, whose one writer

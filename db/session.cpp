@@ -205,7 +205,11 @@ Rc SetCurrentProject(const char *project_id)
 Rc SetCurrentDB_ID()
 {
     TraceScope trace("SetCurrentDB_ID");
-    int16_t id = FSQL_GetDB_ID();
+    // The setup values come next in a log-in: their select goes with the
+    // database number's, after the number's clean-up write.
+    int16_t id = -1;
+    STUP_WithLoadSelect(
+        [&id](const std::vector<FsqlReadAheadSelect> &setup) { id = fsql_db_id_reading_ahead(setup); });
     MDscOwner record;
     Rc rc = MDscAddEl(&record.d, 1, "DB_ID", KDT_SHORT_TYPE, 2, 0, &id);
     return rc == RC_OK ? store_entry("DB", "CurrDB", &record.d) : rc;

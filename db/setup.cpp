@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -300,15 +301,23 @@ bool one_select_fits(const std::vector<LoadTry> &tries)
 // Every try read by one select, its rows in the order of the tries and by
 // ZZ_ID within each, and stored as the tries one by one would store them:
 // the rows of a try whose group an earlier try ended are passed over.
-[[nodiscard]] Rc load_in_one(const std::vector<LoadTry> &tries)
+// The one select of every try, its values (ended by an empty element)
+// pointing into the tries' keys.
+std::string one_select_text(const std::vector<LoadTry> &tries, std::vector<QueryDescrEl> &values)
 {
-    std::vector<QueryDescrEl> values;
     std::string text;
     for (size_t i = 0; i < tries.size(); ++i)
         text += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT PREF_NAME, PREF_VALUE, CLASS_ID, ZZ_ID, " +
             std::to_string(i + 1) + " FROM " + tries[i].table + try_where(tries[i], values);
     text += " ORDER BY 5, 4";
     values.push_back(QueryDescrEl{});
+    return text;
+}
+
+[[nodiscard]] Rc load_in_one(const std::vector<LoadTry> &tries)
+{
+    std::vector<QueryDescrEl> values;
+    const std::string text = one_select_text(tries, values);
     SelListEl sel[6] = {};
     for (int i = 0; i < 3; ++i)
         sql_list_name(sel[i], tries[0].table, kValueColumns[i]);
@@ -395,10 +404,12 @@ void STUP_InstallHooks()
     fsql_setup_short = hook_short;
 }
 
-Rc STUP_LoadValues()
+namespace {
+
+// The tries of a load for the current user and project, from the most to the
+// least particular.
+std::vector<LoadTry> load_tries()
 {
-    TraceScope trace("STUP_LoadValues");
-    make_present();
     const char *project = GetCurrentProject();
     std::string p = rtrim_of(project);
     if (p.empty())
@@ -426,7 +437,37 @@ Rc STUP_LoadValues()
         tries.push_back({"PROJ_CONFIG", {"PROJECT_ID"}, {key}, 1});
     tries.push_back({"SYS_CONFIG", {}, {}, 2});
     tries.push_back({"CBOM_CONFIG", {}, {}, 3});
+    return tries;
+}
 
+} // namespace
+
+void STUP_WithLoadSelect(const std::function<void(const std::vector<FsqlReadAheadSelect> &)> &use)
+{
+    std::vector<FsqlReadAheadSelect> selects;
+    std::vector<LoadTry> tries;
+    std::vector<QueryDescrEl> values;
+    if (!g_store.present) {
+        tries = load_tries();
+        // Only tables described already: a table described here would be a
+        // round trip of its own, ahead of the load that may never come.
+        bool described = true;
+        short type = 0, length = 0;
+        for (const LoadTry &t : tries)
+            described = described && fsql_described_column_type(t.table, "ZZ_ID", &type, &length);
+        if (described && one_select_fits(tries)) {
+            std::string text = one_select_text(tries, values);
+            selects.push_back({std::move(text), values.data()});
+        }
+    }
+    use(selects);
+}
+
+Rc STUP_LoadValues()
+{
+    TraceScope trace("STUP_LoadValues");
+    make_present();
+    const std::vector<LoadTry> tries = load_tries();
     if (one_select_fits(tries))
         return load_in_one(tries);
     // The tries one by one, each group up to its first try that stores rows.

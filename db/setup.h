@@ -18,8 +18,11 @@
 #pragma once
 
 #include "core/result.h"
+#include "db/fsql_describe.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 struct MDscEl;
 
@@ -36,5 +39,10 @@ void STUP_Free();
 
 // Internal steps, exposed for the session and tests.
 [[nodiscard]] Rc STUP_LoadValues();
+// Calls use with the select STUP_LoadValues would run for the current user
+// and project, its text and values as the load makes them (valid during the
+// call), or with none: when the values are loaded already, when a table of
+// the load is not described yet or when the load would not go in one select.
+void STUP_WithLoadSelect(const std::function<void(const std::vector<FsqlReadAheadSelect> &)> &use);
 // Points the core's and the SQL layer's setup hooks at this store.
 void STUP_InstallHooks();

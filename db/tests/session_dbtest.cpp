@@ -10,6 +10,9 @@
 #include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_ddl.h"
+#include "db/fsql_describe.h"
+#include "db/fsql_trans.h"
+#include "platform/esql/esql.h"
 #include "db/session.h"
 #include "db/setup.h"
 #include "db/tests/session_fixture.h"
@@ -289,6 +292,83 @@ TEST_F(SetupTest, DateTemplateFromTheLocaleSetupAndTodayFromTheServer)
     int32_t today = DATE_Current();
     EXPECT_GT(today, 20200101);
     EXPECT_EQ(today, DATE_Locale()) << "the server and this host share a clock here";
+}
+
+// The log-in reads the setup values' select ahead with the database number's,
+// on a connection of its own where no statement is kept yet: the values are
+// those of the plain load, the select reaches the server once, and a load for
+// other values than those read ahead runs its own select.
+TEST_F(SetupTest, TheLogInReadsTheSetupValuesAheadWithTheDatabaseNumber)
+{
+    add_setup("BASE_CONFIG", "*", "ann", "WHO", "ann");
+    add_setup("BASE_CONFIG", "*", "boss", "WHO", "boss");
+    add_setup("BASE_CONFIG", "*", "*", "ALL", "any-any");
+    add_setup("PROJ_CONFIG", "*", "", "PROJ", "proj-any");
+    add_setup("SYS_CONFIG", "", "", "SYS", "sys");
+    commit_all();
+    const char *names[] = {"WHO", "ALL", "PROJ", "SYS", "NONE"};
+    auto answers = [&] {
+        std::string all;
+        for (const char *name : names)
+            all += value(name) + ";";
+        return all;
+    };
+    login("ann", "");
+    const std::string plain_ann = answers();
+    const short db_id = FSQL_GetDB_ID();
+    login("boss", "");
+    const std::string plain_boss = answers();
+    ASSERT_EQ(plain_ann, "ann;rc5;proj-any;sys;rc5;"); // (*, ann) has rows: (*, *) is not read
+    ASSERT_EQ(plain_boss, "boss;rc5;proj-any;sys;rc5;");
+
+    auto fresh_connection = [&] {
+        STUP_Free();
+        reset_caches();
+        ASSERT_EQ(RC_OK, trans_disconnect());
+        ASSERT_EQ(RC_OK, trans_connect(("@" + db_->name()).c_str())) << esql_ca()->sqlerrm;
+        FSQL_DescribeTables({"ZZ_MAX_ID", "BASE_CONFIG", "PROJ_CONFIG", "SYS_CONFIG", "CBOM_CONFIG"});
+        fsql_forget_db_id();
+    };
+    auto prepared_loads = [&] {
+        int32_t count = 0;
+        int16_t ind = 0;
+        EsqlVar var{};
+        var.sqltype = ESQL_INT;
+        var.sqllen = 4;
+        var.sqldata = reinterpret_cast<char *>(&count);
+        var.sqlind = &ind;
+        EsqlSqlda out{1, &var};
+        EXPECT_EQ(esql_execute_text("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                                    "'SELECT PREF_NAME, PREF_VALUE, CLASS_ID, ZZ_ID, 1 FROM %'",
+                                    nullptr, &out),
+                  0)
+            << esql_ca()->sqlerrm;
+        return count;
+    };
+
+    fresh_connection();
+    size_t given = 0;
+    STUP_WithLoadSelect([&](const std::vector<FsqlReadAheadSelect> &selects) { given = selects.size(); });
+    EXPECT_EQ(given, 1u); // the tables are described: the load goes in one select
+    login("ann", "");
+    EXPECT_EQ(answers(), plain_ann);
+    EXPECT_EQ(FSQL_GetDB_ID(), db_id);
+    if (is_pg()) {
+        EXPECT_EQ(prepared_loads(), 1); // the read-ahead's text is the load's
+    }
+    STUP_WithLoadSelect([&](const std::vector<FsqlReadAheadSelect> &selects) { given = selects.size(); });
+    EXPECT_EQ(given, 0u); // loaded already: nothing to read
+
+    // Read ahead for ann, loaded for boss: the load binds other values and
+    // reads boss's rows itself.
+    fresh_connection();
+    (void)SetCurrentUser("ann", "");
+    (void)SetCurrentUser("boss", "");
+    (void)SetCurrentProject("");
+    codes();
+    EXPECT_EQ(answers(), plain_boss);
+    EXPECT_EQ(FSQL_GetDB_ID(), db_id);
+    EXPECT_TRUE(codes().empty());
 }
 
 } // namespace
