@@ -16,6 +16,7 @@
 #include "db/session.h"
 #include "db/setup.h"
 #include "db/tests/session_fixture.h"
+#include "testsupport/prepared_count.h"
 
 namespace {
 
@@ -329,21 +330,8 @@ TEST_F(SetupTest, TheLogInReadsTheSetupValuesAheadWithTheDatabaseNumber)
         FSQL_DescribeTables({"ZZ_MAX_ID", "BASE_CONFIG", "PROJ_CONFIG", "SYS_CONFIG", "CBOM_CONFIG"});
         fsql_forget_db_id();
     };
-    auto prepared_loads = [&] {
-        int32_t count = 0;
-        int16_t ind = 0;
-        EsqlVar var{};
-        var.sqltype = ESQL_INT;
-        var.sqllen = 4;
-        var.sqldata = reinterpret_cast<char *>(&count);
-        var.sqlind = &ind;
-        EsqlSqlda out{1, &var};
-        EXPECT_EQ(esql_execute_text("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
-                                    "'SELECT PREF_NAME, PREF_VALUE, CLASS_ID, ZZ_ID, 1 FROM %'",
-                                    nullptr, &out),
-                  0)
-            << esql_ca()->sqlerrm;
-        return count;
+    auto prepared_loads = [] {
+        return preparedtest::prepared_count("statement LIKE 'SELECT PREF_NAME, PREF_VALUE, CLASS_ID, ZZ_ID, 1 FROM %'");
     };
 
     fresh_connection();

@@ -5,6 +5,7 @@
 #include "core/result.h"
 #include "core/settings.h"
 #include "testsupport/mess_capture.h"
+#include "testsupport/prepared_count.h"
 #include "db/fsql_print.h"
 #include "db/fsql_trans.h"
 #include "db/schema_create.h"
@@ -604,21 +605,11 @@ TEST_F(MetaDb, TheCatalogueReadAheadGivesTheAnswersOfItsLoadsEachReadOnce)
     EXPECT_TRUE(codes().empty());
     if (std::string(esql_engine_name()) == "pg") {
         // Each load took the rows read ahead: its text is on the server once.
-        int32_t count = 0;
-        int16_t ind = 0;
-        EsqlVar var{};
-        var.sqltype = ESQL_INT;
-        var.sqllen = 4;
-        var.sqldata = reinterpret_cast<char *>(&count);
-        var.sqlind = &ind;
-        EsqlSqlda out{1, &var};
-        ASSERT_EQ(esql_execute_text("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'SELECT * FROM "
-                                    "ZZ_CLASS_CTLG%' OR statement LIKE 'SELECT * FROM ZZ_IDENTIFIERS%' OR statement "
-                                    "LIKE 'SELECT * FROM ZZ_CLASS_HRC%' OR statement LIKE 'SELECT * FROM ZZ_KEYS_IN_ID%'",
-                                    nullptr, &out),
-                  0)
-            << esql_ca()->sqlerrm;
-        EXPECT_EQ(count, 4);
+        EXPECT_EQ(preparedtest::prepared_count(
+                      "statement LIKE 'SELECT * FROM ZZ_CLASS_CTLG%' OR statement LIKE 'SELECT * FROM "
+                      "ZZ_IDENTIFIERS%' OR statement LIKE 'SELECT * FROM ZZ_CLASS_HRC%' OR statement LIKE "
+                      "'SELECT * FROM ZZ_KEYS_IN_ID%'"),
+                  4);
     }
     // Loaded already: nothing is read ahead, and the answers stay.
     meta_read_catalogue_ahead();
@@ -644,20 +635,7 @@ TEST_F(MetaDb, TheClassReferencesReadWithTheCatalogueAreThoseTheirFirstLookUpLoa
     EXPECT_TRUE(codes().empty());
     if (std::string(esql_engine_name()) == "pg") {
         // The load took the rows read ahead: its text is on the server once.
-        int32_t count = 0;
-        int16_t ind = 0;
-        EsqlVar var{};
-        var.sqltype = ESQL_INT;
-        var.sqllen = 4;
-        var.sqldata = reinterpret_cast<char *>(&count);
-        var.sqlind = &ind;
-        EsqlSqlda out{1, &var};
-        ASSERT_EQ(esql_execute_text("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
-                                    "'SELECT CLASS_ID,ATTR_NAME,CLASS_REFERENCE%'",
-                                    nullptr, &out),
-                  0)
-            << esql_ca()->sqlerrm;
-        EXPECT_EQ(count, 1);
+        EXPECT_EQ(preparedtest::prepared_count("statement LIKE 'SELECT CLASS_ID,ATTR_NAME,CLASS_REFERENCE%'"), 1);
     }
     // Loaded already: nothing more is read.
     EXPECT_EQ(RC_OK, meta_read_references());
