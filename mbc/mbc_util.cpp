@@ -22,6 +22,52 @@ namespace mbc {
 
 namespace {
 
+// From this many elements in all, the union looks names up in a table.
+constexpr std::size_t kNameTableFrom = 16;
+
+// Names compared byte for byte, by an open-addressed table of borrowed
+// texts (at most half full). Made for no names, it is not used.
+class NameTable {
+public:
+    explicit NameTable(std::size_t names)
+    {
+        if (names == 0)
+            return;
+        std::size_t size = 32;
+        while (size < 2 * names)
+            size *= 2;
+        slots_.assign(size, nullptr);
+    }
+    bool used() const { return !slots_.empty(); }
+    bool holds(const char *name) const
+    {
+        for (std::size_t at = hash(name) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == nullptr)
+                return false;
+            if (std::strcmp(slots_[at], name) == 0)
+                return true;
+        }
+    }
+    // Adds a name not held yet.
+    void add(const char *name)
+    {
+        std::size_t at = hash(name) & (slots_.size() - 1);
+        while (slots_[at] != nullptr)
+            at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = name;
+    }
+
+private:
+    static std::size_t hash(const char *name)
+    {
+        std::size_t h = 14695981039346656037ull;
+        for (const unsigned char *c = reinterpret_cast<const unsigned char *>(name); *c != 0; ++c)
+            h = (h ^ *c) * 1099511628211ull;
+        return h ^ (h >> 29);
+    }
+    std::vector<const char *> slots_;
+};
+
 // A name MDscFindValue compares as it is: not empty and in normal form.
 bool normal_name(const char *name)
 {
@@ -241,17 +287,25 @@ Rc union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
     // The elements taken so far (borrowed, with a terminator), so that a
     // name is tested the way the finished descriptor would answer. While
     // complex names are off, a name in its normal form is matched byte for
-    // byte, as MDscFindValue does: those are compared here directly.
+    // byte, as MDscFindValue does: those are compared here directly, through
+    // a table of the taken names once the two hold many elements (whole
+    // rows), so that each name is not compared with all taken before it.
     const ProcSettings *s = settings_get();
     const bool plain_names = s->complex_names_exact == 0 && s->complex_names_loose == 0;
+    const std::size_t count = static_cast<std::size_t>(MDscCount(d1) + MDscCount(d2));
+    NameTable table(plain_names && count >= kNameTableFrom ? count : 0);
     std::vector<MDscEl> taken(1, MDscEl{});
+    taken.reserve(count + 1);
     for (const MDscEl *d : {d1, d2})
         for (short i = 0; d != nullptr && d[i].name != nullptr; ++i) {
             const char *name = d[i].name;
             bool known = false;
             if (plain_names && normal_name(name)) {
-                for (std::size_t t = 0; !known && t + 1 < taken.size(); ++t)
-                    known = taken[t].name[0] == name[0] && std::strcmp(taken[t].name, name) == 0;
+                if (table.used())
+                    known = table.holds(name);
+                else
+                    for (std::size_t t = 0; !known && t + 1 < taken.size(); ++t)
+                        known = taken[t].name[0] == name[0] && std::strcmp(taken[t].name, name) == 0;
             } else {
                 short idx = -1;
                 MDscFindValue(taken.data(), name, &idx);
@@ -261,6 +315,8 @@ Rc union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
                 continue;
             taken.back() = d[i];
             taken.push_back(MDscEl{});
+            if (table.used())
+                table.add(name);
         }
     taken.pop_back();
     return add_copies(out, taken);

@@ -93,4 +93,56 @@ TEST_F(Union, ANameNotInNormalFormMeetsItsUpperCaseForm)
     EXPECT_EQ(names_and_values(out.d), (std::vector<std::string>{"ITEM_KEY=ITEM_KEY1"}));
 }
 
+// Whole rows (many elements) are looked up by a table of the names taken:
+// the same union as short descriptors get, names that share long prefixes,
+// repeats within one descriptor and across both, and a name not in normal
+// form among them.
+TEST_F(Union, WholeRowsGiveTheSameUnion)
+{
+    std::vector<std::string> first_names, second_names;
+    for (int i = 0; i < 40; ++i)
+        first_names.push_back("ATTRIBUTE_" + std::to_string(i));
+    first_names.push_back("ATTRIBUTE_7"); // again in the same descriptor
+    for (int i = 30; i < 60; ++i)
+        second_names.push_back("ATTRIBUTE_" + std::to_string(i));
+    second_names.push_back("ATTRIBUTE_"); // a prefix of every other
+    std::vector<const char *> first, second;
+    for (const std::string &n : first_names)
+        first.push_back(n.c_str());
+    for (const std::string &n : second_names)
+        second.push_back(n.c_str());
+    std::vector<std::string> want;
+    for (int i = 0; i < 60; ++i)
+        want.push_back("ATTRIBUTE_" + std::to_string(i) + "=ATTRIBUTE_" + std::to_string(i) + (i < 40 ? "1" : "2"));
+    want.push_back("ATTRIBUTE_=ATTRIBUTE_2");
+    for (short complex : {0, 1}) {
+        SCOPED_TRACE(complex ? "complex names on" : "complex names off");
+        settings_get()->complex_names_exact = complex;
+        MDscOwner a = texts(first, "1"), b = texts(second, "2"), out;
+        ASSERT_EQ(mbc::union_of_into(a.d, b.d, out), RC_OK);
+        EXPECT_EQ(names_and_values(out.d), want);
+    }
+
+    // A hand-built element whose name is not in normal form meets its
+    // upper-case form in a whole row too, and is kept when it has none.
+    settings_get()->complex_names_exact = 0;
+    MDscOwner a = texts(first, "1"), out;
+    char met[] = "attribute_3", alone[] = "attribute_x", v1[31] = "lower", v2[31] = "alone";
+    MDscEl hand[3] = {};
+    hand[0].name = met;
+    hand[1].name = alone;
+    hand[0].value = v1;
+    hand[1].value = v2;
+    for (MDscEl *e : {&hand[0], &hand[1]}) {
+        e->type = KDT_STR_TYPE;
+        e->length = 30;
+    }
+    ASSERT_EQ(mbc::union_of_into(a.d, hand, out), RC_OK);
+    const std::vector<std::string> got = names_and_values(out.d);
+    ASSERT_EQ(got.size(), 41u);
+    EXPECT_EQ(got[3], "ATTRIBUTE_3=ATTRIBUTE_31");
+    EXPECT_STREQ(out.d[40].name, "attribute_x");
+    EXPECT_STREQ(static_cast<const char *>(out.d[40].value), "alone");
+}
+
 } // namespace
