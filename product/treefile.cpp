@@ -38,6 +38,7 @@
 #include "db/clsel.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_mdsc.h"
+#include "db/fsql_sqlda.h"
 #include "db/fsql_text.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
@@ -1322,6 +1323,72 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
     return RC_OK;
 }
 
+// What a build takes from its link class, son alias, SELECT text, aliases
+// and select list before the walk: the text with its classes substituted
+// and the son-key positions. The last build's is kept for the next build of
+// the same arguments (compared by content) while the class metadata and the
+// table descriptions it was made from stay, that is while the description
+// generation has not moved (every reset of the class metadata moves it),
+// and is not used while the call trail goes to the error log (the steps it
+// saves write their lines there).
+struct KeptSetup {
+    bool valid = false;
+    unsigned long generation = 0;
+    std::string link_class;
+    std::string son_alias;
+    std::string select_text;
+    std::string aliases; // each element: name, type, length and value text
+    std::string sel;     // each entry up to the first without an attribute: alias and attribute
+    std::string text;
+    std::vector<short> positions; // ended by -1
+};
+
+KeptSetup &kept_setup()
+{
+    static KeptSetup kept;
+    return kept;
+}
+
+// Whether the call trail is written to the error log (mode Y).
+bool trail_written()
+{
+    const short mode = trace_detail::g_ring.trace_mode;
+    return mode != 0 && mode != 1;
+}
+
+// The aliases as the build reads them: every element's name and value text,
+// with its type and length.
+std::string aliases_form(const MDscEl *aliases)
+{
+    std::string out(1, aliases ? '\1' : '\0');
+    for (const MDscEl *a = aliases; a && a->name; ++a) {
+        out += a->name;
+        out += '\0';
+        out.append(reinterpret_cast<const char *>(&a->type), sizeof a->type);
+        out.append(reinterpret_cast<const char *>(&a->length), sizeof a->length);
+        if (a->value) {
+            out += '\1';
+            out += static_cast<const char *>(a->value);
+        }
+        out += '\0';
+    }
+    return out;
+}
+
+// The select list as the build reads it: alias and attribute of every entry
+// up to the first without an attribute.
+std::string sel_form(const SelColumn *sel)
+{
+    std::string out(1, sel ? '\1' : '\0');
+    for (short i = 0; sel && sel[i].attribute[0]; ++i) {
+        out.append(sel[i].alias, strnlen(sel[i].alias, sizeof sel[i].alias));
+        out += '\0';
+        out.append(sel[i].attribute, strnlen(sel[i].attribute, sizeof sel[i].attribute));
+        out += '\0';
+    }
+    return out;
+}
+
 } // namespace
 
 int32_t DCOM_TreeRecordCount()
@@ -1392,6 +1459,23 @@ Rc DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const char
                        const char *tree_path, short depth_limit)
 {
     TraceScope trace("DCOM_SelectTreeFile");
+    KeptSetup &kept = kept_setup();
+    const unsigned long generation = fsql_description_generation();
+    const bool keepable = link_class && son_alias && select_text && !trail_written();
+    std::string aliases_key, sel_key;
+    if (keepable) {
+        aliases_key = aliases_form(aliases);
+        sel_key = sel_form(sel);
+        if (kept.valid && kept.generation == generation && kept.link_class == link_class &&
+            kept.son_alias == son_alias && kept.select_text == select_text && kept.aliases == aliases_key &&
+            kept.sel == sel_key) {
+            const std::string text = kept.text;
+            const std::vector<short> positions = kept.positions;
+            short limit = depth_limit;
+            return DCOM_CreateTreeFile(text.c_str(), markers, positions.data(), tree_path, record, &limit);
+        }
+    }
+    kept.valid = false;
     char *text = nullptr;
     if (ClassesSubstitution(select_text, &text, aliases) != RC_OK) {
         std::free(text);
@@ -1424,6 +1508,17 @@ Rc DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const char
         positions.push_back(found);
     }
     positions.push_back(-1);
+    if (keepable) {
+        kept.generation = generation;
+        kept.link_class = link_class;
+        kept.son_alias = son_alias;
+        kept.select_text = select_text;
+        kept.aliases = std::move(aliases_key);
+        kept.sel = std::move(sel_key);
+        kept.text = text;
+        kept.positions = positions;
+        kept.valid = true;
+    }
     short limit = depth_limit;
     return DCOM_CreateTreeFile(text, markers, positions.data(), tree_path, record, &limit);
 }

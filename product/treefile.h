@@ -37,7 +37,10 @@
 //   (4) a load without a level limit from the setup takes TREE_DEFAULT_LEVELS.
 //
 // State: the walk state (limit, deepest level) is process-wide; one build
-// runs at a time. Results: 1, or 3 with the failure reported.
+// runs at a time. The last build's setup (its SELECT text with the classes
+// substituted and its son-key positions) serves the next build of the same
+// arguments while the class metadata and table descriptions stay (the SQL
+// layer's description generation). Results: 1, or 3 with the failure reported.
 #pragma once
 
 #include <cstdint>

@@ -514,6 +514,106 @@ TEST_F(TreeFileDb, ASonKeyOutsideTheSelectListIsRefused)
                                         "E-3053-COMM-SONRFRNCE_NOT_IN_FRO"}));
 }
 
+// Builds one after another with the same arrays, each differing from the
+// last in one argument's content only: each gives the tree (or the refusal)
+// of its own arguments.
+TEST_F(TreeFileDb, EachBuildFollowsItsOwnArgumentsWhenTheyDifferFromTheLastBuildsInOneContentOnly)
+{
+    const std::vector<Node> tree{{"A", 0}, {"B", 1}, {"D", 2}, {"E", 2}, {"C", 1}, {"D", 2}};
+    const char *descending =
+        "SELECT L.PARENT_ITEM, L.CHILD_ITEM, L.FIND_NO, L.QUANTITY FROM &L L WHERE L.PARENT_ITEM=&1 ORDER BY "
+        "L.FIND_NO DESC";
+    auto s = sel();
+    MDscOwner classes{strings_of({{"L", "ITEM_PS_DEF"}})};
+    struct Step {
+        const char *what;
+        const char *son_alias;
+        const char *text;
+        const char *first_column; // the select list's first entry
+        const char *link_class;   // the class alias L stands for
+        Rc rc;
+        std::vector<Node> nodes;
+        std::vector<std::string> codes;
+    } const steps[] = {
+        {"first build", "M2", kSelect, "PARENT_ITEM", "ITEM_PS_DEF", RC_OK, tree, {}},
+        {"the same again", "M2", kSelect, "PARENT_ITEM", "ITEM_PS_DEF", RC_OK, tree, {}},
+        {"another SELECT text", "M2", descending, "PARENT_ITEM", "ITEM_PS_DEF", RC_OK,
+         {{"A", 0}, {"C", 1}, {"D", 2}, {"B", 1}, {"E", 2}, {"D", 2}}, {}},
+        {"back to the first text", "M2", kSelect, "PARENT_ITEM", "ITEM_PS_DEF", RC_OK, tree, {}},
+        // The son key is now the first column, which holds the parent: every
+        // son leads back to the root.
+        {"another select list", "M2", kSelect, "CHILD_ITEM", "ITEM_PS_DEF", RC_OK,
+         {{"", 0}, {"B", 1}, {"C", 1}}, {"W-3095-COMM-TREE_LOOP"}},
+        {"back to the first list", "M2", kSelect, "PARENT_ITEM", "ITEM_PS_DEF", RC_OK, tree, {}},
+        {"another class for the alias", "M2", kSelect, "PARENT_ITEM", "ITEM", RC_FAILED, {},
+         {"E-3053-COMM-SONRFRNCE_NOT_IN_FRO"}},
+        {"back to the link class", "M2", kSelect, "PARENT_ITEM", "ITEM_PS_DEF", RC_OK, tree, {}},
+        {"the parent member, whose revision is not selected", "M1", kSelect, "PARENT_ITEM", "ITEM_PS_DEF",
+         RC_FAILED, {}, {"E-3053-COMM-SONRFRNCE_NOT_IN_FRO"}},
+        {"back to the son member", "M2", kSelect, "PARENT_ITEM", "ITEM_PS_DEF", RC_OK, tree, {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        std::snprintf(s[0].attribute, sizeof s[0].attribute, "%s", step.first_column);
+        ASSERT_EQ(MDscSetValue(classes.d, "L", 0, step.link_class), RC_OK);
+        const std::string path = temp_file();
+        Markers m("A");
+        MDscOwner record;
+        ASSERT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", step.son_alias, step.text, s.data(), m.list.data(), classes.d,
+                                      0, &record.d, path.c_str(), 0),
+                  step.rc);
+        if (step.rc == RC_OK) {
+            EXPECT_EQ(read_tree(path, record.d), step.nodes);
+        }
+        EXPECT_EQ(codes(), step.codes);
+    }
+}
+
+// A build after the class metadata was read anew follows the new metadata:
+// with the parent's revision no longer part of the parent member's key, the
+// where-used root holds the parent item alone.
+TEST_F(TreeFileDb, ABuildAfterTheClassMetadataChangedTakesTheNewSonKey)
+{
+    auto s = sel();
+    const char *cols[] = {"CHILD_ITEM", "PARENT_ITEM", "PARENT_REVISION", "QUANTITY"};
+    for (int i = 0; i < 4; ++i)
+        std::snprintf(s[static_cast<size_t>(i)].attribute, 34, "%s", cols[i]);
+    const char *text = "SELECT L.CHILD_ITEM, L.PARENT_ITEM, L.PARENT_REVISION, L.QUANTITY FROM &L L "
+                       "WHERE L.CHILD_ITEM=&1 ORDER BY L.PARENT_ITEM";
+    auto root_revision = [&] {
+        Markers m("D");
+        std::snprintf(m.list[0].column, 33, "CHILD_ITEM");
+        std::string revision = "A";
+        QueryDescrEl rev{};
+        std::snprintf(rev.table, 33, "ITEM_PS_DEF");
+        std::snprintf(rev.column, 33, "PARENT_REVISION");
+        rev.value = revision.data();
+        m.list.insert(m.list.begin() + 1, rev);
+        const std::string path = temp_file();
+        MDscOwner record;
+        EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M1", text, s.data(), m.list.data(), aliases.d, 0, &record.d,
+                                      path.c_str(), 0),
+                  RC_OK);
+        std::string root;
+        if (FILE *f = std::fopen(path.c_str(), "rb")) {
+            const int32_t size = MDscValuesLayout(record.d, nullptr, nullptr);
+            if (std::fread(record.d[0].value, static_cast<size_t>(size), 1, f) == 1)
+                root = str_rtrimmed(static_cast<const char *>(MDscFindValue(record.d, "PARENT_ITEM", nullptr))) +
+                       "/" +
+                       str_rtrimmed(static_cast<const char *>(MDscFindValue(record.d, "PARENT_REVISION", nullptr)));
+            std::fclose(f);
+        }
+        return root;
+    };
+    EXPECT_EQ(root_revision(), "D/A");
+    EXPECT_EQ(root_revision(), "D/A");
+    exec("UPDATE ZZ_CLASS_ATTR SET ATTR_REF_GROUP=0 WHERE CLASS_ID='ITEM_PS_DEF' AND ATTR_NAME='PARENT_REVISION'");
+    ASSERT_EQ(trans_commit(), RC_OK);
+    reset_caches();
+    EXPECT_EQ(root_revision(), "D/");
+    EXPECT_TRUE(codes().empty());
+}
+
 TEST_F(TreeFileDb, ATreeFileThatCannotBeWrittenFailsWithTheFileError)
 {
     if (access("/dev/full", W_OK) != 0)
