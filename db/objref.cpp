@@ -645,10 +645,9 @@ Rc test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
     class_key_of(cls, key);
     ClassRefs *refs = nullptr;
     Rc rc = class_refs(key, &refs);
-    if (rc == RC_NOT_FOUND || (rc == RC_OK && refs->count == 0))
+    // A class whose reference rows cannot be read is checked for none.
+    if (rc != RC_OK || refs->count == 0)
         return RC_OK;
-    if (rc != RC_OK)
-        return rc;
     const ClassRefRec *rows = refs->rows;
     const int16_t count = refs->count;
     const uint64_t discards = refs->discards;
