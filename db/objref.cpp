@@ -271,10 +271,16 @@ namespace {
 
 // 1 when an object of cls matches key, 5 when none does. An object found
 // before is taken as found while nothing since could have removed it.
-[[nodiscard]] Rc object_exists(const char *cls, const MDscEl *key)
+// *stored_last (when given) tells whether it was the object stored last.
+[[nodiscard]] Rc object_exists(const char *cls, const MDscEl *key, bool *stored_last = nullptr)
 {
     // The object stored last, with nothing run since (a link stored with it).
-    if (store::known_inserted(cls, key) || store::known_present(cls, key))
+    if (store::known_inserted(cls, key)) {
+        if (stored_last != nullptr)
+            *stored_last = true;
+        return RC_OK;
+    }
+    if (store::known_present(cls, key))
         return RC_OK;
     int32_t n = 0;
     const Rc rc = test_object(cls, 0, key, 1, &n, TRANS_END_NO_ROLLBACK);
@@ -394,6 +400,132 @@ private:
     MDscOwner own_;
 };
 
+// The object a group of reference rows found last, by the referencing
+// object's values it was found for: asked again with the same values while
+// nothing could have removed it (store::presence_serial unchanged) and under
+// the same metadata, it is found again without its reference descriptor made
+// and looked up. Only values that go into that descriptor as they are
+// (texts and whole numbers of the referenced attribute's own type) are kept,
+// so the values compared are the ones the look-up would have asked for.
+struct GroupAnswer {
+    bool valid = false;
+    uint64_t serial = 0;        // store::presence_serial when found
+    std::vector<short> places;  // of each row's attribute in the object
+    std::vector<short> types;   // and its type
+    std::vector<short> lengths; // and length
+    std::vector<std::string> values;
+
+    // Whether the answer holds for the object, the group's rows given: each
+    // row's attribute is found in the same place as then, with the same
+    // value. Kept only for names in the form that MDscFindValue compares
+    // as they stand (upper case, no trailing blank) under plain names.
+    bool holds(const MDscEl *object, const ClassRefRec *group) const
+    {
+        const ProcSettings *st = settings_get();
+        if (!valid || serial != store::presence_serial() || st->complex_names_exact != 0 ||
+            st->complex_names_loose != 0)
+            return false;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const char *name = group[i].ATTR_NAME;
+            // The first element of that name is where it was.
+            const short place = places[i];
+            for (short j = 0; j < place; ++j)
+                if (object[j].name == nullptr || std::strcmp(object[j].name, name) == 0)
+                    return false;
+            const MDscEl &el = object[place];
+            if (el.name == nullptr || std::strcmp(el.name, name) != 0 || el.type != types[i] ||
+                el.length != lengths[i] || el.value == nullptr)
+                return false;
+            const std::string &v = values[i];
+            if (el.type == KDT_STR_TYPE ? std::strcmp(static_cast<const char *>(el.value), v.c_str()) != 0
+                                        : std::memcmp(el.value, v.data(), v.size()) != 0)
+                return false;
+        }
+        return true;
+    }
+};
+
+// Whether MDscFindValue compares the name as it stands (see holds).
+bool plain_name(const char *name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return false;
+    for (const char *c = name; *c; ++c)
+        if ((*c >= 'a' && *c <= 'z') || (*c == ' ' && c[1] == '\0'))
+            return false;
+    return true;
+}
+
+// The value of an object's element as a group answer keeps it; false for
+// a kind it does not keep or one the reference descriptor converts.
+bool answer_value(const MDscEl &el, const MDscEl &ref, std::string *out)
+{
+    if (el.value == nullptr || el.type != ref.type)
+        return false;
+    if (el.type == KDT_STR_TYPE) {
+        out->assign(static_cast<const char *>(el.value));
+        return true;
+    }
+    if ((el.type == KDT_SHORT_TYPE && el.length == 2 && ref.length == 2) ||
+        (el.type == KDT_LONG_TYPE && el.length == 4 && ref.length == 4)) {
+        out->assign(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length));
+        return true;
+    }
+    return false;
+}
+
+// The class's own reference rows as the catalogue lends them (they stay in
+// place until its metadata is discarded) and the last answer of each of
+// their groups, for the classes stored last.
+struct ClassRefs {
+    char key[33] = {};
+    uint64_t discards = 0;
+    Rc rc = RC_NOT_FOUND;
+    ClassRefRec *rows = nullptr;
+    int16_t count = 0;
+    std::vector<GroupAnswer> answers; // by the group's first row
+};
+
+constexpr std::size_t kKeptClassRefs = 8;
+
+[[nodiscard]] Rc class_refs(const char *key, ClassRefs **out)
+{
+    // Never moved: a test holds its entry while it asks the database.
+    static std::vector<ClassRefs> kept = [] {
+        std::vector<ClassRefs> v;
+        v.reserve(kKeptClassRefs);
+        return v;
+    }();
+    static std::size_t next = 0;
+    *out = nullptr;
+    for (ClassRefs &c : kept)
+        if (c.discards == RsrcDiscardCount() && std::strcmp(c.key, key) == 0) {
+            *out = &c;
+            return c.rc;
+        }
+    ClassRefRec *rows = nullptr;
+    int16_t count = 0;
+    const Rc rc = referenced_classes(key, &rows, &count);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    ClassRefs *slot = nullptr;
+    if (kept.size() < kKeptClassRefs) {
+        slot = &kept.emplace_back();
+    } else {
+        slot = &kept[next];
+        next = (next + 1) % kKeptClassRefs;
+    }
+    ClassRefs &c = *slot;
+    std::memcpy(c.key, key, sizeof c.key);
+    c.discards = RsrcDiscardCount();
+    c.rc = rc;
+    c.rows = rc == RC_OK ? rows : nullptr;
+    c.count = rc == RC_OK ? count : 0;
+    c.answers.assign(static_cast<std::size_t>(c.count), GroupAnswer{});
+    *out = &c;
+    return rc;
+}
+
 } // namespace
 
 Rc db_test_ObjID(const char *cls, const ObjectId *id)
@@ -407,8 +539,15 @@ Rc db_test_ObjID(const char *cls, const ObjectId *id)
     return object_exists(cls, d.d);
 }
 
-Rc test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows, short count,
-                           short first, short *last)
+namespace {
+
+// The test of one group of reference rows (test_ref_to_other_class). With
+// asked, the group's last answer, which answers again when it holds; with
+// found, where an object found now (other than the one stored last) is kept
+// as the group's answer (found->valid then).
+[[nodiscard]] Rc ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows,
+                                    short count, short first, short *last, const GroupAnswer *asked,
+                                    GroupAnswer *found)
 {
     TraceScope trace("test_ref_to_other_class");
     *last = group_end(rows, count, first);
@@ -438,6 +577,8 @@ Rc test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, co
     }
     if (size > kMaxGroupRows)
         return mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls);
+    if (asked != nullptr && asked->holds(object, rows + first))
+        return RC_OK;
     const char *names[kMaxGroupRows];
     for (short i = first; i <= *last; ++i)
         names[i - first] = rows[i].ATTR_REFERENCE;
@@ -447,9 +588,11 @@ Rc test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, co
         return rc;
     MDscEl *ref = lease.get();
     bool any_set = false;
+    short places[kMaxGroupRows];
     for (short i = 0; i < size; ++i) {
         short idx = -1;
         const void *v = MDscFindValue(object, rows[first + i].ATTR_NAME, &idx);
+        places[i] = v != nullptr ? idx : static_cast<short>(-1);
         if (idx < 0 || !v)
             continue;
         rc = MDscSetValueTypeN(ref, i, object[idx].type, 0, v);
@@ -459,7 +602,40 @@ Rc test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, co
     }
     if (!any_set || MDscIfEmpty(ref))
         return RC_OK;
-    return object_exists(row.CLASS_REFERENCE, ref);
+    if (found == nullptr)
+        return object_exists(row.CLASS_REFERENCE, ref);
+    const uint64_t serial = store::presence_serial();
+    bool stored_last = false;
+    rc = object_exists(row.CLASS_REFERENCE, ref, &stored_last);
+    // The object stored last is asked for once, by the link stored with it.
+    if (rc != RC_OK || stored_last || serial != store::presence_serial())
+        return rc;
+    if (settings_get()->complex_names_exact != 0 || settings_get()->complex_names_loose != 0)
+        return rc;
+    found->places.resize(static_cast<std::size_t>(size));
+    found->types.resize(static_cast<std::size_t>(size));
+    found->lengths.resize(static_cast<std::size_t>(size));
+    found->values.resize(static_cast<std::size_t>(size));
+    for (short i = 0; i < size; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (places[i] < 0 || !plain_name(rows[first + i].ATTR_NAME) ||
+            !answer_value(object[places[i]], ref[i], &found->values[at]))
+            return rc;
+        found->places[at] = places[i];
+        found->types[at] = object[places[i]].type;
+        found->lengths[at] = object[places[i]].length;
+    }
+    found->serial = serial;
+    found->valid = true;
+    return rc;
+}
+
+} // namespace
+
+Rc test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows, short count,
+                           short first, short *last)
+{
+    return ref_to_other_class(cls, object, flag, rows, count, first, last, nullptr, nullptr);
 }
 
 Rc test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
@@ -467,17 +643,25 @@ Rc test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
     TraceScope trace("test_ref_to_other_obj");
     char key[33];
     class_key_of(cls, key);
-    ClassRefRec *rows = nullptr;
-    int16_t count = 0;
-    Rc rc = referenced_classes(key, &rows, &count);
-    if (rc == RC_NOT_FOUND || count == 0)
+    ClassRefs *refs = nullptr;
+    Rc rc = class_refs(key, &refs);
+    // A class whose reference rows cannot be read is checked for none.
+    if (rc != RC_OK || refs->count == 0)
         return RC_OK;
-    if (rc != RC_OK)
-        return rc;
-    rc = RC_OK;
+    const ClassRefRec *rows = refs->rows;
+    const int16_t count = refs->count;
+    const uint64_t discards = refs->discards;
+    static GroupAnswer found;
     for (short i = 0; rc == RC_OK && i < count; ++i) {
         short last = i;
-        rc = test_ref_to_other_class(key, object, flag, rows, count, i, &last);
+        found.valid = false;
+        rc = ref_to_other_class(key, object, flag, rows, count, i, &last, &refs->answers[static_cast<std::size_t>(i)],
+                                &found);
+        // Kept while the entry is still the class's (a test in between
+        // could have given it to another).
+        if (found.valid && refs->discards == discards && refs->rows == rows &&
+            std::strcmp(refs->key, key) == 0 && refs->answers.size() == static_cast<std::size_t>(count))
+            std::swap(refs->answers[static_cast<std::size_t>(i)], found);
         if (rc == RC_NOT_FOUND) {
             const ClassRefRec &r = rows[last];
             if (std::strcmp(str_rtrimmed(r.ATTR_NAME).c_str(), "AREA_KEY") == 0) {

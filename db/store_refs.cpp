@@ -361,13 +361,25 @@ bool known_inserted(const char *cls, const MDscEl *key)
         !is_class_key(cls, g_noted.cls))
         return false;
     for (short i = 0; key[i].name; ++i) {
-        NotedValue v;
-        if (!comparable(key[i], &v))
+        // The value as comparable() gives it, read in place.
+        const MDscEl &el = key[i];
+        if (el.value == nullptr)
+            return false;
+        const bool text = el.type == KDT_STR_TYPE;
+        std::string_view chars;
+        int64_t number = 0;
+        if (text)
+            chars = blank_trimmed(el.value);
+        else if (el.type == KDT_SHORT_TYPE)
+            number = *static_cast<const int16_t *>(el.value);
+        else if (el.type == KDT_LONG_TYPE)
+            number = *static_cast<const int32_t *>(el.value);
+        else
             return false;
         // Names alike as they stand are the same names.
         const auto same = [&](const NotedValue &n) {
-            return (n.name == v.name || same_name(n.name.c_str(), v.name.c_str())) && n.text == v.text &&
-                (v.text ? n.chars == v.chars : n.number == v.number);
+            return (n.name == el.name || same_name(n.name.c_str(), el.name)) && n.text == text &&
+                (text ? std::string_view(n.chars) == chars : n.number == number);
         };
         if (std::none_of(g_noted.values.begin(), g_noted.values.end(), same))
             return false;
@@ -377,15 +389,57 @@ bool known_inserted(const char *cls, const MDscEl *key)
 
 namespace {
 
-// The objects reference checks found since esql_removal_count last moved.
-struct PresentObjects {
+// What presence_serial counts: esql_removal_count as last seen, and the
+// serial that moved with it.
+struct Presence {
     uint64_t removals = 0;
+    uint64_t serial = 0;
+} g_presence;
+
+} // namespace
+
+uint64_t presence_serial()
+{
+    const uint64_t now = esql_removal_count();
+    if (g_presence.removals != now) {
+        g_presence.removals = now;
+        ++g_presence.serial;
+    }
+    return g_presence.serial;
+}
+
+namespace {
+
+// The objects reference checks found, in groups by the columns their keys
+// name. Objects found inside the pending transaction by keys of plain
+// column names are known again while no row was removed and no update set
+// one of those columns (esql_removal_mark), other rows' and other columns'
+// updates in between notwithstanding: the schema has no triggers or
+// cascades, so an update changes only the columns it sets. The others (found
+// outside such a transaction, or by a key whose names are not plain column
+// names) go to the group of every mark, known again only while
+// presence_serial stays. Every group also holds while presence_serial stays.
+struct PresentGroup {
+    bool every = false;  // the group of every mark
+    uint64_t mark = 0;   // esql_removal_mark(columns) when it was last known to hold
+    uint64_t serial = 0; // presence_serial then
+    std::vector<std::string> columns;
     std::unordered_set<std::string> keys;
+};
+
+struct PresentObjects {
+    std::unordered_map<std::string, PresentGroup> groups; // by the joined columns; "" for every mark
+    std::size_t size = 0;
 } g_present;
 
 constexpr std::size_t kMaxPresent = 4096;
 // Within a run of inserts (objins_run.h), which finds many objects.
 constexpr std::size_t kMaxPresentInRun = 1u << 18;
+
+bool group_holds(const PresentGroup &g)
+{
+    return g.serial == presence_serial() || (!g.every && g.mark == esql_removal_mark(g.columns));
+}
 
 // The class and the key's names and values as one text; false when a value
 // is of a kind not noted.
@@ -405,23 +459,6 @@ bool present_key(const char *cls, const MDscEl *key, std::string *out)
     }
     return true;
 }
-
-// Besides, the objects reference checks found inside the pending
-// transaction, by the columns their keys name: known again while no row was
-// removed and no update set one of those columns (esql_removal_mark), other
-// rows' and other columns' updates in between notwithstanding. The schema
-// has no triggers or cascades, so an update changes only the columns it
-// sets. Keyed by the columns' names.
-struct PresentByColumns {
-    uint64_t mark = 0;
-    std::vector<std::string> columns;
-    std::unordered_set<std::string> keys;
-};
-
-struct PresentByColumnsAll {
-    std::unordered_map<std::string, PresentByColumns> by_columns;
-    std::size_t size = 0;
-} g_present_columns;
 
 // The columns the key's elements name as a statement names them, upper-case
 // and joined into *joined; false when one is not a plain name.
@@ -449,44 +486,24 @@ bool key_columns(const MDscEl *key, std::vector<std::string> *columns, std::stri
     return !columns->empty();
 }
 
-void note_present_by_columns(const MDscEl *key, std::string &&k)
+// Whether the group of the given name holds the key text k.
+bool group_has(const std::string &name, const std::string &k)
 {
-    if (FSQL_GetTransState() != TRANS_CHANGES)
-        return;
-    static std::vector<std::string> columns;
-    static std::string joined;
-    if (!key_columns(key, &columns, &joined))
-        return;
-    PresentByColumnsAll &all = g_present_columns;
-    if (all.size >= (insert_run_open() ? kMaxPresentInRun : kMaxPresent)) {
-        all.by_columns.clear();
-        all.size = 0;
-    }
-    PresentByColumns &group = all.by_columns[joined];
-    const uint64_t mark = esql_removal_mark(columns);
-    if (group.mark != mark || group.columns.empty()) {
-        all.size -= group.keys.size();
-        group.keys.clear();
-        group.columns = columns;
-        group.mark = mark;
-    }
-    if (group.keys.insert(std::move(k)).second)
-        ++all.size;
+    const auto it = g_present.groups.find(name);
+    return it != g_present.groups.end() && it->second.keys.count(k) != 0 && group_holds(it->second);
 }
 
-bool known_present_by_columns(const char *cls, const MDscEl *key)
+bool known_in_groups(const char *cls, const MDscEl *key)
 {
-    if (g_present_columns.by_columns.empty() || key == nullptr || key[0].name == nullptr)
+    if (g_present.groups.empty())
         return false;
+    static std::string k, joined;
     static std::vector<std::string> columns;
-    static std::string joined, k;
-    if (!key_columns(key, &columns, &joined))
+    if (!present_key(cls, key, &k))
         return false;
-    const auto it = g_present_columns.by_columns.find(joined);
-    if (it == g_present_columns.by_columns.end() || it->second.keys.empty() ||
-        it->second.mark != esql_removal_mark(it->second.columns))
-        return false;
-    return present_key(cls, key, &k) && it->second.keys.count(k) != 0;
+    if (group_has(std::string(), k))
+        return true;
+    return key_columns(key, &columns, &joined) && group_has(joined, k);
 }
 
 } // namespace
@@ -496,14 +513,31 @@ void note_present(const char *cls, const MDscEl *key)
     std::string k;
     if (!present_key(cls, key, &k))
         return;
-    if (g_present.removals != esql_removal_count() ||
-        g_present.keys.size() >= (insert_run_open() ? kMaxPresentInRun : kMaxPresent)) {
-        g_present.keys.clear();
-        g_last_present.valid = false;
-        g_present.removals = esql_removal_count();
+    static std::vector<std::string> columns;
+    static std::string joined;
+    const bool by_columns = FSQL_GetTransState() == TRANS_CHANGES && key_columns(key, &columns, &joined);
+    if (!by_columns) {
+        columns.clear();
+        joined.clear();
     }
-    g_present.keys.insert(k);
-    note_present_by_columns(key, std::move(k));
+    if (g_present.size >= (insert_run_open() ? kMaxPresentInRun : kMaxPresent)) {
+        g_present.groups.clear();
+        g_present.size = 0;
+        g_last_present.valid = false;
+    }
+    PresentGroup &group = g_present.groups[joined];
+    if (group.keys.empty() || !group_holds(group)) {
+        if (!group.keys.empty())
+            g_last_present.valid = false;
+        g_present.size -= group.keys.size();
+        group.keys.clear();
+        group.every = !by_columns;
+        group.columns = columns;
+    }
+    group.mark = by_columns ? esql_removal_mark(columns) : 0;
+    group.serial = presence_serial();
+    if (group.keys.insert(std::move(k)).second)
+        ++g_present.size;
 }
 
 namespace {
@@ -565,13 +599,8 @@ bool known_present(const char *cls, const MDscEl *key)
     if (asked_last(cls, key))
         return true;
     bool known = key != nullptr && key[0].name != nullptr && known_run_inserted(cls, key);
-    if (!known && !g_present.keys.empty() && g_present.removals == esql_removal_count()) {
-        // Asked for every reference stored: the text is made in the room of the last.
-        static std::string k;
-        known = present_key(cls, key, &k) && g_present.keys.count(k) != 0;
-    }
     if (!known)
-        known = known_present_by_columns(cls, key);
+        known = known_in_groups(cls, key);
     if (known)
         note_asked(cls, key);
     return known;
@@ -581,8 +610,8 @@ void refs_known_across(uint64_t before, uint64_t now)
 {
     if (g_last_present.removals == before)
         g_last_present.removals = now;
-    if (g_present.removals == before)
-        g_present.removals = now;
+    if (g_presence.removals == before)
+        g_presence.removals = now;
     if (g_run_inserted.removals == before)
         g_run_inserted.removals = now;
 }

@@ -73,12 +73,20 @@ void note_stored(const std::string &cls_key, const MDscEl *record, const std::ve
 // Objects of a class that a reference check found, by the key's names and
 // values (texts and whole numbers only): while the connection has run
 // nothing since that could change or remove rows or end the transaction
-// (esql_removal_count unchanged), a reference by the same key finds its
-// object again without a select. Bounded; forgotten when full.
+// (presence_serial unchanged), a reference by the same key finds its
+// object again without a select. One found inside the pending transaction
+// by a key of plain column names stays known, besides, while no row was
+// removed and no update set one of those columns (esql_removal_mark).
+// Bounded; forgotten when full.
 void note_present(const char *cls, const MDscEl *key);
 [[nodiscard]] bool known_present(const char *cls, const MDscEl *key);
 
-// What the two notes above knew while esql_removal_count was `before` they
+// A number that stays the same while what a reference check found stays
+// known present: esql_removal_count unchanged, or moved only by operations
+// refs_known_across was told of.
+[[nodiscard]] uint64_t presence_serial();
+
+// What the notes above knew while esql_removal_count was `before` they
 // know again at `now`: an operation in between that the caller knows
 // removed nothing of it (objins_run.h, StoreRunKeep).
 void refs_known_across(uint64_t before, uint64_t now);

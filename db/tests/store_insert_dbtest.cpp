@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "core/result.h"
 #include "core/settings.h"
@@ -396,6 +398,78 @@ TEST_F(StoreInsert, AReferenceFoundBeforeIsTrustedOnlyUntilSomethingMayHaveRemov
     EXPECT_EQ(link("P3", "F"), RC_FAILED);
     ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(rows("SELECT PARENT_NO, CHILD_NO FROM ST_BOM ORDER BY 1, 2", 2), std::vector<std::string>{"P1|C"});
+}
+
+// A parent that link after link references is found again while it is
+// there; whatever may have removed it, changed its key, or undone the
+// transaction or savepoint it was stored in makes the next link refused,
+// as the plain select answers.
+TEST_F(StoreInsert, AParentReferencedLinkAfterLinkIsRefusedOnceItMayBeGone)
+{
+    for (const char *c : {"C1", "C2", "C3", "C4"})
+        ASSERT_EQ(item(c), RC_OK);
+    const auto link = [&](const char *parent, const char *child) {
+        MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", "A"}, {"CHILD_NO", child}, {"CHILD_REV", "A"}}));
+        return insert("ST_BOM", o.d, 2);
+    };
+    const auto run = [](const std::string &sql) {
+        ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << sql << ": " << esql_ca()->sqlerrm;
+    };
+    const auto stored = [&](const std::string &p, short end_mode) {
+        MDscOwner o(strings({{"ITEM_NO", p}, {"REV", "A"}, {"NOTE", "n"}}));
+        return insert("ST_ITEM", o.d, end_mode);
+    };
+    const struct {
+        const char *what;
+        bool committed; // the parent stored and committed before, else stored in the transaction
+        bool savepoint; // a savepoint set before the parent and the links
+        std::function<void(const std::string &)> change;
+        Rc then;
+    } cases[] = {
+        {"another column of the parent updated", true, false,
+         [&](const std::string &p) { run("UPDATE ST_ITEM SET DESCR = 'x' WHERE ITEM_NO = '" + p + "'"); }, RC_OK},
+        {"another item stored", true, false, [&](const std::string &) { ASSERT_EQ(stored("N1", 2), RC_OK); },
+         RC_OK},
+        {"the parent deleted", true, false,
+         [&](const std::string &p) {
+             run("DELETE FROM ST_ITEM WHERE ITEM_NO = '" + p + "'");
+             run("DELETE FROM ST_ITEM_IX WHERE ITEM_NO = '" + p + "'");
+         },
+         RC_FAILED},
+        {"the parent's key changed", true, false,
+         [&](const std::string &p) {
+             run("UPDATE ST_ITEM SET ITEM_NO = 'Q' WHERE ITEM_NO = '" + p + "'");
+             run("UPDATE ST_ITEM_IX SET ITEM_NO = 'Q' WHERE ITEM_NO = '" + p + "'");
+         },
+         RC_FAILED},
+        {"the savepoint of the parent rolled back", false, true,
+         [&](const std::string &) {
+             ASSERT_EQ(FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, "st_sp"), RC_OK);
+             ASSERT_EQ(FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, "st_sp"), RC_OK);
+         },
+         RC_FAILED},
+        {"the transaction of the parent rolled back", false, false,
+         [&](const std::string &) { ASSERT_EQ(trans_rollback(), RC_OK); }, RC_FAILED},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const std::string p = "P" + std::to_string(++n);
+        if (c.committed) {
+            ASSERT_EQ(stored(p, 1), RC_OK);
+        }
+        if (c.savepoint) {
+            ASSERT_EQ(FSQL_Savepoint(ESQL_SAVEPOINT_SET, "st_sp"), RC_OK);
+        }
+        if (!c.committed) {
+            ASSERT_EQ(stored(p, 2), RC_OK);
+        }
+        // Asked for by each link: found once, then known.
+        for (const char *child : {"C1", "C2", "C3"})
+            EXPECT_EQ(link(p.c_str(), child), RC_OK) << c.what << " " << child;
+        c.change(p);
+        EXPECT_EQ(link(p.c_str(), "C4"), c.then) << c.what;
+        ASSERT_EQ(trans_rollback(), RC_OK);
+    }
 }
 
 // The same reference asked again is found again (trailing blanks aside);

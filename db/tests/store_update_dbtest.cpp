@@ -6,6 +6,7 @@
 
 #include "core/result.h"
 #include "db/objdel.h"
+#include "db/objins_run.h"
 #include "db/objupd.h"
 #include "db/store_refs.h"
 #include "db/tests/store_ops.h"
@@ -249,6 +250,67 @@ TEST_F(StoreUpdate, AnObjectFoundStaysKnownOnlyWhileNothingMayHaveRemovedIt)
         ASSERT_TRUE(d.run()) << d.what << ": " << esql_ca()->sqlerrm;
         EXPECT_FALSE(store::known_present("ST_ITEM", c1.d)) << d.what;
         EXPECT_FALSE(store::known_present("ST_ITEM", c3.d)) << d.what;
+        (void)trans_rollback();
+    }
+}
+
+// An object found outside a transaction with changes, or by a key whose
+// names are not plain column names, stays known only while nothing at all
+// may have removed rows: an update setting other columns drops it too. An
+// operation the store marks as removing nothing of it (StoreRunKeep) keeps
+// whatever was known, found by either way.
+TEST_F(StoreUpdate, AnObjectFoundByAnyMarkIsDroppedByAnyRemoval)
+{
+    for (const char *no : {"C1", "C2"})
+        ASSERT_EQ(add_item(no), RC_OK);
+    MDscOwner plain(item_key("C1"));
+    MDscOwner named(strings({{"ST_ITEM.ITEM_NO", "C2"}, {"REV", "A"}}));
+    // Noted inside the transaction by plain names each time, and asked for
+    // first, so that the answer asked for is not the one given last.
+    MDscOwner other(item_key("C9"));
+    const auto known = [&](const MDscEl *key) {
+        (void)store::known_present("ST_ITEM", other.d);
+        return store::known_present("ST_ITEM", key);
+    };
+    const auto run = [](const char *sql) {
+        const int32_t rc = esql_execute_immediate(sql);
+        ASSERT_TRUE(rc == 0 || rc == 100) << sql << ": " << esql_ca()->sqlerrm;
+    };
+    const struct {
+        const char *what;
+        bool in_changes; // noted inside a transaction with changes
+        const MDscEl *key;
+        bool kept; // by an update setting other columns
+    } cases[] = {
+        {"plain names inside a transaction with changes", true, plain.d, true},
+        {"plain names outside one", false, plain.d, false},
+        {"names that are not plain columns, inside one", true, named.d, false},
+    };
+    for (const auto &c : cases) {
+        const auto note = [&] {
+            FSQL_SetTransState(c.in_changes ? TRANS_CHANGES : TRANS_IDLE);
+            store::note_present("ST_ITEM", c.key);
+            FSQL_SetTransState(TRANS_CHANGES);
+            store::note_present("ST_ITEM", other.d);
+        };
+        note();
+        // Inserts remove nothing.
+        run("INSERT INTO ST_ITEM_IX VALUES ('N1', 'A', 'ST_ITEM', 99, 1)");
+        EXPECT_TRUE(known(c.key)) << c.what;
+        run("UPDATE ST_ITEM SET DESCR = 'x' WHERE ITEM_NO = 'C1'");
+        EXPECT_EQ(known(c.key), c.kept) << c.what;
+        run("DELETE FROM ST_BOM WHERE PARENT_NO = 'none'");
+        EXPECT_FALSE(known(c.key)) << c.what;
+        (void)trans_rollback();
+        // Told to remove nothing of it, a delete keeps it known.
+        note();
+        {
+            StoreRunKeep keep;
+            run("DELETE FROM ST_BOM WHERE PARENT_NO = 'none'");
+        }
+        EXPECT_TRUE(known(c.key)) << c.what;
+        run("DELETE FROM ST_BOM WHERE PARENT_NO = 'none'");
+        EXPECT_FALSE(known(c.key)) << c.what;
         (void)trans_rollback();
     }
 }
