@@ -39,7 +39,7 @@ Rc define_date_mask(char *templ)
         return RC_NOT_FOUND;
     MDscEl *value = nullptr;
     short position = -32767;
-    Rc rc = from_meta_udt_by_id("UNCH_DATE", kOwner, 0, locale, &value, &position);
+    Rc rc = from_meta_udt_by_id(DATE_MASK_TYPE, kOwner, 0, locale, &value, &position);
     if (rc != RC_OK) {
         MDscFree(value, 1);
         return rc;

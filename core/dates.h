@@ -55,6 +55,9 @@ int32_t DATE_Current();
 int16_t TIME_Current();
 int32_t TSTAMP_Current();
 
+// The user-defined type whose values give the date templates.
+inline constexpr const char *DATE_MASK_TYPE = "UNCH_DATE";
+
 // The process date template from the locale setup ("LOCALE", "SEPERATOR"
 // and the user-defined type "UNCH_DATE"); template: room for 21 characters.
 // 1, or the failing lookup's result (the template then stays as it was).

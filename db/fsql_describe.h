@@ -2,6 +2,7 @@
 // (kept with the other descriptions, db/fsql_sqlda.cpp).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct QueryDescrEl;
 struct FsqlReadAheadSelect {
     std::string text;
     const QueryDescrEl *values = nullptr;
+    // Keeps the values (and what they point to) alive where the select owns
+    // them, for a select made by one function and read ahead by another.
+    std::shared_ptr<const void> owner = {};
 };
 
 // FSQL_ReadAhead for selects with values: each is made into its statement

@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/trace.h"
 #include "db/fsql_ddl.h"
+#include "db/fsql_describe.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
@@ -23,6 +24,9 @@
 namespace {
 
 int16_t g_user_type = 0;
+
+// What a program reads next after its log-in (SESS_SetReadAfterLogIn).
+std::function<std::vector<FsqlReadAheadSelect>()> g_read_after_log_in;
 
 std::string rtrim(const char *text)
 {
@@ -207,12 +211,26 @@ Rc SetCurrentDB_ID()
     TraceScope trace("SetCurrentDB_ID");
     // The setup values come next in a log-in: their select goes with the
     // database number's, after the number's clean-up write.
+    // So do the program's own next selects, when it has given them.
     int16_t id = -1;
-    STUP_WithLoadSelect(
-        [&id](const std::vector<FsqlReadAheadSelect> &setup) { id = fsql_db_id_reading_ahead(setup); });
+    STUP_WithLoadSelect([&id](const std::vector<FsqlReadAheadSelect> &setup) {
+        if (!g_read_after_log_in || !FSQL_ReadsAhead()) {
+            id = fsql_db_id_reading_ahead(setup);
+            return;
+        }
+        std::vector<FsqlReadAheadSelect> after = setup;
+        for (FsqlReadAheadSelect &next : g_read_after_log_in())
+            after.push_back(std::move(next));
+        id = fsql_db_id_reading_ahead(after);
+    });
     MDscOwner record;
     Rc rc = MDscAddEl(&record.d, 1, "DB_ID", KDT_SHORT_TYPE, 2, 0, &id);
     return rc == RC_OK ? store_entry("DB", "CurrDB", &record.d) : rc;
+}
+
+void SESS_SetReadAfterLogIn(std::function<std::vector<FsqlReadAheadSelect>()> selects)
+{
+    g_read_after_log_in = std::move(selects);
 }
 
 Rc ECOM_InitConfig(int32_t config_id)

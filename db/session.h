@@ -25,8 +25,11 @@
 #pragma once
 
 #include "core/result.h"
+#include "db/fsql_describe.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 inline constexpr const char *SESSION_CFG_FILE = "veskpdm.cfg";
 
@@ -36,6 +39,13 @@ Rc SetCurrentUser(const char *user_name, const char *project_id);
 Rc SetCurrentNoUser();
 Rc SetCurrentProject(const char *project_id);
 [[nodiscard]] Rc SetCurrentDB_ID();
+// The selects a program runs next after its log-in, read ahead with the
+// database number's and the setup values' after the log-in's clean-up write,
+// where the engine reads ahead (FSQL_ReadAheadSelects): an open takes its
+// rows only with the same text and values, any other runs its own select.
+// The function is called when the database number is read; an empty one
+// gives none. A program sets it before its log-in and clears it after.
+void SESS_SetReadAfterLogIn(std::function<std::vector<FsqlReadAheadSelect>()> selects);
 [[nodiscard]] Rc ECOM_InitConfig(int32_t config_id);
 
 // Getters: addresses inside the session entries, valid until the entry is

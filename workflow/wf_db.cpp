@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 
 #include "core/array.h"
 #include "core/mdsc.h"
@@ -225,34 +226,56 @@ bool select_layout(const std::string &text, MDscOwner &layout)
     return false;
 }
 
+namespace {
+
+// The value list of a select's binds, with the values it points to.
+struct BoundValues {
+    std::vector<std::vector<char>> texts;
+    std::vector<int16_t> numbers;
+    std::vector<QueryDescrEl> q;
+
+    explicit BoundValues(const std::vector<Bind> &binds) : numbers(binds.size()), q(binds.size() + 1, QueryDescrEl{})
+    {
+        // Text values get room for any width of their column.
+        texts.reserve(binds.size());
+        for (std::size_t i = 0; i < binds.size(); ++i) {
+            std::snprintf(q[i].table, sizeof q[i].table, "%s", binds[i].table);
+            std::snprintf(q[i].column, sizeof q[i].column, "%s", binds[i].column);
+            if (binds[i].is_text) {
+                texts.emplace_back(binds[i].text.begin(), binds[i].text.end());
+                texts.back().resize(binds[i].text.size() + 256, '\0');
+                q[i].value = texts.back().data();
+            } else {
+                numbers[i] = binds[i].number;
+                q[i].value = &numbers[i];
+            }
+        }
+    }
+    BoundValues(const BoundValues &) = delete;
+    BoundValues &operator=(const BoundValues &) = delete;
+};
+
+} // namespace
+
+FsqlReadAheadSelect read_ahead_select(const std::string &text, const std::vector<Bind> &binds)
+{
+    auto bound = std::make_shared<const BoundValues>(binds);
+    return {text, binds.empty() ? nullptr : bound->q.data(), bound};
+}
+
 Rc select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out)
 {
     drop(out);
-    // Text values get room for any width of their column.
-    std::vector<std::vector<char>> texts;
-    std::vector<int16_t> numbers(binds.size());
-    std::vector<QueryDescrEl> q(binds.size() + 1, QueryDescrEl{});
-    texts.reserve(binds.size());
-    for (std::size_t i = 0; i < binds.size(); ++i) {
-        std::snprintf(q[i].table, sizeof q[i].table, "%s", binds[i].table);
-        std::snprintf(q[i].column, sizeof q[i].column, "%s", binds[i].column);
-        if (binds[i].is_text) {
-            texts.emplace_back(binds[i].text.begin(), binds[i].text.end());
-            texts.back().resize(binds[i].text.size() + 256, '\0');
-            q[i].value = texts.back().data();
-        } else {
-            numbers[i] = binds[i].number;
-            q[i].value = &numbers[i];
-        }
-    }
+    const BoundValues bound(binds);
+    const QueryDescrEl *q = binds.empty() ? nullptr : bound.q.data();
     MDscOwner layout;
     Rc rc = RC_OK;
     if (select_layout(text, layout)) {
         rc = ArrayCreateAdv(&out.a, layout.release(), 1, 1, nullptr, 0, 0);
         if (rc == RC_OK)
-            rc = ArraySelectAppend(text.c_str(), binds.empty() ? nullptr : q.data(), 2, out.a, 0, 25, 0, nullptr, 1);
+            rc = ArraySelectAppend(text.c_str(), q, 2, out.a, 0, 25, 0, nullptr, 1);
     } else {
-        rc = ArraySelect(text.c_str(), binds.empty() ? nullptr : q.data(), 2, &out.a, 0, 25, 0, nullptr, 0);
+        rc = ArraySelect(text.c_str(), q, 2, &out.a, 0, 25, 0, nullptr, 0);
     }
     if (rc != RC_OK && rc != RC_NOT_FOUND) {
         drop(out);

@@ -18,6 +18,7 @@
 
 #include "core/array.h"
 #include "core/mdsc_owner.h"
+#include "db/fsql_describe.h"
 #include "workflow/route.h"
 
 namespace wf {
@@ -92,6 +93,10 @@ bool select_layout(const std::string &text, MDscOwner &layout);
 Rc select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out);
 // *found: whether the select gives a row. 1, else the failure.
 [[nodiscard]] Rc exists(const std::string &text, const std::vector<Bind> &binds, bool *found);
+// The select that select and exists run for text and binds, for reading it
+// ahead (FSQL_ReadAheadSelects): the same text, the values bound as they bind
+// them and owned by it.
+FsqlReadAheadSelect read_ahead_select(const std::string &text, const std::vector<Bind> &binds);
 
 // The condition on the route (ROUTE_ID, and EO_ID for an order's copy) of
 // a select on table, its values bound after those in binds; alias: the

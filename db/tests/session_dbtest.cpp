@@ -2,13 +2,17 @@
 // values with their precedence, on a scratch database.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/dates.h"
 #include "core/result.h"
 #include "core/settings.h"
+#include "core/sqllists.h"
+#include "db/fsql_cursor.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_describe.h"
 #include "db/fsql_trans.h"
@@ -357,6 +361,105 @@ TEST_F(SetupTest, TheLogInReadsTheSetupValuesAheadWithTheDatabaseNumber)
     EXPECT_EQ(answers(), plain_boss);
     EXPECT_EQ(FSQL_GetDB_ID(), db_id);
     EXPECT_TRUE(codes().empty());
+}
+
+
+// A program's next selects, given before its log-in, go with the log-in's
+// reads after its clean-up write: on PostgreSQL each reaches the server once
+// there and its open gives the plain rows; an open for another user than the
+// one read ahead runs its own select; a select the server refuses leaves the
+// log-in as it is and its open fails as it fails without. SQLite reads
+// nothing ahead and never asks for them.
+TEST_F(SetupTest, TheLogInReadsAProgramsNextSelectsAheadWithItsOwn)
+{
+    add_setup("BASE_CONFIG", "*", "ann", "WHO", "ann");
+    add_user_project("boss", "P1", 5);
+    commit_all();
+    const std::string by_user = "SELECT USER_TYPE FROM USER_PROJECT WHERE USER_NAME=&1";
+    const std::string refused = "SELECT NO_SUCH_COLUMN FROM USER_PROJECT WHERE USER_NAME=&1";
+    // A select's value, owned by it.
+    struct Values {
+        char user[64] = {};
+        QueryDescrEl list[2] = {};
+        explicit Values(const char *name)
+        {
+            std::snprintf(user, sizeof user, "%s", name);
+            sql_list_name(list[0], "USER_PROJECT", "USER_NAME");
+            list[0].value = user;
+        }
+    };
+    struct Read {
+        Rc rc = RC_OK;
+        int16_t type = -1;
+        short n = 0;
+        std::vector<std::string> codes;
+        bool operator==(const Read &o) const { return rc == o.rc && type == o.type && n == o.n && codes == o.codes; }
+    };
+    auto open = [&](const std::string &text, const char *user) {
+        const Values values(user);
+        SelListEl sel[2] = {};
+        sql_list_name(sel[0], "USER_PROJECT", "USER_TYPE");
+        Read r;
+        r.rc = FSQL_select_to_buffer(text.c_str(), sel, values.list, &r.type, &r.n, 0, 1);
+        r.codes = codes();
+        return r;
+    };
+    auto fresh_connection = [&] {
+        STUP_Free();
+        reset_caches();
+        ASSERT_EQ(RC_OK, trans_disconnect());
+        ASSERT_EQ(RC_OK, trans_connect(("@" + db_->name()).c_str())) << esql_ca()->sqlerrm;
+        FSQL_DescribeTables({"ZZ_MAX_ID", "BASE_CONFIG", "PROJ_CONFIG", "SYS_CONFIG", "CBOM_CONFIG", "USER_PROJECT"});
+        fsql_forget_db_id();
+    };
+    auto runs = [](const std::string &text) {
+        return preparedtest::prepared_runs("statement LIKE '" + text.substr(0, text.find('=')) + "%'");
+    };
+
+    fresh_connection();
+    login("ann", "");
+    const short db_id = FSQL_GetDB_ID();
+    const std::string who = value("WHO");
+    const Read plain_ann = open(by_user, "ann"), plain_refused = open(refused, "ann");
+    ASSERT_EQ(plain_ann.type, 2);
+    ASSERT_EQ(plain_ann.n, 1);
+    ASSERT_NE(plain_refused.rc, RC_OK);
+
+    struct Case {
+        const char *name;
+        const std::string &text;
+        const char *ahead_for; // the user the select is read ahead for
+        const Read &plain;     // what the open of ann gives without
+        // Its runs on PostgreSQL once opened: one where the open took the
+        // rows read ahead, two where it ran its own select after them.
+        int runs;
+    } const cases[] = {
+        {"the values opened", by_user, "ann", plain_ann, 1},
+        {"another user", by_user, "boss", plain_ann, 2},
+        {"refused by the server", refused, "ann", plain_refused, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_connection();
+        bool asked = false;
+        SESS_SetReadAfterLogIn([&] {
+            asked = true;
+            auto values = std::make_shared<const Values>(c.ahead_for);
+            return std::vector<FsqlReadAheadSelect>{{c.text, values->list, values}};
+        });
+        (void)SetCurrentUser("ann", "");
+        SESS_SetReadAfterLogIn(nullptr);
+        (void)SetCurrentProject("");
+        EXPECT_EQ(asked, is_pg());
+        // Opened first (the fixture's look at the messages commits): its
+        // messages are those of the log-in, none, and its own.
+        EXPECT_EQ(open(c.text, "ann"), c.plain);
+        EXPECT_EQ(FSQL_GetDB_ID(), db_id);
+        EXPECT_EQ(value("WHO"), who);
+        if (is_pg() && c.runs > 0) {
+            EXPECT_EQ(runs(c.text), c.runs);
+        }
+    }
 }
 
 } // namespace

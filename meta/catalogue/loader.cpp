@@ -100,6 +100,12 @@ std::string select_all_text(const char *table, const char *tail)
     return std::string("SELECT * FROM ") + table + " " + (tail ? tail : "");
 }
 
+// The statement of meta_count_rows for params.
+std::string count_text(const char *table, const std::vector<MetaParam> &params)
+{
+    return std::string("SELECT COUNT(*) FROM ") + table + " " + where_of(params);
+}
+
 } // namespace
 
 bool meta_local_mode()
@@ -179,21 +185,36 @@ std::string meta_where_of(const std::vector<MetaParam> &params)
     return where_of(params);
 }
 
-void meta_read_ahead(const std::vector<MetaTableLoad> &loads)
+std::vector<FsqlReadAheadSelect> meta_read_ahead_selects(const std::vector<MetaTableLoad> &loads,
+                                                         const std::shared_ptr<const void> &values)
 {
-    if (meta_local_mode() || !FSQL_ReadsAhead())
-        return;
-    std::vector<std::vector<QueryDescrEl>> lists;
-    lists.reserve(loads.size()); // the selects point into them
     std::vector<FsqlReadAheadSelect> selects;
+    if (meta_local_mode() || !FSQL_ReadsAhead())
+        return selects;
+    // Each select's value list, with what its values point to.
+    struct Owned {
+        std::vector<QueryDescrEl> list;
+        std::shared_ptr<const void> values;
+    };
     for (const MetaTableLoad &load : loads)
         if (load.table && fsql::valid_identifier(load.table) && FSQL_TableExists(load.table) == RC_OK) {
-            lists.push_back(value_list(load.params));
-            selects.push_back({load.select != nullptr ? meta_select_text(*load.select)
-                                                      : select_all_text(load.table, load.tail),
-                               lists.back().data()});
+            auto owned = std::make_shared<Owned>(Owned{value_list(load.params), values});
+            std::string text;
+            if (load.count)
+                text = count_text(load.table, load.params);
+            else if (load.select != nullptr)
+                text = meta_select_text(*load.select);
+            else
+                text = select_all_text(load.table, load.tail);
+            selects.push_back({std::move(text), owned->list.data(), owned});
         }
-    FSQL_ReadAheadSelects(selects); // a read not made ahead is made when its load runs
+    return selects;
+}
+
+void meta_read_ahead(const std::vector<MetaTableLoad> &loads)
+{
+    // a read not made ahead is made when its load runs
+    FSQL_ReadAheadSelects(meta_read_ahead_selects(loads, nullptr));
 }
 
 Rc meta_read_one(const char *table, const std::vector<MetaParam> &params, std::size_t rowLen, void *row, bool dbOnly)
@@ -207,7 +228,7 @@ Rc meta_read_one(const char *table, const std::vector<MetaParam> &params, std::s
         const Rc rc = LTB_select_to_buffer(table, list.data(), row, &n, 1);
         return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
     }
-    const std::string text = std::string("SELECT * FROM ") + table + " " + where_of(params);
+    const std::string text = select_all_text(table, where_of(params).c_str());
     SelListEl all[2] = {};
     mcat::copy(all[0].table, sizeof all[0].table, table);
     mcat::copy(all[0].column, sizeof all[0].column, "*");
@@ -290,7 +311,7 @@ Rc meta_count_rows(const char *table, const std::vector<MetaParam> &params, long
         count = n;
         return rc == RC_OK ? RC_OK : RC_FAILED;
     }
-    const std::string text = std::string("SELECT COUNT(*) FROM ") + table + " " + where_of(params);
+    const std::string text = count_text(table, params);
     SelListEl countSel[2] = {};
     mcat::copy(countSel[0].table, sizeof countSel[0].table, FSQL_CONST_NAME);
     mcat::copy(countSel[0].column, sizeof countSel[0].column, "I4");

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 
 struct LtbNode;
 struct SelListEl;
+struct FsqlReadAheadSelect;
 
 struct MetaParam {
     const char *table;  // table whose column gives type and length
@@ -64,11 +66,14 @@ struct MetaSelect;
 // A load by load_table_into_buffer: the table, the tail and its params (none
 // for a whole table); or, with `select`, the select of meta_select_all with
 // the params (table and tail are then the select's).
+// With `count`, the count of meta_count_rows of the table with the params
+// (the tail is not used).
 struct MetaTableLoad {
     const char *table;
     const char *tail;
     std::vector<MetaParam> params = {};
     const MetaSelect *select = nullptr;
+    bool count = false;
 };
 
 // Reads ahead, in one round trip where the engine can, the rows of loads that
@@ -79,6 +84,13 @@ struct MetaTableLoad {
 // meta_read_one goes ahead as the load of its params' table with the tail
 // meta_where_of gives.
 void meta_read_ahead(const std::vector<MetaTableLoad> &loads);
+
+// The selects meta_read_ahead reads for loads, for a caller that reads them
+// ahead with others: each owns its value list, and `values` (what the
+// params point to, when the caller hands it over). None in local-table mode
+// or where the engine reads nothing ahead.
+std::vector<FsqlReadAheadSelect> meta_read_ahead_selects(const std::vector<MetaTableLoad> &loads,
+                                                         const std::shared_ptr<const void> &values);
 
 // The tail of meta_read_one's select for params: "WHERE a=&1 AND b=&2".
 std::string meta_where_of(const std::vector<MetaParam> &params);

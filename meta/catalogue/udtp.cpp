@@ -256,6 +256,12 @@ bool plain_names(std::initializer_list<const char *> names)
     return RC_OK;
 }
 
+// The key of the count of a type's rows.
+std::vector<MetaParam> count_key(const UdtpTypeEntry *entry)
+{
+    return {{"ZZ_UDCDTYPE", "TYPE_NAME", entry->TYPE_NAME}};
+}
+
 } // namespace
 
 
@@ -269,6 +275,15 @@ int32_t UDTP_GetRecLen()
     return build_layout() == RC_OK ? g_layout.rowLen : 0;
 }
 
+std::vector<FsqlReadAheadSelect> UDTP_ReadAheadSelects(const char *typeName)
+{
+    auto key = std::make_shared<UdtpTypeEntry>();
+    make_key(typeName, key->TYPE_NAME);
+    MetaTableLoad count{"ZZ_UDCDTYPE", nullptr, count_key(key.get())};
+    count.count = true;
+    return meta_read_ahead_selects({count}, key);
+}
+
 Rc UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize)
 {
     TraceScope trace("UDTP_ReadDB");
@@ -276,7 +291,7 @@ Rc UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize)
         return RC_FAILED;
     Rc rc = RC_OK;
     long count = 0;
-    if ((rc = meta_count_rows("ZZ_UDCDTYPE", {{"ZZ_UDCDTYPE", "TYPE_NAME", entry->TYPE_NAME}}, count, true)) != RC_OK)
+    if ((rc = meta_count_rows("ZZ_UDCDTYPE", count_key(entry), count, true)) != RC_OK)
         return rc;
     if (count <= 0) {
         mess_report("E-0229-COMM-UDTYPE_IS_ABSENT", kArea, 1, entry->TYPE_NAME);

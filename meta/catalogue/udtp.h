@@ -18,6 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "db/fsql_describe.h"
 
 struct MDscEl;
 
@@ -31,6 +34,9 @@ struct UdtpTypeEntry {
 
 [[nodiscard]] Rc UDTP_GetAccess_int(const char *typeName, const char *owner, short flags, UdtpTypeEntry **entry);
 [[nodiscard]] Rc UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize);
+// The first select UDTP_ReadDB runs for a type (the count of its rows), for
+// reading it ahead with others (FSQL_ReadAheadSelects).
+[[nodiscard]] std::vector<FsqlReadAheadSelect> UDTP_ReadAheadSelects(const char *typeName);
 // rows: count rows of UDTP_GetRecLen() bytes each (borrowed).
 [[nodiscard]] Rc UDTP_GetAccess(const char *typeName, const char *owner, short flags, const void **rows, short *count);
 int32_t UDTP_GetRecLen();

@@ -83,6 +83,12 @@ std::map<std::string, Rule> &rules()
     return cache;
 }
 
+// The key of rules() for a rule table's prefix and a class.
+std::string rule_key(const std::string &prefix, const std::string &cls)
+{
+    return prefix + "\x1f" + cls;
+}
+
 // Grows whenever the answers of rules() are forgotten.
 uint64_t g_rules_generation = 0;
 
@@ -152,7 +158,7 @@ template <class Rec>
 template <class Read>
 [[nodiscard]] Rc find_rule(const std::string &prefix, const std::string &cls, Read read, Rule &rule)
 {
-    const std::string key = prefix + "\x1f" + cls;
+    const std::string key = rule_key(prefix, cls);
     const auto it = rules().find(key);
     if (it != rules().end()) {
         rule = it->second;
@@ -825,11 +831,36 @@ void Set_Auth_Req(short flag)
     g_auth_required = flag ? 1 : 0;
 }
 
+namespace {
+
+constexpr const char *kMethodRules = "ZZ_METHOD_AUTH";
+
+// The key of a method rule's row.
+std::vector<MetaParam> method_rule_key(const MethAuthRec *rec)
+{
+    return {{kMethodRules, "METHOD_ID", rec->METHOD_ID}, {kMethodRules, "CLASS_ID", rec->CLASS_ID}};
+}
+
+// A method rule's prefix in rules().
+std::string method_rule_prefix(const std::string &id)
+{
+    return "M" + id;
+}
+
+// The method id as the rules take it: cut to 15 characters, blanks squeezed.
+std::string rule_method_id(const char *method_id)
+{
+    std::string id = method_id ? method_id : "";
+    if (id.size() > 15)
+        id.resize(15);
+    return meth_squeeze(id);
+}
+
+} // namespace
+
 Rc METH_AUTH_ReadDB(MethAuthRec *rec)
 {
-    return read_rule("ZZ_METHOD_AUTH",
-                     {{"ZZ_METHOD_AUTH", "METHOD_ID", rec->METHOD_ID}, {"ZZ_METHOD_AUTH", "CLASS_ID", rec->CLASS_ID}},
-                     rec);
+    return read_rule(kMethodRules, method_rule_key(rec), rec);
 }
 
 Rc ACT_AUTH_ReadDB(ActAuthRec *rec)
@@ -871,13 +902,10 @@ template <class Rec, class Key, class ReadDb>
 
 Rc METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::string &alias_list, std::string &condition)
 {
-    std::string id = method_id ? method_id : "";
-    if (id.size() > 15)
-        id.resize(15);
-    id = meth_squeeze(id);
+    const std::string id = rule_method_id(method_id);
     return access_rule<MethAuthRec>(
-        "M" + id, class_name, [&](MethAuthRec &rec) { set_field(rec.METHOD_ID, id); }, METH_AUTH_ReadDB, alias_list,
-        condition);
+        method_rule_prefix(id), class_name, [&](MethAuthRec &rec) { set_field(rec.METHOD_ID, id); }, METH_AUTH_ReadDB,
+        alias_list, condition);
 }
 
 namespace {
@@ -930,6 +958,21 @@ Rc ACT_AUTH_GetAccess(short action, const char *class_name, std::string &alias_l
         recent.insert(recent.begin(), ActionAnswer{action, class_name, {alias_list, condition}});
     }
     return rc;
+}
+
+std::vector<FsqlReadAheadSelect> METH_AUTH_ReadAheadSelects(const char *method_id, const char *class_name)
+{
+    const std::string id = rule_method_id(method_id);
+    const std::string cls = class_key(class_name);
+    if (rules().count(rule_key(method_rule_prefix(id), cls)) != 0)
+        return {};
+    // The record access_rule reads the class's row with.
+    auto rec = std::make_shared<MethAuthRec>();
+    set_field(rec->METHOD_ID, id);
+    set_field(rec->CLASS_ID, cls);
+    const std::vector<MetaParam> key = method_rule_key(rec.get());
+    const std::string where = meta_where_of(key);
+    return meta_read_ahead_selects({{kMethodRules, where.c_str(), key}}, rec);
 }
 
 void METH_AUTH_FreeAll()

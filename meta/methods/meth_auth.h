@@ -29,6 +29,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "db/fsql_describe.h"
 #include "meta/methods/meth_ctx.h"
 
 #include <cstdint>
@@ -80,6 +81,11 @@ private:
                                      std::string &condition);
 [[nodiscard]] Rc ACT_AUTH_GetAccess(short action, const char *class_name, std::string &alias_list,
                                     std::string &condition);
+// The select METH_AUTH_GetAccess runs first for a method and class not
+// asked before (the class's own row), for reading it ahead with others
+// (FSQL_ReadAheadSelects); none when the answer is kept already.
+[[nodiscard]] std::vector<FsqlReadAheadSelect> METH_AUTH_ReadAheadSelects(const char *method_id,
+                                                                          const char *class_name);
 void METH_AUTH_FreeAll();
 
 inline constexpr Rc AUTH_EMPTY_CONDITION = rc_from_number(300);

@@ -277,8 +277,12 @@ void open_session(Run &run)
                                     "ZZ_DFLT_VALS", "EO_RT_CUR_STP"},
                                    {"EO_RT_CUR_STP", "EO_ROUTE_LINE", "EO", "EO_HISTORY", "EO_ROUTE_STEP",
                                     "EO_RT_TOOL_STP", "EO_RT_STP_DOC", "EO_RT_STP_ITEM"});
-    if (run.ok())
+    if (run.ok()) {
+        // What the start reads next goes with the log-in's reads after its write.
+        SESS_SetReadAfterLogIn([&input] { return WkFl_WorkerStartSelects(str_rtrimmed(input.tool.c_str()).c_str()); });
         run.rc = rc_from_number(PRL_LoginDaemon(input.project.c_str()));
+        SESS_SetReadAfterLogIn(nullptr);
+    }
     if (run.ok()) {
         std::string folder;
         run.rc = S_Get_WkflDir(folder);

@@ -14,16 +14,20 @@
 #include <random>
 
 #include "core/console.h"
+#include "core/dates.h"
 #include "core/mess.h"
 #include "core/privfile.h"
 #include "core/result.h"
 #include "core/types.h"
 #include "core/strutil.h"
 #include "db/session.h"
+#include "db/fsql_describe.h"
 #include "db/setup.h"
 #include "core/set.h"
 #include "gui/frm_load.h"
+#include "meta/catalogue/udtp.h"
 #include "meta/frmrec.h"
+#include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_exec.h"
 #include "workflow/router/wf_context_meth.h"
@@ -205,15 +209,39 @@ Rc InvokePIRLAMethod(const char *method, const char *options)
     return METH_Execute(&ctx);
 }
 
+namespace {
+
+constexpr const char *kContextLoader = "WkflInvsFrmLd";
+
+// Whether the method catalogue defines the context's loader.
+const char *const kLoaderDefined = "SELECT METHOD_ID FROM ZZ_METHODS WHERE METHOD_ID=&1";
+
+std::vector<wf::Bind> loader_binds()
+{
+    return {{"ZZ_METHODS", "METHOD_ID", std::string(kContextLoader)}};
+}
+
+} // namespace
+
+std::vector<FsqlReadAheadSelect> WkFl_WorkerStartSelects(const char *tool)
+{
+    if (!FSQL_ReadsAhead())
+        return {};
+    std::vector<FsqlReadAheadSelect> selects = UDTP_ReadAheadSelects(DATE_MASK_TYPE);
+    selects.push_back(wf::read_ahead_select(kLoaderDefined, loader_binds()));
+    for (FsqlReadAheadSelect &rule : METH_AUTH_ReadAheadSelects(tool, nullptr))
+        selects.push_back(std::move(rule));
+    return selects;
+}
+
 Rc WkFl_LoadStepContext()
 {
     bool defined = false;
-    const Rc rc = wf::exists("SELECT METHOD_ID FROM ZZ_METHODS WHERE METHOD_ID=&1",
-                             {{"ZZ_METHODS", "METHOD_ID", std::string("WkflInvsFrmLd")}}, &defined);
+    const Rc rc = wf::exists(kLoaderDefined, loader_binds(), &defined);
     if (rc != RC_OK)
         return rc;
     if (defined)
-        return InvokePIRLAMethod("WkflInvsFrmLd", "");
+        return InvokePIRLAMethod(kContextLoader, "");
     // No loader of the site's: the context frame gets the step's context
     // itself, unless the router has loaded it already. Its parameter object
     // stays as it is: a tool method runs on it as on an empty panel.

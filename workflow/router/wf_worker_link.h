@@ -8,10 +8,12 @@
 #pragma once
 
 #include "core/result.h"
+#include "db/fsql_describe.h"
 #include "workflow/route.h"
 #include "workflow/router/wf_step.h"
 
 #include <string>
+#include <vector>
 
 // Sets PSTATE of the packet (EO_RT_CUR_STP row of the EO, route and thread)
 // to state. 3 without a message when a row of the packet has PSTATE 2 (its
@@ -61,6 +63,13 @@ Rc EWFD_MsgSvc_Send(const char *target);
 // the method catalogue defines it (the workflow context's loader); 1 when
 // it does not.
 [[nodiscard]] Rc WkFl_LoadStepContext();
+// The selects a worker's start runs after its log-in's clean-up write and
+// before a write of its own, for the log-in to read ahead with its own
+// (SESS_SetReadAfterLogIn): the date template's type (the log-in's own
+// read), WkFl_LoadStepContext's check for the context's loader and the
+// rule of the tool's method (run without a class). None where the engine
+// reads nothing ahead.
+std::vector<FsqlReadAheadSelect> WkFl_WorkerStartSelects(const char *tool);
 
 struct FrmFrame;
 struct FrmObject;

@@ -11,11 +11,18 @@
 #include "core/entity.h"
 #include "core/result.h"
 #include "core/set.h"
+#include "core/settings.h"
+#include "db/fsql_ddl.h"
+#include "db/fsql_describe.h"
 #include "db/fsql_trans.h"
+#include "db/prl_session.h"
 #include "db/session.h"
 #include "db/setup.h"
+#include "meta/catalogue/udtp.h"
 #include "meta/frmrec.h"
+#include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_ctx.h"
+#include "testsupport/prepared_count.h"
 #include "workflow/tests/router_fixture.h"
 #include "workflow/router/wf_branch.h"
 #include "workflow/router/wf_context_meth.h"
@@ -351,6 +358,76 @@ TEST_F(ContextMeth, ATransportWakesItsHostOnlyOnceTheMoveHasCommitted)
     EXPECT_EQ(sel("SELECT NETNODE_KEY, STEP_ID FROM EO_RT_CUR_STP WHERE EO_ID='EO1'"), Rows{"WFHOST|D"});
     EXPECT_EQ(code("EO1", "D"), "3");
     EXPECT_EQ(mails(), 1);
+}
+
+
+// What a worker's start reads ahead with its log-in's reads: the date
+// template's type, the check for the context's loader and the tool's rule.
+// On PostgreSQL each goes to the server once and the calls that open them
+// give what they give without it, messages and all, also for a user the
+// log-in does not know; a rule read ahead for another tool than the one
+// checked makes the check run its own select. SQLite reads nothing ahead.
+TEST_F(ContextMeth, AWorkersStartReadAheadWithItsLogInGivesThePlainAnswers)
+{
+    exec(testrows::insert_row("ZZ_METHOD_AUTH",
+                              {{"METHOD_ID", "TOOLX"}, {"CLASS_ID", "*"}, {"ALIAS_LIST", " "}, {"AUTH_COND", "1=1"}}));
+    commit();
+    // A start as a new process begins it, then what the worker does after
+    // its log-in; its answers joined by '|', then its messages.
+    auto start = [&](const char *user, const char *ahead_for) {
+        METH_AUTH_FreeAll();
+        UDTP_FreeAll();
+        STUP_Free();
+        (void)SetDelElByName(frame_->cld, "WKFL_CTXT");
+        EXPECT_EQ(trans_disconnect(), RC_OK);
+        EXPECT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK) << esql_ca()->sqlerrm;
+        FSQL_DescribeTables({"ZZ_MAX_ID", "BASE_CONFIG", "PROJ_CONFIG", "SYS_CONFIG", "CBOM_CONFIG", "ZZ_UDCDTYPE",
+                             "ZZ_METHODS", "ZZ_METHOD_AUTH"});
+        fsql_forget_db_id();
+        codes();
+        if (ahead_for != nullptr)
+            SESS_SetReadAfterLogIn([ahead_for] { return WkFl_WorkerStartSelects(ahead_for); });
+        (void)prl_sess_set_user(user, "");
+        (void)prl_sess_set_project("");
+        prl_sess_enter(PrlDates::locale);
+        SESS_SetReadAfterLogIn(nullptr);
+        prl_sess_set_logged_in(0);
+        std::string answers = settings_get()->date_template;
+        answers += "|" + std::to_string(rc_number(WkFl_LoadStepContext())) + "|" + ctxt("STEP_ID");
+        std::string alias, condition;
+        answers += "|" + std::to_string(rc_number(METH_AUTH_GetAccess("TOOLX", "", alias, condition)));
+        answers += "|" + alias + "|" + condition;
+        for (const std::string &code : codes())
+            answers += "|" + code;
+        return answers;
+    };
+    auto runs = [](const char *head) {
+        return preparedtest::prepared_runs(std::string("statement LIKE '") + head + " WHERE %'");
+    };
+    const char *const heads[] = {"SELECT COUNT(*) FROM ZZ_UDCDTYPE", "SELECT METHOD_ID FROM ZZ_METHODS",
+                                 "SELECT * FROM ZZ_METHOD_AUTH"};
+
+    const std::string plain = start("WF_DEMON", nullptr), plain_unknown = start("NOBODY", nullptr);
+    ASSERT_NE(plain.find("|1=1"), std::string::npos) << plain;
+    ASSERT_NE(plain_unknown.find("W-0125-API-INVALID-USER"), std::string::npos) << plain_unknown;
+    struct Case {
+        const char *user, *ahead_for;
+        const std::string &plain;
+        int rule_runs; // the rule's select on PostgreSQL: 2 when read for another tool
+    } const cases[] = {
+        {"WF_DEMON", "TOOLX", plain, 1},
+        {"WF_DEMON", "OTHER", plain, 2},
+        {"NOBODY", "TOOLX", plain_unknown, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.ahead_for);
+        EXPECT_EQ(start(c.user, c.ahead_for), c.plain);
+        if (is_pg()) {
+            EXPECT_EQ(runs(heads[0]), 1);
+            EXPECT_EQ(runs(heads[1]), 1);
+            EXPECT_EQ(runs(heads[2]), c.rule_runs);
+        }
+    }
 }
 
 } // namespace
