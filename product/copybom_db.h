@@ -44,12 +44,18 @@ Bind number_bind(const char *table, const char *column, int32_t value);
 class BoundValues {
 public:
     explicit BoundValues(const std::vector<Bind> &binds);
+    // The same as for text_bind(table, column, key) of each of count keys
+    // from keys[from] on (past the last key, the last key again), without a
+    // Bind of its own for every key.
+    BoundValues(const char *table, const char *column, const std::vector<std::string> &keys, size_t from,
+                size_t count);
     BoundValues(const BoundValues &) = delete;
     BoundValues &operator=(const BoundValues &) = delete;
     QueryDescrEl *markers() { return markers_.data(); }
 
 private:
     std::vector<std::vector<char>> texts_;
+    std::vector<char> keys_block_; // the keys' texts, each in room of its own
     std::vector<int32_t> numbers_;
     std::vector<QueryDescrEl> markers_;
 };
