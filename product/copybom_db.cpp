@@ -704,11 +704,31 @@ int32_t number(const MDscEl *row, const char *name)
 
 bool empty_value(const MDscEl *row, const char *name)
 {
+    return empty_at(row, place_of(row, name));
+}
+
+short place_of(const MDscEl *row, const char *name)
+{
     short idx = -1;
     MDscFindValue(row, name, &idx);
-    if (idx < 0 || !row[idx].value)
+    return idx;
+}
+
+bool empty_at(const MDscEl *row, short n)
+{
+    if (n < 0 || !row[n].value)
         return true;
-    return MDscIfEmptyEl(row, idx) == 1;
+    return MDscIfEmptyEl(row, n) == 1;
+}
+
+int32_t number_of(const MDscEl &el)
+{
+    return number_el(el);
+}
+
+std::string text_of(const MDscEl &el)
+{
+    return text_el(el);
 }
 
 Rc set_text(MDscEl *row, const char *name, const std::string &value)

@@ -162,6 +162,14 @@ int32_t number(const MDscEl *row, const char *name);   // 0 when absent or empty
 std::string text_at(const MDscEl *row, short n);
 int32_t number_at(const MDscEl *row, short n);
 bool empty_value(const MDscEl *row, const char *name); // absent, null or empty
+// The same by the element's position, as MDscFindValue gives it (-1 when
+// the row has none): empty_at(row, place_of(row, name)) is
+// empty_value(row, name), and for a place found, number_of(row[place]) and
+// text_of(row[place]) are number(row, name) and text(row, name).
+short place_of(const MDscEl *row, const char *name);
+bool empty_at(const MDscEl *row, short n);
+int32_t number_of(const MDscEl &el);
+std::string text_of(const MDscEl &el);
 Rc set_text(MDscEl *row, const char *name, const std::string &value);
 Rc set_number(MDscEl *row, const char *name, int32_t value);
 // Drops elements that are present; names absent are passed over.
