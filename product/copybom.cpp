@@ -212,22 +212,18 @@ void CopyList::clear()
     items_ahead.clear();
 }
 
-void RowsAhead::add(const std::string &key, const std::string &revision, cbom::Row row)
+void RowsAhead::add(const std::string &key, const std::string &revision, const MDscEl *row)
 {
-    Rows &rows = rows_[key + '\n' + revision];
+    std::vector<const MDscEl *> &rows = rows_[key + '\n' + revision];
     if (rows.empty())
         revisions_[key].push_back(revision);
-    rows.push_back(std::move(row));
+    rows.push_back(row);
 }
 
 std::vector<const MDscEl *> RowsAhead::view_of(const std::string &key, const std::string &revision) const
 {
-    std::vector<const MDscEl *> out;
     const auto it = rows_.find(key + '\n' + revision);
-    if (it != rows_.end())
-        for (const cbom::Row &r : it->second)
-            out.push_back(r.get());
-    return out;
+    return it == rows_.end() ? std::vector<const MDscEl *>() : it->second;
 }
 
 std::vector<const MDscEl *> RowsAhead::all_of(const std::string &key) const
@@ -237,24 +233,22 @@ std::vector<const MDscEl *> RowsAhead::all_of(const std::string &key) const
     if (revs == revisions_.end())
         return out;
     for (const std::string &revision : revs->second)
-        for (const cbom::Row &r : rows_.at(key + '\n' + revision))
-            out.push_back(r.get());
+        for (const MDscEl *r : rows_.at(key + '\n' + revision))
+            out.push_back(r);
     return out;
 }
 
 Rc RowsAhead::read(const std::string &head, const std::string &tail, const char *table, const char *key_column,
                    const char *revision_column, const std::vector<std::string> &keys)
 {
-    std::vector<cbom::Row> rows;
+    std::vector<const MDscEl *> rows;
     const Rc rc = cbom::select_views_for_keys(head, tail, table, key_column, keys, kept_, rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     for (const std::string &k : keys)
         mark_known(k);
-    for (cbom::Row &r : rows) {
-        const std::string key = cbom::text(r.get(), key_column), revision = cbom::text(r.get(), revision_column);
-        add(key, revision, std::move(r));
-    }
+    for (const MDscEl *r : rows)
+        add(cbom::text(r, key_column), cbom::text(r, revision_column), r);
     return RC_OK;
 }
 
@@ -263,8 +257,8 @@ RowsAhead::Rows RowsAhead::rows_of(const std::string &key, const std::string &re
     Rows out;
     const auto it = rows_.find(key + '\n' + revision);
     if (it != rows_.end())
-        for (const cbom::Row &r : it->second)
-            out.push_back(cbom::copy_row(r.get()));
+        for (const MDscEl *r : it->second)
+            out.push_back(cbom::copy_row(r));
     return out;
 }
 
@@ -273,8 +267,8 @@ std::vector<std::string> RowsAhead::values_of(const char *column) const
     std::unordered_set<std::string> seen;
     std::vector<std::string> out;
     for (const auto &entry : rows_)
-        for (const cbom::Row &r : entry.second)
-            if (std::string v = cbom::text(r.get(), column); seen.insert(v).second)
+        for (const MDscEl *r : entry.second)
+            if (std::string v = cbom::text(r, column); seen.insert(v).second)
                 out.push_back(std::move(v));
     return out;
 }

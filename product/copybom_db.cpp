@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <strings.h>
+#include <type_traits>
 #include <unordered_map>
 
 #include "core/result.h"
@@ -435,6 +436,13 @@ void KeptRows::clear()
     for (Array *a : arrays_)
         free_array(a);
     arrays_.clear();
+    blocks_.clear();
+}
+
+MDscEl *KeptRows::block(size_t elements)
+{
+    blocks_.push_back(std::make_unique<MDscEl[]>(elements));
+    return blocks_.back().get();
 }
 
 namespace {
@@ -451,20 +459,26 @@ Rc copies_of(Array *a, std::vector<Row> &rows)
     });
 }
 
-// Each row's view: a descriptor of its own whose names and values are the
-// array's (it owns neither, so freeing it leaves the array as it is). Each
-// element is the bound one's name, type, length, precision and value, and
-// no ownership bit, as MDscCreateMDsc makes a descriptor of borrowed names
-// and shared values, without looking up and checking the layout again for
-// every row: the array's descriptor is laid out once for the select.
-Rc views_of(Array *a, std::vector<Row> &rows)
+// Each row's view: a descriptor whose names and values are the array's (it
+// owns neither). Each element is the bound one's name, type, length,
+// precision and value, and no ownership bit, as MDscCreateMDsc makes a
+// descriptor of borrowed names and shared values, without looking up and
+// checking the layout again for every row: the array's descriptor is laid
+// out once for the select. The views of one array lie in one block that
+// keep holds with the array.
+Rc views_of(Array *a, KeptRows &keep, std::vector<const MDscEl *> &rows)
 {
-    rows.reserve(rows.size() + static_cast<size_t>(std::max<int32_t>(a->row_count, 0)));
-    return each_row(a, [&rows](const MDscEl *bound) {
-        const short n = MDscCount(bound);
-        MDscEl *d = nullptr;
-        if (MDscAlloc(&d, n) != RC_OK)
+    const size_t count = static_cast<size_t>(std::max<int32_t>(a->row_count, 0));
+    if (count == 0)
+        return RC_OK;
+    const short n = MDscCount(ArrayGetMDsc(a));
+    MDscEl *block = keep.block((static_cast<size_t>(n) + 1) * count);
+    rows.reserve(rows.size() + count);
+    size_t r = 0;
+    return each_row(a, [&](const MDscEl *bound) {
+        if (r >= count || MDscCount(bound) != n)
             return RC_FAILED;
+        MDscEl *d = block + r++ * (static_cast<size_t>(n) + 1);
         for (short i = 0; i < n; ++i) {
             d[i].name = bound[i].name;
             d[i].type = bound[i].type;
@@ -472,52 +486,55 @@ Rc views_of(Array *a, std::vector<Row> &rows)
             d[i].flags = bound[i].flags & MDSC_PRECISION_MASK;
             d[i].value = bound[i].value;
         }
-        rows.emplace_back(d);
+        rows.push_back(d);
         return RC_OK;
     });
 }
 
-// The rows of a select: copies, or views whose array keep holds.
-Rc select_into(const std::string &text, BoundValues &values, KeptRows *keep, std::vector<Row> &rows)
+// The rows of a select: copies (Out Row), or views (Out const MDscEl *)
+// whose array keep holds.
+template <class Out> Rc select_into(const std::string &text, BoundValues &values, KeptRows *keep, std::vector<Out> &rows)
 {
     rows.clear();
     ArrayHold h;
     Rc rc = run_select(text, values, 0, h);
     if (rc != RC_OK)
         return rc;
-    if (keep) {
-        rc = views_of(h.a, rows);
-        keep->hold(h.a);
-        h.a = nullptr;
-    } else {
+    if constexpr (std::is_same_v<Out, Row>) {
         rc = copies_of(h.a, rows);
+    } else {
+        keep->hold(h.a);
+        Array *const a = h.a;
+        h.a = nullptr;
+        rc = views_of(a, *keep, rows);
     }
     if (rc != RC_OK)
         return rows.clear(), RC_FAILED;
     return rows.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
+template <class Out>
 Rc select_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
-                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Row> &rows, size_t chunk);
+                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Out> &rows, size_t chunk);
 
 } // namespace
 
 Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vector<Row> &rows)
 {
     BoundValues values(binds);
-    return select_into(text, values, nullptr, rows);
+    return select_into<Row>(text, values, nullptr, rows);
 }
 
 Rc select_rows_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
                         const std::vector<std::string> &keys, std::vector<Row> &rows, size_t chunk)
 {
-    return select_for_keys(head, tail, table, column, keys, nullptr, rows, chunk);
+    return select_for_keys<Row>(head, tail, table, column, keys, nullptr, rows, chunk);
 }
 
 Rc select_views_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
-                         const std::vector<std::string> &keys, KeptRows &keep, std::vector<Row> &rows)
+                         const std::vector<std::string> &keys, KeptRows &keep, std::vector<const MDscEl *> &rows)
 {
-    return select_for_keys(head, tail, table, column, keys, &keep, rows, kKeysChunk);
+    return select_for_keys<const MDscEl *>(head, tail, table, column, keys, &keep, rows, kKeysChunk);
 }
 
 namespace {
@@ -577,8 +594,9 @@ std::string head_before_in(const std::string &head)
     return head.substr(0, head.size() - 3);
 }
 
+template <class Out>
 Rc select_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
-                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Row> &rows, size_t chunk)
+                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Out> &rows, size_t chunk)
 {
     rows.clear();
     if (keys.empty())
@@ -603,11 +621,11 @@ Rc select_for_keys(const std::string &head, const std::string &tail, const char 
         const bool as_array = array.has_value();
         // The chunk's keys bound as text_bind(table, column, key) binds them.
         BoundValues values = as_array ? BoundValues({std::move(*array)}) : BoundValues(table, column, keys, at, width);
-        std::vector<Row> chunk;
+        std::vector<Out> chunk;
         const Rc rc = select_into(as_array ? array_text : text, values, keep, chunk);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
-        for (Row &r : chunk)
+        for (Out &r : chunk)
             rows.push_back(std::move(r));
     }
     return rows.empty() ? RC_NOT_FOUND : RC_OK;

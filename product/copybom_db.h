@@ -75,7 +75,8 @@ Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vec
 constexpr size_t kKeysChunk = 100;
 Rc select_rows_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
                         const std::vector<std::string> &keys, std::vector<Row> &rows, size_t chunk = kKeysChunk);
-// Arrays of selected rows kept whole while views of their rows are in use.
+// Arrays of selected rows kept whole while views of their rows are in use,
+// and the views themselves.
 class KeptRows {
 public:
     KeptRows() = default;
@@ -83,17 +84,21 @@ public:
     KeptRows(const KeptRows &) = delete;
     KeptRows &operator=(const KeptRows &) = delete;
     void hold(Array *a) { arrays_.push_back(a); }
-    // Frees the arrays: every view of their rows must be gone first.
+    // Room for views, elements zeroed, kept until clear().
+    MDscEl *block(size_t elements);
+    // Frees the arrays and the views of their rows.
     void clear();
 
 private:
     std::vector<Array *> arrays_;
+    std::vector<std::unique_ptr<MDscEl[]>> blocks_;
 };
 // The same as select_rows_for_keys with each row a view into the select's
-// array, which keep holds: the row's names and values are the array's, so a
-// view is only read, and it must be freed before keep lets its array go.
+// array: the row's names and values are the array's, so a view is only
+// read. keep holds the arrays and the views, which last until it lets them
+// go.
 Rc select_views_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
-                         const std::vector<std::string> &keys, KeptRows &keep, std::vector<Row> &rows);
+                         const std::vector<std::string> &keys, KeptRows &keep, std::vector<const MDscEl *> &rows);
 // The first row only. 1, 5 none, else the select's code.
 Rc select_row(const std::string &text, const std::vector<Bind> &binds, Row &row);
 // The number of rows of a COUNT(*) select; 1 or the select's code.

@@ -152,7 +152,8 @@ TEST_F(CopyBomKeys, AViewIsTheRowAsTheSelectReadIt)
     keys[cbom::kKeysChunk + 8] = std::string(38, 'L');
     keys.back() = "\xc3\x84rger";
     const std::string head = "SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ";
-    std::vector<Row> copies, views;
+    std::vector<Row> copies;
+    std::vector<const MDscEl *> views;
     ASSERT_EQ(cbom::select_rows_for_keys(head, " ORDER BY ZZ_ID", "ITEM_PS_DEF", "PARENT_ITEM", keys, copies),
               RC_OK);
     {
@@ -163,7 +164,7 @@ TEST_F(CopyBomKeys, AViewIsTheRowAsTheSelectReadIt)
         EXPECT_EQ(views.size(), 8u);
         for (size_t r = 0; r < views.size(); ++r) {
             SCOPED_TRACE("row " + std::to_string(r));
-            const MDscEl *view = views[r].get(), *copy = copies[r].get();
+            const MDscEl *view = views[r], *copy = copies[r].get();
             ASSERT_EQ(MDscCount(view), MDscCount(copy));
             MDscEl *made = nullptr;
             ASSERT_EQ(MDscCreateMDsc(&made, MDSC_NAMES_BORROWED, MDSC_VALUES_SHARED, nullptr, view), RC_OK);
@@ -184,7 +185,6 @@ TEST_F(CopyBomKeys, AViewIsTheRowAsTheSelectReadIt)
             EXPECT_EQ(made[MDscCount(view)].name, nullptr);
             MDscFree(made, 1);
         }
-        views.clear(); // before the arrays they view
     }
 }
 
