@@ -212,22 +212,18 @@ void CopyList::clear()
     items_ahead.clear();
 }
 
-void RowsAhead::add(const std::string &key, const std::string &revision, cbom::Row row)
+void RowsAhead::add(const std::string &key, const std::string &revision, const MDscEl *row)
 {
-    Rows &rows = rows_[key + '\n' + revision];
+    std::vector<const MDscEl *> &rows = rows_[key + '\n' + revision];
     if (rows.empty())
         revisions_[key].push_back(revision);
-    rows.push_back(std::move(row));
+    rows.push_back(row);
 }
 
 std::vector<const MDscEl *> RowsAhead::view_of(const std::string &key, const std::string &revision) const
 {
-    std::vector<const MDscEl *> out;
     const auto it = rows_.find(key + '\n' + revision);
-    if (it != rows_.end())
-        for (const cbom::Row &r : it->second)
-            out.push_back(r.get());
-    return out;
+    return it == rows_.end() ? std::vector<const MDscEl *>() : it->second;
 }
 
 std::vector<const MDscEl *> RowsAhead::all_of(const std::string &key) const
@@ -237,24 +233,22 @@ std::vector<const MDscEl *> RowsAhead::all_of(const std::string &key) const
     if (revs == revisions_.end())
         return out;
     for (const std::string &revision : revs->second)
-        for (const cbom::Row &r : rows_.at(key + '\n' + revision))
-            out.push_back(r.get());
+        for (const MDscEl *r : rows_.at(key + '\n' + revision))
+            out.push_back(r);
     return out;
 }
 
 Rc RowsAhead::read(const std::string &head, const std::string &tail, const char *table, const char *key_column,
                    const char *revision_column, const std::vector<std::string> &keys)
 {
-    std::vector<cbom::Row> rows;
+    std::vector<const MDscEl *> rows;
     const Rc rc = cbom::select_views_for_keys(head, tail, table, key_column, keys, kept_, rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     for (const std::string &k : keys)
         mark_known(k);
-    for (cbom::Row &r : rows) {
-        const std::string key = cbom::text(r.get(), key_column), revision = cbom::text(r.get(), revision_column);
-        add(key, revision, std::move(r));
-    }
+    for (const MDscEl *r : rows)
+        add(cbom::text(r, key_column), cbom::text(r, revision_column), r);
     return RC_OK;
 }
 
@@ -263,8 +257,8 @@ RowsAhead::Rows RowsAhead::rows_of(const std::string &key, const std::string &re
     Rows out;
     const auto it = rows_.find(key + '\n' + revision);
     if (it != rows_.end())
-        for (const cbom::Row &r : it->second)
-            out.push_back(cbom::copy_row(r.get()));
+        for (const MDscEl *r : it->second)
+            out.push_back(cbom::copy_row(r));
     return out;
 }
 
@@ -273,8 +267,8 @@ std::vector<std::string> RowsAhead::values_of(const char *column) const
     std::unordered_set<std::string> seen;
     std::vector<std::string> out;
     for (const auto &entry : rows_)
-        for (const cbom::Row &r : entry.second)
-            if (std::string v = cbom::text(r.get(), column); seen.insert(v).second)
+        for (const MDscEl *r : entry.second)
+            if (std::string v = cbom::text(r, column); seen.insert(v).second)
                 out.push_back(std::move(v));
     return out;
 }
@@ -529,14 +523,30 @@ Rc DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_tabl
                            short *is_standard)
 {
     *is_standard = 0;
-    short repository = 0, outsourced = 0, anonymous = 0, purchased = 0;
-    SetupReader s;
-    s.read("CB_STND_REPOSIT", repository);
-    s.read("CB_STND_OUT_SD", outsourced);
-    s.read("CB_STND_ANONYM", anonymous);
-    s.read("CB_STND_PRCHSD", purchased);
-    if (s.rc != RC_OK)
-        return s.rc;
+    // Inside a run the four values read once serve every object tested
+    // while the kept setup values stand, as their reads would.
+    struct StandardSetup {
+        short repository = 0, outsourced = 0, anonymous = 0, purchased = 0;
+    };
+    static StandardSetup kept;
+    static uint64_t kept_at = 0;
+    const uint64_t serial = cbom_setup_kept_serial();
+    StandardSetup t;
+    if (serial != 0 && serial == kept_at) {
+        t = kept;
+    } else {
+        SetupReader s;
+        s.read("CB_STND_REPOSIT", t.repository);
+        s.read("CB_STND_OUT_SD", t.outsourced);
+        s.read("CB_STND_ANONYM", t.anonymous);
+        s.read("CB_STND_PRCHSD", t.purchased);
+        if (s.rc != RC_OK)
+            return s.rc;
+        if (serial != 0)
+            kept = t, kept_at = serial;
+    }
+    const short repository = t.repository, outsourced = t.outsourced, anonymous = t.anonymous,
+                purchased = t.purchased;
     if (repository) {
         bool owned = false;
         const Rc rc = pool_owned(project_link_table, cbom::text(object, first_key_column(class_name).c_str()), owned);
@@ -691,6 +701,7 @@ struct PartListLevel {
     bool link_mode = false;         // children linked as they stand
     std::string project;
     int32_t root_from = 0, root_thru = 0;
+    int32_t target_from = 0; // TRG_EFFEC_FROM, which every new structure row takes
 };
 
 [[nodiscard]] Rc read_part_list_setup(PartListSetup &s)
@@ -768,6 +779,7 @@ struct PartListLevel {
     l.project = cbom::text(l.params, "TRG_PROJECT_ID");
     l.root_from = cbom::number(l.params, "ROOT_FROM");
     l.root_thru = cbom::number(l.params, "ROOT_THRU");
+    l.target_from = cbom::number(l.params, "TRG_EFFEC_FROM");
     return RC_OK;
 }
 
@@ -870,24 +882,37 @@ struct PartListLevel {
     if (!list.items_ahead.known(key) || list.made(key))
         return RC_REFUSED;
     const std::vector<const MDscEl *> rows = list.items_ahead.all_of(key);
+    // Each row's four values, each element looked up once.
+    struct Candidate {
+        int32_t status, from, thru;
+        short revision_at;
+    };
+    std::vector<Candidate> values;
+    values.reserve(rows.size());
+    for (const MDscEl *r : rows) {
+        const short at_status = cbom::place_of(r, "STATUS"), at_from = cbom::place_of(r, "DATE_EFF_FROM"),
+                    at_thru = cbom::place_of(r, "DATE_EFF_THRU"), at_revision = cbom::place_of(r, "REVISION");
+        if (cbom::empty_at(r, at_status) || cbom::empty_at(r, at_from) || cbom::empty_at(r, at_thru) ||
+            cbom::empty_at(r, at_revision))
+            return RC_REFUSED;
+        values.push_back({cbom::number_of(r[at_status]), cbom::number_of(r[at_from]), cbom::number_of(r[at_thru]),
+                          at_revision});
+    }
     for (const bool released : {true, false}) {
-        const MDscEl *found = nullptr;
-        for (const MDscEl *r : rows) {
-            if (cbom::empty_value(r, "STATUS") || cbom::empty_value(r, "DATE_EFF_FROM") ||
-                cbom::empty_value(r, "DATE_EFF_THRU") || cbom::empty_value(r, "REVISION"))
-                return RC_REFUSED;
-            const int32_t status = cbom::number(r, "STATUS");
-            if (released ? status != 7 && status != 8 : status != 0)
+        size_t found = rows.size();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Candidate &c = values[i];
+            if (released ? c.status != 7 && c.status != 8 : c.status != 0)
                 continue;
-            const int32_t f = cbom::number(r, "DATE_EFF_FROM"), t = cbom::number(r, "DATE_EFF_THRU");
+            const int32_t f = c.from, t = c.thru;
             if (!((f <= from && t > from) || (f > from && f < thru)) || !(f < t))
                 continue;
-            if (found)
+            if (found != rows.size())
                 return RC_REFUSED;
-            found = r;
+            found = i;
         }
-        if (found) {
-            revision = cbom::text(found, "REVISION");
+        if (found != rows.size()) {
+            revision = cbom::text_of(rows[found][values[found].revision_at]);
             return RC_OK;
         }
     }
@@ -953,7 +978,7 @@ struct PartListLevel {
     DescrBuilder fill(new_link);
     mold.set_text(fill, "PARENT_ITEM", l.nkey);
     mold.set_text(fill, "PARENT_REVISION", l.nrev);
-    mold.set_long(fill, "DATE_EFF_FROM", cbom::number(l.params, "TRG_EFFEC_FROM"));
+    mold.set_long(fill, "DATE_EFF_FROM", l.target_from);
     mold.set_long(fill, "DATE_EFF_THRU", KDT_DATE_FOREVER);
     if (copied)
         mold.set_text(fill, "CHILD_ITEM", child_key);

@@ -57,7 +57,7 @@ public:
     // Whether the rows of the key were read ahead (then rows_of() has all).
     bool known(const std::string &key) const { return known_.count(key) != 0; }
     void mark_known(const std::string &key) { known_.insert(key); }
-    void add(const std::string &key, const std::string &revision, cbom::Row row);
+    void add(const std::string &key, const std::string &revision, const MDscEl *row);
     // The rows of head + (the keys) + tail of table, a select per hundred
     // keys, added by their key and revision columns; the keys marked known.
     // 1, or the select's failure.
@@ -75,9 +75,9 @@ public:
     void clear();
 
 private:
-    cbom::KeptRows kept_; // the selects the rows are views of; goes after them
+    cbom::KeptRows kept_; // the selects the rows are views of, and the views
     std::unordered_set<std::string> known_;
-    std::unordered_map<std::string, Rows> rows_;
+    std::unordered_map<std::string, std::vector<const MDscEl *>> rows_;
     std::unordered_map<std::string, std::vector<std::string>> revisions_; // of each key, in the order read
 };
 

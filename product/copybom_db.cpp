@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <strings.h>
+#include <type_traits>
 #include <unordered_map>
 
 #include "core/result.h"
@@ -30,6 +31,17 @@
 #include "product/tree_util.h"
 
 namespace cbom {
+
+namespace {
+
+// The room a bound text gets: its bytes and terminator, at least 301 bytes,
+// as the layer may fit it to the column.
+size_t text_room(const std::string &text)
+{
+    return std::max<size_t>(text.size() + 1, 301);
+}
+
+} // namespace
 
 Bind text_bind(const char *table, const char *column, const std::string &value)
 {
@@ -57,13 +69,37 @@ BoundValues::BoundValues(const std::vector<Bind> &binds) : numbers_(binds.size()
     for (size_t i = 0; i < binds.size(); ++i) {
         sql_list_name(markers_[i], binds[i].table.c_str(), binds[i].column.c_str());
         if (binds[i].is_text) {
-            texts_.emplace_back(std::max<size_t>(binds[i].text.size() + 1, 301), '\0');
+            texts_.emplace_back(text_room(binds[i].text), '\0');
             std::memcpy(texts_.back().data(), binds[i].text.data(), binds[i].text.size());
             markers_[i].value = texts_.back().data();
         } else {
             numbers_[i] = binds[i].number;
             markers_[i].value = &numbers_[i];
         }
+    }
+}
+
+BoundValues::BoundValues(const char *table, const char *column, const std::vector<std::string> &keys, size_t from,
+                         size_t count)
+    : markers_(count + 1)
+{
+    std::memset(static_cast<void *>(markers_.data()), 0, markers_.size() * sizeof(QueryDescrEl));
+    if (keys.empty())
+        return;
+    const auto key = [&keys, from](size_t i) -> const std::string & {
+        return keys[std::min(from + i, keys.size() - 1)];
+    };
+    size_t bytes = 0;
+    for (size_t i = 0; i < count; ++i)
+        bytes += text_room(key(i));
+    keys_block_.assign(bytes, '\0');
+    char *at = keys_block_.data();
+    for (size_t i = 0; i < count; ++i) {
+        const std::string &k = key(i);
+        std::memcpy(at, k.data(), k.size());
+        sql_list_name(markers_[i], table, column);
+        markers_[i].value = at;
+        at += text_room(k);
     }
 }
 
@@ -100,10 +136,15 @@ template <class Take> Rc each_row(Array *a, Take take)
     return RC_OK;
 }
 
+[[nodiscard]] Rc run_select(const std::string &text, BoundValues &values, int32_t max_rows, ArrayHold &out)
+{
+    return ArraySelect(text.c_str(), values.markers(), OPEN_FLEXIBLE, &out.a, max_rows, 64, 0, nullptr, 0);
+}
+
 [[nodiscard]] Rc run_select(const std::string &text, const std::vector<Bind> &binds, int32_t max_rows, ArrayHold &out)
 {
     BoundValues values(binds);
-    return ArraySelect(text.c_str(), values.markers(), OPEN_FLEXIBLE, &out.a, max_rows, 64, 0, nullptr, 0);
+    return run_select(text, values, max_rows, out);
 }
 
 } // namespace
@@ -395,6 +436,13 @@ void KeptRows::clear()
     for (Array *a : arrays_)
         free_array(a);
     arrays_.clear();
+    blocks_.clear();
+}
+
+MDscEl *KeptRows::block(size_t elements)
+{
+    blocks_.push_back(std::make_unique<MDscEl[]>(elements));
+    return blocks_.back().get();
 }
 
 namespace {
@@ -411,59 +459,82 @@ Rc copies_of(Array *a, std::vector<Row> &rows)
     });
 }
 
-// Each row's view: a descriptor of its own whose names and values are the
-// array's (it owns neither, so freeing it leaves the array as it is).
-Rc views_of(Array *a, std::vector<Row> &rows)
+// Each row's view: a descriptor whose names and values are the array's (it
+// owns neither). Each element is the bound one's name, type, length,
+// precision and value, and no ownership bit, as MDscCreateMDsc makes a
+// descriptor of borrowed names and shared values, without looking up and
+// checking the layout again for every row: the array's descriptor is laid
+// out once for the select. The views of one array lie in one block that
+// keep holds with the array.
+Rc views_of(Array *a, KeptRows &keep, std::vector<const MDscEl *> &rows)
 {
-    return each_row(a, [&rows](const MDscEl *bound) {
-        MDscEl *d = nullptr;
-        if (MDscCreateMDsc(&d, MDSC_NAMES_BORROWED, MDSC_VALUES_SHARED, nullptr, bound) != RC_OK)
+    const size_t count = static_cast<size_t>(std::max<int32_t>(a->row_count, 0));
+    if (count == 0)
+        return RC_OK;
+    const short n = MDscCount(ArrayGetMDsc(a));
+    MDscEl *block = keep.block((static_cast<size_t>(n) + 1) * count);
+    rows.reserve(rows.size() + count);
+    size_t r = 0;
+    return each_row(a, [&](const MDscEl *bound) {
+        if (r >= count || MDscCount(bound) != n)
             return RC_FAILED;
-        rows.emplace_back(d);
+        MDscEl *d = block + r++ * (static_cast<size_t>(n) + 1);
+        for (short i = 0; i < n; ++i) {
+            d[i].name = bound[i].name;
+            d[i].type = bound[i].type;
+            d[i].length = bound[i].length;
+            d[i].flags = bound[i].flags & MDSC_PRECISION_MASK;
+            d[i].value = bound[i].value;
+        }
+        rows.push_back(d);
         return RC_OK;
     });
 }
 
-// The rows of a select: copies, or views whose array keep holds.
-Rc select_into(const std::string &text, const std::vector<Bind> &binds, KeptRows *keep, std::vector<Row> &rows)
+// The rows of a select: copies (Out Row), or views (Out const MDscEl *)
+// whose array keep holds.
+template <class Out> Rc select_into(const std::string &text, BoundValues &values, KeptRows *keep, std::vector<Out> &rows)
 {
     rows.clear();
     ArrayHold h;
-    Rc rc = run_select(text, binds, 0, h);
+    Rc rc = run_select(text, values, 0, h);
     if (rc != RC_OK)
         return rc;
-    if (keep) {
-        rc = views_of(h.a, rows);
-        keep->hold(h.a);
-        h.a = nullptr;
-    } else {
+    if constexpr (std::is_same_v<Out, Row>) {
         rc = copies_of(h.a, rows);
+    } else {
+        keep->hold(h.a);
+        Array *const a = h.a;
+        h.a = nullptr;
+        rc = views_of(a, *keep, rows);
     }
     if (rc != RC_OK)
         return rows.clear(), RC_FAILED;
     return rows.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
+template <class Out>
 Rc select_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
-                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Row> &rows, size_t chunk);
+                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Out> &rows, size_t chunk);
 
 } // namespace
 
 Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vector<Row> &rows)
 {
-    return select_into(text, binds, nullptr, rows);
+    BoundValues values(binds);
+    return select_into<Row>(text, values, nullptr, rows);
 }
 
 Rc select_rows_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
                         const std::vector<std::string> &keys, std::vector<Row> &rows, size_t chunk)
 {
-    return select_for_keys(head, tail, table, column, keys, nullptr, rows, chunk);
+    return select_for_keys<Row>(head, tail, table, column, keys, nullptr, rows, chunk);
 }
 
 Rc select_views_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
-                         const std::vector<std::string> &keys, KeptRows &keep, std::vector<Row> &rows)
+                         const std::vector<std::string> &keys, KeptRows &keep, std::vector<const MDscEl *> &rows)
 {
-    return select_for_keys(head, tail, table, column, keys, &keep, rows, kKeysChunk);
+    return select_for_keys<const MDscEl *>(head, tail, table, column, keys, &keep, rows, kKeysChunk);
 }
 
 namespace {
@@ -523,8 +594,9 @@ std::string head_before_in(const std::string &head)
     return head.substr(0, head.size() - 3);
 }
 
+template <class Out>
 Rc select_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
-                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Row> &rows, size_t chunk)
+                   const std::vector<std::string> &keys, KeptRows *keep, std::vector<Out> &rows, size_t chunk)
 {
     rows.clear();
     if (keys.empty())
@@ -545,19 +617,15 @@ Rc select_for_keys(const std::string &head, const std::string &tail, const char 
     const std::string array_text =
         before_in.empty() ? "" : before_in + "= ANY(CAST((SELECT CAST(&1 AS bpchar ARRAY)) AS bpchar ARRAY))" + tail;
     for (size_t at = 0; at < keys.size(); at += width) {
-        std::vector<Bind> binds;
         std::optional<Bind> array = array_text.empty() ? std::nullopt : keys_as_array(table, column, keys, at, width);
         const bool as_array = array.has_value();
-        if (as_array)
-            binds.push_back(std::move(*array));
-        else
-            for (size_t i = 0; i < width; ++i)
-                binds.push_back(text_bind(table, column, keys[std::min(at + i, keys.size() - 1)]));
-        std::vector<Row> chunk;
-        const Rc rc = select_into(as_array ? array_text : text, binds, keep, chunk);
+        // The chunk's keys bound as text_bind(table, column, key) binds them.
+        BoundValues values = as_array ? BoundValues({std::move(*array)}) : BoundValues(table, column, keys, at, width);
+        std::vector<Out> chunk;
+        const Rc rc = select_into(as_array ? array_text : text, values, keep, chunk);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
-        for (Row &r : chunk)
+        for (Out &r : chunk)
             rows.push_back(std::move(r));
     }
     return rows.empty() ? RC_NOT_FOUND : RC_OK;
@@ -654,11 +722,31 @@ int32_t number(const MDscEl *row, const char *name)
 
 bool empty_value(const MDscEl *row, const char *name)
 {
+    return empty_at(row, place_of(row, name));
+}
+
+short place_of(const MDscEl *row, const char *name)
+{
     short idx = -1;
     MDscFindValue(row, name, &idx);
-    if (idx < 0 || !row[idx].value)
+    return idx;
+}
+
+bool empty_at(const MDscEl *row, short n)
+{
+    if (n < 0 || !row[n].value)
         return true;
-    return MDscIfEmptyEl(row, idx) == 1;
+    return MDscIfEmptyEl(row, n) == 1;
+}
+
+int32_t number_of(const MDscEl &el)
+{
+    return number_el(el);
+}
+
+std::string text_of(const MDscEl &el)
+{
+    return text_el(el);
 }
 
 Rc set_text(MDscEl *row, const char *name, const std::string &value)

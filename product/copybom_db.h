@@ -44,12 +44,18 @@ Bind number_bind(const char *table, const char *column, int32_t value);
 class BoundValues {
 public:
     explicit BoundValues(const std::vector<Bind> &binds);
+    // The same as for text_bind(table, column, key) of each of count keys
+    // from keys[from] on (past the last key, the last key again), without a
+    // Bind of its own for every key.
+    BoundValues(const char *table, const char *column, const std::vector<std::string> &keys, size_t from,
+                size_t count);
     BoundValues(const BoundValues &) = delete;
     BoundValues &operator=(const BoundValues &) = delete;
     QueryDescrEl *markers() { return markers_.data(); }
 
 private:
     std::vector<std::vector<char>> texts_;
+    std::vector<char> keys_block_; // the keys' texts, each in room of its own
     std::vector<int32_t> numbers_;
     std::vector<QueryDescrEl> markers_;
 };
@@ -69,7 +75,8 @@ Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vec
 constexpr size_t kKeysChunk = 100;
 Rc select_rows_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
                         const std::vector<std::string> &keys, std::vector<Row> &rows, size_t chunk = kKeysChunk);
-// Arrays of selected rows kept whole while views of their rows are in use.
+// Arrays of selected rows kept whole while views of their rows are in use,
+// and the views themselves.
 class KeptRows {
 public:
     KeptRows() = default;
@@ -77,17 +84,21 @@ public:
     KeptRows(const KeptRows &) = delete;
     KeptRows &operator=(const KeptRows &) = delete;
     void hold(Array *a) { arrays_.push_back(a); }
-    // Frees the arrays: every view of their rows must be gone first.
+    // Room for views, elements zeroed, kept until clear().
+    MDscEl *block(size_t elements);
+    // Frees the arrays and the views of their rows.
     void clear();
 
 private:
     std::vector<Array *> arrays_;
+    std::vector<std::unique_ptr<MDscEl[]>> blocks_;
 };
 // The same as select_rows_for_keys with each row a view into the select's
-// array, which keep holds: the row's names and values are the array's, so a
-// view is only read, and it must be freed before keep lets its array go.
+// array: the row's names and values are the array's, so a view is only
+// read. keep holds the arrays and the views, which last until it lets them
+// go.
 Rc select_views_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
-                         const std::vector<std::string> &keys, KeptRows &keep, std::vector<Row> &rows);
+                         const std::vector<std::string> &keys, KeptRows &keep, std::vector<const MDscEl *> &rows);
 // The first row only. 1, 5 none, else the select's code.
 Rc select_row(const std::string &text, const std::vector<Bind> &binds, Row &row);
 // The number of rows of a COUNT(*) select; 1 or the select's code.
@@ -156,6 +167,14 @@ int32_t number(const MDscEl *row, const char *name);   // 0 when absent or empty
 std::string text_at(const MDscEl *row, short n);
 int32_t number_at(const MDscEl *row, short n);
 bool empty_value(const MDscEl *row, const char *name); // absent, null or empty
+// The same by the element's position, as MDscFindValue gives it (-1 when
+// the row has none): empty_at(row, place_of(row, name)) is
+// empty_value(row, name), and for a place found, number_of(row[place]) and
+// text_of(row[place]) are number(row, name) and text(row, name).
+short place_of(const MDscEl *row, const char *name);
+bool empty_at(const MDscEl *row, short n);
+int32_t number_of(const MDscEl &el);
+std::string text_of(const MDscEl &el);
 Rc set_text(MDscEl *row, const char *name, const std::string &value);
 Rc set_number(MDscEl *row, const char *name, int32_t value);
 // Drops elements that are present; names absent are passed over.

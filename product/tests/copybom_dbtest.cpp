@@ -829,6 +829,15 @@ TEST_F(CopyBom, EachRunFollowsTheSetupAsItStandsWhenItStarts)
     EXPECT_EQ(rows("ITEM", {}), 13);
     EXPECT_EQ(rows("ITEM_PS_DEF", {{"PARENT_ITEM", new_key_}}), 2);
     EXPECT_EQ(rows("DOC", {}), 3);
+    // The standard rules too: a purchased root is standard once the next
+    // run reads the rule switched on.
+    set("CB_STND_PRCHSD", 1);
+    exec("UPDATE ITEM SET ITEM_TYPE = 1 WHERE ITEM_KEY = 'R'");
+    EXPECT_EQ(copy(), RC_REFUSED);
+    EXPECT_EQ(rows("ITEM", {}), 13);
+    set("CB_STND_PRCHSD", 0);
+    ASSERT_EQ(copy(), RC_OK);
+    EXPECT_EQ(rows("ITEM", {}), 17);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/mdsc.h"
 #include "core/result.h"
 #include "meta/objects/tests/seeded_db.h"
 #include "product/copybom_db.h"
@@ -133,6 +134,57 @@ TEST_F(CopyBomKeys, AKeptStatementRunsForEveryChunkOfTheSameText)
             got.insert(cbom::text_at(r.get(), 0));
         EXPECT_EQ(got, (std::set<std::string>{kParents[i % kParents.size()], kParents[(i + 5) % kParents.size()]}))
             << i;
+    }
+}
+
+TEST_F(CopyBomKeys, AViewIsTheRowAsTheSelectReadIt)
+{
+    // The views of a select's rows against its rows copied: element for
+    // element the same name, type, length, precision and value; each view
+    // owns nothing of its own, and it is what a descriptor of borrowed names
+    // and shared values made from it is.
+    // Three chunks of keys, rows found in each (views of three arrays).
+    std::vector<std::string> keys;
+    for (int i = 0; i < 2 * static_cast<int>(cbom::kKeysChunk) + 50; ++i)
+        keys.push_back("missing" + std::to_string(i));
+    keys[3] = "A";
+    keys[cbom::kKeysChunk + 7] = "pct%";
+    keys[cbom::kKeysChunk + 8] = std::string(38, 'L');
+    keys.back() = "\xc3\x84rger";
+    const std::string head = "SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ";
+    std::vector<Row> copies;
+    std::vector<const MDscEl *> views;
+    ASSERT_EQ(cbom::select_rows_for_keys(head, " ORDER BY ZZ_ID", "ITEM_PS_DEF", "PARENT_ITEM", keys, copies),
+              RC_OK);
+    {
+        cbom::KeptRows keep;
+        ASSERT_EQ(cbom::select_views_for_keys(head, " ORDER BY ZZ_ID", "ITEM_PS_DEF", "PARENT_ITEM", keys, keep, views),
+                  RC_OK);
+        ASSERT_EQ(views.size(), copies.size());
+        EXPECT_EQ(views.size(), 8u);
+        for (size_t r = 0; r < views.size(); ++r) {
+            SCOPED_TRACE("row " + std::to_string(r));
+            const MDscEl *view = views[r], *copy = copies[r].get();
+            ASSERT_EQ(MDscCount(view), MDscCount(copy));
+            MDscEl *made = nullptr;
+            ASSERT_EQ(MDscCreateMDsc(&made, MDSC_NAMES_BORROWED, MDSC_VALUES_SHARED, nullptr, view), RC_OK);
+            for (short i = 0; i < MDscCount(view); ++i) {
+                SCOPED_TRACE(copy[i].name);
+                EXPECT_STREQ(view[i].name, copy[i].name);
+                EXPECT_EQ(view[i].type, copy[i].type);
+                EXPECT_EQ(view[i].length, copy[i].length);
+                EXPECT_EQ(view[i].flags & MDSC_PRECISION_MASK, copy[i].flags & MDSC_PRECISION_MASK);
+                EXPECT_EQ(view[i].flags & ~MDSC_PRECISION_MASK, 0u);
+                EXPECT_EQ(cbom::text_at(view, i), cbom::text_at(copy, i));
+                EXPECT_EQ(view[i].name, made[i].name);
+                EXPECT_EQ(view[i].type, made[i].type);
+                EXPECT_EQ(view[i].length, made[i].length);
+                EXPECT_EQ(view[i].flags, made[i].flags);
+                EXPECT_EQ(view[i].value, made[i].value);
+            }
+            EXPECT_EQ(made[MDscCount(view)].name, nullptr);
+            MDscFree(made, 1);
+        }
     }
 }
 
