@@ -512,12 +512,40 @@ Rc Vault_AttrSubstitution(const char *cls_in, const MDscEl *source, MDscEl **out
         e.flags = 0;
         rest.push_back(e);
     }
+    const std::vector<const char *> *list = substitution_list(cls, mode, side);
     if (!rest.empty()) {
         rest.push_back(MDscEl{});
-        if (MDscMerge(result.out(), 1, 0, rest.data()) != RC_OK)
+        // A part row takes only the substituted attributes from the row, so
+        // of the other elements only the first that each name of the list
+        // finds is appended: each name still finds the element it finds in
+        // the whole row. When no name of the list is found the whole row is
+        // the answer, so then all of them are appended.
+        bool whole = full_row || !list;
+        std::vector<MDscEl> named;
+        if (!whole) {
+            std::vector<bool> wanted(rest.size(), false);
+            for (const char *name : *list) {
+                short at = -1;
+                MDscFindValue(rest.data(), name, &at);
+                if (at >= 0)
+                    wanted[static_cast<std::size_t>(at)] = true;
+            }
+            for (std::size_t k = 0; k + 1 < rest.size(); ++k)
+                if (wanted[k])
+                    named.push_back(rest[k]);
+            bool any = !named.empty();
+            for (std::size_t n = 0; !any && n < list->size(); ++n)
+                any = co::has(result.d, (*list)[n]);
+            whole = !any;
+        }
+        if (!whole && !named.empty()) {
+            named.push_back(MDscEl{});
+            if (MDscMerge(result.out(), 1, 0, named.data()) != RC_OK)
+                return RC_FAILED;
+        } else if (whole && MDscMerge(result.out(), 1, 0, rest.data()) != RC_OK) {
             return RC_FAILED;
+        }
     }
-    const std::vector<const char *> *list = substitution_list(cls, mode, side);
     std::vector<const char *> found;
     int32_t today = 0;
     bool have_today = false;

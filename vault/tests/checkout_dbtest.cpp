@@ -14,6 +14,7 @@
 #include "core/convert.h"
 #include "core/result.h"
 #include "core/strutil.h"
+#include "core/types.h"
 #include "db/fsql_arraysel.h"
 #include "core/dates.h"
 #include "vault/cocommon.h"
@@ -275,6 +276,85 @@ TEST_F(CheckOut, NewRevisionDatesFollowTheOldRevisionsEffectivity)
                   RC_OK);
         EXPECT_EQ(MDscCount(old_side.d), 1);
         EXPECT_EQ(co::get_short(old_side.d, "STATUS", -1), 8);
+    }
+}
+
+// A part row (the old revision's update, the check-in's updates) holds the
+// elements the whole row would hold for the substituted attributes, in the
+// list's order, each with the same type, length and value; a row without any
+// of them comes back whole.
+TEST_F(CheckOut, APartRowHoldsTheWholeRowsSubstitutedElements)
+{
+    auto record = [](const char *cls) {
+        MDscOwner r;
+        EXPECT_EQ(co::full_record(cls, r), RC_OK);
+        (void)co::set_text(r.d, std::string(cls) == "ITEM" ? "ITEM_KEY" : "DOC_KEY", "A");
+        (void)co::set_text(r.d, "REVISION", "A");
+        (void)co::set_short(r.d, "STATUS", 0);
+        (void)co::set_long(r.d, "DATE_EFF_FROM", 20200102);
+        (void)co::set_long(r.d, "DATE_EFF_THRU", KDT_DATE_FOREVER);
+        return r;
+    };
+    // Short rows: the status first after the identifiers, and none of the
+    // substituted attributes at all.
+    MDscOwner status_first, none;
+    for (MDscOwner *r : {&status_first, &none}) {
+        ASSERT_EQ(MDscAddEl(r->out(), 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, nullptr), RC_OK);
+        ASSERT_EQ(MDscAddEl(r->out(), 1, "DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0, nullptr), RC_OK);
+        if (r == &status_first) {
+            ASSERT_EQ(MDscAddEl(r->out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, nullptr), RC_OK);
+        }
+        ASSERT_EQ(MDscAddEl(r->out(), 1, "ITEM_KEY", KDT_STR_TYPE, 31, 0, "A"), RC_OK);
+        ASSERT_EQ(MDscAddEl(r->out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), RC_OK);
+        ASSERT_EQ(MDscAddEl(r->out(), 1, "ITEM_NAME", KDT_STR_TYPE, 41, 0, "a part"), RC_OK);
+    }
+    MDscOwner item = record("ITEM"), doc = record("DOC");
+    struct Case {
+        const char *what, *cls;
+        const MDscEl *source;
+        short side, mode;
+        std::vector<std::string> names; // empty: the whole row
+    } cases[] = {
+        {"item check-in, new side", "ITEM", item.d, VAULT_SIDE_NEW, VAULT_MODE_CHECKIN,
+         {"STATUS", "ZZ_SYSTIME", "DATE_APPROVAL", "DATE_EFF_FROM", "TRANS_VESK"}},
+        {"item check-in, old side", "ITEM", item.d, VAULT_SIDE_OLD, VAULT_MODE_CHECKIN, {"STATUS"}},
+        {"document check-out, old side", "DOC", doc.d, VAULT_SIDE_OLD, VAULT_MODE_CHECKOUT, {"STATUS"}},
+        {"document check-in, new side", "DOC", doc.d, VAULT_SIDE_NEW, VAULT_MODE_CHECKIN,
+         {"STATUS", "ZZ_SYSTIME", "DATE_APPROVAL", "DATE_EFF_FROM"}},
+        {"status first", "ITEM", status_first.d, VAULT_SIDE_OLD, VAULT_MODE_CHECKOUT, {"STATUS"}},
+        {"nothing substituted", "ITEM", none.d, VAULT_SIDE_NEW, VAULT_MODE_CHECKIN, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MDscOwner whole, part;
+        ASSERT_EQ(Vault_AttrSubstitution(c.cls, c.source, whole.out(), 1, c.side, c.mode, 0, nullptr,
+                                         TRANS_END_NO_ROLLBACK),
+                  RC_OK);
+        ASSERT_EQ(Vault_AttrSubstitution(c.cls, c.source, part.out(), 0, c.side, c.mode, 0, nullptr,
+                                         TRANS_END_NO_ROLLBACK),
+                  RC_OK);
+        std::vector<std::string> names = c.names;
+        if (names.empty())
+            for (short i = 0; whole.d[i].name; ++i)
+                names.emplace_back(whole.d[i].name);
+        ASSERT_EQ(MDscCount(part.d), static_cast<short>(names.size()));
+        for (short i = 0; i < MDscCount(part.d); ++i) {
+            const std::string &name = names[static_cast<std::size_t>(i)];
+            SCOPED_TRACE(name);
+            short at = -1;
+            const void *v = MDscFindValue(whole.d, name.c_str(), &at);
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(std::string(part.d[i].name), name);
+            EXPECT_EQ(part.d[i].type, whole.d[at].type);
+            EXPECT_EQ(part.d[i].length, whole.d[at].length);
+            if (name == "ZZ_SYSTIME")
+                continue; // the time of each call
+            ASSERT_NE(part.d[i].value, nullptr);
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(std::memcmp(part.d[i].value, v,
+                                  static_cast<std::size_t>(type_length(whole.d[at].type, whole.d[at].length))),
+                      0);
+        }
     }
 }
 
