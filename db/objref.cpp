@@ -448,12 +448,7 @@ struct GroupAnswer {
 // Whether MDscFindValue compares the name as it stands (see holds).
 bool plain_name(const char *name)
 {
-    if (name == nullptr || name[0] == '\0')
-        return false;
-    for (const char *c = name; *c; ++c)
-        if ((*c >= 'a' && *c <= 'z') || (*c == ' ' && c[1] == '\0'))
-            return false;
-    return true;
+    return name != nullptr && name[0] != '\0' && mdsc_name_is_normal(name);
 }
 
 // The value of an object's element as a group answer keeps it; false for

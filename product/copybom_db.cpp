@@ -664,14 +664,12 @@ Rc select_count(const std::string &text, const std::vector<Bind> &binds, int32_t
 namespace {
 const MDscEl *find(const MDscEl *row, const char *name)
 {
-    short idx = -1;
-    MDscFindValue(row, name, &idx);
+    const short idx = place_of(row, name);
     return idx < 0 ? nullptr : &row[idx];
 }
 } // namespace
 
-namespace {
-std::string text_el(const MDscEl &el)
+std::string text_of(const MDscEl &el)
 {
     if (!el.value)
         return std::string();
@@ -680,7 +678,7 @@ std::string text_el(const MDscEl &el)
     return rtrim(tree_value_text(el));
 }
 
-int32_t number_el(const MDscEl &el)
+int32_t number_of(const MDscEl &el)
 {
     if (!el.value)
         return 0;
@@ -692,15 +690,14 @@ int32_t number_el(const MDscEl &el)
         return 0;
     return v;
 }
-} // namespace
 
 std::string text_at(const MDscEl *row, short n)
 {
-    return row && n < MDscCount(row) ? text_el(row[n]) : std::string();
+    return row && n < MDscCount(row) ? text_of(row[n]) : std::string();
 }
 int32_t number_at(const MDscEl *row, short n)
 {
-    return row && n < MDscCount(row) ? number_el(row[n]) : 0;
+    return row && n < MDscCount(row) ? number_of(row[n]) : 0;
 }
 
 bool has(const MDscEl *row, const char *name)
@@ -711,13 +708,13 @@ bool has(const MDscEl *row, const char *name)
 std::string text(const MDscEl *row, const char *name)
 {
     const MDscEl *el = row ? find(row, name) : nullptr;
-    return el ? text_el(*el) : std::string();
+    return el ? text_of(*el) : std::string();
 }
 
 int32_t number(const MDscEl *row, const char *name)
 {
     const MDscEl *el = row ? find(row, name) : nullptr;
-    return el ? number_el(*el) : 0;
+    return el ? number_of(*el) : 0;
 }
 
 bool empty_value(const MDscEl *row, const char *name)
@@ -737,16 +734,6 @@ bool empty_at(const MDscEl *row, short n)
     if (n < 0 || !row[n].value)
         return true;
     return MDscIfEmptyEl(row, n) == 1;
-}
-
-int32_t number_of(const MDscEl &el)
-{
-    return number_el(el);
-}
-
-std::string text_of(const MDscEl &el)
-{
-    return text_el(el);
 }
 
 Rc set_text(MDscEl *row, const char *name, const std::string &value)

@@ -1352,8 +1352,7 @@ KeptSetup &kept_setup()
 // Whether the call trail is written to the error log (mode Y).
 bool trail_written()
 {
-    const short mode = trace_detail::g_ring.trace_mode;
-    return mode != 0 && mode != 1;
+    return trace_get_mode() == 2;
 }
 
 // The aliases as the build reads them: every element's name and value text,
