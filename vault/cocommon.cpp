@@ -120,7 +120,9 @@ Rc full_record(const char *cls, MDscOwner &out)
 {
     out.reset();
     void *block = nullptr;
-    if (MDscCreateDBObj(out.out(), 0, 1, &block, 1, cls) != RC_OK)
+    // Its names in one block: the class's record is copied from the layout the
+    // descriptor builder keeps for it, names and all, in place of one copy a name.
+    if (MDscCreateDBObj(out.out(), MDSC_NAMES_IN_BLOCK, 1, &block, 1, cls) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
     return RC_OK;

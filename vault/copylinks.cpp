@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/array.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/rescache.h"
 #include "core/result.h"
 #include "core/settings.h"
 #include "core/sqllists.h"
@@ -47,6 +49,9 @@
 namespace {
 
 Array *g_links = nullptr;
+
+// Drops the kept copy-link setups (see SetupRows below).
+void forget_setup_rows();
 
 // The attribute of IDENT_LINKS that names the setup value: its reference to
 // PROJ_CONFIG when the metadata declares one, else LINK_TYPE.
@@ -593,6 +598,7 @@ Rc GetLinksArr(Array **out)
 
 void FreeLinksArr()
 {
+    forget_setup_rows();
     if (!g_links)
         return;
     ArrayMDscToBase(g_links);
@@ -613,13 +619,44 @@ Rc Vault_DefineNewSetUpLinks(const char *, Array *setup)
 
 namespace {
 
-// The link definitions of the class in their order, each passed to seen with
-// its setup value (the value named by the definition, "_IN" added for a
-// check-in); a failing read of a setup value, or of seen, ends the walk with
-// its result.
-template <class Seen>
-[[nodiscard]] Rc walk_setup_rows(Array *links, const std::string &klass, short checkout, Seen seen)
+// The copy-link setup of a class for one direction as it was read: each
+// cached row of the class in the link cache's layout with SETUP_VALUE added
+// (the value named by the row, "_IN" added for a check-in), and that value.
+// Kept while what it was read from stands: the link cache (FreeLinksArr
+// drops it), the setup store (STUP_ChangeCount) and the class metadata that
+// names the setup value's attribute (RsrcDiscardCount). A read that failed
+// is not kept, so that the next call reads (and reports) again.
+struct SetupRows {
+    Array *links = nullptr;
+    uint64_t setup_at = 0;
+    uint64_t discards_at = 0;
+    MDscOwner layout;
+    std::vector<MDscOwner> rows;
+    std::vector<short> values;
+};
+
+std::map<std::string, SetupRows> &kept_setup_rows()
 {
+    static std::map<std::string, SetupRows> kept;
+    return kept;
+}
+
+void forget_setup_rows()
+{
+    kept_setup_rows().clear();
+}
+
+// The setup rows of the class read from the link cache, in its order; a
+// failing read of a setup value ends the read with its result.
+[[nodiscard]] Rc read_setup_rows(Array *links, const std::string &klass, short checkout, SetupRows &out)
+{
+    out.links = links;
+    out.layout.reset();
+    out.rows.clear();
+    out.values.clear();
+    if (MDscCreateMDsc(out.layout.out(), 0, 0, nullptr, ArrayGetMDsc(links)) != RC_OK ||
+        MDscAddEl(out.layout.out(), 1, "SETUP_VALUE", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK)
+        return RC_FAILED;
     const std::string name_attr = setup_name_attr();
     for (int32_t i = 0; i < links->row_count; ++i) {
         if (!row_of_class(links, i, klass))
@@ -635,9 +672,46 @@ template <class Seen>
         short value = 0;
         if (const Rc rc = setup_short(name.c_str(), klass.c_str(), &value); rc != RC_OK)
             return rc;
-        if (const Rc rc = seen(row.d, value); rc != RC_OK)
-            return rc;
+        MDscOwner copy;
+        if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, out.layout.d) != RC_OK)
+            return RC_FAILED;
+        MDscSetEmptyAll(copy.d);
+        DescrBuilder(copy.d).copy(row.d, 0);
+        if (co::set_short(copy.d, "SETUP_VALUE", value) != RC_OK)
+            return RC_FAILED;
+        out.rows.push_back(std::move(copy));
+        out.values.push_back(value);
     }
+    return RC_OK;
+}
+
+// The setup rows of the class: the kept ones while they hold, else read
+// (into scratch when they cannot be kept).
+[[nodiscard]] Rc setup_rows(Array *links, const std::string &klass, short checkout, SetupRows &scratch,
+                            const SetupRows *&out)
+{
+    std::map<std::string, SetupRows> &kept = kept_setup_rows();
+    const std::string key = klass + (checkout ? "\n1" : "\n0");
+    if (const auto it = kept.find(key); it != kept.end()) {
+        const SetupRows &held = it->second;
+        if (held.links == links && held.setup_at == STUP_ChangeCount() && held.discards_at == RsrcDiscardCount()) {
+            out = &held;
+            return RC_OK;
+        }
+        kept.erase(it);
+    }
+    const uint64_t discards = RsrcDiscardCount();
+    if (const Rc rc = read_setup_rows(links, klass, checkout, scratch); rc != RC_OK)
+        return rc;
+    out = &scratch;
+    if (RsrcDiscardCount() != discards)
+        return RC_OK;
+    // Taken after the reads, which load the store on its first use.
+    scratch.setup_at = STUP_ChangeCount();
+    scratch.discards_at = discards;
+    if (kept.size() >= 64)
+        kept.clear();
+    out = &kept.insert_or_assign(key, std::move(scratch)).first->second;
     return RC_OK;
 }
 
@@ -651,26 +725,17 @@ Rc Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout
     Rc rc = GetLinksArr(&links);
     if (rc != RC_OK)
         return rc;
-    MDscOwner layout;
-    if (MDscCreateMDsc(layout.out(), 0, 0, nullptr, ArrayGetMDsc(links)) != RC_OK ||
-        MDscAddEl(layout.out(), 1, "SETUP_VALUE", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK)
-        return RC_FAILED;
-    co::ArrayHold setup;
-    if (co::array_like(layout.d, &setup.a) != RC_OK)
-        return RC_FAILED;
     const std::string klass = str_rtrimmed(cls);
-    rc = walk_setup_rows(links, klass, checkout, [&](const MDscEl *row, short value) {
-        MDscOwner copy;
-        if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, layout.d) != RC_OK)
-            return RC_FAILED;
-        MDscSetEmptyAll(copy.d);
-        DescrBuilder(copy.d).copy(row, 0);
-        if (co::set_short(copy.d, "SETUP_VALUE", value) != RC_OK || ArrayAddRow(setup.a, copy.d, 0) != RC_OK)
-            return RC_FAILED;
-        return RC_OK;
-    });
-    if (rc != RC_OK)
+    SetupRows scratch;
+    const SetupRows *rows = nullptr;
+    if ((rc = setup_rows(links, klass, checkout, scratch, rows)) != RC_OK)
         return rc;
+    co::ArrayHold setup;
+    if (co::array_like(rows->layout.d, &setup.a) != RC_OK)
+        return RC_FAILED;
+    for (const MDscOwner &row : rows->rows)
+        if (ArrayAddRow(setup.a, row.d, 1) != RC_OK)
+            return RC_FAILED;
     if (may_change == 1 && !settings_get()->unattended && setup.rows() > 0) {
         rc = Vault_DefineNewSetUpLinks(klass.c_str(), setup.a);
         if (rc != RC_OK)
@@ -820,15 +885,16 @@ bool by_partial_key(const CopyLinksArgs &a, const std::vector<const co::MemberRe
     Rc rc = GetLinksArr(&links);
     if (rc != RC_OK)
         return rc == RC_FAILED ? RC_OK : rc;
-    short found = other;
-    rc = walk_setup_rows(links, str_rtrimmed(target.cls.c_str()), 1, [&](const MDscEl *row, short value) {
-        if (co::text(row, "LINK_CLASS") == link_class && co::text(row, "ALIAS_IN_LINK") == target.alias)
-            found = value;
-        return RC_OK;
-    });
-    if (rc == RC_OK)
-        other = found;
-    return rc == RC_FAILED ? RC_OK : rc;
+    SetupRows scratch;
+    const SetupRows *rows = nullptr;
+    rc = setup_rows(links, str_rtrimmed(target.cls.c_str()), 1, scratch, rows);
+    if (rc != RC_OK)
+        return rc == RC_FAILED ? RC_OK : rc;
+    for (size_t i = 0; i < rows->rows.size(); ++i)
+        if (co::text(rows->rows[i].d, "LINK_CLASS") == link_class &&
+            co::text(rows->rows[i].d, "ALIAS_IN_LINK") == target.alias)
+            other = rows->values[i];
+    return RC_OK;
 }
 
 // One processed target: the link to its old revision deleted, then copied to its new one with

@@ -17,7 +17,9 @@
 #include "core/types.h"
 #include "db/fsql_arraysel.h"
 #include "core/dates.h"
+#include "core/mdsc_edit.h"
 #include "vault/cocommon.h"
+#include "db/objdesc.h"
 #include "db/objins.h"
 #include "vault/cohist.h"
 #include "vault/rbjournal.h"
@@ -276,6 +278,54 @@ TEST_F(CheckOut, NewRevisionDatesFollowTheOldRevisionsEffectivity)
                   RC_OK);
         EXPECT_EQ(MDscCount(old_side.d), 1);
         EXPECT_EQ(co::get_short(old_side.d, "STATUS", -1), 8);
+    }
+}
+
+// A class's record is the class's whole descriptor with empty values, as the
+// descriptor builder makes it with a name of its own for each element, and it
+// takes the edits its users make the same way: an element added, the first
+// one dropped, one renamed longer, values copied in from a row.
+TEST_F(CheckOut, AClassRecordIsTheWholeEmptyDescriptorAndTakesEdits)
+{
+    const auto dump = [](const MDscEl *d) {
+        std::vector<std::string> out;
+        for (short i = 0; d && d[i].name; ++i) {
+            std::string v = d[i].value ? std::string(static_cast<const char *>(d[i].value),
+                                                     static_cast<size_t>(mdsc_value_capacity(d[i])))
+                                       : "<none>";
+            out.push_back(std::string(d[i].name) + "|" + std::to_string(d[i].type) + "|" +
+                          std::to_string(d[i].length) + "|" + std::to_string(mdsc_precision(d[i])) + "|" + v);
+        }
+        return out;
+    };
+    for (const char *cls : {"ITEM", "DOC", "IDENT_LINKS"}) {
+        SCOPED_TRACE(cls);
+        MDscOwner record, plain, row;
+        ASSERT_EQ(co::full_record(cls, record), RC_OK);
+        ASSERT_EQ(MDscCreateDBObj(plain.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls), RC_OK);
+        MDscSetEmptyAll(plain.d);
+        ASSERT_GT(MDscCount(record.d), 3);
+        EXPECT_EQ(dump(record.d), dump(plain.d));
+        for (short i = 0; record.d[i].name; ++i)
+            EXPECT_TRUE(IfEmpty(record.d[i].type, record.d[i].value)) << record.d[i].name;
+
+        ASSERT_EQ(co::full_record(cls, row), RC_OK);
+        ASSERT_EQ(co::set_text(row.d, "REVISION", "B"), RC_OK);
+        (void)co::set_short(row.d, "STATUS", 7);
+        for (MDscOwner *d : {&record, &plain}) {
+            ASSERT_EQ(MDscAddEl(d->out(), 1, "EXTRA_ELEMENT", KDT_STR_TYPE, 10, 0, "x"), RC_OK);
+            const char *first[] = {d->d[0].name};
+            const std::string gone = first[0];
+            ASSERT_EQ(MDscDeleteEl(d->d, first, 1), RC_OK);
+            EXPECT_FALSE(co::has(d->d, gone.c_str()));
+            ASSERT_EQ(MDscChangeNameN(d->d, "A_NAME_LONGER_THAN_ANY_OF_THE_CLASS", 0, 1), RC_OK);
+            ASSERT_EQ(MDscCopyValues(d->d, row.d, 0), RC_OK);
+        }
+        EXPECT_EQ(dump(record.d), dump(plain.d));
+        if (co::has(row.d, "REVISION")) {
+            EXPECT_EQ(co::text(record.d, "REVISION"), "B");
+        }
+        EXPECT_EQ(co::text(record.d, "EXTRA_ELEMENT"), "x");
     }
 }
 

@@ -471,3 +471,120 @@ TEST_F(CopyLinks, TheLinkClassesAfterThePartListSeeTheItemsOwnLinks)
 }
 
 } // namespace
+
+namespace {
+
+using namespace cotest;
+
+class CopyLinkSetup : public CopyLinks {
+protected:
+    // The copy-link setup of a class, a row as LINK_TYPE|ALIAS_IN_LINK|SETUP_VALUE.
+    std::vector<std::string> setup(const char *cls, short checkout, Rc expect = RC_OK)
+    {
+        std::vector<std::string> out;
+        Array *a = nullptr;
+        EXPECT_EQ(Vault_SetUp_ObjectCopyLinks(cls, 0, checkout, &a, TRANS_END_NO_ROLLBACK), expect);
+        for (int32_t i = 0; a && i < a->row_count; ++i) {
+            MDscOwner r;
+            EXPECT_EQ(co::row_copy(a, i, r), RC_OK);
+            out.push_back(co::text(r.d, "LINK_TYPE") + "|" + co::text(r.d, "ALIAS_IN_LINK") + "|" +
+                          std::to_string(co::get_short(r.d, "SETUP_VALUE", -1)));
+        }
+        if (a) {
+            ArrayMDscToBase(a);
+            ArrayFree(a, 1);
+        }
+        return out;
+    }
+    static std::vector<std::string> with(std::vector<std::string> rows, const std::string &prefix, short value)
+    {
+        for (std::string &r : rows)
+            if (r.rfind(prefix + "|", 0) == 0)
+                r = prefix + "|" + std::to_string(value);
+        return rows;
+    }
+};
+
+// The setup a class's check-outs and check-ins read is the one a fresh read
+// gives after each change of what it is read from: a setup value set or
+// deleted (for the class, for check-out or check-in only), the link cache
+// dropped after a definition was added; a value that cannot be read fails
+// every call with its message.
+TEST_F(CopyLinkSetup, TheSetupFollowsItsSetupValuesAndTheLinkCache)
+{
+    const std::vector<std::string> out = setup("ITEM", 1), in = setup("ITEM", 0);
+    ASSERT_EQ(out.size(), 4u);
+    ASSERT_EQ(in.size(), 4u);
+    EXPECT_EQ(out[0], "ITEM_DOCS|M1|1");
+    EXPECT_EQ(in[0], "ITEM_DOCS|M1|0");
+    EXPECT_EQ(setup("ITEM", 1), out);
+    const std::vector<std::string> doc = setup("DOC", 1);
+
+    set_mode("ITEM_DOCS", 3, "ITEM");
+    EXPECT_EQ(setup("ITEM", 1), with(out, "ITEM_DOCS|M1", 3));
+    EXPECT_EQ(setup("ITEM", 0), in);
+    EXPECT_EQ(setup("DOC", 1), doc);
+    set_mode("ITEM_DOCS_IN", 2, "ITEM");
+    EXPECT_EQ(setup("ITEM", 0), with(in, "ITEM_DOCS|M1", 2));
+    ASSERT_EQ(STUP_DelValue("ITEM_DOCS", "ITEM"), RC_OK);
+    EXPECT_EQ(setup("ITEM", 1), out);
+    set_mode("ITEM_DOCS", 0, nullptr);
+    EXPECT_EQ(setup("ITEM", 1), with(out, "ITEM_DOCS|M1", 0));
+    set_mode("ITEM_DOCS", 1, nullptr);
+    EXPECT_EQ(setup("ITEM", 1), out);
+
+    // The link cache is the process's until it is dropped, and the setup with it.
+    put("IDENT_LINKS",
+        {{"ZZ_ID", seeded(990)},
+         {"DB_ZZ_ID", "1"},
+         {"ZZ_COUNTER", "0"},
+         {"CLASS_ID", "ITEM"},
+         {"LINK_TYPE", "ITEM_DOCS"},
+         {"LINK_CLASS", "ITEM_DOC"},
+         {"ALIAS_IN_LINK", "M2"}});
+    EXPECT_EQ(setup("ITEM", 1), out);
+    FreeLinksArr();
+    std::vector<std::string> grown = setup("ITEM", 1);
+    ASSERT_EQ(grown.size(), 5u);
+    EXPECT_NE(std::find(grown.begin(), grown.end(), "ITEM_DOCS|M2|1"), grown.end());
+
+    (void)codes();
+    ASSERT_EQ(STUP_SetValue("ITEM_ORDERS", "not a number", KDT_STR_TYPE, 31, "ITEM"), RC_OK);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(setup("ITEM", 1, RC_FAILED).empty());
+        EXPECT_EQ(codes(), (std::vector<std::string>{"E-0107-COMM-IMPOSSIBLE_CONVERSION"}));
+    }
+    ASSERT_EQ(STUP_DelValue("ITEM_ORDERS", "ITEM"), RC_OK);
+    EXPECT_EQ(setup("ITEM", 1).size(), 5u);
+}
+
+// A change of the copy mode between two check-outs of one process is taken
+// by the second: the first copies the item's document link, the second
+// checks the document out with it.
+TEST_F(CopyLinkSetup, ACopyModeChangedBetweenTwoRunsIsTakenByTheSecond)
+{
+    item(402, "J", "A", 7);
+    put("ITEM_DOC",
+        {{"ZZ_ID", "502"},
+         {"DB_ZZ_ID", "1"},
+         {"ITEM_KEY", "J"},
+         {"ITEM_REVISION", "A"},
+         {"DOC_KEY", "A"},
+         {"DOC_REVISION", "A"}});
+    start_run();
+    ASSERT_EQ(run("ITEM", "I", "A"), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(finish(true), RC_OK);
+    EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A'"), (std::vector<std::string>{"A|7"}));
+
+    set_mode("ITEM_DOCS", 3, "ITEM");
+    start_run();
+    ASSERT_EQ(run("ITEM", "J", "A"), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(finish(true), RC_OK);
+    EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|8", "B|0"}));
+    EXPECT_EQ(query("SELECT ITEM_KEY, ITEM_REVISION, DOC_KEY, DOC_REVISION FROM ITEM_DOC WHERE ITEM_KEY = 'J' ORDER "
+                    "BY ITEM_REVISION, DOC_REVISION"),
+              (std::vector<std::string>{"J|A|A|A", "J|B|A|B"}));
+}
+
+} // namespace
