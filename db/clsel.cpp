@@ -1244,25 +1244,16 @@ bool ETRN_ClassSelectAhead(const char *cls, const MDscEl *key, const MDscEl *sel
     ClassSelectParts parts;
     if (class_select_parts(klass.c_str(), ahead->key.d, select, 1, false, nullptr, parts) != RC_OK)
         return false;
-    // The text as the open makes it: the "alias.*" entries named (a class
-    // select names its columns, so this changes nothing) and the class
-    // marker replaced; the read-ahead binds the values as the open does.
-    for (SelListEl &e : parts.sel) {
-        str_upper(e.table);
-        str_upper(e.column);
-    }
+    // The text as the open makes it: the class marker replaced (a class
+    // select names each of its columns, so the open has no "alias.*" to
+    // write out); the read-ahead binds the values as the open does, their
+    // names upper-cased as the open's are.
     for (QueryDescrEl &v : parts.values) {
         str_upper(v.table);
         str_upper(v.column);
     }
-    std::vector<Expansion> expansions;
-    MDscOwner layout;
-    if (create_sel_list_mdsc(parts.sel.data(), parts.classes.d, &layout.d, expansions) != RC_OK)
-        return false;
-    std::string semi = parts.text;
-    name_star_columns(semi, parts.sel.data(), layout.d, expansions);
     char *text = nullptr;
-    if (ClassesSubstitution(semi.c_str(), &text, parts.classes.d) != RC_OK)
+    if (ClassesSubstitution(parts.text.c_str(), &text, parts.classes.d) != RC_OK)
         return false;
     out.text = text;
     std::free(text);
