@@ -115,7 +115,8 @@ const char *bad_id(const WorkerInput &in, std::string &value)
 {
     std::string value;
     const char *column = bad_id(in, value);
-    return column == nullptr ? RC_OK : mess_report("E-2133-WKFL-BAD_STEP_ARG", program.c_str(), 2, column, value.c_str());
+    return column == nullptr ? RC_OK
+                             : mess_report("E-2133-WKFL-BAD_STEP_ARG", program.c_str(), 2, column, value.c_str());
 }
 
 bool is_erp_tool(const std::string &tool)
