@@ -1124,22 +1124,30 @@ namespace {
     return rc;
 }
 
-// Builds and runs a class select. alias_marker: "&ALIAS ALIAS" or "&CLS".
-[[nodiscard]] Rc class_select(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
-                              const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
-                              int32_t rows, const short *targets, short exact, bool own_alias, const char *condition,
-                              short end_mode)
+// A class select's template, select list and values, made from its class,
+// key (its values bound typed; a text key of a select that ignores case is
+// upper-cased in place) and row layout. alias_marker: "&ALIAS ALIAS" or
+// "&CLS". classes receives the one class of the template's marker.
+struct ClassSelectParts {
+    std::string text;
+    std::vector<SelListEl> sel;
+    std::vector<QueryDescrEl> values;
+    MDscOwner classes;
+};
+
+[[nodiscard]] Rc class_select_parts(const char *cls, MDscEl *key, const MDscEl *layout, short exact, bool own_alias,
+                                    const char *condition, ClassSelectParts &parts)
 {
     std::string klass = cut32(cls);
-    const MDscEl *layout = select ? select : (*array ? ArrayGetMDsc(*array) : nullptr);
     if (!layout || !layout[0].name)
         return mess_report("S-0412-TRANS-NECESSARY_ATTR", kSqlArea);
     std::string alias = own_alias ? klass : "TRG";
     if (!esql_valid_identifier(klass))
         return mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, klass.c_str());
 
-    std::string text = "SELECT ";
-    std::vector<SelListEl> sel;
+    std::string &text = parts.text;
+    text = "SELECT ";
+    std::vector<SelListEl> &sel = parts.sel;
     for (short i = 0; layout[i].name; ++i) {
         std::string col = stmt_column_name(layout[i].name);
         if (!esql_valid_identifier(col))
@@ -1155,7 +1163,7 @@ namespace {
     // selects over its subclass tables.
     text += " FROM &" + alias + " " + alias;
 
-    std::vector<QueryDescrEl> values;
+    std::vector<QueryDescrEl> &values = parts.values;
     for (short i = 0; key && key[i].name; ++i) {
         std::string col = stmt_column_name(key[i].name);
         if (!esql_valid_identifier(col))
@@ -1184,17 +1192,78 @@ namespace {
             return mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, condition);
         text += c;
     }
-    MDscEl *classes = nullptr;
-    Rc rc = MDscAddEl(&classes, 1, alias.c_str(), KDT_STR_TYPE, 32, 0, klass.c_str());
-    if (rc == RC_OK)
-        rc = SelectToArray(text.c_str(), sel.data(), values.size() > 1 ? values.data() : nullptr, classes, open_mode,
-                           array, distinct, limit, step, shrink, buffer, rows, targets);
-    if (classes)
-        MDscFree(classes, 1);
+    return MDscAddEl(&parts.classes.d, 1, alias.c_str(), KDT_STR_TYPE, 32, 0, klass.c_str());
+}
+
+// Builds and runs a class select.
+[[nodiscard]] Rc class_select(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+                              const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
+                              int32_t rows, const short *targets, short exact, bool own_alias, const char *condition,
+                              short end_mode)
+{
+    const MDscEl *layout = select ? select : (*array ? ArrayGetMDsc(*array) : nullptr);
+    ClassSelectParts parts;
+    Rc rc = class_select_parts(cls, key, layout, exact, own_alias, condition, parts);
+    if (rc != RC_OK)
+        return rc;
+    rc = SelectToArray(parts.text.c_str(), parts.sel.data(), parts.values.size() > 1 ? parts.values.data() : nullptr,
+                       parts.classes.d, open_mode, array, distinct, limit, step, shrink, buffer, rows, targets);
     rc = end_select(rc, end_mode);
     MESS_GetFocus();
     return rc;
 }
+
+// What a read-ahead of a class select keeps alive: its key's values and
+// the value list that points at them.
+struct ClassSelectAhead {
+    MDscOwner key;
+    std::vector<QueryDescrEl> values;
+};
+
+} // namespace
+
+bool ETRN_ClassSelectAhead(const char *cls, const MDscEl *key, const MDscEl *select, FsqlReadAheadSelect &out)
+{
+    TraceScope trace("ETRN_ClassSelectAhead", TRACE_LEVEL_LIB);
+    const std::string klass = cut32(cls);
+    // What the builder would report is left to the open, which reports it.
+    if (select == nullptr || select[0].name == nullptr || !esql_valid_identifier(klass))
+        return false;
+    for (const MDscEl *d : {select, key})
+        for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
+            if (!esql_valid_identifier(stmt_column_name(d[i].name)))
+                return false;
+    // Over subclasses the open runs other statements, one per table.
+    if (test_class_hierarchy(klass.c_str(), 0) != 0)
+        return false;
+    auto ahead = std::make_shared<ClassSelectAhead>();
+    if (key != nullptr && key[0].name != nullptr &&
+        (MDscCreateMDsc(ahead->key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, key) != RC_OK ||
+         MDscCopyValues(ahead->key.d, key, 0) != RC_OK))
+        return false;
+    ClassSelectParts parts;
+    if (class_select_parts(klass.c_str(), ahead->key.d, select, 1, false, nullptr, parts) != RC_OK)
+        return false;
+    // The text as the open makes it: the class marker replaced (a class
+    // select names each of its columns, so the open has no "alias.*" to
+    // write out); the read-ahead binds the values as the open does, their
+    // names upper-cased as the open's are.
+    for (QueryDescrEl &v : parts.values) {
+        str_upper(v.table);
+        str_upper(v.column);
+    }
+    char *text = nullptr;
+    if (ClassesSubstitution(parts.text.c_str(), &text, parts.classes.d) != RC_OK)
+        return false;
+    out.text = text;
+    std::free(text);
+    ahead->values = std::move(parts.values);
+    out.values = ahead->values.size() > 1 ? ahead->values.data() : nullptr;
+    out.owner = ahead;
+    return true;
+}
+
+namespace {
 
 } // namespace
 

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "db/fsql_describe.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_sqlda.h"
 
@@ -115,6 +116,13 @@ void fetch_close(WorkFileReader **reader);
 [[nodiscard]] Rc ETRN_SelectFromClass(const char *cls, MDscEl *key, const MDscEl *select, short open_mode,
                                       Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink,
                                       void *buffer, int32_t rows, const short *targets, short end_mode);
+// The statement that ETRN_SelectFromClass of the class, key and row layout
+// opens, for FSQL_ReadAheadSelects: its text made by the same builder, with
+// the class marker replaced, and a copy of the key's values. False (nothing
+// to read ahead) for a class with subclasses, whose open runs a statement per
+// table, or when the select cannot be made (the open reports that itself).
+[[nodiscard]] bool ETRN_ClassSelectAhead(const char *cls, const MDscEl *key, const MDscEl *select,
+                                         FsqlReadAheadSelect &out);
 [[nodiscard]] Rc ETRN_SelectFromClassNoCase(const char *cls, MDscEl *key, const MDscEl *select, short open_mode,
                                             Array **array, const MDscEl *distinct, int32_t limit, int32_t step,
                                             short shrink, void *buffer, int32_t rows, const short *targets,

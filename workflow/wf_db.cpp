@@ -15,6 +15,7 @@
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/clsel.h"
+#include "db/from_meta.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_mdsc.h"
 #include "db/fsql_sqlda.h"
@@ -299,16 +300,40 @@ Rc read_rows(const char *cls, const Fields &key, ArrayOwner &out)
     return rc == RC_OK ? read_rows_where(cls, where.d, out) : rc;
 }
 
-Rc read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out)
+namespace {
+
+// The key and row layout of read_rows_where's class select.
+[[nodiscard]] Rc rows_select(const char *cls, const MDscEl *key, MDscOwner &where, MDscOwner &layout)
 {
-    drop(out);
-    MDscOwner where, layout;
     void *block = nullptr;
     Rc rc = MDscCreateMDsc(where.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, key);
     if (rc == RC_OK)
         rc = MDscCopyValues(where.d, key, 0);
     if (rc == RC_OK)
         rc = MDscCreateDBObj(layout.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, &block, 1, cls);
+    return rc;
+}
+
+} // namespace
+
+bool read_rows_ahead(const char *cls, const Fields &key, FsqlReadAheadSelect &out)
+{
+    // A field the class lacks is left to the read, which reports it.
+    for (const Field &f : key) {
+        ClassAttr *attr = nullptr;
+        if (get_attr_descriptor(cls, f.name, &attr, 0) != RC_OK || attr == nullptr)
+            return false;
+    }
+    MDscOwner fields, where, layout;
+    return record(cls, key, fields) == RC_OK && rows_select(cls, fields.d, where, layout) == RC_OK &&
+        ETRN_ClassSelectAhead(cls, where.d, layout.d, out);
+}
+
+Rc read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out)
+{
+    drop(out);
+    MDscOwner where, layout;
+    Rc rc = rows_select(cls, key, where, layout);
     if (rc != RC_OK)
         return rc;
     rc = ETRN_SelectFromClass(cls, where.d, layout.d, OPEN_FLEXIBLE, &out.a, nullptr, 0, 25, 0, nullptr, 0, nullptr,

@@ -108,6 +108,9 @@ std::string route_where(const char *table, const char *route, const char *eo, st
 // in the store's order. 1, 5 none (out then null), else the failure.
 [[nodiscard]] Rc read_rows(const char *cls, const Fields &key, ArrayOwner &out);
 [[nodiscard]] Rc read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out);
+// The class select that read_rows (and read_first) runs for cls and key, for
+// reading it ahead (FSQL_ReadAheadSelects); false when there is none to give.
+[[nodiscard]] bool read_rows_ahead(const char *cls, const Fields &key, FsqlReadAheadSelect &out);
 // A copy of the first such row. 1, 5 none, else the failure.
 [[nodiscard]] Rc read_first(const char *cls, const Fields &key, MDscOwner &out);
 

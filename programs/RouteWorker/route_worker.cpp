@@ -91,23 +91,32 @@ bool next_line(Reader &r, std::string &line)
     return rc;
 }
 
-// A step id must fit its column: a longer one would be cut and name another row.
-[[nodiscard]] Rc check_ids(const WorkerInput &in, const std::string &program)
+// A step id must fit its column: a longer one would be cut and name another
+// row. The column of the first id that is empty or does not fit, else null.
+const char *bad_id(const WorkerInput &in, std::string &value)
 {
     const std::pair<const char *, const std::string *> ids[] = {{"EO_ID", &in.eo},
                                                                 {"ROUTE_ID", &in.route},
                                                                 {"STEP_ID", &in.step},
                                                                 {"THREAD_ID", &in.thread},
                                                                 {"INSTR_ID", &in.instr}};
-    for (const auto &[column, value] : ids) {
+    for (const auto &[column, given] : ids) {
         short type = 0, width = 0;
-        const std::string v = str_rtrimmed(value->c_str());
-        if (v.empty() ||
+        value = str_rtrimmed(given->c_str());
+        if (value.empty() ||
             (get_db_attribute_type("EO_RT_CUR_STP", column, &type, &width) == RC_OK && width > 0 &&
-             v.size() > static_cast<std::size_t>(width)))
-            return mess_report("E-2133-WKFL-BAD_STEP_ARG", program.c_str(), 2, column, v.c_str());
+             value.size() > static_cast<std::size_t>(width)))
+            return column;
     }
-    return RC_OK;
+    return nullptr;
+}
+
+[[nodiscard]] Rc check_ids(const WorkerInput &in, const std::string &program)
+{
+    std::string value;
+    const char *column = bad_id(in, value);
+    return column == nullptr ? RC_OK
+                             : mess_report("E-2133-WKFL-BAD_STEP_ARG", program.c_str(), 2, column, value.c_str());
 }
 
 bool is_erp_tool(const std::string &tool)
@@ -259,6 +268,13 @@ void read_input(Run &run, int argc, char **argv)
         run.rc = mess_report("S-0249-COMM-PROGRAM_ERROR", run.program.c_str());
 }
 
+// The step the interface file names.
+WkFlStepKey step_key(const WorkerInput &input)
+{
+    return {str_rtrimmed(input.eo.c_str()), str_rtrimmed(input.route.c_str()), str_rtrimmed(input.step.c_str()),
+            str_rtrimmed(input.thread.c_str()), str_rtrimmed(input.instr.c_str())};
+}
+
 // Connects (the file's connection, else the saved one), logs the daemon
 // user in to the file's project and takes the workflow folder as VPDM_DIR.
 void open_session(Run &run)
@@ -279,7 +295,13 @@ void open_session(Run &run)
                                     "EO_RT_TOOL_STP", "EO_RT_STP_DOC", "EO_RT_STP_ITEM"});
     if (run.ok()) {
         // What the start reads next goes with the log-in's reads after its write.
-        SESS_SetReadAfterLogIn([&input] { return WkFl_WorkerStartSelects(str_rtrimmed(input.tool.c_str()).c_str()); });
+        // The context load's reads go too, for a step whose ids its check lets through.
+        SESS_SetReadAfterLogIn([&input] {
+            std::string value;
+            const WkFlStepKey step = step_key(input);
+            return WkFl_WorkerStartSelects(str_rtrimmed(input.tool.c_str()).c_str(),
+                                           bad_id(input, value) == nullptr ? &step : nullptr);
+        });
         run.rc = rc_from_number(PRL_LoginDaemon(input.project.c_str()));
         SESS_SetReadAfterLogIn(nullptr);
     }
@@ -299,9 +321,7 @@ void run_tool(Run &run)
 {
     const WorkerInput &input = run.input;
     run.recording = true;
-    const WkFlStepKey key{str_rtrimmed(input.eo.c_str()), str_rtrimmed(input.route.c_str()),
-                          str_rtrimmed(input.step.c_str()), str_rtrimmed(input.thread.c_str()),
-                          str_rtrimmed(input.instr.c_str())};
+    const WkFlStepKey key = step_key(input);
     WkFl_SetCurrentStep(&key);
     register_all_methods();
     run.rc = WkFl_LoadStepContext();

@@ -116,15 +116,38 @@ Array *rows_of(FrmObject *o, const std::vector<std::string> &fields)
 
 } // namespace
 
+namespace {
+
+// The keys of the step's line and of its EO, as the context reads them.
+wf::Fields line_key(const WkFlStepKey &key)
+{
+    return {{"EO_ID", key.eo}, {"ROUTE_ID", key.route}, {"INSTR_ID", key.instr}};
+}
+
+wf::Fields eo_key(const WkFlStepKey &key)
+{
+    return {{"EO_ID", key.eo}};
+}
+
+} // namespace
+
+std::vector<FsqlReadAheadSelect> S_CurrentEoInstrSelects(const WkFlStepKey &key)
+{
+    std::vector<FsqlReadAheadSelect> selects(2);
+    if (!wf::read_rows_ahead("EO_ROUTE_LINE", line_key(key), selects[0]) ||
+        !wf::read_rows_ahead("EO", eo_key(key), selects[1]))
+        return {};
+    return selects;
+}
+
 Rc S_GetCurrentEoInstr(const WkFlStepKey &key, MDscOwner &out)
 {
     MDscOwner line;
-    Rc rc =
-        wf::read_first("EO_ROUTE_LINE", {{"EO_ID", key.eo}, {"ROUTE_ID", key.route}, {"INSTR_ID", key.instr}}, line);
+    Rc rc = wf::read_first("EO_ROUTE_LINE", line_key(key), line);
     if (rc != RC_OK)
         return rc;
     MDscOwner eo;
-    rc = wf::read_first("EO", {{"EO_ID", key.eo}}, eo);
+    rc = wf::read_first("EO", eo_key(key), eo);
     if (rc == RC_NOT_FOUND)
         rc = RC_OK; // the line alone
     if (rc != RC_OK)

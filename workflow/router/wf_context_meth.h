@@ -25,8 +25,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/mdsc_owner.h"
+#include "db/fsql_describe.h"
 
 struct MethCtx;
 struct FrmObject;
@@ -41,6 +43,9 @@ inline constexpr const char *WFCX_DEFAULT_FIELDS[] = {
 // the fields of its EO row that the line does not have. 1; 5 when the line is
 // missing; else the store's failure.
 [[nodiscard]] Rc S_GetCurrentEoInstr(const WkFlStepKey &key, MDscOwner &out);
+// S_GetCurrentEoInstr's two selects (the line's, then the EO's), for reading
+// them ahead (FSQL_ReadAheadSelects); none when either cannot be given.
+std::vector<FsqlReadAheadSelect> S_CurrentEoInstrSelects(const WkFlStepKey &key);
 // S_GetCurrentEoInstr cut down to the context's fields (the class of the
 // frame object "WF_GLBL_CTXT" of frame context_frame, when it has one).
 [[nodiscard]] Rc S_GetCurrentPacketContext(MDscOwner &out, const WkFlStepKey &key, const FrmObject *global);

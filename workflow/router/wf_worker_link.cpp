@@ -223,7 +223,7 @@ std::vector<wf::Bind> loader_binds()
 
 } // namespace
 
-std::vector<FsqlReadAheadSelect> WkFl_WorkerStartSelects(const char *tool)
+std::vector<FsqlReadAheadSelect> WkFl_WorkerStartSelects(const char *tool, const WkFlStepKey *step)
 {
     if (!FSQL_ReadsAhead())
         return {};
@@ -231,6 +231,9 @@ std::vector<FsqlReadAheadSelect> WkFl_WorkerStartSelects(const char *tool)
     selects.push_back(wf::read_ahead_select(kLoaderDefined, loader_binds()));
     for (FsqlReadAheadSelect &rule : METH_AUTH_ReadAheadSelects(tool, nullptr))
         selects.push_back(std::move(rule));
+    if (step != nullptr)
+        for (FsqlReadAheadSelect &context : S_CurrentEoInstrSelects(*step))
+            selects.push_back(std::move(context));
     return selects;
 }
 

@@ -67,9 +67,10 @@ Rc EWFD_MsgSvc_Send(const char *target);
 // before a write of its own, for the log-in to read ahead with its own
 // (SESS_SetReadAfterLogIn): the date template's type (the log-in's own
 // read), WkFl_LoadStepContext's check for the context's loader and the
-// rule of the tool's method (run without a class). None where the engine
-// reads nothing ahead.
-std::vector<FsqlReadAheadSelect> WkFl_WorkerStartSelects(const char *tool);
+// rule of the tool's method (run without a class) and, given the step, the
+// context load's reads of its line and EO (S_GetCurrentEoInstr). None where
+// the engine reads nothing ahead.
+std::vector<FsqlReadAheadSelect> WkFl_WorkerStartSelects(const char *tool, const WkFlStepKey *step = nullptr);
 
 struct FrmFrame;
 struct FrmObject;

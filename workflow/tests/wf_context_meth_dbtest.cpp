@@ -362,11 +362,13 @@ TEST_F(ContextMeth, ATransportWakesItsHostOnlyOnceTheMoveHasCommitted)
 
 
 // What a worker's start reads ahead with its log-in's reads: the date
-// template's type, the check for the context's loader and the tool's rule.
-// On PostgreSQL each goes to the server once and the calls that open them
-// give what they give without it, messages and all, also for a user the
-// log-in does not know; a rule read ahead for another tool than the one
-// checked makes the check run its own select. SQLite reads nothing ahead.
+// template's type, the check for the context's loader, the tool's rule and
+// the context load's reads of the step's line and EO. On PostgreSQL each
+// goes to the server once and the calls that open them give what they give
+// without it, messages and all, also for a user the log-in does not know and
+// for a step without a line; a rule read ahead for another tool than the
+// one checked, or a line for another step, makes the check or the load run
+// its own select. SQLite reads nothing ahead.
 TEST_F(ContextMeth, AWorkersStartReadAheadWithItsLogInGivesThePlainAnswers)
 {
     exec(testrows::insert_row("ZZ_METHOD_AUTH",
@@ -374,7 +376,9 @@ TEST_F(ContextMeth, AWorkersStartReadAheadWithItsLogInGivesThePlainAnswers)
     commit();
     // A start as a new process begins it, then what the worker does after
     // its log-in; its answers joined by '|', then its messages.
-    auto start = [&](const char *user, const char *ahead_for) {
+    auto start = [&](const char *user, const char *ahead_for, const WkFlStepKey &current,
+                     const WkFlStepKey *ahead_step) {
+        WkFl_SetCurrentStep(&current);
         METH_AUTH_FreeAll();
         UDTP_FreeAll();
         STUP_Free();
@@ -386,14 +390,16 @@ TEST_F(ContextMeth, AWorkersStartReadAheadWithItsLogInGivesThePlainAnswers)
         fsql_forget_db_id();
         codes();
         if (ahead_for != nullptr)
-            SESS_SetReadAfterLogIn([ahead_for] { return WkFl_WorkerStartSelects(ahead_for); });
+            SESS_SetReadAfterLogIn([ahead_for, ahead_step] { return WkFl_WorkerStartSelects(ahead_for, ahead_step); });
         (void)prl_sess_set_user(user, "");
         (void)prl_sess_set_project("");
         prl_sess_enter(PrlDates::locale);
         SESS_SetReadAfterLogIn(nullptr);
         prl_sess_set_logged_in(0);
         std::string answers = settings_get()->date_template;
-        answers += "|" + std::to_string(rc_number(WkFl_LoadStepContext())) + "|" + ctxt("STEP_ID");
+        answers += "|" + std::to_string(rc_number(WkFl_LoadStepContext()));
+        for (const char *field : {"STEP_ID", "INSTR_ID", "RETURN_CODE", "PROJECT_ID"})
+            answers += "|" + ctxt(field);
         std::string alias, condition;
         answers += "|" + std::to_string(rc_number(METH_AUTH_GetAccess("TOOLX", "", alias, condition)));
         answers += "|" + alias + "|" + condition;
@@ -405,29 +411,48 @@ TEST_F(ContextMeth, AWorkersStartReadAheadWithItsLogInGivesThePlainAnswers)
         return preparedtest::prepared_runs(std::string("statement LIKE '") + head + " WHERE %'");
     };
     const char *const heads[] = {"SELECT COUNT(*) FROM ZZ_UDCDTYPE", "SELECT METHOD_ID FROM ZZ_METHODS",
-                                 "SELECT * FROM ZZ_METHOD_AUTH"};
+                                 "SELECT * FROM ZZ_METHOD_AUTH", "SELECT TRG.% FROM EO_ROUTE_LINE TRG",
+                                 "SELECT TRG.% FROM EO TRG"};
 
-    const std::string plain = start("WF_DEMON", nullptr), plain_unknown = start("NOBODY", nullptr);
+    const WkFlStepKey here = key_, other{"EO1", "R1", "D", thread("D"), instr("D")},
+                      lineless{"EO1", "R1", "C", thread("C"), "999999"};
+    const std::string plain = start("WF_DEMON", nullptr, here, nullptr),
+                      plain_unknown = start("NOBODY", nullptr, here, nullptr),
+                      plain_lineless = start("WF_DEMON", nullptr, lineless, nullptr);
     ASSERT_NE(plain.find("|1=1"), std::string::npos) << plain;
+    ASSERT_NE(plain.find("|1|C|" + instr("C") + "|"), std::string::npos) << plain;
     ASSERT_NE(plain_unknown.find("W-0125-API-INVALID-USER"), std::string::npos) << plain_unknown;
+    ASSERT_NE(plain_lineless.find("|3|-|-|-|-|"), std::string::npos) << plain_lineless;
     struct Case {
         const char *user, *ahead_for;
+        const WkFlStepKey &current;
+        const WkFlStepKey *ahead_step;
         const std::string &plain;
-        int rule_runs; // the rule's select on PostgreSQL: 2 when read for another tool
+        // The runs on PostgreSQL of the rule's select (2 when read for another
+        // tool), the line's (2 when read for another step) and the EO's
+        // (none when the line is missing).
+        int rule_runs, line_runs, eo_runs;
     } const cases[] = {
-        {"WF_DEMON", "TOOLX", plain, 1},
-        {"WF_DEMON", "OTHER", plain, 2},
-        {"NOBODY", "TOOLX", plain_unknown, 1},
+        {"WF_DEMON", "TOOLX", here, &here, plain, 1, 1, 1},
+        {"WF_DEMON", "OTHER", here, &here, plain, 2, 1, 1},
+        {"WF_DEMON", "TOOLX", here, &other, plain, 1, 2, 1},
+        {"WF_DEMON", "TOOLX", here, nullptr, plain, 1, 1, 1},
+        {"NOBODY", "TOOLX", here, &here, plain_unknown, 1, 1, 1},
+        {"WF_DEMON", "TOOLX", lineless, &lineless, plain_lineless, 1, 1, 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.user) + " " + c.ahead_for);
-        EXPECT_EQ(start(c.user, c.ahead_for), c.plain);
+        SCOPED_TRACE(std::string(c.user) + " " + c.ahead_for + " " + c.current.instr + " " +
+                     (c.ahead_step != nullptr ? c.ahead_step->instr : "-"));
+        EXPECT_EQ(start(c.user, c.ahead_for, c.current, c.ahead_step), c.plain);
         if (is_pg()) {
             EXPECT_EQ(runs(heads[0]), 1);
             EXPECT_EQ(runs(heads[1]), 1);
             EXPECT_EQ(runs(heads[2]), c.rule_runs);
+            EXPECT_EQ(runs(heads[3]), c.line_runs);
+            EXPECT_EQ(runs(heads[4]), c.eo_runs);
         }
     }
+    WkFl_SetCurrentStep(&key_);
 }
 
 } // namespace
