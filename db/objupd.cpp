@@ -6,7 +6,9 @@
 // then takes the direct path (update_direct: one UPDATE by identity) when
 // nothing around the row needs maintenance, else the full path (update_rows:
 // the matching rows are read whole first, then update_row checks and
-// updates each in turn). Everything runs in the operation's one transaction
+// updates each in turn). What the plan takes from the metadata alone is kept
+// by the class, the reference mode and the new values' names while no
+// metadata entry was discarded. Everything runs in the operation's one transaction
 // (db/store_util.h), so a key cascade is committed together with the
 // change that caused it, or not at all.
 #include "db/objupd.h"
@@ -291,7 +293,7 @@ struct UpdatePlan {
 };
 
 // The class plan from the metadata. kept: whether every look-up found what
-// it asked for (an answer kept only then; a look-up that failed or found
+// it asked for (a plan is kept only then; a look-up that failed or found
 // nothing is asked again by the next update).
 [[nodiscard]] Rc make_class_plan(const char *cls, const MDscEl *new_values, short reference_mode, ClassPlan &plan,
                                  bool &kept)
@@ -355,6 +357,10 @@ struct UpdatePlan {
         const std::string db = "DB_" + store::trimmed(r.ATTR_NAME).substr(0, 29);
         return in_values(new_values, r.ATTR_NAME) || (!r.ATTR_REFERENCE[0] && in_values(new_values, db.c_str()));
     });
+    // Without a reference row either way the catalogue may hold none at all,
+    // and it reads an empty set of references again at each look-up: such a
+    // plan is made again each time.
+    kept = kept && (!plan.referencing.empty() || !plan.outgoing.empty());
     return RC_OK;
 }
 
