@@ -6,7 +6,9 @@
 // then takes the direct path (update_direct: one UPDATE by identity) when
 // nothing around the row needs maintenance, else the full path (update_rows:
 // the matching rows are read whole first, then update_row checks and
-// updates each in turn). Everything runs in the operation's one transaction
+// updates each in turn). What the plan takes from the metadata alone is kept
+// by the class, the reference mode and the new values' names while no
+// metadata entry was discarded. Everything runs in the operation's one transaction
 // (db/store_util.h), so a key cascade is committed together with the
 // change that caused it, or not at all.
 #include "db/objupd.h"
@@ -20,6 +22,7 @@
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/rescache_derived.h"
 #include "core/result.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
@@ -255,14 +258,10 @@ Rc S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_values, 
 
 namespace {
 
-// What an update of one class table has to maintain, found before any row is
-// touched.
-struct UpdatePlan {
-    std::string cls;
-    short log_switch = 0;
+// What an update of one class table has to maintain that follows from the
+// class's metadata, the reference mode and the names of the new values alone.
+struct ClassPlan {
     ClassCtlgRec *catalogue = nullptr;
-    ObjectId where_id{};
-    bool by_identity = false;              // the condition is one identity
     std::vector<IdentRec *> index_changes; // identifiers whose index rows change
     std::vector<IdentRec *> loop_tests;    // hierarchical links to test for loops
     bool link_flag = false;                // a link end changes
@@ -270,44 +269,58 @@ struct UpdatePlan {
     std::vector<Group> kept_in;            // ... those on changed attributes
     std::vector<ClassRefRec> outgoing;     // this class's references
     std::vector<Group> kept_out;           // ... those that change
+};
+
+// What an update of one class table has to maintain, found before any row is
+// touched.
+struct UpdatePlan {
+    std::string cls;
+    short log_switch = 0;
+    std::shared_ptr<const ClassPlan> meta; // never null once planned
+    ObjectId where_id{};
+    bool by_identity = false; // the condition is one identity
     long wanted_counter = 0;
     bool with_counter = false; // the new values ask for the counter check
 
     // Nothing around the row needs maintenance: one UPDATE by identity.
     bool direct() const
     {
-        return index_changes.empty() && kept_in.empty() && kept_out.empty() && !with_counter && by_identity;
+        return meta->index_changes.empty() && meta->kept_in.empty() && meta->kept_out.empty() && !with_counter &&
+            by_identity;
     }
+    // The row as it will be is looked at (loop tests, changed references).
+    bool needs_after() const { return (meta->link_flag && !meta->loop_tests.empty()) || !meta->kept_out.empty(); }
 };
 
-[[nodiscard]] Rc plan_update(const char *cls_in, const MDscEl *condition, const MDscEl *new_values,
-                             short reference_mode, UpdatePlan &plan)
+// The class plan from the metadata. kept: whether every look-up found what
+// it asked for (a plan is kept only then; a look-up that failed or found
+// nothing is asked again by the next update).
+[[nodiscard]] Rc make_class_plan(const char *cls, const MDscEl *new_values, short reference_mode, ClassPlan &plan,
+                                 bool &kept)
 {
-    plan.cls = store::class_key(cls_in);
-    plan.log_switch = FSQL_GetUpdTrnsLog();
-    (void)get_class(plan.cls.c_str(), &plan.catalogue);
-    const char *cls = plan.cls.c_str();
-
+    kept = get_class(cls, &plan.catalogue) == RC_OK;
     ClassIdentRec *ids = nullptr;
     int16_t nids = 0;
     Rc rc = obj_class_identifiers(cls, &ids, &nids);
     if (rc != RC_OK)
         return rc;
-    plan.by_identity = store::identity_of(condition, &plan.where_id);
-
     for (int16_t i = 0; i < nids; ++i) {
         IdentRec *ident = nullptr;
         rc = get_ident(ids[i].IDENTIFIER_ID, &ident);
         if (rc == RC_FAILED)
             return rc;
-        if (rc != RC_OK)
+        if (rc != RC_OK) {
+            kept = false;
             continue;
+        }
         if (ident->LINK_TYPE == LINK_TYPE_HIERARCHICAL)
             plan.loop_tests.push_back(ident);
         KeyInIdRec *keys = nullptr;
         int16_t nkeys = 0;
-        if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == RC_FAILED)
+        rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys);
+        if (rc == RC_FAILED)
             return RC_FAILED;
+        kept = kept && rc == RC_OK;
         const bool indexed = !store::trimmed(ident->INDEX_TABLE).empty();
         bool touched = false;
         for (int16_t k = 0; k < nkeys; ++k) {
@@ -317,8 +330,9 @@ struct UpdatePlan {
             if (!indexed && ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL && ident->LINK_TYPE != LINK_TYPE_SYMMETRIC)
                 continue;
             ClassAttr *attr = nullptr;
-            if (get_attr_descriptor(cls, keys[k].ATTR_NAME, &attr, 0) == RC_OK && attr->CLASS_REFERENCE[0] &&
-                attr->ATTR_REF_TYPE != 2)
+            const Rc found = get_attr_descriptor(cls, keys[k].ATTR_NAME, &attr, 0);
+            kept = kept && found == RC_OK;
+            if (found == RC_OK && attr->CLASS_REFERENCE[0] && attr->ATTR_REF_TYPE != 2)
                 plan.link_flag = true;
         }
         if (touched && indexed)
@@ -343,6 +357,55 @@ struct UpdatePlan {
         const std::string db = "DB_" + store::trimmed(r.ATTR_NAME).substr(0, 29);
         return in_values(new_values, r.ATTR_NAME) || (!r.ATTR_REFERENCE[0] && in_values(new_values, db.c_str()));
     });
+    // Without a reference row either way the catalogue may hold none at all,
+    // and it reads an empty set of references again at each look-up: such a
+    // plan is made again each time.
+    kept = kept && (!plan.referencing.empty() || !plan.outgoing.empty());
+    return RC_OK;
+}
+
+// Class plans by the class key, the reference mode and the new values' names
+// in their order, while no metadata entry was discarded (the catalogue rows
+// the plans point at stay until then). Held through a shared pointer: a
+// nested update may empty the set while an outer one still uses its plan.
+RsrcDerived<std::shared_ptr<const ClassPlan>> &kept_class_plans()
+{
+    static RsrcDerived<std::shared_ptr<const ClassPlan>> kept(128);
+    return kept;
+}
+
+std::string class_plan_key(const std::string &cls, const MDscEl *new_values, short reference_mode)
+{
+    std::string key = cls;
+    key += '\x1f';
+    key += std::to_string(reference_mode);
+    for (short i = 0; new_values && new_values[i].name; ++i) {
+        key += '\x1f';
+        key += new_values[i].name;
+    }
+    return key;
+}
+
+[[nodiscard]] Rc plan_update(const char *cls_in, const MDscEl *condition, const MDscEl *new_values,
+                             short reference_mode, UpdatePlan &plan)
+{
+    plan.cls = store::class_key(cls_in);
+    plan.log_switch = FSQL_GetUpdTrnsLog();
+    const char *cls = plan.cls.c_str();
+    const std::string key = class_plan_key(plan.cls, new_values, reference_mode);
+    if (const std::shared_ptr<const ClassPlan> *found = kept_class_plans().find(key)) {
+        plan.meta = *found;
+    } else {
+        auto made = std::make_shared<ClassPlan>();
+        bool kept = false;
+        Rc rc = make_class_plan(cls, new_values, reference_mode, *made, kept);
+        if (rc != RC_OK)
+            return rc;
+        if (kept)
+            kept_class_plans().keep(key, made);
+        plan.meta = std::move(made);
+    }
+    plan.by_identity = store::identity_of(condition, &plan.where_id);
     plan.with_counter = counter_of(new_values, &plan.wanted_counter) == RC_OK;
     return RC_OK;
 }
@@ -362,7 +425,7 @@ struct UpdatePlan {
     if (rc == RC_OK)
         rc = store::identity_descr(&where.d, plan.where_id);
     if (rc == RC_OK)
-        rc = run_update(cls, values.current, where.d, report_duplicates, plan.catalogue);
+        rc = run_update(cls, values.current, where.d, report_duplicates, plan.meta->catalogue);
     values.restore();
     if (rc == RC_OK && plan.log_switch)
         rc = store::log_entry(plan.where_id, cls, 2);
@@ -385,21 +448,28 @@ struct RowUpdate {
 // counter, the class's own changed references, authorisation, effectivity,
 // the UPDATE, carried-over references and the log. On success the counter
 // the next row must carry is the stored one plus one.
-[[nodiscard]] Rc update_row(RowUpdate &u, MDscEl *stored)
+[[nodiscard]] Rc update_row(RowUpdate &u, const MDscEl *stored)
 {
     UpdatePlan &plan = u.plan;
+    const ClassPlan &meta = *plan.meta;
     const char *cls = plan.cls.c_str();
-    // The row as it will be.
+    // The row as it will be, made only for the loop tests and the changed
+    // references that look at it. The stored row has the layout of the
+    // class's full record (one element per attribute name), so its values
+    // go over by order to the same places a copy by name finds.
     MDscOwner after;
-    Rc rc = MDscCreateMDsc(&after.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, stored);
-    if (rc == RC_OK)
-        rc = MDscCopyValues(after.d, stored, 0);
-    if (rc == RC_OK)
-        rc = MDscCopyValues(after.d, u.new_values, 0);
-    if (rc != RC_OK)
-        return rc;
-    if (plan.link_flag)
-        for (IdentRec *ident : plan.loop_tests)
+    Rc rc = RC_OK;
+    if (plan.needs_after()) {
+        rc = MDscCreateMDsc(&after.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, stored);
+        if (rc == RC_OK)
+            rc = MDscCopyValuesByOrder(after.d, stored, 0);
+        if (rc == RC_OK)
+            rc = MDscCopyValues(after.d, u.new_values, 0);
+        if (rc != RC_OK)
+            return rc;
+    }
+    if (meta.link_flag)
+        for (IdentRec *ident : meta.loop_tests)
             if (rc == RC_OK)
                 rc = test_hierarhical(cls, ident, after.d);
     if (rc != RC_OK)
@@ -408,49 +478,53 @@ struct RowUpdate {
     store::identity_of(stored, &id);
     MDscOwner identity;
     rc = store::identity_descr(&identity.d, id);
-    const auto &referencing = plan.referencing;
-    for (size_t g = 0; rc == RC_OK && g < plan.kept_in.size(); ++g) {
+    const auto &referencing = meta.referencing;
+    for (size_t g = 0; rc == RC_OK && g < meta.kept_in.size(); ++g) {
         if (u.cascade[g])
             continue;
         if (u.reference_mode == UPD_REF_DELETE) {
             short end = 0;
             rc = delete_ref_from_other_class(cls, stored, u.reference_mode, referencing.data(),
                                              static_cast<short>(referencing.size()),
-                                             static_cast<short>(plan.kept_in[g].start), &end);
+                                             static_cast<short>(meta.kept_in[g].start), &end);
             if (rc == RC_NOT_FOUND)
                 rc = RC_OK;
         } else {
             short last = 0;
             Rc r = test_ref_from_other_class(cls, stored, u.reference_mode == UPD_REF_REFUSE_ALL ? 1 : 0,
                                              referencing.data(), static_cast<short>(referencing.size()),
-                                             static_cast<short>(plan.kept_in[g].start), &last, REF_MODE_REPORT);
+                                             static_cast<short>(meta.kept_in[g].start), &last, REF_MODE_REPORT);
             // Still referenced: refused; nothing references it: go on.
             rc = r == RC_OK ? RC_REFUSED : r == RC_NOT_FOUND ? RC_OK : r;
         }
     }
-    for (IdentRec *ident : plan.index_changes)
+    for (IdentRec *ident : meta.index_changes)
         if (rc == RC_OK)
             rc = update_ident(ident, identity.d, u.new_values);
     if (rc != RC_OK)
         return rc;
-    // The counter: compared here and again by the UPDATE's condition.
-    MDscOwner where;
-    rc = MDscCreateMDsc(&where.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, identity.d);
-    if (rc == RC_OK)
-        rc = MDscCopyValues(where.d, identity.d, 0);
+    // The counter: compared here and again by the UPDATE's condition, which
+    // is the identity alone without it.
+    MDscOwner counted_where;
+    const MDscEl *where = identity.d;
     long stored_counter = 0;
     const bool counted = plan.with_counter && counter_of(stored, &stored_counter) == RC_OK;
-    if (rc == RC_OK && counted) {
+    if (counted) {
         if (stored_counter != plan.wanted_counter)
             return report_conflict();
+        rc = MDscCreateMDsc(&counted_where.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, identity.d);
+        if (rc == RC_OK)
+            rc = MDscCopyValues(counted_where.d, identity.d, 0);
         int32_t c = static_cast<int32_t>(stored_counter);
-        rc = MDscAddEl(&where.d, 1, "ZZ_COUNTER", KDT_LONG_TYPE, 4, 0, &c);
+        if (rc == RC_OK)
+            rc = MDscAddEl(&counted_where.d, 1, "ZZ_COUNTER", KDT_LONG_TYPE, 4, 0, &c);
         if (rc == RC_OK)
             rc = set_counter(u.new_values, stored_counter + 1);
+        where = counted_where.d;
     }
-    for (const Group &g : plan.kept_out)
+    for (const Group &g : meta.kept_out)
         if (rc == RC_OK)
-            rc = check_outgoing(cls, plan.outgoing, g, stored, after.d);
+            rc = check_outgoing(cls, meta.outgoing, g, stored, after.d);
     if (rc != RC_OK)
         return rc;
     MDscOwner both;
@@ -463,17 +537,17 @@ struct RowUpdate {
         rc = effectivity(stored, u.values, cls, u.end_mode);
     if (rc == RC_OK) {
         display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
-        rc = store::run_statement(SQL_KIND_UPDATE, cls, where.d, u.values.current);
+        rc = store::run_statement(SQL_KIND_UPDATE, cls, where, u.values.current);
         if (rc == RC_NOT_FOUND && counted)
             rc = report_conflict(); // changed since it was read
     }
     u.values.restore();
-    for (size_t g = 0; rc == RC_OK && g < plan.kept_in.size(); ++g) {
+    for (size_t g = 0; rc == RC_OK && g < meta.kept_in.size(); ++g) {
         if (!u.cascade[g])
             continue;
         rc = S_ETRN_Upd_ChngReference(stored, u.new_values, u.changed, referencing.data(),
-                                      static_cast<short>(plan.kept_in[g].start),
-                                      static_cast<short>(plan.kept_in[g].end), u.report_duplicates);
+                                      static_cast<short>(meta.kept_in[g].start),
+                                      static_cast<short>(meta.kept_in[g].end), u.report_duplicates);
     }
     if (rc == RC_OK && plan.log_switch)
         rc = store::log_entry(id, cls, 2);
@@ -483,11 +557,32 @@ struct RowUpdate {
     return RC_OK;
 }
 
+// Whether known, laid out as record element for element, has no element more
+// and holds values that a copy into the record's layout would leave as they
+// are: absent ones stay absent, numbers are copied as they are, a text of
+// at most its length is copied whole.
+bool copy_keeps_values(const MDscEl *record, const MDscEl *known)
+{
+    short i = 0;
+    for (; record[i].name; ++i) {
+        const MDscEl &k = known[i];
+        if (k.type == KDT_VARCHAR_TYPE)
+            return false;
+        if (k.value && type_is_text(k.type) && std::strlen(static_cast<const char *>(k.value)) > size_t(k.length))
+            return false;
+    }
+    return known[i].name == nullptr;
+}
+
 // The row the caller read, in the layout of the class's full record, as the
 // only row the condition selects: false (the row is read again) unless it
 // holds every attribute of the record with its type and the condition's
-// values.
-bool take_known_row(const MDscEl *record, const MDscEl *condition, const MDscEl *known, std::vector<MDscEl *> *rows)
+// values. A row laid out as the record, element for element and no more,
+// whose values a copy would leave as they are (texts within their lengths,
+// no varying text), is used in place (*as_is, when the caller gives it); any
+// other is copied into the record's layout (rows).
+bool take_known_row(const MDscEl *record, const MDscEl *condition, const MDscEl *known, std::vector<MDscEl *> *rows,
+                    const MDscEl **as_is)
 {
     if (known == nullptr)
         return false;
@@ -514,6 +609,10 @@ bool take_known_row(const MDscEl *record, const MDscEl *condition, const MDscEl 
         if (!same)
             return false;
     }
+    if (in_order && as_is && copy_keeps_values(record, known)) {
+        *as_is = known;
+        return true;
+    }
     MDscEl *copy = nullptr;
     if (MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record) != RC_OK)
         return false;
@@ -536,32 +635,37 @@ bool take_known_row(const MDscEl *record, const MDscEl *condition, const MDscEl 
     if (rc != RC_OK)
         return rc;
     MDscOwner changed;
-    std::vector<bool> cascade(plan.kept_in.size(), false);
+    const ClassPlan &meta = *plan.meta;
+    std::vector<bool> cascade(meta.kept_in.size(), false);
     if (reference_mode == UPD_REF_CARRY_OVER)
-        for (size_t g = 0; g < plan.kept_in.size(); ++g) {
+        for (size_t g = 0; g < meta.kept_in.size(); ++g) {
             short end = 0;
-            rc = S_ETRN_Upd_IsRefToChngdId(cls, &changed.d, new_values, plan.referencing.data(),
-                                           static_cast<short>(plan.referencing.size()),
-                                           static_cast<short>(plan.kept_in[g].start), &end);
+            rc = S_ETRN_Upd_IsRefToChngdId(cls, &changed.d, new_values, meta.referencing.data(),
+                                           static_cast<short>(meta.referencing.size()),
+                                           static_cast<short>(meta.kept_in[g].start), &end);
             if (rc == RC_FAILED)
                 return rc;
             cascade[g] = rc == RC_OK;
         }
     std::vector<MDscEl *> rows;
     std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&rows, store::free_rows);
-    rc = take_known_row(record.d, condition, known, &rows)
+    const MDscEl *as_is = nullptr;
+    // The new values are written to (the counter): a row that is the new
+    // values descriptor itself is copied first.
+    rc = take_known_row(record.d, condition, known, &rows, known != new_values ? &as_is : nullptr)
         ? RC_OK
         : store::read_rows(SQL_KIND_SELECT, cls, condition, record.d, &rows);
     if (rc != RC_OK)
         return rc;
-    if (rows.empty())
+    if (rows.empty() && !as_is)
         return RC_NOT_FOUND;
 
     ValuesHolder values(new_values);
     RowUpdate u{plan, new_values, values, changed.d, cascade, reference_mode, report_duplicates, end_mode};
-    for (MDscEl *stored : rows)
-        if ((rc = update_row(u, stored)) != RC_OK)
-            break;
+    if (as_is)
+        rc = update_row(u, as_is);
+    for (size_t r = 0; rc == RC_OK && r < rows.size(); ++r)
+        rc = update_row(u, rows[r]);
     if (rc != RC_OK && plan.with_counter)
         put_back_counter(new_values, plan.wanted_counter);
     return rc;

@@ -114,10 +114,10 @@ bool ident_has_find_no(const char *link_class)
 // or those at the parent's position keys.
 [[nodiscard]] Rc choose_links(const char *link_class, const MDscEl *old_parent, const MDscEl *key,
                               bool designators_allowed, mbc::Rows &links, std::string &position_class,
-                              mbc::Rows &position_keys)
+                              std::shared_ptr<const mbc::Rows> &position_keys)
 {
     position_class.clear();
-    position_keys.clear();
+    position_keys.reset();
     if (ident_has_find_no(link_class)) {
         const Rc prc = MBC_GetParentPositionKeys(old_parent, position_class, position_keys);
         if (prc != RC_OK)
@@ -128,7 +128,7 @@ bool ident_has_find_no(const char *link_class)
         if (rc != RC_OK)
             return rc;
         if (position_class == "ITEM_PS_DEF")
-            return MBC_FilterLinksByPositionKeys(position_keys, links, position_class);
+            return MBC_FilterLinksByPositionKeys(*position_keys, links, position_class);
         return RC_OK;
     }
     mbc::Rows found;
@@ -139,8 +139,9 @@ bool ident_has_find_no(const char *link_class)
 }
 
 // The designators of the parent and child at the parent's designation keys.
-[[nodiscard]] Rc designators_at(const MDscEl *link_key, const mbc::Rows &keys, mbc::Rows &out)
+[[nodiscard]] Rc designators_at(const MDscEl *link_key, const std::shared_ptr<const mbc::Rows> &keys, mbc::Rows &out)
 {
+    static const mbc::Rows no_keys;
     MDscOwner where;
     if (mbc::add_from(where, link_key, "PARENT_ITEM") != RC_OK ||
         mbc::add_from(where, link_key, "PARENT_REVISION") != RC_OK ||
@@ -151,7 +152,7 @@ bool ident_has_find_no(const char *link_class)
         return RC_OK;
     if (rc != RC_OK)
         return rc;
-    return MBC_FilterLinksByPositionKeys(keys, out, "REF_DES_DEF");
+    return MBC_FilterLinksByPositionKeys(keys ? *keys : no_keys, out, "REF_DES_DEF");
 }
 
 // The run's copy set, made once and emptied for each parent. Part-list
@@ -396,7 +397,8 @@ struct RuleRun {
     const short action = run.action;
     if (action == 3 && !run.has_quantity)
         return RC_FAILED;
-    mbc::Rows links, keys;
+    mbc::Rows links;
+    std::shared_ptr<const mbc::Rows> keys;
     std::string position_class;
     Rc rc = choose_links(run.link_class, run.parent, key, action == 1, links, position_class, keys);
     if (rc != RC_OK)
@@ -442,7 +444,8 @@ struct RuleRun {
     MDscOwner old_ref, old_key;
     if (s.replaced == nullptr || link_key_of(run, s.replaced, old_ref, old_key) != RC_OK)
         return RC_FAILED;
-    mbc::Rows links, keys;
+    mbc::Rows links;
+    std::shared_ptr<const mbc::Rows> keys;
     std::string position_class;
     Rc rc = choose_links(run.link_class, run.parent, old_key.d, true, links, position_class, keys);
     if (rc != RC_OK)

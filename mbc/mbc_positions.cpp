@@ -20,10 +20,11 @@ constexpr const char *kDesignators = "REF_DES_DEF";
 constexpr const char *kAlternatives = "ALTR_LCL_DEF";
 
 // The key rows of the current rule's affected parents, read once per rule:
-// "item key|revision" of each logical object to its key rows.
+// "item key|revision" of each logical object to its key rows (one set of
+// rows per logical object, shared by each pair of its values).
 struct PositionCache {
     std::string rule;
-    std::map<std::string, std::vector<mbc::Rows>> by_parent;
+    std::map<std::string, std::vector<std::shared_ptr<const mbc::Rows>>> by_parent;
 };
 PositionCache g_cache;
 
@@ -63,13 +64,10 @@ std::string rule_key()
         for (const auto &[v, n] : seen)
             if (n == 1)
                 once.push_back(v);
+        auto shared = std::make_shared<const mbc::Rows>(std::move(keys));
         for (const std::string &v1 : once)
-            for (const std::string &v2 : once) {
-                mbc::Rows copy;
-                for (const mbc::Row &r : keys)
-                    copy.push_back(mbc::copy_of(r.get()));
-                g_cache.by_parent[v1 + "|" + v2].push_back(std::move(copy));
-            }
+            for (const std::string &v2 : once)
+                g_cache.by_parent[v1 + "|" + v2].push_back(shared);
     }
     g_cache.rule = key;
     return RC_OK;
@@ -173,10 +171,11 @@ void MBC_ForgetPositionKeys()
     g_cache = {};
 }
 
-Rc MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_class, mbc::Rows &keys)
+Rc MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_class,
+                             std::shared_ptr<const mbc::Rows> &keys)
 {
     position_class.clear();
-    keys.clear();
+    keys.reset();
     if (!mbc::has(parent, "ITEM_KEY") || !mbc::has(parent, "REVISION"))
         return RC_FAILED;
     if (load_cache() != RC_OK)
@@ -184,12 +183,11 @@ Rc MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_class, 
     const auto it = g_cache.by_parent.find(mbc::text(parent, "ITEM_KEY") + "|" + mbc::text(parent, "REVISION"));
     if (it == g_cache.by_parent.end() || it->second.empty())
         return RC_FAILED;
-    for (const mbc::Row &r : it->second.front())
-        keys.push_back(mbc::copy_of(r.get()));
-    if (keys.size() <= 2)
+    keys = it->second.front();
+    if (keys->size() <= 2)
         return RC_OK;
-    const MDscEl *kind = keys.back().get();
-    for (const mbc::Row &r : keys)
+    const MDscEl *kind = keys->back().get();
+    for (const mbc::Row &r : *keys)
         if (mbc::get_short(r.get(), "ORDER_NO", 0) > 2) {
             kind = r.get();
             break;

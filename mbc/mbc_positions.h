@@ -8,6 +8,7 @@
 // Results: 1, 3, and the storage's codes.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/result.h"
@@ -16,8 +17,11 @@
 // The key rows of the parent's logical object in the current rule and, with
 // more than two rows, the kind of position they name ("ITEM_PS_DEF" find
 // numbers, "REF_DES_DEF" designation keys; "" for none). 3 when the parent
-// has no logical object in the rule.
-[[nodiscard]] Rc MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_class, mbc::Rows &keys);
+// has no logical object in the rule (keys then empty). The rows are the ones
+// read for the rule, shared: they stay as they are while held, also when the
+// rule's rows are read again or forgotten meanwhile.
+[[nodiscard]] Rc MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_class,
+                                           std::shared_ptr<const mbc::Rows> &keys);
 // Drops the links (designators) whose FIND_NO (DESIGNATION_KEY) is not a key.
 [[nodiscard]] Rc MBC_FilterLinksByPositionKeys(const mbc::Rows &keys, mbc::Rows &links,
                                                const std::string &position_class);

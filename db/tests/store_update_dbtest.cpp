@@ -7,7 +7,9 @@
 #include "core/result.h"
 #include "db/objdel.h"
 #include "db/objins_run.h"
+#include "db/objdesc.h"
 #include "db/objupd.h"
+#include "db/stmtbuild.h"
 #include "db/store_refs.h"
 #include "db/tests/store_ops.h"
 
@@ -343,6 +345,101 @@ TEST_F(StoreUpdate, ALinksReferenceFoundBeforeIsAskedAgainAfterARename)
     EXPECT_EQ(repoint("C1", "C2"), RC_FAILED);
     EXPECT_EQ(links(), std::vector<std::string>{"P1|C1"});
     (void)trans_rollback();
+}
+
+// What an update plans for a class (identifiers, references of other classes
+// and its own) is kept while the metadata stays: a change of the metadata
+// that is discarded reaches the next update with the same names, either way.
+TEST_F(StoreUpdate, AChangedMetadataReachesTheNextUpdate)
+{
+    ASSERT_EQ(add_item("P1"), RC_OK);
+    ASSERT_EQ(add_item("C1"), RC_OK);
+    ASSERT_EQ(add_link("P1", "C1"), RC_OK);
+    const auto parent_refers = [&](bool refers) {
+        const std::string sql = refers
+            ? "UPDATE ZZ_CLASS_ATTR SET CLASS_REFERENCE = 'ST_ITEM', ATTR_REFERENCE = CASE ATTR_NAME WHEN "
+              "'PARENT_NO' THEN 'ITEM_NO' ELSE 'REV' END WHERE CLASS_ID = 'ST_BOM' AND ATTR_NAME IN ('PARENT_NO', "
+              "'PARENT_REV')"
+            : "UPDATE ZZ_CLASS_ATTR SET CLASS_REFERENCE = ' ', ATTR_REFERENCE = ' ' WHERE CLASS_ID = 'ST_BOM' AND "
+              "ATTR_NAME IN ('PARENT_NO', 'PARENT_REV')";
+        ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << esql_ca()->sqlerrm;
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(trans_commit(), RC_OK);
+        free_buffers();
+    };
+    codes();
+    const struct {
+        bool refers; // the link's parent columns reference the item
+        Rc result;
+    } steps[] = {{true, RC_REFUSED}, {false, RC_OK}, {true, RC_REFUSED}, {false, RC_OK}};
+    for (const auto &s : steps) {
+        parent_refers(s.refers);
+        MDscOwner key(item_key("P1")), values(strings({{"ITEM_NO", "P9"}}));
+        EXPECT_EQ(update(key.d, values.d, 1, TRANS_END_NO_ROLLBACK), s.result) << s.refers;
+        EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM_IX WHERE ITEM_NO LIKE 'P%'", 1),
+                  std::vector<std::string>{s.result == RC_OK ? "P9" : "P1"})
+            << s.refers;
+        (void)trans_rollback();
+        EXPECT_EQ(has_code(codes(), "E-0007"), s.result == RC_REFUSED) << s.refers;
+    }
+}
+
+// An update from the row the caller read: the row laid out as the class's
+// record is taken as it is, one laid out otherwise is copied, one of another
+// object is read again; each gives what the plain update gives, and the
+// caller's row stays as it was.
+TEST_F(StoreUpdate, AnUpdateFromTheRowReadGivesThePlainResult)
+{
+    ASSERT_EQ(add_item("K1"), RC_OK);
+    ASSERT_EQ(add_item("K2"), RC_OK);
+    const auto read = [&](const char *no) {
+        MDscOwner record, key(item_key(no));
+        EXPECT_EQ(MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, "ST_ITEM"), RC_OK);
+        std::vector<MDscEl *> got;
+        EXPECT_EQ(store::read_rows(SQL_KIND_SELECT, "ST_ITEM", key.d, record.d, &got), RC_OK);
+        EXPECT_EQ(got.size(), 1u);
+        MDscEl *row = got.empty() ? nullptr : got[0];
+        for (size_t i = 1; i < got.size(); ++i)
+            MDscFree(got[i], 1);
+        return row;
+    };
+    const struct {
+        const char *what;
+        const char *row_of;
+        bool extra; // one element more than the record
+        short passed;
+        Rc result;
+    } cases[] = {
+        {"as read", "K1", false, 4, RC_OK},
+        {"as read, counter differs", "K1", false, 3, RC_CONFLICT},
+        {"one element more", "K1", true, 4, RC_OK},
+        {"of another object", "K2", false, 4, RC_OK},
+    };
+    codes();
+    for (const auto &c : cases) {
+        ASSERT_EQ(esql_execute_immediate(
+                      "UPDATE ST_ITEM SET ZZ_COUNTER = CASE ITEM_NO WHEN 'K1' THEN 4 ELSE 7 END, DESCR = 'old'"),
+                  0);
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(trans_commit(), RC_OK);
+        MDscOwner known(read(c.row_of));
+        ASSERT_NE(known.d, nullptr);
+        if (c.extra) {
+            ASSERT_EQ(MDscAddEl(&known.d, 1, "EXTRA", KDT_STR_TYPE, 8, 0, "x"), RC_OK);
+        }
+        MDscOwner key(item_key("K1")), values(strings({{"DESCR", "new"}}));
+        ASSERT_EQ(MDscAddEl(&values.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &c.passed), RC_OK);
+        EXPECT_EQ(ETRN_UpdateReadObj("ST_ITEM", key.d, known.d, values.d, 1, TRANS_END_COMMIT, 1), c.result)
+            << c.what;
+        const bool ok = c.result == RC_OK;
+        EXPECT_EQ(store::el_long(values.d, "ZZ_COUNTER", -1), ok ? 5 : c.passed) << c.what;
+        EXPECT_EQ(rows("SELECT ITEM_NO, DESCR, ZZ_COUNTER FROM ST_ITEM ORDER BY ITEM_NO", 3),
+                  (std::vector<std::string>{ok ? "K1|new|5" : "K1|old|4", "K2|old|7"}))
+            << c.what;
+        EXPECT_EQ(has_code(codes(), "E-0003"), c.result == RC_CONFLICT) << c.what;
+        EXPECT_EQ(store::el_long(known.d, "ZZ_COUNTER", -1), c.row_of[1] == '1' ? 4 : 7) << c.what;
+        EXPECT_EQ(store::trimmed(static_cast<const char *>(store::el_value(known.d, "DESCR"))), "old") << c.what;
+    }
 }
 
 } // namespace
