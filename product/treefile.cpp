@@ -75,6 +75,16 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
+// The tree file stream's buffer: the one build's own, kept from one build
+// to the next (the stream would allocate and free one a build, after asking
+// the file system for its block size), of the usual size.
+constexpr std::size_t kStreamBuffer = 4096;
+char *stream_buffer()
+{
+    static char buffer[kStreamBuffer];
+    return buffer;
+}
+
 // The tree file is written over in place and cut at its end when closed,
 // not opened by truncation: the file system writes a file truncated to
 // nothing out to disk at its close, which a build would wait for at its
@@ -89,7 +99,9 @@ FILE *open_rewritten(const char *path)
         const int why = errno;
         ::close(fd);
         errno = why;
+        return nullptr;
     }
+    (void)std::setvbuf(f, stream_buffer(), _IOFBF, kStreamBuffer);
     return f;
 }
 

@@ -632,9 +632,9 @@ TEST_F(TreeFileDb, ATreeFileThatCannotBeWrittenFailsWithTheFileError)
 }
 
 // The lists a build grows (the path, its levels, the kept order, the rows
-// as fetched) serve the next build emptied: a build that fails part way,
-// with its root and its rows still in them, leaves nothing the next build
-// reads. Below B a loop goes back through A, so an A left on the path would
+// as fetched) and the file stream's buffer serve the next build emptied: a
+// build that fails part way, with its root and its rows still in them and
+// records left unwritten in the buffer, leaves nothing the next build reads. Below B a loop goes back through A, so an A left on the path would
 // cut the next tree at A with a warning.
 TEST_F(TreeFileDb, ABuildAfterOneThatFailedPartWayWritesTheTreeAFirstBuildWrites)
 {
