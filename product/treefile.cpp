@@ -75,6 +75,16 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
+// The tree file stream's buffer: the one build's own, kept from one build
+// to the next (the stream would allocate and free one a build, after asking
+// the file system for its block size), of the usual size.
+constexpr std::size_t kStreamBuffer = 4096;
+char *stream_buffer()
+{
+    static char buffer[kStreamBuffer];
+    return buffer;
+}
+
 // The tree file is written over in place and cut at its end when closed,
 // not opened by truncation: the file system writes a file truncated to
 // nothing out to disk at its close, which a build would wait for at its
@@ -89,7 +99,9 @@ FILE *open_rewritten(const char *path)
         const int why = errno;
         ::close(fd);
         errno = why;
+        return nullptr;
     }
+    (void)std::setvbuf(f, stream_buffer(), _IOFBF, kStreamBuffer);
     return f;
 }
 
@@ -423,6 +435,8 @@ private:
 // through in turn.
 class PathKeys {
 public:
+    using Keys = std::vector<std::pair<uint64_t, std::string>>; // with their hashes
+    explicit PathKeys(Keys &keys) : keys_(keys) {}
     std::size_t count(const std::string &key) const { return count(key, SonsCache::hash(key)); }
     std::size_t count(const std::string &key, uint64_t hash) const
     {
@@ -440,8 +454,74 @@ public:
     void pop() { keys_.pop_back(); }
 
 private:
-    std::vector<std::pair<uint64_t, std::string>> keys_; // with their hashes
+    Keys &keys_;
 };
+
+// The kept son lists in the order they were kept, each with its place in
+// that order: taken from the front, added at the back. The places taken
+// stay at the start of the list until they are half of it.
+class KeptOrder {
+public:
+    using Item = std::pair<CachedSons *, uint64_t>;
+    explicit KeptOrder(std::vector<Item> &items) : items_(items) {}
+    std::size_t size() const { return items_.size() - head_; }
+    const Item &front() const { return items_[head_]; }
+    void pop_front()
+    {
+        if (++head_ == items_.size()) {
+            items_.clear();
+            head_ = 0;
+        } else if (head_ >= 1024 && head_ * 2 >= items_.size()) {
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+    }
+    void emplace_back(CachedSons *sons, uint64_t as) { items_.emplace_back(sons, as); }
+
+private:
+    std::vector<Item> &items_;
+    std::size_t head_ = 0;
+};
+
+// The growable lists of the one build that runs at a time, kept with their
+// room from one build to the next (a build made and grew them anew every
+// time, some of them past the allocator's small sizes): each is empty when
+// a build starts and when it ends, and one grown beyond kKeptListBytes is
+// let go at the end.
+constexpr std::size_t kKeptListBytes = 64 * 1024;
+struct BuildLists {
+    std::vector<const void *> start_values;
+    std::vector<QueryDescrEl> markers;
+    PathKeys::Keys path_keys;
+    std::vector<PathLevel> levels;
+    std::vector<KeptOrder::Item> kept_order;
+    std::vector<char> one_scratch;
+    std::vector<std::ptrdiff_t> view_offsets;
+
+    template <class T> static void empty(std::vector<T> &v)
+    {
+        if (v.capacity() * sizeof(T) > kKeptListBytes)
+            std::vector<T>().swap(v);
+        else
+            v.clear();
+    }
+    void empty_all()
+    {
+        empty(start_values);
+        empty(markers);
+        empty(path_keys);
+        empty(levels);
+        empty(kept_order);
+        empty(one_scratch);
+        empty(view_offsets);
+    }
+};
+
+BuildLists &build_lists()
+{
+    static BuildLists lists;
+    return lists;
+}
 
 // The cache of the one build that runs at a time.
 SonsCache &build_cache()
@@ -461,10 +541,12 @@ std::vector<char> &record_block()
 
 // One build: what the recursion shares.
 struct Walk {
+    // The build's growable lists (empty when the build starts and ends).
+    BuildLists &lists = build_lists();
     const char *text;
     QueryDescrEl *markers;                  // private copy
     short marker_count = 0;                 // entries of the copy
-    std::vector<const void *> start_values; // the caller's starting values, by marker
+    std::vector<const void *> &start_values = lists.start_values; // the caller's starting values, by marker
     const short *positions;
     short key_count;
     FILE *file;
@@ -474,15 +556,15 @@ struct Walk {
     const char *path;
     MDscEl *record = nullptr; // tree record descriptor, owned until handed out
     int32_t record_size = 0;
-    PathKeys on_path; // son keys of the nodes above the one being expanded
-    std::vector<PathLevel> levels; // the levels of the path, top first
+    PathKeys on_path{lists.path_keys}; // son keys of the nodes above the one being expanded
+    std::vector<PathLevel> &levels = lists.levels; // the levels of the path, top first
     // Sons of the keys read so far (a shared sub-assembly is selected once
     // per build), within the sons budget; the oldest that is not on
     // the path goes first when room is needed.
     SonsCache &cache = build_cache(); // emptied when the build ends
     // The kept lists in the order they were kept, each with its place in
     // that order (an entry let go or kept again since no longer has it).
-    std::deque<std::pair<CachedSons *, uint64_t>> cache_order;
+    KeptOrder cache_order{lists.kept_order};
     uint64_t kept_count = 0;
     int64_t cache_bytes = 0;
     int64_t cache_budget = g_sons_budget;
@@ -500,19 +582,23 @@ struct Walk {
     MDscPtr one_row;
     SelListEl *one_sel = nullptr;
     std::size_t one_row_size = 0;
-    std::vector<char> one_scratch; // the single-key read's rows as they are fetched
+    std::vector<char> &one_scratch = lists.one_scratch; // the single-key read's rows as they are fetched
     FsqlOpenRef one_open; // its select's open as the slot keeps it
     // The layout's elements over a row of a SonRows (bound by row_view):
     // its values at the offsets of the values block.
     MDscPtr view;
-    std::vector<std::ptrdiff_t> view_offsets;
+    std::vector<std::ptrdiff_t> &view_offsets = lists.view_offsets;
     // A row's values go into the record's block at the same offsets (the
     // record's elements begin with the layout's): copied in place, as the
     // descriptor copy does, when every element matches; else through it.
     bool copy_in_place = false;
+    Walk() { lists.empty_all(); }
+    Walk(const Walk &) = delete;
+    Walk &operator=(const Walk &) = delete;
     ~Walk()
     {
         cache.clear();
+        lists.empty_all();
         for (MDscPtr *d : {&batch_view, &view})
             if (*d)
                 for (MDscEl *e = d->get(); e->name; ++e)
@@ -1341,6 +1427,10 @@ struct KeptSetup {
     std::string sel;     // each entry up to the first without an attribute: alias and attribute
     std::string text;
     std::vector<short> positions; // ended by -1
+    // The forms of a call's aliases and select list, made here with the
+    // room of the last call's to be compared with the kept ones.
+    std::string aliases_now;
+    std::string sel_now;
 };
 
 KeptSetup &kept_setup()
@@ -1356,10 +1446,10 @@ bool trail_written()
 }
 
 // The aliases as the build reads them: every element's name and value text,
-// with its type and length.
-std::string aliases_form(const MDscEl *aliases)
+// with its type and length, into out.
+void aliases_form(const MDscEl *aliases, std::string &out)
 {
-    std::string out(1, aliases ? '\1' : '\0');
+    out.assign(1, aliases ? '\1' : '\0');
     for (const MDscEl *a = aliases; a && a->name; ++a) {
         out += a->name;
         out += '\0';
@@ -1371,21 +1461,19 @@ std::string aliases_form(const MDscEl *aliases)
         }
         out += '\0';
     }
-    return out;
 }
 
 // The select list as the build reads it: alias and attribute of every entry
-// up to the first without an attribute.
-std::string sel_form(const SelColumn *sel)
+// up to the first without an attribute, into out.
+void sel_form(const SelColumn *sel, std::string &out)
 {
-    std::string out(1, sel ? '\1' : '\0');
+    out.assign(1, sel ? '\1' : '\0');
     for (short i = 0; sel && sel[i].attribute[0]; ++i) {
         out.append(sel[i].alias, strnlen(sel[i].alias, sizeof sel[i].alias));
         out += '\0';
         out.append(sel[i].attribute, strnlen(sel[i].attribute, sizeof sel[i].attribute));
         out += '\0';
     }
-    return out;
 }
 
 } // namespace
@@ -1422,7 +1510,7 @@ Rc DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const sho
     while (positions && positions[n] >= 0)
         ++n;
     w.key_count = n;
-    std::vector<QueryDescrEl> copy;
+    std::vector<QueryDescrEl> &copy = w.lists.markers;
     for (QueryDescrEl *m = markers; m && m->table[0]; ++m)
         copy.push_back(*m);
     if (static_cast<short>(copy.size()) < n)
@@ -1461,13 +1549,12 @@ Rc DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const char
     KeptSetup &kept = kept_setup();
     const unsigned long generation = fsql_description_generation();
     const bool keepable = link_class && son_alias && select_text && !trail_written();
-    std::string aliases_key, sel_key;
     if (keepable) {
-        aliases_key = aliases_form(aliases);
-        sel_key = sel_form(sel);
+        aliases_form(aliases, kept.aliases_now);
+        sel_form(sel, kept.sel_now);
         if (kept.valid && kept.generation == generation && kept.link_class == link_class &&
-            kept.son_alias == son_alias && kept.select_text == select_text && kept.aliases == aliases_key &&
-            kept.sel == sel_key) {
+            kept.son_alias == son_alias && kept.select_text == select_text && kept.aliases == kept.aliases_now &&
+            kept.sel == kept.sel_now) {
             const std::string text = kept.text;
             const std::vector<short> positions = kept.positions;
             short limit = depth_limit;
@@ -1512,8 +1599,8 @@ Rc DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const char
         kept.link_class = link_class;
         kept.son_alias = son_alias;
         kept.select_text = select_text;
-        kept.aliases = std::move(aliases_key);
-        kept.sel = std::move(sel_key);
+        kept.aliases = kept.aliases_now;
+        kept.sel = kept.sel_now;
         kept.text = text;
         kept.positions = positions;
         kept.valid = true;

@@ -631,6 +631,55 @@ TEST_F(TreeFileDb, ATreeFileThatCannotBeWrittenFailsWithTheFileError)
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-0207-COMM-FILE-ERROPEN"}));
 }
 
+// The lists a build grows (the path, its levels, the kept order, the rows
+// as fetched) and the file stream's buffer serve the next build emptied: a
+// build that fails part way, with its root and its rows still in them and
+// records left unwritten in the buffer, leaves nothing the next build reads. Below B a loop goes back through A, so an A left on the path would
+// cut the next tree at A with a warning.
+TEST_F(TreeFileDb, ABuildAfterOneThatFailedPartWayWritesTheTreeAFirstBuildWrites)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    link("E", "A", "A", "0010", 1); // A -> B -> E -> A
+    // Far more records below D than the walk gathers before it writes.
+    for (int i = 0; i < 1000; ++i) {
+        char child[16], find[8];
+        std::snprintf(child, sizeof child, "X%04d", i);
+        std::snprintf(find, sizeof find, "%04d", i);
+        link("D", "A", child, find, 1);
+    }
+    ASSERT_EQ(trans_commit(), RC_OK);
+    auto bytes = [](const std::string &path) {
+        std::string out;
+        if (FILE *f = std::fopen(path.c_str(), "rb")) {
+            char b[4096];
+            for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;)
+                out.append(b, n);
+            std::fclose(f);
+        }
+        return out;
+    };
+    auto build = [&](const char *start, const std::string &path) {
+        Markers m(start);
+        auto s = sel();
+        MDscOwner record;
+        return DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
+                                   path.c_str(), 0);
+    };
+    const std::string first = temp_file(), after = temp_file();
+    ASSERT_EQ(build("B", first), RC_OK);
+    ASSERT_GT(bytes(first).size(), 2u * 64 * 1024);
+    const std::vector<std::string> first_codes = codes();
+    EXPECT_EQ(first_codes, (std::vector<std::string>{"W-3095-COMM-TREE_LOOP"})); // at B, below A
+    EXPECT_EQ(build("A", "/dev/full"), RC_FAILED);
+    const std::vector<std::string> failed_codes = codes();
+    ASSERT_FALSE(failed_codes.empty());
+    EXPECT_EQ(failed_codes.back(), "E-0207-COMM-FILE-ERROPEN");
+    ASSERT_EQ(build("B", after), RC_OK);
+    EXPECT_EQ(bytes(after), bytes(first));
+    EXPECT_EQ(codes(), first_codes);
+}
+
 TEST_F(TreeFileDb, LoadKeepsTheLastBatchAndSpillsTheEarlierOnes)
 {
     Markers m("A");
