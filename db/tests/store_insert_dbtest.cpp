@@ -358,6 +358,56 @@ TEST_F(StoreInsert, ALinkToTheObjectJustStoredFindsItOnlyWhileItIsThere)
     EXPECT_EQ(rows("SELECT PARENT_NO FROM ST_BOM ORDER BY 1", 1), (std::vector<std::string>{"P1", "P7"}));
 }
 
+// Objects stored one after another in the transaction are known by their
+// keys, however many there are: a link to any of them is stored; one to a
+// key never stored (another revision of a stored number, another number, a
+// number in other case) is refused; once one of them is removed a link to it
+// is refused while the others are still found, as the plain select answers.
+TEST_F(StoreInsert, ManyObjectsStoredInTheTransactionAreFoundByEveryKeyValue)
+{
+    ASSERT_EQ(item("C"), RC_OK);
+    const auto stored = [&](const std::string &no, const char *rev) {
+        MDscOwner o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
+        return insert("ST_ITEM", o.d, 2);
+    };
+    const auto link = [&](const std::string &parent, const char *rev) {
+        MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", rev}, {"CHILD_NO", "C"}, {"CHILD_REV", "A"}}));
+        return insert("ST_BOM", o.d, 2);
+    };
+    const auto run = [](const std::string &sql) {
+        ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << sql << ": " << esql_ca()->sqlerrm;
+    };
+    // Revision B of every third number as well.
+    for (int i = 0; i < 300; ++i) {
+        const std::string no = "P" + std::to_string(i);
+        ASSERT_EQ(stored(no, "A"), RC_OK) << no;
+        if (i % 3 == 0) {
+            ASSERT_EQ(stored(no, "B"), RC_OK) << no;
+        }
+    }
+    const struct {
+        const char *parent, *rev;
+        Rc rc;
+    } before[] = {{"P7", "A", RC_OK},  {"P7", "B", RC_FAILED},   {"P9", "B", RC_OK},  {"P0", "A", RC_OK},
+                  {"P299 ", "A ", RC_OK}, {"Q1", "A", RC_FAILED}, {"p5", "A", RC_FAILED}, {"P5", "A", RC_OK},
+                  {"P150", "B", RC_OK}, {"P150", "C", RC_FAILED}},
+      after[] = {{"P6", "A", RC_FAILED}, {"P8", "A", RC_OK}, {"P6", "B", RC_OK}, {"R1", "A", RC_OK},
+                 {"P3", "B", RC_OK}};
+    for (const auto &c : before)
+        EXPECT_EQ(link(c.parent, c.rev), c.rc) << c.parent << "/" << c.rev;
+    // P6/A removed; R1 stored after the removal.
+    run("DELETE FROM ST_ITEM WHERE ITEM_NO = 'P6' AND REV = 'A'");
+    run("DELETE FROM ST_ITEM_IX WHERE ITEM_NO = 'P6' AND REV = 'A'");
+    ASSERT_EQ(stored("R1", "A"), RC_OK);
+    ASSERT_EQ(stored("R2", "A"), RC_OK);
+    for (const auto &c : after)
+        EXPECT_EQ(link(c.parent, c.rev), c.rc) << c.parent << "/" << c.rev;
+    EXPECT_EQ(rows("SELECT PARENT_NO, PARENT_REV FROM ST_BOM ORDER BY 1, 2", 2),
+              (std::vector<std::string>{"P0|A", "P150|B", "P299|A", "P3|B", "P5|A", "P6|B", "P7|A", "P8|A", "P9|B",
+                                        "R1|A"}));
+    ASSERT_EQ(trans_rollback(), RC_OK);
+}
+
 TEST_F(StoreInsert, AReferenceFoundBeforeIsTrustedOnlyUntilSomethingMayHaveRemovedIt)
 {
     ASSERT_EQ(item("C"), RC_OK);
