@@ -408,6 +408,47 @@ TEST_F(StoreInsert, ManyObjectsStoredInTheTransactionAreFoundByEveryKeyValue)
     ASSERT_EQ(trans_rollback(), RC_OK);
 }
 
+// A link stored just after its parent finds the parent as the object stored
+// last only by the values a look-up would ask for: the same key (trailing
+// blanks aside) is found; another revision, a key in other case, another
+// number or a parent whose key was changed since is looked for, and refused
+// as the plain select answers.
+TEST_F(StoreInsert, ALinkStoredAfterItsParentFindsItByTheValuesLookedUpOnly)
+{
+    ASSERT_EQ(item("C"), RC_OK);
+    const auto stored = [&](const char *no) {
+        MDscOwner o(strings({{"ITEM_NO", no}, {"REV", "A"}, {"NOTE", "n"}}));
+        return insert("ST_ITEM", o.d, 2);
+    };
+    const auto link = [&](const char *parent, const char *rev) {
+        MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", rev}, {"CHILD_NO", "C"}, {"CHILD_REV", "A"}}));
+        return insert("ST_BOM", o.d, 2);
+    };
+    const auto run = [](const std::string &sql) {
+        ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << sql << ": " << esql_ca()->sqlerrm;
+    };
+    const struct {
+        const char *stored, *parent, *rev;
+        bool renamed; // the stored item's key changed before the link
+        Rc rc;
+    } cases[] = {
+        {"P1", "P1", "A", false, RC_OK},    {"P2", "P2", "B", false, RC_FAILED}, {"P3", "P3  ", "A ", false, RC_OK},
+        {"P4", "p4", "A", false, RC_FAILED}, {"P5", "P5", "A", true, RC_FAILED}, {"P6", "P6", "A", false, RC_OK},
+        {"P7", "P2", "A", false, RC_OK},    {"P8", "Q8", "A", false, RC_FAILED}, {"P9", "P9", "A", false, RC_OK},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(stored(c.stored), RC_OK) << c.stored;
+        if (c.renamed) {
+            for (const char *table : {"ST_ITEM", "ST_ITEM_IX"})
+                run(std::string("UPDATE ") + table + " SET ITEM_NO = 'Z' WHERE ITEM_NO = '" + c.stored + "'");
+        }
+        EXPECT_EQ(link(c.parent, c.rev), c.rc) << c.stored << ": " << c.parent << "/" << c.rev;
+    }
+    EXPECT_EQ(rows("SELECT PARENT_NO, PARENT_REV FROM ST_BOM ORDER BY 1, 2", 2),
+              (std::vector<std::string>{"P1|A", "P2|A", "P3|A", "P6|A", "P9|A"}));
+    ASSERT_EQ(trans_rollback(), RC_OK);
+}
+
 TEST_F(StoreInsert, AReferenceFoundBeforeIsTrustedOnlyUntilSomethingMayHaveRemovedIt)
 {
     ASSERT_EQ(item("C"), RC_OK);
