@@ -345,6 +345,21 @@ void refill_as_handed(const Fill &fill, MDscEl *d)
     return fill.layout ? handed(d) : RC_OK;
 }
 
+// The text FOREVER (as it stands) set into a date element of a copy of the
+// template, which has its value's room: the open end, as the element's
+// conversion of that text gives it, without the text read on the way
+// (the effectivity defaults give it to every revisioned object). False,
+// and nothing set, for anything else.
+bool forever_into_date(MDscEl &el, const MDscEl &from)
+{
+    if (from.type != KDT_STR_TYPE || from.value == nullptr || el.type != KDT_DATE_TYPE || el.value == nullptr ||
+        std::strcmp(static_cast<const char *>(from.value), "FOREVER") != 0)
+        return false;
+    const int32_t forever = KDT_DATE_FOREVER;
+    std::memcpy(el.value, &forever, sizeof forever);
+    return true;
+}
+
 // Fills a record of a known shape: a copy of the template, then what the
 // object gives.
 [[nodiscard]] Rc fill_from(const char *cls, const Fill &fill, MDscEl **record, MDscEl *object)
@@ -358,7 +373,8 @@ void refill_as_handed(const Fill &fill, MDscEl *d)
         const ElementFill &how = fill.elements[static_cast<std::size_t>(i)];
         switch (how.source) {
         case Source::Object:
-            rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
+            if (!forever_into_date(r[i], object[how.object_el]))
+                rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
             break;
         case Source::Systime:
             rc = set_systime(r, i, object, fill.systime);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "core/convert.h"
 #include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_cursor.h"
@@ -295,6 +296,50 @@ TEST_F(StoreInsert, ShapesUsedInTurnBeyondTheRecentTemplatesStoreTheirOwnValues)
         }
     std::sort(want.begin(), want.end());
     EXPECT_EQ(rows("SELECT ITEM_NO, NOTE, DESCR, UNIT FROM ST_ITEM ORDER BY ITEM_NO", 4), want);
+}
+
+// A date attribute given as text is stored as its conversion gives it, by
+// the first object of a shape (filled element by element) and by the next
+// (a copy of the shape's template): the open end, other dates, and texts
+// that are not dates (refused with the same messages).
+TEST_F(StoreInsert, ADateGivenAsTextIsStoredAsItsConversionGivesIt)
+{
+    for (const std::string &row :
+         {std::string("INSERT INTO ZZ_CLASS_CTLG VALUES ('ST_DATED', 'ST_DATED', 0, 0)"),
+          storetest::attr("ST_DATED", "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 1),
+          storetest::attr("ST_DATED", "ITEM_NO", KDT_STR_TYPE, 20, 2, 1),
+          storetest::attr("ST_DATED", "DUE", KDT_DATE_TYPE, 4, 3),
+          std::string("CREATE TABLE ST_DATED (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, "
+                      "ZZ_COUNTER DECIMAL(5,0) NOT NULL, ITEM_NO CHAR(20) NOT NULL, DUE DECIMAL(10,0) NOT NULL)")})
+        ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row << ": " << esql_ca()->sqlerrm;
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    reset_caches();
+    int n = 0;
+    for (const char *text : {"FOREVER", "forever", "FOREVER ", " FOREVER", "FOREVERMORE", "FOREVE", "31/12/2030",
+                             "2030-12-31", "bad", "   "}) {
+        // What the conversion of the text itself gives.
+        int32_t converted = 0;
+        const Rc conversion = FBAS_Conv_Value(text, KDT_STR_TYPE, 0, 6, &converted, KDT_DATE_TYPE, 4, nullptr);
+        codes();
+        std::vector<std::string> got;
+        for (int twice = 0; twice < 2; ++twice) {
+            const std::string no = "D" + std::to_string(++n);
+            MDscOwner o(strings({{"ITEM_NO", no}, {"DUE", text}}));
+            const Rc rc = insert("ST_DATED", o.d, 1);
+            const std::vector<std::string> stored = rows("SELECT DUE FROM ST_DATED WHERE ITEM_NO = '" + no + "'", 1);
+            got.push_back(std::to_string(static_cast<int>(rc)) + " " + testing::PrintToString(stored) + " " +
+                          testing::PrintToString(codes()));
+            if (conversion == RC_OK) {
+                EXPECT_EQ(rc, RC_OK) << text;
+                EXPECT_EQ(stored, std::vector<std::string>{std::to_string(converted)}) << text;
+            } else {
+                EXPECT_EQ(rc, RC_FAILED) << text;
+                EXPECT_TRUE(stored.empty()) << text;
+            }
+        }
+        EXPECT_EQ(got[0], got[1]) << text;
+    }
 }
 
 TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)
