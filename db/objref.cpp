@@ -563,19 +563,18 @@ bool stored_last_answers(const MDscEl *object, const ClassRefRec *group, short s
 {
     const ProcSettings *st = settings_get();
     if (!shape.valid || shape.places.size() != static_cast<std::size_t>(size) || st->complex_names_exact != 0 ||
-        st->complex_names_loose != 0)
+        st->complex_names_loose != 0 || !store::inserted_noted(referenced))
         return false;
     MDscEl key[kMaxGroupRows + 1] = {};
     for (short i = 0; i < size; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
-        const char *name = group[i].ATTR_NAME;
-        // The first element of that name is where it was (as GroupAnswer::holds).
         const short place = shape.places[at];
+        // The object reaches that far.
         for (short j = 0; j < place; ++j)
-            if (object[j].name == nullptr || std::strcmp(object[j].name, name) == 0)
+            if (object[j].name == nullptr)
                 return false;
         const MDscEl &el = object[place];
-        if (el.name == nullptr || std::strcmp(el.name, name) != 0 || el.type != KDT_STR_TYPE ||
+        if (el.name == nullptr || std::strcmp(el.name, group[i].ATTR_NAME) != 0 || el.type != KDT_STR_TYPE ||
             shape.types[at] != KDT_STR_TYPE || el.value == nullptr ||
             std::strlen(static_cast<const char *>(el.value)) > static_cast<std::size_t>(shape.lengths[at]))
             return false;
@@ -584,7 +583,15 @@ bool stored_last_answers(const MDscEl *object, const ClassRefRec *group, short s
         key[i].length = shape.lengths[at];
         key[i].value = el.value;
     }
-    return store::known_inserted(referenced, key);
+    if (!store::known_inserted(referenced, key))
+        return false;
+    // The first element of each name is where it was (as GroupAnswer::holds),
+    // so those values are the ones the look-up takes.
+    for (short i = 0; i < size; ++i)
+        for (short j = 0; j < shape.places[static_cast<std::size_t>(i)]; ++j)
+            if (std::strcmp(object[j].name, group[i].ATTR_NAME) == 0)
+                return false;
+    return true;
 }
 
 // The shape of a group's reference descriptor ref, filled from the object
@@ -680,7 +687,8 @@ void note_shape(const MDscEl *ref, const ClassRefRec *group, short size, const s
             return rc;
         any_set = true;
     }
-    if (shape_found != nullptr)
+    // Noted once: it comes from the metadata and the class's record layout.
+    if (shape_found != nullptr && (shape == nullptr || !shape->valid))
         note_shape(ref, rows + first, size, places, shape_found);
     if (!any_set || MDscIfEmpty(ref))
         return RC_OK;

@@ -301,8 +301,9 @@ struct RunInserted {
 constexpr std::size_t kMaxRunInserted = 1u << 18;
 constexpr std::size_t kMaxInserted = 4096; // outside a run
 
-// FNV-1a over the class, the value's name, its kind and its value.
-uint64_t run_hash(std::string_view cls_key, std::string_view name, bool text, std::string_view chars, int64_t number)
+// FNV-1a over the value's name, its kind and its value (the class is
+// compared by its number in the entry).
+uint64_t run_hash(std::string_view name, bool text, std::string_view chars, int64_t number)
 {
     uint64_t h = 1469598103934665603ull;
     const auto add = [&h](const char *p, std::size_t n) {
@@ -311,8 +312,6 @@ uint64_t run_hash(std::string_view cls_key, std::string_view name, bool text, st
             h *= 1099511628211ull;
         }
     };
-    add(cls_key.data(), cls_key.size());
-    add("\x1e", 1);
     add(name.data(), name.size());
     if (text) {
         add("\x1f", 1);
@@ -382,7 +381,7 @@ void note_run_inserted(const std::string &cls_key, const std::vector<NotedValue>
         r.values.push_back(flat);
     }
     const NotedValue &first = values.front();
-    entry.hash = run_hash(cls_key, first.name, first.text, first.chars, first.number);
+    entry.hash = run_hash(first.name, first.text, first.chars, first.number);
     grow_slots(r);
     r.entries.push_back(entry);
     place_entry(r, static_cast<uint32_t>(r.entries.size() - 1));
@@ -419,7 +418,7 @@ bool known_run_inserted(const char *cls, const MDscEl *key)
     }
     const std::size_t mask = r.slots.size() - 1;
     for (const NotedValue &a : asked) {
-        const uint64_t h = run_hash(cls_key, a.name, a.text, a.chars, a.number);
+        const uint64_t h = run_hash(a.name, a.text, a.chars, a.number);
         for (std::size_t at = static_cast<std::size_t>(h) & mask; r.slots[at] != 0; at = (at + 1) & mask) {
             const RunEntry &e = r.entries[r.slots[at] - 1];
             // The object's first value is the one asked, name as it stands.
@@ -468,6 +467,11 @@ void note_inserted(const std::string &cls_key, const MDscEl *record, const std::
 void note_stored(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys)
 {
     note_inserted(cls_key, record, keys, true);
+}
+
+bool inserted_noted(const char *cls)
+{
+    return g_noted.valid && g_noted.changes == esql_change_count() && is_class_key(cls, g_noted.cls);
 }
 
 bool known_inserted(const char *cls, const MDscEl *key)
