@@ -260,8 +260,11 @@ namespace {
 // after the other, so that noting one allocates nothing once the room has
 // grown: a value's name and text in one character block, the values in one
 // list, an object as the run of its values, found by a table of open
-// addressing (entry numbers plus one, by the hash of the class and the first
-// value) that is only ever emptied whole.
+// addressing by the hash of the class and the first value, only ever
+// emptied whole: each used slot holds the entry noted last of one hash
+// (its number plus one), which links to the one noted before it, so that
+// many objects of one first value (the rows of one parent) make one chain,
+// not a run of slots to pass over.
 struct RunValue {
     uint32_t name = 0; // in RunInserted::chars
     uint32_t name_len = 0;
@@ -276,6 +279,7 @@ struct RunEntry {
     uint32_t cls = 0;   // in RunInserted::classes
     uint32_t first = 0; // in RunInserted::values
     uint32_t count = 0;
+    uint32_t next = 0;  // the entry of the same hash noted before, plus one; 0 for none
 };
 
 struct RunInserted {
@@ -285,6 +289,7 @@ struct RunInserted {
     std::vector<RunValue> values;
     std::vector<RunEntry> entries;
     std::vector<uint32_t> slots; // a power of two long, or empty
+    std::size_t used = 0;        // slots in use (hashes)
 
     void clear()
     {
@@ -293,6 +298,7 @@ struct RunInserted {
         values.clear();
         entries.clear();
         slots.clear();
+        used = 0;
     }
     std::string_view name_of(const RunValue &v) const { return {chars.data() + v.name, v.name_len}; }
     std::string_view chars_of(const RunValue &v) const { return {chars.data() + v.chars, v.chars_len}; }
@@ -301,11 +307,10 @@ struct RunInserted {
 constexpr std::size_t kMaxRunInserted = 1u << 18;
 constexpr std::size_t kMaxInserted = 4096; // outside a run
 
-// FNV-1a over the value's name, its kind and its value (the class is
-// compared by its number in the entry).
-uint64_t run_hash(std::string_view name, bool text, std::string_view chars, int64_t number)
+// FNV-1a over the class's number, the value's name, its kind and its value.
+uint64_t run_hash(uint32_t cls, std::string_view name, bool text, std::string_view chars, int64_t number)
 {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = 1469598103934665603ull ^ (static_cast<uint64_t>(cls) * 0x9e3779b97f4a7c15ull);
     const auto add = [&h](const char *p, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
             h ^= static_cast<unsigned char>(p[i]);
@@ -323,21 +328,36 @@ uint64_t run_hash(std::string_view name, bool text, std::string_view chars, int6
     return h;
 }
 
-void place_entry(RunInserted &r, uint32_t index)
+// The slot of a hash: the one that holds its chain, else the empty one
+// where it would go.
+std::size_t slot_of(const RunInserted &r, uint64_t hash)
 {
     const std::size_t mask = r.slots.size() - 1;
-    std::size_t at = static_cast<std::size_t>(r.entries[index].hash) & mask;
-    while (r.slots[at] != 0)
+    std::size_t at = static_cast<std::size_t>(hash) & mask;
+    while (r.slots[at] != 0 && r.entries[r.slots[at] - 1].hash != hash)
         at = (at + 1) & mask;
+    return at;
+}
+
+// Puts the entry at the head of its hash's chain.
+void place_entry(RunInserted &r, uint32_t index)
+{
+    RunEntry &e = r.entries[index];
+    const std::size_t at = slot_of(r, e.hash);
+    e.next = r.slots[at];
+    if (r.slots[at] == 0)
+        ++r.used;
     r.slots[at] = index + 1;
 }
 
-// Room for one more entry with the table at most half full.
+// Room for one more hash with the table at most half full; the chains are
+// made again in the order the entries were noted.
 void grow_slots(RunInserted &r)
 {
-    if ((r.entries.size() + 1) * 2 <= r.slots.size())
+    if ((r.used + 1) * 2 <= r.slots.size())
         return;
     r.slots.assign(std::max<std::size_t>(64, r.slots.size() * 2), 0);
+    r.used = 0;
     for (uint32_t i = 0; i < r.entries.size(); ++i)
         place_entry(r, i);
 }
@@ -381,7 +401,7 @@ void note_run_inserted(const std::string &cls_key, const std::vector<NotedValue>
         r.values.push_back(flat);
     }
     const NotedValue &first = values.front();
-    entry.hash = run_hash(first.name, first.text, first.chars, first.number);
+    entry.hash = run_hash(entry.cls, first.name, first.text, first.chars, first.number);
     grow_slots(r);
     r.entries.push_back(entry);
     place_entry(r, static_cast<uint32_t>(r.entries.size() - 1));
@@ -416,13 +436,12 @@ bool known_run_inserted(const char *cls, const MDscEl *key)
         if (!comparable(key[i], &asked.back()))
             return false;
     }
-    const std::size_t mask = r.slots.size() - 1;
     for (const NotedValue &a : asked) {
-        const uint64_t h = run_hash(a.name, a.text, a.chars, a.number);
-        for (std::size_t at = static_cast<std::size_t>(h) & mask; r.slots[at] != 0; at = (at + 1) & mask) {
-            const RunEntry &e = r.entries[r.slots[at] - 1];
+        const uint64_t h = run_hash(cls_index, a.name, a.text, a.chars, a.number);
+        for (uint32_t n = r.slots[slot_of(r, h)]; n != 0; n = r.entries[n - 1].next) {
+            const RunEntry &e = r.entries[n - 1];
             // The object's first value is the one asked, name as it stands.
-            if (e.hash != h || e.cls != cls_index || !same_value(r, r.values[e.first], a, true))
+            if (e.cls != cls_index || !same_value(r, r.values[e.first], a, true))
                 continue;
             const RunValue *have = r.values.data() + e.first;
             const bool all = std::all_of(asked.begin(), asked.end(), [&](const NotedValue &q) {

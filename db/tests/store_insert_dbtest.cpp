@@ -404,10 +404,11 @@ TEST_F(StoreInsert, ALinkToTheObjectJustStoredFindsItOnlyWhileItIsThere)
 }
 
 // Objects stored one after another in the transaction are known by their
-// keys, however many there are: a link to any of them is stored; one to a
-// key never stored (another revision of a stored number, another number, a
-// number in other case) is refused; once one of them is removed a link to it
-// is refused while the others are still found, as the plain select answers.
+// keys, however many there are and however many share their number: a link
+// to any of them is stored; one to a key never stored (another revision of a
+// stored number, another number, a number in other case) is refused; once
+// one of them is removed a link to it is refused while the others are still
+// found, as the plain select answers.
 TEST_F(StoreInsert, ManyObjectsStoredInTheTransactionAreFoundByEveryKeyValue)
 {
     ASSERT_EQ(item("C"), RC_OK);
@@ -430,12 +431,16 @@ TEST_F(StoreInsert, ManyObjectsStoredInTheTransactionAreFoundByEveryKeyValue)
             ASSERT_EQ(stored(no, "B"), RC_OK) << no;
         }
     }
+    // And 120 revisions of one number.
+    for (int i = 0; i < 120; ++i)
+        ASSERT_EQ(stored("M", ("R" + std::to_string(i)).c_str()), RC_OK) << i;
     const struct {
         const char *parent, *rev;
         Rc rc;
     } before[] = {{"P7", "A", RC_OK},  {"P7", "B", RC_FAILED},   {"P9", "B", RC_OK},  {"P0", "A", RC_OK},
                   {"P299 ", "A ", RC_OK}, {"Q1", "A", RC_FAILED}, {"p5", "A", RC_FAILED}, {"P5", "A", RC_OK},
-                  {"P150", "B", RC_OK}, {"P150", "C", RC_FAILED}},
+                  {"P150", "B", RC_OK}, {"P150", "C", RC_FAILED}, {"M", "R0", RC_OK}, {"M", "R119", RC_OK},
+                  {"M", "R120", RC_FAILED}, {"M", "R57", RC_OK}},
       after[] = {{"P6", "A", RC_FAILED}, {"P8", "A", RC_OK}, {"P6", "B", RC_OK}, {"R1", "A", RC_OK},
                  {"P3", "B", RC_OK}};
     for (const auto &c : before)
@@ -448,8 +453,8 @@ TEST_F(StoreInsert, ManyObjectsStoredInTheTransactionAreFoundByEveryKeyValue)
     for (const auto &c : after)
         EXPECT_EQ(link(c.parent, c.rev), c.rc) << c.parent << "/" << c.rev;
     EXPECT_EQ(rows("SELECT PARENT_NO, PARENT_REV FROM ST_BOM ORDER BY 1, 2", 2),
-              (std::vector<std::string>{"P0|A", "P150|B", "P299|A", "P3|B", "P5|A", "P6|B", "P7|A", "P8|A", "P9|B",
-                                        "R1|A"}));
+              (std::vector<std::string>{"M|R0", "M|R119", "M|R57", "P0|A", "P150|B", "P299|A", "P3|B", "P5|A",
+                                        "P6|B", "P7|A", "P8|A", "P9|B", "R1|A"}));
     ASSERT_EQ(trans_rollback(), RC_OK);
 }
 
