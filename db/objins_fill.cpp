@@ -116,7 +116,13 @@ struct SystimeFrom {
 }
 
 // Where an element of the record takes its value from.
-enum class Source : unsigned char { None, Counter, Systime, Object, Default };
+// ObjectDate: from the object into a date element (Object otherwise).
+enum class Source : unsigned char { None, Counter, Systime, Object, ObjectDate, Default };
+
+bool from_object(Source s)
+{
+    return s == Source::Object || s == Source::ObjectDate;
+}
 
 struct ElementFill {
     Source source = Source::None;
@@ -170,7 +176,7 @@ struct Fill {
         if (j >= 0 && !store::el_empty(object, j)) {
             rc = MDscSetValueTypeN(record, i, object[j].type, 0, object[j].value);
             filled = rc == RC_OK;
-            how.source = Source::Object;
+            how.source = el.type == KDT_DATE_TYPE ? Source::ObjectDate : Source::Object;
         } else {
             // Room for the longest value of the element's type and length.
             short inherited = 0;
@@ -228,7 +234,7 @@ struct Fill {
             return false;
         fill.names_size += std::strlen(t[i].name) + 1;
         const Source s = fill.elements[i].source;
-        if (s == Source::Object || s == Source::Systime) {
+        if (from_object(s) || s == Source::Systime) {
             std::memset(t[i].value, 0, static_cast<size_t>(mdsc_value_capacity(t[i])));
             ValueSetEmpty(t[i].type, t[i].value);
         }
@@ -345,6 +351,21 @@ void refill_as_handed(const Fill &fill, MDscEl *d)
     return fill.layout ? handed(d) : RC_OK;
 }
 
+// The text FOREVER (as it stands) set into a date element of a copy of the
+// template, which has its value's room: the open end, as the element's
+// conversion of that text gives it, without the text read on the way
+// (the effectivity defaults give it to every revisioned object). False,
+// and nothing set, for anything else.
+bool forever_into_date(MDscEl &el, const MDscEl &from)
+{
+    if (from.type != KDT_STR_TYPE || from.value == nullptr || el.type != KDT_DATE_TYPE || el.value == nullptr ||
+        std::strcmp(static_cast<const char *>(from.value), "FOREVER") != 0)
+        return false;
+    const int32_t forever = KDT_DATE_FOREVER;
+    std::memcpy(el.value, &forever, sizeof forever);
+    return true;
+}
+
 // Fills a record of a known shape: a copy of the template, then what the
 // object gives.
 [[nodiscard]] Rc fill_from(const char *cls, const Fill &fill, MDscEl **record, MDscEl *object)
@@ -359,6 +380,10 @@ void refill_as_handed(const Fill &fill, MDscEl *d)
         switch (how.source) {
         case Source::Object:
             rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
+            break;
+        case Source::ObjectDate:
+            if (!forever_into_date(r[i], object[how.object_el]))
+                rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
             break;
         case Source::Systime:
             rc = set_systime(r, i, object, fill.systime);
@@ -551,7 +576,7 @@ Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertPl
         places->names = ElementNames::of(fill->record.d);
         for (short i = 0; i < static_cast<short>(fill->elements.size()); ++i) {
             const ElementFill &how = fill->elements[static_cast<std::size_t>(i)];
-            if (how.source == Source::Object || how.source == Source::Systime ||
+            if (from_object(how.source) || how.source == Source::Systime ||
                 (how.source == Source::Default && how.write_back) || how.key_text)
                 fill->acting.push_back(i);
         }

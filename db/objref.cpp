@@ -469,6 +469,19 @@ bool answer_value(const MDscEl &el, const MDscEl &ref, std::string *out)
     return false;
 }
 
+// The reference descriptor a group's look-up made (its elements' names,
+// types and lengths, from the metadata) and where the object held each
+// row's attribute then, under plain names. With it a reference to the
+// object stored last by texts that go into that descriptor as they are is
+// recognised without the descriptor lent and filled (stored_last_answers).
+struct RefShape {
+    bool valid = false;
+    std::vector<short> places; // of each row's attribute in the object
+    std::vector<std::string> names;
+    std::vector<short> types;
+    std::vector<short> lengths;
+};
+
 // The class's own reference rows as the catalogue lends them (they stay in
 // place until its metadata is discarded) and the last answer of each of
 // their groups, for the classes stored last.
@@ -479,6 +492,7 @@ struct ClassRefs {
     ClassRefRec *rows = nullptr;
     int16_t count = 0;
     std::vector<GroupAnswer> answers; // by the group's first row
+    std::vector<RefShape> shapes;     // likewise
 };
 
 constexpr std::size_t kKeptClassRefs = 8;
@@ -517,6 +531,7 @@ constexpr std::size_t kKeptClassRefs = 8;
     c.rows = rc == RC_OK ? rows : nullptr;
     c.count = rc == RC_OK ? count : 0;
     c.answers.assign(static_cast<std::size_t>(c.count), GroupAnswer{});
+    c.shapes.assign(static_cast<std::size_t>(c.count), RefShape{});
     *out = &c;
     return rc;
 }
@@ -536,13 +551,88 @@ Rc db_test_ObjID(const char *cls, const ObjectId *id)
 
 namespace {
 
+// Whether the group's reference is the object stored last, told from the
+// object's own values where the group's descriptor would take them as they
+// are: each row's attribute in the place the shape found it, a text that
+// fits the descriptor's text element whole (set_own_type copies it, a blank
+// one made empty, which compares alike). The descriptor's names with those
+// values are what store::known_inserted is then asked, as the look-up asks
+// it of the filled descriptor.
+bool stored_last_answers(const MDscEl *object, const ClassRefRec *group, short size, const char *referenced,
+                         const RefShape &shape)
+{
+    const ProcSettings *st = settings_get();
+    if (!shape.valid || shape.places.size() != static_cast<std::size_t>(size) || st->complex_names_exact != 0 ||
+        st->complex_names_loose != 0 || !store::inserted_noted(referenced))
+        return false;
+    MDscEl key[kMaxGroupRows + 1] = {};
+    for (short i = 0; i < size; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        const short place = shape.places[at];
+        // The object reaches that far.
+        for (short j = 0; j < place; ++j)
+            if (object[j].name == nullptr)
+                return false;
+        const MDscEl &el = object[place];
+        if (el.name == nullptr || std::strcmp(el.name, group[i].ATTR_NAME) != 0 || el.type != KDT_STR_TYPE ||
+            shape.types[at] != KDT_STR_TYPE || el.value == nullptr ||
+            std::strlen(static_cast<const char *>(el.value)) > static_cast<std::size_t>(shape.lengths[at]))
+            return false;
+        key[i].name = const_cast<char *>(shape.names[at].c_str());
+        key[i].type = KDT_STR_TYPE;
+        key[i].length = shape.lengths[at];
+        key[i].value = el.value;
+    }
+    if (!store::known_inserted(referenced, key))
+        return false;
+    // The first element of each name is where it was (as GroupAnswer::holds),
+    // so those values are the ones the look-up takes.
+    for (short i = 0; i < size; ++i)
+        for (short j = 0; j < shape.places[static_cast<std::size_t>(i)]; ++j)
+            if (std::strcmp(object[j].name, group[i].ATTR_NAME) == 0)
+                return false;
+    return true;
+}
+
+// The shape of a group's reference descriptor ref, filled from the object
+// with the attributes at places; left invalid unless every name is plain.
+void note_shape(const MDscEl *ref, const ClassRefRec *group, short size, const short *places, RefShape *out)
+{
+    out->valid = false;
+    const ProcSettings *st = settings_get();
+    if (st->complex_names_exact != 0 || st->complex_names_loose != 0)
+        return;
+    out->places.clear();
+    out->names.clear();
+    out->types.clear();
+    out->lengths.clear();
+    // One element a row, in the rows' order, as the look-up fills them.
+    for (short i = 0; i < size; ++i)
+        if (ref[i].name == nullptr)
+            return;
+    if (ref[size].name != nullptr)
+        return;
+    for (short i = 0; i < size; ++i) {
+        if (places[i] < 0 || !plain_name(group[i].ATTR_NAME) || ref[i].length <= 0)
+            return;
+        out->places.push_back(places[i]);
+        out->names.emplace_back(ref[i].name);
+        out->types.push_back(ref[i].type);
+        out->lengths.push_back(ref[i].length);
+    }
+    out->valid = true;
+}
+
 // The test of one group of reference rows (test_ref_to_other_class). With
 // asked, the group's last answer, which answers again when it holds; with
 // found, where an object found now (other than the one stored last) is kept
-// as the group's answer (found->valid then).
+// as the group's answer (found->valid then). With shape, the group's
+// descriptor as made before, which tells the object stored last; with
+// shape_found, where the descriptor made now is noted (shape_found->valid).
 [[nodiscard]] Rc ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows,
                                     short count, short first, short *last, const GroupAnswer *asked,
-                                    GroupAnswer *found)
+                                    GroupAnswer *found, const RefShape *shape = nullptr,
+                                    RefShape *shape_found = nullptr)
 {
     TraceScope trace("test_ref_to_other_class");
     *last = group_end(rows, count, first);
@@ -574,6 +664,8 @@ namespace {
         return mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls);
     if (asked != nullptr && asked->holds(object, rows + first))
         return RC_OK;
+    if (shape != nullptr && stored_last_answers(object, rows + first, size, row.CLASS_REFERENCE, *shape))
+        return RC_OK;
     const char *names[kMaxGroupRows];
     for (short i = first; i <= *last; ++i)
         names[i - first] = rows[i].ATTR_REFERENCE;
@@ -595,6 +687,9 @@ namespace {
             return rc;
         any_set = true;
     }
+    // Noted once: it comes from the metadata and the class's record layout.
+    if (shape_found != nullptr && (shape == nullptr || !shape->valid))
+        note_shape(ref, rows + first, size, places, shape_found);
     if (!any_set || MDscIfEmpty(ref))
         return RC_OK;
     if (found == nullptr)
@@ -647,16 +742,23 @@ Rc test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
     const int16_t count = refs->count;
     const uint64_t discards = refs->discards;
     static GroupAnswer found;
+    static RefShape shape;
     for (short i = 0; rc == RC_OK && i < count; ++i) {
         short last = i;
         found.valid = false;
-        rc = ref_to_other_class(key, object, flag, rows, count, i, &last, &refs->answers[static_cast<std::size_t>(i)],
-                                &found);
+        shape.valid = false;
+        const std::size_t at = static_cast<std::size_t>(i);
+        rc = ref_to_other_class(key, object, flag, rows, count, i, &last, &refs->answers[at], &found,
+                                &refs->shapes[at], &shape);
         // Kept while the entry is still the class's (a test in between
         // could have given it to another).
-        if (found.valid && refs->discards == discards && refs->rows == rows &&
-            std::strcmp(refs->key, key) == 0 && refs->answers.size() == static_cast<std::size_t>(count))
-            std::swap(refs->answers[static_cast<std::size_t>(i)], found);
+        const bool still = refs->discards == discards && refs->rows == rows && std::strcmp(refs->key, key) == 0 &&
+            refs->answers.size() == static_cast<std::size_t>(count) &&
+            refs->shapes.size() == static_cast<std::size_t>(count);
+        if (found.valid && still)
+            std::swap(refs->answers[at], found);
+        if (shape.valid && still)
+            std::swap(refs->shapes[at], shape);
         if (rc == RC_NOT_FOUND) {
             const ClassRefRec &r = rows[last];
             if (std::strcmp(str_rtrimmed(r.ATTR_NAME).c_str(), "AREA_KEY") == 0) {

@@ -256,35 +256,163 @@ namespace {
 
 // The objects a run of inserts stored (objins_run.h), and outside a run
 // those the pending transaction stored, by their class and each one's first
-// key value, while nothing since could have removed them.
+// key value, while nothing since could have removed them. They lie flat, one
+// after the other, so that noting one allocates nothing once the room has
+// grown: a value's name and text in one character block, the values in one
+// list, an object as the run of its values, found by a table of open
+// addressing by the hash of the class and the first value, only ever
+// emptied whole: each used slot holds the entry noted last of one hash
+// (its number plus one), which links to the one noted before it, so that
+// many objects of one first value (the rows of one parent) make one chain,
+// not a run of slots to pass over.
+struct RunValue {
+    uint32_t name = 0; // in RunInserted::chars
+    uint32_t name_len = 0;
+    uint32_t chars = 0;
+    uint32_t chars_len = 0;
+    bool text = false;
+    int64_t number = 0;
+};
+
+struct RunEntry {
+    uint64_t hash = 0;  // of the class and the first value
+    uint32_t cls = 0;   // in RunInserted::classes
+    uint32_t first = 0; // in RunInserted::values
+    uint32_t count = 0;
+    uint32_t next = 0;  // the entry of the same hash noted before, plus one; 0 for none
+};
+
 struct RunInserted {
     uint64_t removals = 0;
-    std::unordered_multimap<std::string, std::vector<NotedValue>> by_first;
+    std::vector<std::string> classes;
+    std::string chars;
+    std::vector<RunValue> values;
+    std::vector<RunEntry> entries;
+    std::vector<uint32_t> slots; // a power of two long, or empty
+    std::size_t used = 0;        // slots in use (hashes)
+
+    void clear()
+    {
+        classes.clear();
+        chars.clear();
+        values.clear();
+        entries.clear();
+        slots.clear();
+        used = 0;
+    }
+    std::string_view name_of(const RunValue &v) const { return {chars.data() + v.name, v.name_len}; }
+    std::string_view chars_of(const RunValue &v) const { return {chars.data() + v.chars, v.chars_len}; }
 } g_run_inserted;
 
 constexpr std::size_t kMaxRunInserted = 1u << 18;
 constexpr std::size_t kMaxInserted = 4096; // outside a run
 
-void probe_text(const std::string &cls_key, const NotedValue &v, std::string *out)
+// FNV-1a over the class's number, the value's name, its kind and its value.
+uint64_t run_hash(uint32_t cls, std::string_view name, bool text, std::string_view chars, int64_t number)
 {
-    out->assign(cls_key);
-    *out += '\x1e';
-    *out += v.name;
-    *out += v.text ? '\x1f' : '\x1d';
-    *out += v.text ? v.chars : std::to_string(v.number);
+    uint64_t h = 1469598103934665603ull ^ (static_cast<uint64_t>(cls) * 0x9e3779b97f4a7c15ull);
+    const auto add = [&h](const char *p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= static_cast<unsigned char>(p[i]);
+            h *= 1099511628211ull;
+        }
+    };
+    add(name.data(), name.size());
+    if (text) {
+        add("\x1f", 1);
+        add(chars.data(), chars.size());
+    } else {
+        add("\x1d", 1);
+        add(reinterpret_cast<const char *>(&number), sizeof number);
+    }
+    return h;
+}
+
+// The slot of a hash: the one that holds its chain, else the empty one
+// where it would go.
+std::size_t slot_of(const RunInserted &r, uint64_t hash)
+{
+    const std::size_t mask = r.slots.size() - 1;
+    std::size_t at = static_cast<std::size_t>(hash) & mask;
+    while (r.slots[at] != 0 && r.entries[r.slots[at] - 1].hash != hash)
+        at = (at + 1) & mask;
+    return at;
+}
+
+// Puts the entry at the head of its hash's chain.
+void place_entry(RunInserted &r, uint32_t index)
+{
+    RunEntry &e = r.entries[index];
+    const std::size_t at = slot_of(r, e.hash);
+    e.next = r.slots[at];
+    if (r.slots[at] == 0)
+        ++r.used;
+    r.slots[at] = index + 1;
+}
+
+// Room for one more hash with the table at most half full; the chains are
+// made again in the order the entries were noted.
+void grow_slots(RunInserted &r)
+{
+    if ((r.used + 1) * 2 <= r.slots.size())
+        return;
+    r.slots.assign(std::max<std::size_t>(64, r.slots.size() * 2), 0);
+    r.used = 0;
+    for (uint32_t i = 0; i < r.entries.size(); ++i)
+        place_entry(r, i);
+}
+
+// The text appended to the character block, followed by a NUL (a name is
+// then read in place as a C string).
+uint32_t append_chars(RunInserted &r, std::string_view text)
+{
+    const auto at = static_cast<uint32_t>(r.chars.size());
+    r.chars.append(text);
+    r.chars.push_back('\0');
+    return at;
 }
 
 void note_run_inserted(const std::string &cls_key, const std::vector<NotedValue> &values)
 {
-    if (g_run_inserted.removals != esql_removal_count() ||
-        g_run_inserted.by_first.size() >= (insert_run_open() ? kMaxRunInserted : kMaxInserted)) {
-        g_run_inserted.by_first.clear();
+    RunInserted &r = g_run_inserted;
+    if (r.removals != esql_removal_count() || r.entries.size() >= (insert_run_open() ? kMaxRunInserted : kMaxInserted)) {
+        r.clear();
         g_last_present.valid = false;
-        g_run_inserted.removals = esql_removal_count();
+        r.removals = esql_removal_count();
     }
-    std::string k;
-    probe_text(cls_key, values.front(), &k);
-    g_run_inserted.by_first.emplace(std::move(k), values);
+    RunEntry entry;
+    const auto cls = std::find(r.classes.begin(), r.classes.end(), cls_key);
+    entry.cls = static_cast<uint32_t>(cls - r.classes.begin());
+    if (cls == r.classes.end())
+        r.classes.push_back(cls_key);
+    entry.first = static_cast<uint32_t>(r.values.size());
+    entry.count = static_cast<uint32_t>(values.size());
+    for (const NotedValue &v : values) {
+        RunValue flat;
+        flat.name_len = static_cast<uint32_t>(v.name.size());
+        flat.name = append_chars(r, v.name);
+        flat.text = v.text;
+        if (v.text) {
+            flat.chars_len = static_cast<uint32_t>(v.chars.size());
+            flat.chars = append_chars(r, v.chars);
+        } else {
+            flat.number = v.number;
+        }
+        r.values.push_back(flat);
+    }
+    const NotedValue &first = values.front();
+    entry.hash = run_hash(entry.cls, first.name, first.text, first.chars, first.number);
+    grow_slots(r);
+    r.entries.push_back(entry);
+    place_entry(r, static_cast<uint32_t>(r.entries.size() - 1));
+}
+
+// Whether the noted value and the asked one are the same key value.
+bool same_value(const RunInserted &r, const RunValue &n, const NotedValue &q, bool exact_name)
+{
+    const std::string_view name = r.name_of(n);
+    const bool names = name == q.name || (!exact_name && same_name(r.chars.data() + n.name, q.name.c_str()));
+    return names && n.text == q.text && (q.text ? r.chars_of(n) == q.chars : n.number == q.number);
 }
 
 // Whether the run (or the pending transaction) stored an object of cls whose
@@ -292,10 +420,15 @@ void note_run_inserted(const std::string &cls_key, const std::vector<NotedValue>
 // object's first key).
 bool known_run_inserted(const char *cls, const MDscEl *key)
 {
-    if (g_run_inserted.by_first.empty() || g_run_inserted.removals != esql_removal_count())
+    const RunInserted &r = g_run_inserted;
+    if (r.entries.empty() || r.removals != esql_removal_count())
         return false;
-    static std::string cls_key, probe;
+    static std::string cls_key;
     class_key_into(cls, &cls_key);
+    const auto cls_at = std::find(r.classes.begin(), r.classes.end(), cls_key);
+    if (cls_at == r.classes.end())
+        return false;
+    const auto cls_index = static_cast<uint32_t>(cls_at - r.classes.begin());
     static std::vector<NotedValue> asked;
     asked.clear();
     for (short i = 0; key[i].name; ++i) {
@@ -304,15 +437,15 @@ bool known_run_inserted(const char *cls, const MDscEl *key)
             return false;
     }
     for (const NotedValue &a : asked) {
-        probe_text(cls_key, a, &probe);
-        const auto range = g_run_inserted.by_first.equal_range(probe);
-        for (auto it = range.first; it != range.second; ++it) {
-            const std::vector<NotedValue> &have = it->second;
+        const uint64_t h = run_hash(cls_index, a.name, a.text, a.chars, a.number);
+        for (uint32_t n = r.slots[slot_of(r, h)]; n != 0; n = r.entries[n - 1].next) {
+            const RunEntry &e = r.entries[n - 1];
+            // The object's first value is the one asked, name as it stands.
+            if (e.cls != cls_index || !same_value(r, r.values[e.first], a, true))
+                continue;
+            const RunValue *have = r.values.data() + e.first;
             const bool all = std::all_of(asked.begin(), asked.end(), [&](const NotedValue &q) {
-                return std::any_of(have.begin(), have.end(), [&](const NotedValue &n) {
-                    return (n.name == q.name || same_name(n.name.c_str(), q.name.c_str())) && n.text == q.text &&
-                        (q.text ? n.chars == q.chars : n.number == q.number);
-                });
+                return std::any_of(have, have + e.count, [&](const RunValue &n) { return same_value(r, n, q, false); });
             });
             if (all)
                 return true;
@@ -353,6 +486,11 @@ void note_inserted(const std::string &cls_key, const MDscEl *record, const std::
 void note_stored(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys)
 {
     note_inserted(cls_key, record, keys, true);
+}
+
+bool inserted_noted(const char *cls)
+{
+    return g_noted.valid && g_noted.changes == esql_change_count() && is_class_key(cls, g_noted.cls);
 }
 
 bool known_inserted(const char *cls, const MDscEl *key)

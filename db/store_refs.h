@@ -69,6 +69,9 @@ void note_stored(const std::string &cls_key, const MDscEl *record, const std::ve
 // Whether the object of cls that key's values name (every element one of
 // the noted keys, equal as the database compares it) is the one noted.
 [[nodiscard]] bool known_inserted(const char *cls, const MDscEl *key);
+// Whether known_inserted can answer yes for some key of cls at all: an
+// object of cls is noted and nothing has run since.
+[[nodiscard]] bool inserted_noted(const char *cls);
 
 // Objects of a class that a reference check found, by the key's names and
 // values (texts and whole numbers only): while the connection has run

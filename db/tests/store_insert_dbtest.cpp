@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "core/convert.h"
 #include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_cursor.h"
@@ -297,6 +298,50 @@ TEST_F(StoreInsert, ShapesUsedInTurnBeyondTheRecentTemplatesStoreTheirOwnValues)
     EXPECT_EQ(rows("SELECT ITEM_NO, NOTE, DESCR, UNIT FROM ST_ITEM ORDER BY ITEM_NO", 4), want);
 }
 
+// A date attribute given as text is stored as its conversion gives it, by
+// the first object of a shape (filled element by element) and by the next
+// (a copy of the shape's template): the open end, other dates, and texts
+// that are not dates (refused with the same messages).
+TEST_F(StoreInsert, ADateGivenAsTextIsStoredAsItsConversionGivesIt)
+{
+    for (const std::string &row :
+         {std::string("INSERT INTO ZZ_CLASS_CTLG VALUES ('ST_DATED', 'ST_DATED', 0, 0)"),
+          storetest::attr("ST_DATED", "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 1),
+          storetest::attr("ST_DATED", "ITEM_NO", KDT_STR_TYPE, 20, 2, 1),
+          storetest::attr("ST_DATED", "DUE", KDT_DATE_TYPE, 4, 3),
+          std::string("CREATE TABLE ST_DATED (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, "
+                      "ZZ_COUNTER DECIMAL(5,0) NOT NULL, ITEM_NO CHAR(20) NOT NULL, DUE DECIMAL(10,0) NOT NULL)")})
+        ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row << ": " << esql_ca()->sqlerrm;
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    reset_caches();
+    int n = 0;
+    for (const char *text : {"FOREVER", "forever", "FOREVER ", " FOREVER", "FOREVERMORE", "FOREVE", "31/12/2030",
+                             "2030-12-31", "bad", "   "}) {
+        // What the conversion of the text itself gives.
+        int32_t converted = 0;
+        const Rc conversion = FBAS_Conv_Value(text, KDT_STR_TYPE, 0, 6, &converted, KDT_DATE_TYPE, 4, nullptr);
+        codes();
+        std::vector<std::string> got;
+        for (int twice = 0; twice < 2; ++twice) {
+            const std::string no = "D" + std::to_string(++n);
+            MDscOwner o(strings({{"ITEM_NO", no}, {"DUE", text}}));
+            const Rc rc = insert("ST_DATED", o.d, 1);
+            const std::vector<std::string> stored = rows("SELECT DUE FROM ST_DATED WHERE ITEM_NO = '" + no + "'", 1);
+            got.push_back(std::to_string(static_cast<int>(rc)) + " " + testing::PrintToString(stored) + " " +
+                          testing::PrintToString(codes()));
+            if (conversion == RC_OK) {
+                EXPECT_EQ(rc, RC_OK) << text;
+                EXPECT_EQ(stored, std::vector<std::string>{std::to_string(converted)}) << text;
+            } else {
+                EXPECT_EQ(rc, RC_FAILED) << text;
+                EXPECT_TRUE(stored.empty()) << text;
+            }
+        }
+        EXPECT_EQ(got[0], got[1]) << text;
+    }
+}
+
 TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)
 {
     ASSERT_EQ(item("D1"), RC_OK);
@@ -356,6 +401,102 @@ TEST_F(StoreInsert, ALinkToTheObjectJustStoredFindsItOnlyWhileItIsThere)
     removed("P9");
     refused("P9");
     EXPECT_EQ(rows("SELECT PARENT_NO FROM ST_BOM ORDER BY 1", 1), (std::vector<std::string>{"P1", "P7"}));
+}
+
+// Objects stored one after another in the transaction are known by their
+// keys, however many there are and however many share their number: a link
+// to any of them is stored; one to a key never stored (another revision of a
+// stored number, another number, a number in other case) is refused; once
+// one of them is removed a link to it is refused while the others are still
+// found, as the plain select answers.
+TEST_F(StoreInsert, ManyObjectsStoredInTheTransactionAreFoundByEveryKeyValue)
+{
+    ASSERT_EQ(item("C"), RC_OK);
+    const auto stored = [&](const std::string &no, const char *rev) {
+        MDscOwner o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
+        return insert("ST_ITEM", o.d, 2);
+    };
+    const auto link = [&](const std::string &parent, const char *rev) {
+        MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", rev}, {"CHILD_NO", "C"}, {"CHILD_REV", "A"}}));
+        return insert("ST_BOM", o.d, 2);
+    };
+    const auto run = [](const std::string &sql) {
+        ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << sql << ": " << esql_ca()->sqlerrm;
+    };
+    // Revision B of every third number as well.
+    for (int i = 0; i < 300; ++i) {
+        const std::string no = "P" + std::to_string(i);
+        ASSERT_EQ(stored(no, "A"), RC_OK) << no;
+        if (i % 3 == 0) {
+            ASSERT_EQ(stored(no, "B"), RC_OK) << no;
+        }
+    }
+    // And 120 revisions of one number.
+    for (int i = 0; i < 120; ++i)
+        ASSERT_EQ(stored("M", ("R" + std::to_string(i)).c_str()), RC_OK) << i;
+    const struct {
+        const char *parent, *rev;
+        Rc rc;
+    } before[] = {{"P7", "A", RC_OK},  {"P7", "B", RC_FAILED},   {"P9", "B", RC_OK},  {"P0", "A", RC_OK},
+                  {"P299 ", "A ", RC_OK}, {"Q1", "A", RC_FAILED}, {"p5", "A", RC_FAILED}, {"P5", "A", RC_OK},
+                  {"P150", "B", RC_OK}, {"P150", "C", RC_FAILED}, {"M", "R0", RC_OK}, {"M", "R119", RC_OK},
+                  {"M", "R120", RC_FAILED}, {"M", "R57", RC_OK}},
+      after[] = {{"P6", "A", RC_FAILED}, {"P8", "A", RC_OK}, {"P6", "B", RC_OK}, {"R1", "A", RC_OK},
+                 {"P3", "B", RC_OK}};
+    for (const auto &c : before)
+        EXPECT_EQ(link(c.parent, c.rev), c.rc) << c.parent << "/" << c.rev;
+    // P6/A removed; R1 stored after the removal.
+    run("DELETE FROM ST_ITEM WHERE ITEM_NO = 'P6' AND REV = 'A'");
+    run("DELETE FROM ST_ITEM_IX WHERE ITEM_NO = 'P6' AND REV = 'A'");
+    ASSERT_EQ(stored("R1", "A"), RC_OK);
+    ASSERT_EQ(stored("R2", "A"), RC_OK);
+    for (const auto &c : after)
+        EXPECT_EQ(link(c.parent, c.rev), c.rc) << c.parent << "/" << c.rev;
+    EXPECT_EQ(rows("SELECT PARENT_NO, PARENT_REV FROM ST_BOM ORDER BY 1, 2", 2),
+              (std::vector<std::string>{"M|R0", "M|R119", "M|R57", "P0|A", "P150|B", "P299|A", "P3|B", "P5|A",
+                                        "P6|B", "P7|A", "P8|A", "P9|B", "R1|A"}));
+    ASSERT_EQ(trans_rollback(), RC_OK);
+}
+
+// A link stored just after its parent finds the parent as the object stored
+// last only by the values a look-up would ask for: the same key (trailing
+// blanks aside) is found; another revision, a key in other case, another
+// number or a parent whose key was changed since is looked for, and refused
+// as the plain select answers.
+TEST_F(StoreInsert, ALinkStoredAfterItsParentFindsItByTheValuesLookedUpOnly)
+{
+    ASSERT_EQ(item("C"), RC_OK);
+    const auto stored = [&](const char *no) {
+        MDscOwner o(strings({{"ITEM_NO", no}, {"REV", "A"}, {"NOTE", "n"}}));
+        return insert("ST_ITEM", o.d, 2);
+    };
+    const auto link = [&](const char *parent, const char *rev) {
+        MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", rev}, {"CHILD_NO", "C"}, {"CHILD_REV", "A"}}));
+        return insert("ST_BOM", o.d, 2);
+    };
+    const auto run = [](const std::string &sql) {
+        ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << sql << ": " << esql_ca()->sqlerrm;
+    };
+    const struct {
+        const char *stored, *parent, *rev;
+        bool renamed; // the stored item's key changed before the link
+        Rc rc;
+    } cases[] = {
+        {"P1", "P1", "A", false, RC_OK},    {"P2", "P2", "B", false, RC_FAILED}, {"P3", "P3  ", "A ", false, RC_OK},
+        {"P4", "p4", "A", false, RC_FAILED}, {"P5", "P5", "A", true, RC_FAILED}, {"P6", "P6", "A", false, RC_OK},
+        {"P7", "P2", "A", false, RC_OK},    {"P8", "Q8", "A", false, RC_FAILED}, {"P9", "P9", "A", false, RC_OK},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(stored(c.stored), RC_OK) << c.stored;
+        if (c.renamed) {
+            for (const char *table : {"ST_ITEM", "ST_ITEM_IX"})
+                run(std::string("UPDATE ") + table + " SET ITEM_NO = 'Z' WHERE ITEM_NO = '" + c.stored + "'");
+        }
+        EXPECT_EQ(link(c.parent, c.rev), c.rc) << c.stored << ": " << c.parent << "/" << c.rev;
+    }
+    EXPECT_EQ(rows("SELECT PARENT_NO, PARENT_REV FROM ST_BOM ORDER BY 1, 2", 2),
+              (std::vector<std::string>{"P1|A", "P2|A", "P3|A", "P6|A", "P9|A"}));
+    ASSERT_EQ(trans_rollback(), RC_OK);
 }
 
 TEST_F(StoreInsert, AReferenceFoundBeforeIsTrustedOnlyUntilSomethingMayHaveRemovedIt)
