@@ -65,6 +65,13 @@ Rc ArraySelectAppend(const char *text, const QueryDescrEl *values, short open_mo
         capacity = max_rows;
     if (capacity < max_rows && growth <= 0)
         max_rows = capacity;
+    // A fetched row laid out as the Array's fields (the Array's own layout,
+    // by order, no key to test) goes in as one block: the fetch writes each
+    // value whole within its room, texts fitted to it, so the copy value by
+    // value would write the same fields.
+    int32_t block_size = 0;
+    const char *block =
+        r == RC_OK && by_order && row_key == nullptr ? ArrayFieldsBlock(array, row, &block_size) : nullptr;
     int32_t fetched = 0;
     if (r == RC_OK) {
         for (;;) {
@@ -81,7 +88,7 @@ Rc ArraySelectAppend(const char *text, const QueryDescrEl *values, short open_mo
                 if (r != RC_OK)
                     break;
             }
-            r = ArrayAddRow(array, row, by_order);
+            r = block ? ArrayAddRowFields(array, block, block_size) : ArrayAddRow(array, row, by_order);
             if (r != RC_OK)
                 break;
         }

@@ -276,11 +276,11 @@ namespace {
 // The search below current for start (see link_recurs); the condition of
 // each step is the mold's descriptor of start's layout, given back as new
 // (a mold serves one layout: every start searched with it has the same).
+// target and current_key: store_values_key of start and of current.
 [[nodiscard]] Rc recurs_with(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current,
-                             MDscMold &cond_mold)
+                             MDscMold &cond_mold, const std::string &target, std::string current_key)
 {
-    const std::string target = store_values_key(start);
-    std::set<std::string> visited{store_values_key(current)};
+    std::set<std::string> visited{std::move(current_key)};
     // Depth first with an explicit stack of lower-end rows still to search,
     // the first of them current itself (read, never changed).
     std::vector<MDscEl *> stack;
@@ -337,15 +337,18 @@ Rc link_recurs(const char *link_cls, const char *table, const MDscEl *start, con
 {
     TraceScope trace("link_recurs");
     MDscMold cond;
-    return recurs_with(link_cls, table, start, current, cond);
+    return recurs_with(link_cls, table, start, current, cond, store_values_key(start), store_values_key(current));
 }
 
 namespace {
 
 // The two ends in the search's order narrowed to the target attributes they
 // share (by-identity pairs expand to two positions, which match the side
-// descriptors' X and DB_X); the ends' values go with them.
-[[nodiscard]] Rc search_sides(const char *link_cls, MDscEl **upper, MDscEl **lower)
+// descriptors' X and DB_X); the ends' values go with them. The positions
+// the narrowed ends' elements had in the ends go to up_from and low_from
+// when asked for.
+[[nodiscard]] Rc search_sides(const char *link_cls, MDscEl **upper, MDscEl **lower,
+                              std::vector<short> *up_from = nullptr, std::vector<short> *low_from = nullptr)
 {
     MDscOwner ut, lt;
     Rc rc = create_MDsc_via_ref(link_cls, &ut.d, *upper);
@@ -377,6 +380,10 @@ namespace {
     MDscFree(*lower, 1);
     *upper = nu;
     *lower = nl;
+    if (up_from)
+        *up_from = std::move(up);
+    if (low_from)
+        *low_from = std::move(low);
     return RC_OK;
 }
 
@@ -385,10 +392,11 @@ namespace {
 [[nodiscard]] Rc search_from(const char *link_cls, const char *table, const MDscEl *upper, const MDscEl *lower,
                              MDscMold &cond)
 {
-    if (store_values_key(upper) == store_values_key(lower))
+    std::string upper_key = store_values_key(upper), lower_key = store_values_key(lower);
+    if (upper_key == lower_key)
         return link_loop(link_cls);
     TraceScope trace("link_recurs");
-    Rc rc = recurs_with(link_cls, table, upper, lower, cond);
+    Rc rc = recurs_with(link_cls, table, upper, lower, cond, upper_key, std::move(lower_key));
     if (rc == RC_OK)
         store::link_memo_tested(table, upper, lower);
     return rc;
@@ -406,6 +414,9 @@ struct LoopShape {
     struct Narrowed {
         bool built = false;
         MDscOwner upper, lower;
+        // Where each narrowed end's elements stand in the end it was narrowed
+        // from (the same names: its values are taken from there by position).
+        std::vector<short> upper_from, lower_from;
         MDscMold upper_work, lower_work; // a link's narrowed ends
         MDscMold cond_work;              // a step's condition in the search below them
     } narrowed[2];
@@ -415,6 +426,12 @@ struct LoopShape {
 struct LoopShapes {
     unsigned long generation = 0;
     std::unordered_map<std::string, LoopShape> by_key;
+    // The shape found last and what it was asked for by (the class name as
+    // given, the identifier and its index table): a run of links of one
+    // class finds it again without making its key.
+    LoopShape *last = nullptr;
+    std::string last_cls, last_table;
+    long last_id = 0;
 } g_loop_shapes;
 
 // A descriptor of the template's layout with its own values block.
@@ -429,17 +446,29 @@ struct LoopShapes {
     *out = nullptr;
     if (g_loop_shapes.generation != fsql_description_generation()) {
         g_loop_shapes.by_key.clear();
+        g_loop_shapes.last = nullptr;
         g_loop_shapes.generation = fsql_description_generation();
     }
+    if (g_loop_shapes.last && g_loop_shapes.last_id == static_cast<long>(ident->IDENTIFIER_ID) &&
+        g_loop_shapes.last_cls == link_cls && g_loop_shapes.last_table == ident->INDEX_TABLE) {
+        *out = g_loop_shapes.last;
+        return RC_OK;
+    }
+    const auto found = [&](LoopShape *shape) {
+        g_loop_shapes.last = shape;
+        g_loop_shapes.last_cls = link_cls;
+        g_loop_shapes.last_table = ident->INDEX_TABLE;
+        g_loop_shapes.last_id = static_cast<long>(ident->IDENTIFIER_ID);
+        *out = shape;
+        return RC_OK;
+    };
     std::string key = store::class_key(link_cls);
     key += '\x1f';
     key += std::to_string(ident->IDENTIFIER_ID);
     key += '\x1f';
     key += ident->INDEX_TABLE;
-    if (const auto it = g_loop_shapes.by_key.find(key); it != g_loop_shapes.by_key.end()) {
-        *out = &it->second;
-        return RC_OK;
-    }
+    if (const auto it = g_loop_shapes.by_key.find(key); it != g_loop_shapes.by_key.end())
+        return found(&it->second);
     LoopShape shape;
     shape.table = store::trimmed(ident->INDEX_TABLE);
     if (shape.table.empty())
@@ -457,8 +486,7 @@ struct LoopShapes {
         rc = layout_of(c.d, shape.second);
     if (rc != RC_OK)
         return rc;
-    *out = &g_loop_shapes.by_key.emplace(std::move(key), std::move(shape)).first->second;
-    return RC_OK;
+    return found(&g_loop_shapes.by_key.emplace(std::move(key), std::move(shape)).first->second);
 }
 
 // The narrowed ends of the shape for the direction (0 or 1), built on first
@@ -474,10 +502,13 @@ struct LoopShapes {
     Rc rc = layout_of(direction == 0 ? shape.first.d : shape.second.d, u);
     if (rc == RC_OK)
         rc = layout_of(direction == 0 ? shape.second.d : shape.first.d, l);
+    std::vector<short> up_from, low_from;
     if (rc == RC_OK)
-        rc = search_sides(link_cls, &u.d, &l.d);
+        rc = search_sides(link_cls, &u.d, &l.d, &up_from, &low_from);
     if (rc != RC_OK)
         return rc;
+    n.upper_from = std::move(up_from);
+    n.lower_from = std::move(low_from);
     n.upper = std::move(u);
     n.lower = std::move(l);
     n.built = true;
@@ -558,7 +589,8 @@ Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *o
     }
     const LoopShape::Narrowed *n = nullptr;
     rc = narrowed_ends(link_cls, *shape, direction, &n);
-    // The narrowed ends take their values from the ends, as when narrowed.
+    // The narrowed ends take their values from the ends, as when narrowed:
+    // each element from the one of the same name, at the position it had.
     MDscMold::Use use_u, use_l;
     if (rc == RC_OK) {
         LoopShape::Narrowed &kept = shape->narrowed[direction];
@@ -568,9 +600,11 @@ Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *o
     }
     MDscEl *const u = use_u.get(), *const l = use_l.get();
     if (rc == RC_OK)
-        rc = MDscCopyValues(u, direction == 0 ? p : c, 0);
+        rc = MDscCopyValuesBySrcPos(u, direction == 0 ? p : c, 0, n->upper_from.data(),
+                                    static_cast<short>(n->upper_from.size()));
     if (rc == RC_OK)
-        rc = MDscCopyValues(l, direction == 0 ? c : p, 0);
+        rc = MDscCopyValuesBySrcPos(l, direction == 0 ? c : p, 0, n->lower_from.data(),
+                                    static_cast<short>(n->lower_from.size()));
     if (rc != RC_OK)
         return rc;
     return search_from(link_cls, shape->table.c_str(), u, l, shape->narrowed[direction].cond_work);

@@ -9,6 +9,11 @@
 #include "db/fsql_arraysel.h"
 #include "db/fsql_mdsc.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace {
 
 class FsqlMdsc : public FsqlDbTest {
@@ -178,6 +183,85 @@ TEST_F(FsqlMdsc, ArraySelectGrowsAndShrinks)
     EXPECT_EQ(empty->row_count, 0);
     EXPECT_STREQ(ArrayGetMDsc(empty)[0].name, "CODE");
     ArrayFree(empty, 1);
+}
+
+// The rows an ArraySelect holds are the rows the plain fetch gives, value for
+// value, for every kind of column: texts of every width (full, multi-byte cut
+// at the width, blank, empty, null), varying texts, numbers, dates and times,
+// nulls. Both into a new Array and into one that holds rows already.
+TEST_F(FsqlMdsc, ArraySelectRowsEqualThePlainFetch)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE TY (K SMALLINT NOT NULL, C1 CHAR(1), C5 CHAR(5), C38 CHAR(38), "
+                                    "V VARCHAR(20), N INT, D DECIMAL(8,0), Q DECIMAL(5,0), R FLOAT, "
+                                    "AT DATETIME YEAR TO SECOND)",
+                                    nullptr),
+              RC_OK);
+    const std::string full(38, 'x');
+    const std::vector<std::string> values = {
+        "1, 'a', 'abcde', '" + full + "', 'varying text', 2147483647, 20000101, 12345, 1.5, '2024-02-29 23:59:58'",
+        "2, ' ', '  ', ' ab', '', -2147483647, 0, -32767, -0.25, NULL",
+        "3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "4, 'z', '\xc3\xa4\xc3\xb6\xc3\xbc', 'trailing  ', '  lead', 0, 99991231, 0, 0, '2000-01-01 00:00:00'",
+        "5, '', '', '', ' ', 7, 99999999, 1, 1e300, '1999-12-31 12:00:00'"};
+    for (const std::string &v : values)
+        ASSERT_EQ(FSQL_exec_immediately(("INSERT INTO TY VALUES (" + v + ")").c_str(), nullptr), RC_OK) << v;
+    const char *text = "SELECT * FROM TY ORDER BY K";
+
+    // The plain fetch: each row into a descriptor of the select's layout.
+    MDscEl *layout = nullptr;
+    ASSERT_EQ(MDscCreateSelect(&layout, 0, 0, nullptr, text), RC_OK);
+    MDscEl *row = nullptr;
+    ASSERT_EQ(MDscCreateMDsc(&row, 0, 1, nullptr, layout), RC_OK);
+    SelListEl *sel = nullptr;
+    ASSERT_EQ(create_dyn_sel_list(layout, &sel), RC_OK);
+    SqlCursor *c = nullptr;
+    ASSERT_EQ(open_cursor_base(text, sel, nullptr, 17, &c, OPEN_READONLY, 1), RC_OK);
+    const short n = MDscCount(layout);
+    // Each value as the bytes a reader of its type sees.
+    const auto seen = [](const MDscEl &e, const void *value) {
+        const char *v = static_cast<const char *>(value);
+        if (e.type == KDT_VARCHAR_TYPE) {
+            int16_t len = 0;
+            std::memcpy(&len, v, 2);
+            return std::to_string(len) + ":" + std::string(v + 2, static_cast<size_t>(len));
+        }
+        if (type_is_text(e.type))
+            return std::string(v);
+        return std::string(v, static_cast<size_t>(e.length));
+    };
+    std::vector<std::vector<std::string>> plain;
+    while (exec_fetch(row[0].value, 0, c) == RC_OK) {
+        std::vector<std::string> r;
+        for (short i = 0; i < n; ++i)
+            r.push_back(seen(row[i], row[i].value));
+        plain.push_back(r);
+    }
+    close_cursor(&c);
+    std::free(sel);
+    MDscFree(row, 1);
+    ASSERT_EQ(plain.size(), values.size());
+    // The widths are the columns': the full text, the multi-byte one cut at
+    // a character's start and blank-padded.
+    EXPECT_EQ(plain[0][3], full);
+    EXPECT_EQ(plain[3][2], "\xc3\xa4\xc3\xb6 ");
+
+    const auto check = [&](Array *a, const char *what) {
+        ASSERT_EQ(a->row_count, static_cast<int32_t>(plain.size())) << what;
+        const MDscEl *d = ArrayGetMDsc(a);
+        ASSERT_EQ(MDscCount(d), n) << what;
+        for (int32_t r = 0; r < a->row_count; ++r)
+            for (short i = 0; i < n; ++i)
+                EXPECT_EQ(seen(d[i], ArrayGetValue(a, r, i)), plain[static_cast<size_t>(r)][static_cast<size_t>(i)])
+                    << what << " row " << r << " column " << d[i].name;
+    };
+    Array *a = nullptr;
+    ASSERT_EQ(ArraySelect(text, nullptr, OPEN_READONLY, &a, 0, 4, 1, nullptr, 0), RC_OK);
+    check(a, "new Array");
+    // Again into the same Array, whose rows are replaced.
+    ASSERT_EQ(ArraySelect(text, nullptr, OPEN_READONLY, &a, 0, 4, 1, nullptr, 0), RC_OK);
+    check(a, "Array selected again");
+    ArrayFree(a, 1);
+    MDscFree(layout, 1);
 }
 
 } // namespace

@@ -84,6 +84,34 @@ TEST_F(StoreLinks, LinksThatWouldCloseALoopAreRefused)
     EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "A|C", "B|A", "B|C", "C|D"}));
 }
 
+// Tests of two link classes in turn each take their own class's ends: the
+// second class (its identifier taken as a hierarchical one here, by
+// identity) is never tested with the first's, and back again.
+TEST_F(StoreLinks, TestsOfTwoLinkClassesInTurnTakeEachItsOwnEnds)
+{
+    ASSERT_EQ(add_link("A", "B"), RC_OK);
+    ASSERT_EQ(add_link("B", "C"), RC_OK);
+    codes();
+    IdentRec *bom = nullptr, *rel = nullptr;
+    ASSERT_EQ(get_ident(802, &bom), RC_OK);
+    ASSERT_EQ(get_ident(803, &rel), RC_OK);
+    IdentRec rel_hier = *rel;
+    rel_hier.LINK_TYPE = LINK_TYPE_HIERARCHICAL;
+    MDscOwner c_to_a(strings({{"PARENT_NO", "C"}, {"PARENT_REV", "A"}, {"CHILD_NO", "A"}, {"CHILD_REV", "A"}}));
+    MDscOwner a_to_d(strings({{"PARENT_NO", "A"}, {"PARENT_REV", "A"}, {"CHILD_NO", "D"}, {"CHILD_REV", "A"}}));
+    MDscOwner a_b, a_a;
+    relation_ids(a_b, item_id("A"), item_id("B"));
+    relation_ids(a_a, item_id("A"), item_id("A"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(test_hierarhical("ST_BOM", bom, c_to_a.d), RC_FAILED) << round;
+        EXPECT_EQ(test_hierarhical("ST_REL", &rel_hier, a_b.d), RC_OK) << round;
+        EXPECT_EQ(test_hierarhical("ST_BOM", bom, a_to_d.d), RC_OK) << round;
+        EXPECT_EQ(test_hierarhical("ST_REL", &rel_hier, a_a.d), RC_FAILED) << round;
+        EXPECT_EQ(test_hierarhical("ST_REL", &rel_hier, a_b.d), RC_OK) << round;
+    }
+    codes();
+}
+
 // Link after link the ends start empty, as a link's own ends would: a
 // value one link leaves out is not the one the link before it gave, in
 // either order and in both directions of the search.
