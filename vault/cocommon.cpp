@@ -2,9 +2,13 @@
 #include "vault/cocommon.h"
 
 #include <map>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/mdsc_edit.h"
+#include "core/rescache.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/mess.h"
@@ -80,16 +84,68 @@ Rc ident_of(const char *cls, const MDscEl *object, MDscOwner &key)
     return MDscCopyValues(key.d, object, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-bool holds_ident(const char *cls, const MDscEl *object)
+namespace {
+
+// The element names of a class's main identifier as MDscCreateIdentObj makes
+// them, by the class name as asked. Kept while no metadata entry was
+// discarded (RsrcDiscardCount; the catalogue's own buffers go only with a
+// discard of all). A class whose identifier could not be made is not kept,
+// so that the next call asks (and reports) again.
+struct IdentNames {
+    uint64_t discards_at = 0;
+    std::vector<std::string> names;
+};
+
+std::map<std::string, IdentNames> &kept_ident_names()
 {
+    static std::map<std::string, IdentNames> kept;
+    return kept;
+}
+
+[[nodiscard]] bool read_ident_names(const char *cls, std::vector<std::string> &names)
+{
+    names.clear();
     MDscOwner key;
     void *block = nullptr;
     if (MDscCreateIdentObj(key.out(), 0, 0, &block, cls, 0) != RC_OK)
         return false;
     for (short i = 0; key.d[i].name; ++i)
-        if (!has(object, key.d[i].name))
+        names.emplace_back(key.d[i].name);
+    return true;
+}
+
+bool holds_all(const std::vector<std::string> &names, const MDscEl *object)
+{
+    for (const std::string &name : names)
+        if (!has(object, name.c_str()))
             return false;
     return true;
+}
+
+} // namespace
+
+bool holds_ident(const char *cls, const MDscEl *object)
+{
+    std::vector<std::string> names;
+    if (cls == nullptr)
+        return read_ident_names(cls, names) && holds_all(names, object);
+    std::map<std::string, IdentNames> &kept = kept_ident_names();
+    const uint64_t discards = RsrcDiscardCount();
+    if (const auto it = kept.find(cls); it != kept.end()) {
+        if (it->second.discards_at == discards)
+            return holds_all(it->second.names, object);
+        kept.erase(it);
+    }
+    if (!read_ident_names(cls, names))
+        return false;
+    // Kept only when the read itself discarded nothing it may have used.
+    if (RsrcDiscardCount() == discards) {
+        if (kept.size() >= 256)
+            kept.clear();
+        const IdentNames &held = kept.insert_or_assign(cls, IdentNames{discards, std::move(names)}).first->second;
+        return holds_all(held.names, object);
+    }
+    return holds_all(names, object);
 }
 
 bool row_selected(Array *a, int32_t i)

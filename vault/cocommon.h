@@ -60,7 +60,8 @@ Rc set_text(MDscEl *d, const char *name, const char *value);
 // The main identifier of cls filled from object by name; a missing key
 // attribute reports S-0259-COMM-IDENT_IS_ABSENT (area "Method CHECK").
 Rc ident_of(const char *cls, const MDscEl *object, MDscOwner &key);
-// Whether object holds every attribute of the main identifier of cls.
+// Whether object holds every attribute of the main identifier of cls (its
+// names kept by class while no metadata entry is discarded).
 bool holds_ident(const char *cls, const MDscEl *object);
 // Whether the main identifier of cls holds REVISION.
 bool has_revision_ident(const char *cls);

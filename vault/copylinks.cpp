@@ -242,31 +242,28 @@ struct OldLinks {
     }
 };
 
-// The links the new revision holds already and those to copy, counted by one select. False when
-// the select fails or the new revision holds links already.
+// The links the new revision holds already and those to copy, counted by one select: the new
+// revision's by a scalar subquery, the old ones with the range of their identities by the
+// aggregates over their rows alone (each select finds its rows by one condition, no OR, and no
+// row is tested twice). False when the select fails or the new revision holds links already.
 bool count_links(LinkBinds &b, const MDscEl *partial, const MDscEl *fresh, OldLinks &old)
 {
-    std::string text = "SELECT COALESCE(SUM(CASE WHEN ";
+    std::string text = "SELECT (SELECT COUNT(*) FROM ";
+    text += b.cls;
+    text += " WHERE ";
     text += b.condition(fresh);
-    text += " THEN 1 ELSE 0 END), 0), COALESCE(SUM(CASE WHEN ";
-    text += b.condition(partial);
-    text += " THEN 1 ELSE 0 END), 0)";
-    for (const char *range : {"MIN(CASE WHEN ", "MAX(CASE WHEN "})
+    text += "), COUNT(*)";
+    for (const char *range : {"MIN(", "MAX("})
         for (const char *column : {"ZZ_ID", "DB_ZZ_ID"}) {
             text += ", COALESCE(";
             text += range;
-            text += b.condition(partial);
-            text += " THEN ";
             text += column;
-            text += " END), 0)";
+            text += "), 0)";
         }
     text += " FROM ";
     text += b.cls;
-    text += " WHERE (";
-    text += b.condition(fresh);
-    text += ") OR (";
+    text += " WHERE ";
     text += b.condition(partial);
-    text += ")";
     b.values.push_back(QueryDescrEl{});
     constexpr int kColumns = 6;
     SelListEl sel[kColumns + 1] = {};

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "core/convert.h"
+#include "core/mdsc_edit.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
+#include "meta/catalogue/catalogue.h"
 #include "vault/cocommon.h"
 #include "vault/linktargets.h"
 #include "vault/relateddocs.h"
@@ -585,6 +587,55 @@ TEST_F(CopyLinkSetup, ACopyModeChangedBetweenTwoRunsIsTakenByTheSecond)
     EXPECT_EQ(query("SELECT ITEM_KEY, ITEM_REVISION, DOC_KEY, DOC_REVISION FROM ITEM_DOC WHERE ITEM_KEY = 'J' ORDER "
                     "BY ITEM_REVISION, DOC_REVISION"),
               (std::vector<std::string>{"J|A|A|A", "J|B|A|B"}));
+}
+
+} // namespace
+
+namespace {
+
+// A record of the given attributes, each a text.
+MDscOwner record_of(std::initializer_list<const char *> names)
+{
+    MDscOwner d;
+    for (const char *n : names)
+        EXPECT_EQ(MDscAddEl(d.out(), 1, n, KDT_STR_TYPE, 32, 0, "K"), RC_OK);
+    return d;
+}
+
+// Whether a record holds the class's main identifier follows the class
+// metadata: the same answer as long as the metadata stands, a new one after
+// the identifier's keys changed and the metadata was discarded, each class
+// apart; a class without an identifier is never held.
+TEST_F(CopyLinks, TheIdentifierCheckFollowsTheClassMetadata)
+{
+    const MDscOwner both = record_of({"ITEM_KEY", "REVISION"}), key_only = record_of({"ITEM_KEY"});
+    const MDscOwner doc = record_of({"DOC_KEY", "REVISION"});
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(co::holds_ident("ITEM", both.d));
+        EXPECT_FALSE(co::holds_ident("ITEM", key_only.d));
+        EXPECT_TRUE(co::holds_ident("DOC", doc.d));
+        EXPECT_FALSE(co::holds_ident("DOC", both.d));
+        EXPECT_FALSE(co::holds_ident("NO_SUCH_CLASS", both.d));
+    }
+    // Each as IDENTIFIER_ID|SEQU_NO.
+    const std::vector<std::string> keys =
+        query("SELECT K.IDENTIFIER_ID, K.SEQU_NO FROM ZZ_KEYS_IN_ID K, ZZ_IDENTIFIERS I WHERE K.IDENTIFIER_ID = "
+              "I.IDENTIFIER_ID AND I.CLASS_ID = 'ITEM' AND K.ATTR_NAME = 'REVISION'");
+    ASSERT_FALSE(keys.empty());
+    for (const std::string &k : keys)
+        exec("DELETE FROM ZZ_KEYS_IN_ID WHERE ATTR_NAME = 'REVISION' AND IDENTIFIER_ID = " + k.substr(0, k.find('|')));
+    EXPECT_FALSE(co::holds_ident("ITEM", key_only.d)); // the catalogue's buffers stand
+    free_buffers();
+    EXPECT_TRUE(co::holds_ident("ITEM", key_only.d));
+    EXPECT_TRUE(co::holds_ident("ITEM", both.d));
+    EXPECT_TRUE(co::holds_ident("DOC", doc.d));
+    EXPECT_FALSE(co::holds_ident("DOC", key_only.d));
+    for (const std::string &k : keys)
+        exec("INSERT INTO ZZ_KEYS_IN_ID VALUES (" + k.substr(0, k.find('|')) + ", " + k.substr(k.find('|') + 1) +
+             ", 'REVISION')");
+    free_buffers();
+    EXPECT_FALSE(co::holds_ident("ITEM", key_only.d));
+    EXPECT_TRUE(co::holds_ident("ITEM", both.d));
 }
 
 } // namespace
