@@ -38,6 +38,19 @@ std::ostream &operator<<(std::ostream &os, const Node &n)
     return os << n.child << "@" << n.level;
 }
 
+// The whole content of a file (empty when it cannot be read).
+std::string file_bytes(const std::string &path)
+{
+    std::string out;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        char b[4096];
+        for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;)
+            out.append(b, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
 class TreeFileDb : public TreeDbTest {
 protected:
     // The explosion query of the part list below one parent item.
@@ -173,16 +186,6 @@ TEST_F(TreeFileDb, DepthLimitsGiveThePreOrderRecordsAndLevels)
 // byte for byte the file a fresh path gets.
 TEST_F(TreeFileDb, ATreeFileWrittenOverAnEarlierOneHoldsTheNewTreeOnly)
 {
-    auto bytes = [](const std::string &path) {
-        std::string out;
-        if (FILE *f = std::fopen(path.c_str(), "rb")) {
-            char b[4096];
-            for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;)
-                out.append(b, n);
-            std::fclose(f);
-        }
-        return out;
-    };
     auto build = [&](const std::string &path, short limit) {
         Markers m("A");
         auto s = sel();
@@ -195,14 +198,14 @@ TEST_F(TreeFileDb, ATreeFileWrittenOverAnEarlierOneHoldsTheNewTreeOnly)
     const std::string fresh_full = temp_file(), fresh_short = temp_file(), reused = temp_file();
     const int32_t size = build(fresh_full, 0);
     build(fresh_short, 2);
-    ASSERT_EQ(bytes(fresh_full).size(), 6u * static_cast<size_t>(size));
-    ASSERT_EQ(bytes(fresh_short).size(), 3u * static_cast<size_t>(size));
+    ASSERT_EQ(file_bytes(fresh_full).size(), 6u * static_cast<size_t>(size));
+    ASSERT_EQ(file_bytes(fresh_short).size(), 3u * static_cast<size_t>(size));
     build(reused, 0);
-    EXPECT_EQ(bytes(reused), bytes(fresh_full));
+    EXPECT_EQ(file_bytes(reused), file_bytes(fresh_full));
     build(reused, 2);
-    EXPECT_EQ(bytes(reused), bytes(fresh_short));
+    EXPECT_EQ(file_bytes(reused), file_bytes(fresh_short));
     build(reused, 0);
-    EXPECT_EQ(bytes(reused), bytes(fresh_full));
+    EXPECT_EQ(file_bytes(reused), file_bytes(fresh_full));
     EXPECT_TRUE(codes().empty());
 }
 
@@ -649,16 +652,6 @@ TEST_F(TreeFileDb, ABuildAfterOneThatFailedPartWayWritesTheTreeAFirstBuildWrites
         link("D", "A", child, find, 1);
     }
     ASSERT_EQ(trans_commit(), RC_OK);
-    auto bytes = [](const std::string &path) {
-        std::string out;
-        if (FILE *f = std::fopen(path.c_str(), "rb")) {
-            char b[4096];
-            for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;)
-                out.append(b, n);
-            std::fclose(f);
-        }
-        return out;
-    };
     auto build = [&](const char *start, const std::string &path) {
         Markers m(start);
         auto s = sel();
@@ -668,7 +661,7 @@ TEST_F(TreeFileDb, ABuildAfterOneThatFailedPartWayWritesTheTreeAFirstBuildWrites
     };
     const std::string first = temp_file(), after = temp_file();
     ASSERT_EQ(build("B", first), RC_OK);
-    ASSERT_GT(bytes(first).size(), 2u * 64 * 1024);
+    ASSERT_GT(file_bytes(first).size(), 2u * 64 * 1024);
     const std::vector<std::string> first_codes = codes();
     EXPECT_EQ(first_codes, (std::vector<std::string>{"W-3095-COMM-TREE_LOOP"})); // at B, below A
     EXPECT_EQ(build("A", "/dev/full"), RC_FAILED);
@@ -676,7 +669,7 @@ TEST_F(TreeFileDb, ABuildAfterOneThatFailedPartWayWritesTheTreeAFirstBuildWrites
     ASSERT_FALSE(failed_codes.empty());
     EXPECT_EQ(failed_codes.back(), "E-0207-COMM-FILE-ERROPEN");
     ASSERT_EQ(build("B", after), RC_OK);
-    EXPECT_EQ(bytes(after), bytes(first));
+    EXPECT_EQ(file_bytes(after), file_bytes(first));
     EXPECT_EQ(codes(), first_codes);
 }
 
