@@ -1,14 +1,14 @@
 // vault/cocommon.cpp - helpers of the check-out and check-in engine.
 #include "vault/cocommon.h"
 
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/mdsc_edit.h"
-#include "core/rescache.h"
+#include "core/rescache_derived.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/mess.h"
@@ -87,18 +87,12 @@ Rc ident_of(const char *cls, const MDscEl *object, MDscOwner &key)
 namespace {
 
 // The element names of a class's main identifier as MDscCreateIdentObj makes
-// them, by the class name as asked. Kept while no metadata entry was
-// discarded (RsrcDiscardCount; the catalogue's own buffers go only with a
-// discard of all). A class whose identifier could not be made is not kept,
-// so that the next call asks (and reports) again.
-struct IdentNames {
-    uint64_t discards_at = 0;
-    std::vector<std::string> names;
-};
-
-std::map<std::string, IdentNames> &kept_ident_names()
+// them, by the class name as asked, while no metadata entry was discarded.
+// A class whose identifier could not be made is not kept, so that the next
+// call asks (and reports) again.
+RsrcDerived<std::vector<std::string>> &kept_ident_names()
 {
-    static std::map<std::string, IdentNames> kept;
+    static RsrcDerived<std::vector<std::string>> kept(256);
     return kept;
 }
 
@@ -129,22 +123,15 @@ bool holds_ident(const char *cls, const MDscEl *object)
     std::vector<std::string> names;
     if (cls == nullptr)
         return read_ident_names(cls, names) && holds_all(names, object);
-    std::map<std::string, IdentNames> &kept = kept_ident_names();
+    RsrcDerived<std::vector<std::string>> &kept = kept_ident_names();
+    if (const std::vector<std::string> *held = kept.find(cls))
+        return holds_all(*held, object);
     const uint64_t discards = RsrcDiscardCount();
-    if (const auto it = kept.find(cls); it != kept.end()) {
-        if (it->second.discards_at == discards)
-            return holds_all(it->second.names, object);
-        kept.erase(it);
-    }
     if (!read_ident_names(cls, names))
         return false;
     // Kept only when the read itself discarded nothing it may have used.
-    if (RsrcDiscardCount() == discards) {
-        if (kept.size() >= 256)
-            kept.clear();
-        const IdentNames &held = kept.insert_or_assign(cls, IdentNames{discards, std::move(names)}).first->second;
-        return holds_all(held.names, object);
-    }
+    if (RsrcDiscardCount() == discards)
+        return holds_all(kept.keep(cls, std::move(names)), object);
     return holds_all(names, object);
 }
 
