@@ -43,6 +43,7 @@ bool word_char(char c)
 bool tokenize(const std::string &text, std::vector<Token> *tokens, std::string *error)
 {
     size_t i = 0, n = text.size();
+    tokens->reserve(tokens->size() + n / 4 + 8); // about a word and a blank in 8 characters
     while (i < n) {
         char c = text[i];
         size_t start = i;
@@ -102,12 +103,26 @@ bool tokenize(const std::string &text, std::vector<Token> *tokens, std::string *
     return true;
 }
 
+// Whether `text` in upper case is `word` (given in upper case), as
+// esql_upper(text) == word tells, without making the copy: the statements of
+// a start ask this of most of their tokens, several times each.
+bool upper_is(const std::string &text, const char *word)
+{
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i)
+        if (word[i] == '\0' ||
+            static_cast<char>(std::toupper(static_cast<unsigned char>(text[i]))) != word[i])
+            return false;
+    return word[n] == '\0';
+}
+
 // The significant tokens (no blanks), by index into the full list.
 struct Cursor {
     std::vector<Token> &t;
     std::vector<size_t> sig;
     explicit Cursor(std::vector<Token> &tokens) : t(tokens)
     {
+        sig.reserve(t.size());
         for (size_t i = 0; i < t.size(); ++i)
             if (t[i].kind != Token::Space)
                 sig.push_back(i);
@@ -117,7 +132,7 @@ struct Cursor {
     bool is(size_t k, const char *word)
     {
         return k < sig.size() && (at(k).kind == Token::Word || at(k).kind == Token::Punct) &&
-            esql_upper(at(k).text) == word;
+            upper_is(at(k).text, word);
     }
     bool punct(size_t k, char c) { return k < sig.size() && at(k).kind == Token::Punct && at(k).text[0] == c; }
 };
@@ -482,8 +497,8 @@ void rewrite_clock(Cursor &cur, bool pg)
     for (size_t k = 0; k < cur.size(); ++k) {
         if (cur.at(k).kind != Token::Word)
             continue;
-        const std::string w = esql_upper(cur.at(k).text);
-        if (w == "CURRENT" && !cur.is(k + 1, "OF") && !(k > 0 && cur.is(k - 1, "WHERE") && cur.is(k + 1, "OF"))) {
+        const std::string &w = cur.at(k).text;
+        if (upper_is(w, "CURRENT") && !cur.is(k + 1, "OF") && !(k > 0 && cur.is(k - 1, "WHERE") && cur.is(k + 1, "OF"))) {
             size_t end = k + 1;
             if (end < cur.size() && datetime_unit(esql_upper(cur.at(end).text)) && cur.is(end + 1, "TO")) {
                 end += 3;
@@ -491,7 +506,7 @@ void rewrite_clock(Cursor &cur, bool pg)
                     end += 3;
             }
             replace_range(cur, k, end, pg ? "LOCALTIMESTAMP(0)" : "strftime('%Y-%m-%d %H:%M:%S','now','localtime')");
-        } else if (w == "TODAY") {
+        } else if (upper_is(w, "TODAY")) {
             replace_range(cur, k, k + 1, pg ? "CURRENT_DATE" : "date('now','localtime')");
         }
     }

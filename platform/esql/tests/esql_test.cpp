@@ -81,6 +81,35 @@ TEST(EsqlDialect, TranslatesPerEngine)
     }
 }
 
+// Keywords are told in any case, and only as whole words: a word that a
+// keyword begins, or one that begins a keyword, stays as it is.
+TEST(EsqlDialect, KeywordsAreWholeWordsInAnyCase)
+{
+    struct Case {
+        const char *text;
+        const char *pg;
+        bool locks;
+    } cases[] = {
+        {"insert into x values (current, Today, current year to second)",
+         "insert into x values (LOCALTIMESTAMP(0), CURRENT_DATE, LOCALTIMESTAMP(0))", false},
+        {"SELECT CURRENTLY, CURREN, TODAYS, TODA, CURRENT_X FROM b", "SELECT CURRENTLY, CURREN, TODAYS, TODA, CURRENT_X FROM b",
+         false},
+        {"update c set d = 1 where Current Of k", "update c set d = 1 where Current Of k", false},
+        {"select a from b For Update", "select a from b For Update", true},
+        {"SELECT a FROM b FOR UPDATES", "SELECT a FROM b FOR UPDATES", false},
+        {"SELECT a FROM b FORM UPDATE", "SELECT a FROM b FORM UPDATE", false},
+        {"SELECT a FROM b FO UPDATE", "SELECT a FROM b FO UPDATE", false},
+        {"SELECT a FROM b WHERE c like ?", "SELECT a FROM b WHERE c::text like $1", false},
+        {"SELECT a FROM b WHERE c LIKELY ?", "SELECT a FROM b WHERE c LIKELY $1", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EsqlTranslation tr;
+        EXPECT_EQ(translate(c.text, EsqlFlavour::Pg, &tr), c.pg);
+        EXPECT_EQ(tr.locks, c.locks);
+    }
+}
+
 // A text holding two statements is refused on both engines (SQLite would run
 // the first and drop the rest); a ";" inside a literal or at the end is fine.
 TEST(EsqlDialect, OneStatementPerText)
