@@ -12,6 +12,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
 #include "core/result.h"
 #include "db/linkref.h"
 #include "db/store_refs.h"
@@ -172,14 +173,32 @@ bool insert_run_open()
     return g_runs > 0;
 }
 
-std::string link_memo_key(const std::string &table, const MDscEl *upper)
+namespace {
+
+// The part of a link memo key before the values: the table and the upper-end
+// column names, each without the blanks around it (as trimmed gives it).
+void append_memo_names(std::string &key, const std::string &table, const MDscEl *upper)
 {
-    std::string key = table;
+    key += table;
     for (short i = 0; upper && upper[i].name; ++i) {
+        std::string_view name(upper[i].name);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+            name.remove_suffix(1);
+        const std::size_t start = name.find_first_not_of(' ');
+        name.remove_prefix(start == std::string_view::npos ? name.size() : start);
         key += '\x1e';
-        key += trimmed(upper[i].name);
+        key += name;
     }
     key += '\x1d';
+}
+
+} // namespace
+
+std::string link_memo_key(const std::string &table, const MDscEl *upper)
+{
+    std::string key;
+    key.reserve(96);
+    append_memo_names(key, table, upper);
     key += store_values_key(upper);
     return key;
 }
@@ -280,17 +299,24 @@ void link_memo_none_below(const char *link_cls, const char *upper_column, const 
     if (g_runs == 0 || !link_cls || !upper_column || read_at != esql_removal_count())
         return;
     g_links.check();
-    const std::string table = class_key(link_cls);
+    if (values.empty())
+        return;
+    // One upper end of the column serves every value: set to each value in
+    // turn, it holds what a descriptor made for that value alone would (a
+    // text is cut at 255 bytes either way), and the key's part before the
+    // values is the same for all of them.
+    MDscOwner upper;
+    if (MDscAddEl(&upper.d, 1, upper_column, KDT_STR_TYPE, 255, 0, nullptr) != RC_OK || !upper.d)
+        return;
+    std::string prefix;
+    append_memo_names(prefix, class_key(link_cls), upper.d);
+    std::string key;
     for (const std::string &v : values) {
-        MDscEl *upper = nullptr;
-        const short length = static_cast<short>(std::min<size_t>(std::max<size_t>(v.size(), 1), 255));
-        if (MDscAddEl(&upper, 1, upper_column, KDT_STR_TYPE, length, 0, v.c_str()) != RC_OK) {
-            if (upper)
-                MDscFree(upper, 1);
+        if (MDscSetValueN(upper.d, 0, 0, v.c_str()) != RC_OK)
             return;
-        }
-        g_links.below.try_emplace(link_memo_key(table, upper));
-        MDscFree(upper, 1);
+        key.assign(prefix);
+        key += store_values_key(upper.d);
+        g_links.below.try_emplace(key);
     }
 }
 

@@ -247,8 +247,10 @@ Rc RowsAhead::read(const std::string &head, const std::string &tail, const char 
         return rc;
     for (const std::string &k : keys)
         mark_known(k);
+    // The views of the select share their names: each column is found once.
+    cbom::ColumnPlace key(key_column), revision(revision_column);
     for (const MDscEl *r : rows)
-        add(cbom::text(r, key_column), cbom::text(r, revision_column), r);
+        add(key.text(r), revision.text(r), r);
     return RC_OK;
 }
 
@@ -1014,8 +1016,9 @@ std::vector<std::string> children_unread(const CopyList &copy_list, const std::v
 {
     std::vector<std::string> keys;
     std::unordered_set<std::string> listed;
+    cbom::ColumnPlace child_item("CHILD_ITEM");
     for (const MDscEl *link : links) {
-        std::string child = cbom::text(link, "CHILD_ITEM");
+        std::string child = child_item.text(link);
         if (!copy_list.ahead.known(child) && listed.insert(child).second)
             keys.push_back(std::move(child));
     }
@@ -1088,8 +1091,9 @@ std::vector<std::string> keys_of_copies(const PartListLevel &l, const std::vecto
     if (!store::insert_run_open())
         return keys;
     std::unordered_set<std::string> listed;
+    cbom::ColumnPlace child_item("CHILD_ITEM");
     for (const MDscEl *link : links) {
-        std::string key = foreseen_key(l, cbom::text(link, "CHILD_ITEM"));
+        std::string key = foreseen_key(l, child_item.text(link));
         if (!key.empty() && key.size() <= cbom::column_width("ITEM_PS_DEF", "PARENT_ITEM") &&
             listed.insert(key).second)
             keys.push_back(std::move(key));

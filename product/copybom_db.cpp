@@ -729,6 +729,28 @@ short place_of(const MDscEl *row, const char *name)
     return idx;
 }
 
+short ColumnPlace::in(const MDscEl *row)
+{
+    if (last_ && row) {
+        bool same = true;
+        if (at_ >= 0) {
+            for (short i = 0; same && i <= at_; ++i)
+                same = row[i].name == last_[i].name;
+        } else {
+            for (short i = 0; same; ++i) {
+                same = row[i].name == last_[i].name;
+                if (!row[i].name)
+                    break;
+            }
+        }
+        if (same)
+            return at_;
+    }
+    at_ = place_of(row, name_);
+    last_ = row;
+    return at_;
+}
+
 bool empty_at(const MDscEl *row, short n)
 {
     if (n < 0 || !row[n].value)

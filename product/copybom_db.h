@@ -175,6 +175,28 @@ short place_of(const MDscEl *row, const char *name);
 bool empty_at(const MDscEl *row, short n);
 int32_t number_of(const MDscEl &el);
 std::string text_of(const MDscEl &el);
+// place_of of one name in rows asked about one after another, each while
+// the rows asked about before it are still alive and unchanged (a walk of
+// rows held together, as the views of a select). A row whose names are
+// those of the row asked about last, the very same texts in the same places
+// up to that row's place of the name (all of them where it had none), has
+// the name where that row had it, as MDscFindValue would find it; any other
+// row is looked up.
+class ColumnPlace {
+public:
+    explicit ColumnPlace(const char *name) : name_(name) {}
+    short in(const MDscEl *row);
+    std::string text(const MDscEl *row) // as cbom::text(row, name)
+    {
+        const short at = row ? in(row) : -1;
+        return at < 0 ? std::string() : text_of(row[at]);
+    }
+
+private:
+    const char *name_;
+    const MDscEl *last_ = nullptr;
+    short at_ = -1;
+};
 Rc set_text(MDscEl *row, const char *name, const std::string &value);
 Rc set_number(MDscEl *row, const char *name, int32_t value);
 // Drops elements that are present; names absent are passed over.

@@ -2,13 +2,21 @@
 // references it relates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
 #include "core/result.h"
 #include "db/from_meta.h"
 #include "db/linkref.h"
 #include "db/objins.h"
 #include "db/objins_run.h"
 #include "db/objupd.h"
+#include "db/store_util.h"
 #include "db/tests/store_ops.h"
+#include "platform/esql/esql.h"
 
 using namespace storetest;
 
@@ -208,6 +216,41 @@ TEST_F(StoreLinks, WithinARunOfInsertsTheLinksItStoresAreSearchedToo)
     EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "B|C", "C|D"}));
     (void)trans_rollback();
     EXPECT_TRUE(has_code(codes(), "S-0408"));
+}
+
+// Values a run's caller learnt to have no links below are found by the key
+// the search builds for a descriptor of that value alone (its own length, a
+// text cut at 255 bytes), and only those: blanks around a value, an empty
+// one, digits, a cut within a character and past it.
+TEST_F(StoreLinks, ValuesKnownWithoutLinksBelowAreFoundByTheSearchsKey)
+{
+    const std::string long_x(300, 'x');
+    const std::string cut_in_char = std::string(254, 'y') + "\xc3\xa9z"; // the 255th byte inside a character
+    const std::vector<std::string> values = {"B", "C  ", " D", "", "0010", long_x, cut_in_char, std::string(255, 'w')};
+    auto key_of = [](const std::string &v) {
+        MDscOwner upper;
+        const short length = static_cast<short>(std::min<size_t>(std::max<size_t>(v.size(), 1), 255));
+        EXPECT_EQ(MDscAddEl(&upper.d, 1, "PARENT_NO", KDT_STR_TYPE, length, 0, v.c_str()), RC_OK);
+        return store::link_memo_key(store::class_key("ST_BOM"), upper.d);
+    };
+    StoreInsertRun run;
+    store::link_memo_none_below("ST_BOM", "PARENT_NO", values, esql_removal_count());
+    for (const std::string &v : values) {
+        std::vector<MDscEl *> rows;
+        EXPECT_TRUE(store::link_memo_find(key_of(v), &rows)) << v.size() << " " << v.substr(0, 8);
+        EXPECT_TRUE(rows.empty());
+        store::free_rows(&rows);
+    }
+    // The same values as the search meets them, and others that are not known.
+    for (const std::string &v : std::vector<std::string>{"B  ", "C", "D", " ", std::string(255, 'x'), std::string(254, 'y')}) {
+        std::vector<MDscEl *> rows;
+        EXPECT_TRUE(store::link_memo_find(key_of(v), &rows)) << v.substr(0, 8);
+        store::free_rows(&rows);
+    }
+    for (const std::string &v : std::vector<std::string>{"A", "00100", std::string(254, 'x'), std::string(254, 'w')}) {
+        std::vector<MDscEl *> rows;
+        EXPECT_FALSE(store::link_memo_find(key_of(v), &rows)) << v.substr(0, 8);
+    }
 }
 
 TEST_F(StoreLinks, AChangedLinkEndIsTestedWithTheStoredOtherEnd)

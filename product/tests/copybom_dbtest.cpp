@@ -548,6 +548,29 @@ TEST_F(CopyBom, ASourceStructureThatLoopsIsRefusedInTheCopy)
     EXPECT_TRUE(fs::is_empty(root_ + "w1"));
 }
 
+// A part listed twice under one parent and a subassembly shared by two
+// parents: the copy has each source row once under the copies' keys, the
+// shared one copied once, and the loop test lets every row of it in.
+TEST_F(CopyBom, RepeatedAndSharedPartsGiveEachSourceRowOnce)
+{
+    seed({testrows::insert_row("ITEM_PS_DEF", {{"ZZ_ID", "7303"},
+                                               {"DB_ZZ_ID", "1"},
+                                               {"PARENT_ITEM", "R"},
+                                               {"PARENT_REVISION", "A"},
+                                               {"CHILD_ITEM", "C1"},
+                                               {"FIND_NO", "0030"},
+                                               {"QUANTITY", "7"},
+                                               {"DATE_EFF_FROM", "20000101"},
+                                               {"DATE_EFF_THRU", "2147483647"}})});
+    ASSERT_EQ(copy({{"TRG_ITEM_MASK", "<SOURCE ID>-X"}}), RC_OK) << read_file(log_) << ::testing::PrintToString(codes());
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    EXPECT_EQ(rows("ITEM", {}), 8);
+    EXPECT_EQ(testrows::select_rows("SELECT PARENT_ITEM, PARENT_REVISION, CHILD_ITEM, FIND_NO, QUANTITY FROM ITEM_PS_DEF "
+                                    "WHERE PARENT_ITEM LIKE '%-X' ORDER BY PARENT_ITEM, FIND_NO, CHILD_ITEM"),
+              (std::vector<std::string>{"C1-X|A|G-X|0010|4", "C2-X|A|G-X|0010|5", "R-X|A|C1-X|0010|2",
+                                        "R-X|A|C2-X|0020|3", "R-X|A|C1-X|0030|7"}));
+}
+
 // A structure row already stored under the key a child's copy takes (G-X,
 // left from elsewhere, naming the root's copy R-X) closes a loop once the
 // root's copy links C1-X: the loop test searches below the new keys that

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/mdsc_edit.h"
 #include "core/result.h"
 #include "core/types.h"
 #include "product/copybom_db.h"
@@ -201,3 +202,55 @@ TEST(CopyBomRowMold, DroppedElementsAreFoundAgainWhereverTheyMove)
 }
 
 } // namespace
+
+namespace {
+
+// A row of the given names, every one a text holding its own position.
+Row row_of(std::initializer_list<const char *> names)
+{
+    std::vector<const char *> n(names);
+    std::vector<short> types(n.size(), KDT_STR_TYPE), lengths(n.size(), 6);
+    MDscEl *d = nullptr;
+    EXPECT_EQ(MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(n.size()),
+                         n.data(), types.data(), lengths.data()),
+              RC_OK);
+    for (short i = 0; i < static_cast<short>(n.size()); ++i)
+        EXPECT_EQ(MDscSetValueN(d, i, 0, std::to_string(i).c_str()), RC_OK);
+    return Row(d);
+}
+
+// A view of a row: its names borrowed, its values its own copies.
+Row view_of(const MDscEl *row)
+{
+    MDscEl *d = nullptr;
+    EXPECT_EQ(MDscCreateMDsc(&d, MDSC_NAMES_BORROWED, MDSC_VALUES_IN_BLOCK, nullptr, row), RC_OK);
+    EXPECT_EQ(MDscCopyValuesByOrder(d, row, 0), RC_OK);
+    return Row(d);
+}
+
+} // namespace
+
+// Rows met in turn, views of one row among rows of other layouts (the same
+// names made again, another order, without the name, the name twice): the
+// place and text found once per layout are those of the look-up of each row.
+TEST(CopyBomColumnPlace, EachRowsPlaceIsTheLookUpsWhateverTheRowBefore)
+{
+    Row base = row_of({"A", "KEY", "B"});
+    Row same_texts = row_of({"A", "KEY", "B"});
+    Row reordered = row_of({"KEY", "A", "B"});
+    Row without = row_of({"A", "B"});
+    Row twice = row_of({"A", "B", "KEY", "KEY"});
+    Row shorter = row_of({"A"});
+    Row v1 = view_of(base.get()), v2 = view_of(base.get()), v3 = view_of(without.get()), v4 = view_of(without.get());
+    const std::vector<const MDscEl *> rows = {base.get(),  v1.get(),      same_texts.get(), reordered.get(),
+                                              v2.get(),    without.get(), v3.get(),         v4.get(),
+                                              twice.get(), v1.get(),      shorter.get(),    v3.get()};
+    for (const char *name : {"KEY", "B", "NONE"}) {
+        cbom::ColumnPlace place(name);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(place.in(rows[i]), cbom::place_of(rows[i], name)) << name << " row " << i;
+            EXPECT_EQ(place.text(rows[i]), cbom::text(rows[i], name)) << name << " row " << i;
+        }
+        EXPECT_EQ(place.text(nullptr), "");
+    }
+}
