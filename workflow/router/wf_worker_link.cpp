@@ -266,18 +266,22 @@ Rc WkFl_LoadStepContext()
 Rc PacketLocking(const char *eo, const char *route, const char *thread, PacketState state)
 {
     const wf::Fields key = {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"THREAD_ID", wf::trim(thread)}};
-    bool ended = false;
-    const Rc rc = wf::exists("SELECT PSTATE FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3 "
-                             "AND PSTATE=&4",
-                             {{"EO_RT_CUR_STP", "EO_ID", wf::trim(eo)},
-                              {"EO_RT_CUR_STP", "ROUTE_ID", wf::trim(route)},
-                              {"EO_RT_CUR_STP", "THREAD_ID", wf::trim(thread)},
-                              {"EO_RT_CUR_STP", "PSTATE", WF_PKT_ENDED}},
-                             &ended);
-    if (rc != RC_OK)
+    // The packet's rows read whole once: the check for an ended packet looks
+    // at them, and the update of the one row the key names (the packet's
+    // identifier) starts from it instead of reading it again.
+    ArrayOwner rows;
+    const Rc rc = wf::read_rows("EO_RT_CUR_STP", key, rows);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    if (ended)
-        return RC_FAILED;
+    if (rc == RC_NOT_FOUND) // none to release: the update says so
+        return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", state}});
+    const short pstate = wf::field_index(rows.a, "PSTATE");
+    for (int32_t r = 0; r < rows.a->row_count; ++r)
+        if (wf::cell_number(rows.a, r, pstate) == to_stored(WF_PKT_ENDED))
+            return RC_FAILED;
+    MDscOwner packet;
+    if (rows.a->row_count == 1 && ArrayCopyFromRow(rows.a, 0, packet.out(), 0, 1) == RC_OK)
+        return wf::update_read("EO_RT_CUR_STP", key, packet.get(), {{"PSTATE", state}});
     return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", state}});
 }
 
