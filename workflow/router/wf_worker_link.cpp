@@ -263,6 +263,28 @@ Rc WkFl_LoadStepContext()
     return METH_WkFl_LoadCLD(&ctx, 0);
 }
 
+namespace {
+
+// The release by a select of an ended packet, then the update of the key's rows.
+Rc release_by_key(const char *eo, const char *route, const char *thread, const wf::Fields &key, PacketState state)
+{
+    bool ended = false;
+    const Rc rc = wf::exists("SELECT PSTATE FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3 "
+                             "AND PSTATE=&4",
+                             {{"EO_RT_CUR_STP", "EO_ID", wf::trim(eo)},
+                              {"EO_RT_CUR_STP", "ROUTE_ID", wf::trim(route)},
+                              {"EO_RT_CUR_STP", "THREAD_ID", wf::trim(thread)},
+                              {"EO_RT_CUR_STP", "PSTATE", WF_PKT_ENDED}},
+                             &ended);
+    if (rc != RC_OK)
+        return rc;
+    if (ended)
+        return RC_FAILED;
+    return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", state}});
+}
+
+} // namespace
+
 Rc PacketLocking(const char *eo, const char *route, const char *thread, PacketState state)
 {
     const wf::Fields key = {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"THREAD_ID", wf::trim(thread)}};
@@ -276,6 +298,8 @@ Rc PacketLocking(const char *eo, const char *route, const char *thread, PacketSt
     if (rc == RC_NOT_FOUND) // none to release: the update says so
         return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", state}});
     const short pstate = wf::field_index(rows.a, "PSTATE");
+    if (pstate < 0) // rows without their state: checked by a select of their own
+        return release_by_key(eo, route, thread, key, state);
     for (int32_t r = 0; r < rows.a->row_count; ++r)
         if (wf::cell_number(rows.a, r, pstate) == to_stored(WF_PKT_ENDED))
             return RC_FAILED;
