@@ -324,9 +324,14 @@ bool read_rows_ahead(const char *cls, const Fields &key, FsqlReadAheadSelect &ou
         if (get_attr_descriptor(cls, f.name, &attr, 0) != RC_OK || attr == nullptr)
             return false;
     }
-    MDscOwner fields, where, layout;
-    return record(cls, key, fields) == RC_OK && rows_select(cls, fields.d, where, layout) == RC_OK &&
-        ETRN_ClassSelectAhead(cls, where.d, layout.d, out);
+    MDscOwner fields;
+    return record(cls, key, fields) == RC_OK && read_rows_where_ahead(cls, fields.d, out);
+}
+
+bool read_rows_where_ahead(const char *cls, const MDscEl *key, FsqlReadAheadSelect &out)
+{
+    MDscOwner where, layout;
+    return rows_select(cls, key, where, layout) == RC_OK && ETRN_ClassSelectAhead(cls, where.d, layout.d, out);
 }
 
 Rc read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out)

@@ -111,6 +111,8 @@ std::string route_where(const char *table, const char *route, const char *eo, st
 // The class select that read_rows (and read_first) runs for cls and key, for
 // reading it ahead (FSQL_ReadAheadSelects); false when there is none to give.
 [[nodiscard]] bool read_rows_ahead(const char *cls, const Fields &key, FsqlReadAheadSelect &out);
+// The same for read_rows_where's select of cls and key.
+[[nodiscard]] bool read_rows_where_ahead(const char *cls, const MDscEl *key, FsqlReadAheadSelect &out);
 // A copy of the first such row. 1, 5 none, else the failure.
 [[nodiscard]] Rc read_first(const char *cls, const Fields &key, MDscOwner &out);
 

@@ -363,9 +363,10 @@ void record_outcome(Run &run)
         std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "AddHistory");
         ctx.options = options;
         ctx.position = -1;
-        rc = DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", key.eo.c_str(), key.route.c_str(), key.step.c_str(),
-                                  to_stored(outcome == RC_OK ? WF_HIST_STEP_DONE : WF_HIST_STEP_FAILED),
-                                  "EO_RT_STP_DOC EO_RT_STP_ITEM");
+        // The worker runs tool steps: the history reads the tool with its other reads.
+        rc = DCOM_WRKF_AddHistoryOfStep(&ctx, "EO_HISTORY", key.eo.c_str(), key.route.c_str(), key.step.c_str(),
+                                        to_stored(outcome == RC_OK ? WF_HIST_STEP_DONE : WF_HIST_STEP_FAILED),
+                                        "EO_RT_STP_DOC EO_RT_STP_ITEM", WF_STEP_TOOL);
     }
     // Released from the step the file named, never from a context that may be missing.
     if (rc == RC_OK)

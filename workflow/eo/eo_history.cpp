@@ -19,6 +19,7 @@
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_ddl.h"
+#include "db/fsql_describe.h"
 #include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
@@ -26,6 +27,7 @@
 #include "db/objupd.h"
 #include "db/session.h"
 #include "gui/frm_mdsc.h"
+#include "meta/catalogue/classattr.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_ctx.h"
@@ -494,10 +496,59 @@ Rc history_for_selected(MethCtx *ctx, const char *cls, HistoryEvent code, MDscEl
     return RC_OK;
 }
 
+// The selects of the reads the history makes next, each made by its read's
+// own builder: the step's type, the details of a step of the expected type
+// (none for another: the type is not known before it is read), and, with
+// the classes, the rows of each class that the key selects. A class whose
+// key its read would refuse is left to that read, which reports it.
+std::vector<FsqlReadAheadSelect> history_selects(const std::string &e, const std::string &r, const std::string &s,
+                                                 short expected_type, const MDscEl *fields, const char *classes)
+{
+    std::vector<FsqlReadAheadSelect> selects;
+    if (!e.empty() && !r.empty() && !s.empty()) {
+        selects.push_back(GUI_Graph_StepTypeSelect(r.c_str(), e.c_str(), s.c_str()));
+        const char *details = expected_type == WF_STEP_USER ? "EO_RT_USR_STP"
+            : expected_type == WF_STEP_TOOL                 ? "EO_RT_TOOL_STP"
+                                                            : nullptr;
+        FsqlReadAheadSelect one;
+        if (details != nullptr &&
+            wf::read_rows_ahead(details, wf::route_key(r.c_str(), e.c_str(), {{"STEP_ID", s}}), one))
+            selects.push_back(std::move(one));
+    }
+    std::istringstream list(classes != nullptr ? classes : "");
+    std::string obj_cls;
+    while (list >> obj_cls) {
+        // As the history goes on to the next class only after this one.
+        MDscOwner ident;
+        void *iblock = nullptr;
+        if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, &iblock, obj_cls.c_str(), 0) != RC_OK)
+            break;
+        bool known = true;
+        for (const char *n : names_of(fields)) {
+            ClassAttr *attr = nullptr;
+            known = known && is_name(n) && get_attr_descriptor(obj_cls.c_str(), n, &attr, 0) == RC_OK &&
+                attr != nullptr;
+        }
+        MDscOwner where;
+        FsqlReadAheadSelect one;
+        if (!known || condition(obj_cls.c_str(), fields, nullptr, 0, where) != RC_OK ||
+            !wf::read_rows_where_ahead(obj_cls.c_str(), where.d, one))
+            break;
+        selects.push_back(std::move(one));
+    }
+    return selects;
+}
+
 } // namespace
 
 Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, const char *route, const char *step,
                         short response, const char *classes)
+{
+    return DCOM_WRKF_AddHistoryOfStep(ctx, history_cls, eo, route, step, response, classes, WF_STEP_UNASSIGNED);
+}
+
+Rc DCOM_WRKF_AddHistoryOfStep(MethCtx *ctx, const char *history_cls, const char *eo, const char *route,
+                              const char *step, short response, const char *classes, short expected_type)
 {
     const HistoryEvent code = wf_history_event(response);
     const char *cls = history_cls != nullptr && *history_cls != '\0' ? history_cls : "EO_HISTORY";
@@ -512,6 +563,10 @@ Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, c
         return rc;
     if ((rc = response_fields(ctx, code, s, rec.d, fields)) != RC_OK)
         return rc;
+    // For a step of an expected type, what follows reads before it writes:
+    // in one round trip where the engine reads ahead.
+    if (expected_type != WF_STEP_UNASSIGNED && FSQL_ReadsAhead())
+        FSQL_ReadAheadSelects(history_selects(e, r, s, expected_type, fields.d, classes));
     if (!e.empty() && !r.empty() && !s.empty() && (rc = step_details(e, r, s, rec.d)) != RC_OK)
         return rc;
 

@@ -51,6 +51,13 @@ struct MethCtx;
 // caller).
 [[nodiscard]] Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, const char *route,
                                       const char *step, short code, const char *classes);
+// The same for a step whose type the caller expects (WF_STEP_USER or
+// WF_STEP_TOOL; WF_STEP_UNASSIGNED: none): where the engine reads ahead, the
+// history's reads (the step's type, its details of that type, the classes'
+// rows) go to the server in one round trip; a step of another type reads
+// its details after them.
+[[nodiscard]] Rc DCOM_WRKF_AddHistoryOfStep(MethCtx *ctx, const char *history_cls, const char *eo, const char *route,
+                                            const char *step, short code, const char *classes, short expected_type);
 
 // The events a history row records (its RESPONSE). A caller may pass any
 // number as a response code; the named ones are those the operations treat

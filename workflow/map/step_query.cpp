@@ -76,11 +76,28 @@ Rc GUI_Graph_GetJoinMode(FrmFrame *frame, short *mode)
     return RC_OK;
 }
 
-Rc GUI_Graph_ChkStepType(const char *route, const char *eo, const char *step, short *type)
+namespace {
+
+// The step type's select and its values.
+std::string step_type_select(const char *route, const char *eo, const char *step, std::vector<wf::Bind> &binds)
 {
     const char *table = wf_tables(eo).step;
+    return std::string("SELECT STEP_TYPE FROM ") + table + where_step(eo, table, binds, route, step);
+}
+
+} // namespace
+
+FsqlReadAheadSelect GUI_Graph_StepTypeSelect(const char *route, const char *eo, const char *step)
+{
     std::vector<wf::Bind> binds;
-    const std::string text = std::string("SELECT STEP_TYPE FROM ") + table + where_step(eo, table, binds, route, step);
+    const std::string text = step_type_select(route, eo, step, binds);
+    return wf::read_ahead_select(text, binds);
+}
+
+Rc GUI_Graph_ChkStepType(const char *route, const char *eo, const char *step, short *type)
+{
+    std::vector<wf::Bind> binds;
+    const std::string text = step_type_select(route, eo, step, binds);
     ArrayOwner rows;
     Rc rc = wf::select(text, binds, rows);
     if (rc == RC_OK)

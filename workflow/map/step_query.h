@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "db/fsql_describe.h"
 
 struct Array;
 struct FrmFrame;
@@ -23,6 +24,9 @@ struct FrmFrame;
 [[nodiscard]] Rc GUI_Graph_GetJoinMode(FrmFrame *frame, short *mode);
 // STEP_TYPE of the step row: 1, or 5 when there is none (type untouched).
 [[nodiscard]] Rc GUI_Graph_ChkStepType(const char *route, const char *eo, const char *step, short *type);
+// The select GUI_Graph_ChkStepType runs for the step, for reading it ahead
+// (FSQL_ReadAheadSelects).
+FsqlReadAheadSelect GUI_Graph_StepTypeSelect(const char *route, const char *eo, const char *step);
 // *assigned 1 when the step's type is not 0; results as GUI_Graph_ChkStepType.
 [[nodiscard]] Rc GUI_Graph_ChkStepAssigned(const char *route, const char *eo, const char *step, short *assigned);
 // *flag 1 when the step has a tool row of that TOOL_KEY, else 0 (result 1).

@@ -263,9 +263,11 @@ Rc WkFl_LoadStepContext()
     return METH_WkFl_LoadCLD(&ctx, 0);
 }
 
-Rc PacketLocking(const char *eo, const char *route, const char *thread, PacketState state)
+namespace {
+
+// The release by a select of an ended packet, then the update of the key's rows.
+Rc release_by_key(const char *eo, const char *route, const char *thread, const wf::Fields &key, PacketState state)
 {
-    const wf::Fields key = {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"THREAD_ID", wf::trim(thread)}};
     bool ended = false;
     const Rc rc = wf::exists("SELECT PSTATE FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3 "
                              "AND PSTATE=&4",
@@ -278,6 +280,32 @@ Rc PacketLocking(const char *eo, const char *route, const char *thread, PacketSt
         return rc;
     if (ended)
         return RC_FAILED;
+    return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", state}});
+}
+
+} // namespace
+
+Rc PacketLocking(const char *eo, const char *route, const char *thread, PacketState state)
+{
+    const wf::Fields key = {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"THREAD_ID", wf::trim(thread)}};
+    // The packet's rows read whole once: the check for an ended packet looks
+    // at them, and the update of the one row the key names (the packet's
+    // identifier) starts from it instead of reading it again.
+    ArrayOwner rows;
+    const Rc rc = wf::read_rows("EO_RT_CUR_STP", key, rows);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    if (rc == RC_NOT_FOUND) // none to release: the update says so
+        return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", state}});
+    const short pstate = wf::field_index(rows.a, "PSTATE");
+    if (pstate < 0) // rows without their state: checked by a select of their own
+        return release_by_key(eo, route, thread, key, state);
+    for (int32_t r = 0; r < rows.a->row_count; ++r)
+        if (wf::cell_number(rows.a, r, pstate) == to_stored(WF_PKT_ENDED))
+            return RC_FAILED;
+    MDscOwner packet;
+    if (rows.a->row_count == 1 && ArrayCopyFromRow(rows.a, 0, packet.out(), 0, 1) == RC_OK)
+        return wf::update_read("EO_RT_CUR_STP", key, packet.get(), {{"PSTATE", state}});
     return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", state}});
 }
 

@@ -10,6 +10,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "testsupport/descr_builder.h"
 #include "testsupport/frame_objects.h"
+#include "testsupport/prepared_count.h"
 #include "core/array.h"
 #include "core/mdsc_edit.h"
 #include "gui/frm_obj.h"
@@ -17,6 +18,7 @@
 #include "workflow/eo/eo_attach.h"
 #include "workflow/eo/eo_history.h"
 #include "workflow/eo/eo_replace_user.h"
+#include "workflow/route.h"
 #include "workflow/tests/eo_fixture.h"
 #include "workflow/wf_db.h"
 
@@ -136,6 +138,83 @@ TEST_F(EoHistoryDb, HistoryRows)
         exec("DELETE FROM EO_HISTORY");
     }
     EXPECT_EQ(codes(), Rows{});
+}
+
+// A step's history with its reads read ahead (DCOM_WRKF_AddHistoryOfStep)
+// writes the rows of the plain history, with its result and messages: a
+// tool step expected as one; a user step expected as a tool step, whose
+// user is read by its own select; a user step with attached documents,
+// whose history rows are written before the items are read, so that the
+// items' select read ahead is dropped by the first of those writes and runs
+// again; a class the read refuses is reported as the plain history reports
+// it. On PostgreSQL a select read ahead and taken runs once at the
+// server; SQLite reads nothing ahead.
+TEST_F(EoHistoryDb, AStepsHistoryWithItsReadsReadAheadWritesThePlainRows)
+{
+    rows({doc("A", "D1", "1"), doc("A", "D2", "3")});
+    // One history in a connection of its own (nothing kept prepared from
+    // another): its result, rows and messages, and on PostgreSQL the runs
+    // at the server of the step type's, the tool's, the user's, the
+    // documents' and the items' selects.
+    auto history_of = [&](const char *step, short expected, bool ahead, std::vector<int> *runs,
+                          const char *classes = "EO_RT_STP_DOC EO_RT_STP_ITEM") {
+        EXPECT_EQ(trans_disconnect(), RC_OK);
+        EXPECT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK) << esql_ca()->sqlerrm;
+        const std::string options = std::string("FIELDS=EO_ID ROUTE_ID STEP_ID,EO_ID=EO1,ROUTE_ID=R1,STEP_ID=") +
+            step + ",DATE_FIELD=RESPONSE_DATE,TIME_FIELD=RESPONSE_TIME";
+        MethCtx ctx{};
+        std::strcpy(ctx.method_id, "Test");
+        ctx.options = options.c_str();
+        begin();
+        const Rc rc = ahead ? DCOM_WRKF_AddHistoryOfStep(&ctx, "EO_HISTORY", "EO1", "R1", step, 1, classes, expected)
+                            : DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", "EO1", "R1", step, 1, classes);
+        if (runs != nullptr && is_pg())
+            for (const char *head : {"SELECT STEP_TYPE FROM EO_ROUTE_STEP WHERE %", "SELECT TRG.% FROM EO_RT_TOOL_STP TRG %",
+                                     "SELECT TRG.% FROM EO_RT_USR_STP TRG %", "SELECT TRG.% FROM EO_RT_STP_DOC TRG %",
+                                     "SELECT TRG.% FROM EO_RT_STP_ITEM TRG %"})
+                runs->push_back(preparedtest::prepared_runs(std::string("statement LIKE '") + head + "'"));
+        if (rc == RC_OK)
+            commit();
+        else
+            (void)trans_rollback();
+        std::string out = std::to_string(rc_number(rc));
+        for (const std::string &r : sel("SELECT STEP_ID, OBJ_KEY, REVISION, RESPONSE_OBJ, RESPONSE, STEP_TYPE, "
+                                        "STEP_DETAILS, GROUP_NAME, USER_NAME FROM EO_HISTORY ORDER BY OBJ_KEY"))
+            out += "|" + r;
+        for (const std::string &code : codes())
+            out += "|" + code;
+        if (rc == RC_OK) { // rows written
+            exec("DELETE FROM EO_HISTORY");
+            commit();
+        }
+        return out;
+    };
+    const std::string plain_tool = history_of("C", WF_STEP_UNASSIGNED, false, nullptr),
+                      plain_user = history_of("A", WF_STEP_UNASSIGNED, false, nullptr),
+                      plain_unknown = history_of("C", WF_STEP_UNASSIGNED, false, nullptr, "NO_SUCH_CLASS");
+    ASSERT_EQ(plain_tool, "1|C|||0|1|5|WkFl_ExtrToVESK||ann");
+    ASSERT_EQ(plain_user, "1|A|D1|A|1|1|1|bob|G1|ann|A|D2|A|3|1|1|bob|G1|ann");
+    ASSERT_EQ(plain_unknown.rfind("1|", 0), std::string::npos) << plain_unknown; // the class refused
+    // A class its read refuses is reported once, as the plain history reports it.
+    EXPECT_EQ(history_of("C", WF_STEP_TOOL, true, nullptr, "NO_SUCH_CLASS"), plain_unknown);
+    struct Case {
+        const char *step;
+        short expected;
+        const std::string &plain;
+        std::vector<int> runs; // on PostgreSQL: step type, tool, user, documents, items
+    } const cases[] = {
+        {"C", WF_STEP_TOOL, plain_tool, {1, 1, 0, 1, 1}},
+        {"A", WF_STEP_TOOL, plain_user, {1, 1, 1, 1, 2}},
+        {"A", WF_STEP_USER, plain_user, {1, 0, 1, 1, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.expected));
+        std::vector<int> runs;
+        EXPECT_EQ(history_of(c.step, c.expected, true, &runs), c.plain);
+        if (is_pg()) {
+            EXPECT_EQ(runs, c.runs);
+        }
+    }
 }
 
 // Codes 11 and 12 write one row per object selected in the calling frame,

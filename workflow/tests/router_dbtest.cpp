@@ -344,6 +344,25 @@ TEST_F(RouterDb, TheRepairReleasesOnlyPacketsNobodyWorksOn)
     EXPECT_NE(log.find("3 Forzen EO steps were found."), std::string::npos) << log;
 }
 
+// Releasing a thread's packet: one locked by a worker goes free, one that
+// has ended stays so (3, nothing reported), a thread without a packet gets
+// the update's answer (5), all silent; the other threads' packets stay as they are.
+TEST_F(RouterDb, AThreadsPacketIsReleasedUnlessItHasEnded)
+{
+    put("EO1", "C", 1);
+    put("EO1", "N", 1);
+    put("EO2", "C", 2);
+    FSQL_SetTransState(TRANS_CHANGES);
+    EXPECT_EQ(PacketLocking("EO1", "R1", "MAINthread", WF_PKT_READY), RC_OK);
+    EXPECT_EQ(PacketLocking("EO2", "R1", "MAINthread", WF_PKT_READY), RC_FAILED);
+    EXPECT_EQ(PacketLocking("EO3", "R1", "MAINthread", WF_PKT_READY), RC_NOT_FOUND);
+    EXPECT_EQ(codes(), Rows{});
+    commit();
+    EXPECT_EQ(at("EO1"), "C|0");
+    EXPECT_EQ(at("EO1", thread("N")), "N|1");
+    EXPECT_EQ(at("EO2"), "C|2");
+}
+
 // A worker's record: locked while it lives; once it ends, only its own
 // "started" mark says the step may have run. A record the router made and
 // no worker marked (the router stopped before or while starting it) lets
