@@ -20,9 +20,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/convert.h"
+#include "core/dates.h"
 #include "core/kept_text.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -366,6 +368,77 @@ bool forever_into_date(MDscEl &el, const MDscEl &from)
     return true;
 }
 
+// The last text typed into a date element of a copy of the template by its
+// conversion, with the date template it was read under (the settings' own
+// text) and the value it gave. Only a text laid out as that template is (a
+// digit at each of its D, M and Y places, every other character as it
+// stands) under a template with a day, a month in digits and a year is
+// kept: its conversion reads every part of the date from the text, so the
+// same text under the same template gives the same value again (nothing of
+// today's date nor of the language goes into it). The server's date typed
+// into CREATE_DATE is such a text, the same for a whole day of inserts.
+struct TypedDate {
+    bool held = false;
+    std::string text;
+    std::string templ;
+    int32_t value = 0;
+};
+
+thread_local TypedDate g_typed_date;
+
+// Templates and texts longer than this are not kept (the conversion cuts
+// both further on).
+constexpr std::size_t kTypedDateMax = 16;
+
+// Whether text is laid out as templ (see TypedDate) under a template that
+// reads day, month and year from it.
+bool laid_out_as(const char *text, const char *templ)
+{
+    std::size_t i = 0;
+    for (; templ[i] != '\0'; ++i) {
+        const char t = templ[i];
+        const char c = text[i];
+        if (c == '\0' || i >= kTypedDateMax)
+            return false;
+        if (t == 'D' || t == 'M' || t == 'Y') {
+            if (c < '0' || c > '9')
+                return false;
+        } else if ((t >= 'A' && t <= 'Z') || (t >= 'a' && t <= 'z') || (t >= '0' && t <= '9') || c != t) {
+            return false;
+        }
+    }
+    const std::string_view t(templ, i);
+    return text[i] == '\0' && t.find("DD") != std::string_view::npos && t.find("MM") != std::string_view::npos &&
+        t.find("YY") != std::string_view::npos && t.find("MMM") == std::string_view::npos;
+}
+
+// A String of the object typed into a date element of a copy of the
+// template as MDscSetValueTypeN types it: the value kept for the same text
+// under the same template, else the conversion (its value kept when the
+// text is one TypedDate keeps).
+[[nodiscard]] Rc type_date(MDscEl *r, short i, const MDscEl &from)
+{
+    MDscEl &el = r[i];
+    if (from.type != KDT_STR_TYPE || from.value == nullptr || el.type != KDT_DATE_TYPE || el.value == nullptr ||
+        mdsc_value_capacity(el) != static_cast<int>(sizeof(int32_t)))
+        return MDscSetValueTypeN(r, i, from.type, 0, from.value);
+    const char *text = static_cast<const char *>(from.value);
+    const char *raw = settings_get()->date_template;
+    TypedDate &last = g_typed_date;
+    if (last.held && std::strcmp(last.templ.c_str(), raw) == 0 && std::strcmp(last.text.c_str(), text) == 0) {
+        std::memcpy(el.value, &last.value, sizeof last.value);
+        return RC_OK;
+    }
+    const Rc rc = MDscSetValueTypeN(r, i, from.type, 0, from.value);
+    if (rc == RC_OK && laid_out_as(text, raw[0] != '\0' ? raw : DATE_DEFAULT_TEMPLATE)) {
+        last.held = true;
+        last.text = text;
+        last.templ = raw;
+        std::memcpy(&last.value, el.value, sizeof last.value);
+    }
+    return rc;
+}
+
 // Fills a record of a known shape: a copy of the template, then what the
 // object gives.
 [[nodiscard]] Rc fill_from(const char *cls, const Fill &fill, MDscEl **record, MDscEl *object)
@@ -383,7 +456,7 @@ bool forever_into_date(MDscEl &el, const MDscEl &from)
             break;
         case Source::ObjectDate:
             if (!forever_into_date(r[i], object[how.object_el]))
-                rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
+                rc = type_date(r, i, object[how.object_el]);
             break;
         case Source::Systime:
             rc = set_systime(r, i, object, fill.systime);
