@@ -368,6 +368,33 @@ bool forever_into_date(MDscEl &el, const MDscEl &from)
     return true;
 }
 
+// A String of the object set into a String element of a copy of the
+// template, which has its value's room, as MDscSetValueTypeN sets a value
+// of the element's own type: one of blanks only becomes empty, a longer one
+// is cut before a character that does not fit, and the text is ended. False,
+// and nothing set, for anything else.
+bool text_into_text(MDscEl &el, const MDscEl &from)
+{
+    if (from.type != KDT_STR_TYPE || el.type != KDT_STR_TYPE || from.value == nullptr || el.value == nullptr ||
+        el.value == from.value || el.length <= 0)
+        return false;
+    const char *src = static_cast<const char *>(from.value);
+    char *dst = static_cast<char *>(el.value);
+    std::size_t len = std::strlen(src);
+    std::size_t first = 0;
+    while (first < len && src[first] == ' ')
+        ++first;
+    if (first == len) {
+        ValueSetEmpty(KDT_STR_TYPE, dst);
+        return true;
+    }
+    if (len > static_cast<std::size_t>(el.length))
+        len = static_cast<std::size_t>(utf8_fit(src, el.length));
+    std::memcpy(dst, src, len);
+    dst[len] = '\0';
+    return true;
+}
+
 // The last text typed into a date element of a copy of the template by its
 // conversion, with the date template it was read under (the settings' own
 // text) and the value it gave. Only a text laid out as that template is (a
@@ -452,7 +479,8 @@ bool laid_out_as(const char *text, const char *templ)
         const ElementFill &how = fill.elements[static_cast<std::size_t>(i)];
         switch (how.source) {
         case Source::Object:
-            rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
+            if (!text_into_text(r[i], object[how.object_el]))
+                rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
             break;
         case Source::ObjectDate:
             if (!forever_into_date(r[i], object[how.object_el]))

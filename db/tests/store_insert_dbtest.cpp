@@ -397,6 +397,48 @@ TEST_F(StoreInsert, DateTextsRepeatedUnderSeveralTemplatesStoreTheirConversions)
     }
 }
 
+// Texts given for text attributes are stored as the first object of a
+// shape (filled element by element) stores them, by the next of the shape
+// (a copy of its template): texts that fit, leading and trailing blanks,
+// blanks only (empty: a default or a refusal), texts longer than the
+// attribute (cut, also before a UTF-8 character that does not fit).
+TEST_F(StoreInsert, TextsGivenForTextAttributesStoreAsTheElementWiseFillStoresThem)
+{
+    const std::string long_text(30, 'x');
+    const std::string utf8 = std::string(19, 'u') + "\u00e9" + "v";
+    const std::vector<std::vector<std::pair<std::string, std::string>>> cases = {
+        {{"NOTE", "n"}, {"DESCR", "d"}, {"UNIT", "kg"}},
+        {{"NOTE", "  lead"}, {"DESCR", "trail  "}, {"UNIT", " m "}},
+        {{"NOTE", "n"}, {"DESCR", "   "}, {"UNIT", "    "}},
+        {{"NOTE", "   "}, {"DESCR", "d"}},
+        {{"NOTE", long_text}, {"DESCR", long_text + long_text}, {"UNIT", "litre"}},
+        {{"NOTE", utf8}, {"DESCR", utf8}, {"UNIT", "\u00e9\u00e9\u00e9"}},
+        {{"NOTE", ""}, {"DESCR", "d"}, {"UNIT", ""}},
+    };
+    int n = 0;
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        // The shape's templates go: the first insert fills element by element.
+        reset_caches();
+        std::vector<std::string> got;
+        for (int twice = 0; twice < 2; ++twice) {
+            const std::string no = "X" + std::to_string(++n);
+            auto values = cases[c];
+            values.insert(values.begin(), {{"ITEM_NO", no}, {"REV", "A"}});
+            MDscOwner o(strings(values, 70));
+            const Rc rc = insert("ST_ITEM", o.d, 1);
+            const std::vector<std::string> stored =
+                rows("SELECT NOTE, DESCR, UNIT FROM ST_ITEM WHERE ITEM_NO = '" + no + "'", 3);
+            std::string written_back;
+            for (const char *name : {"NOTE", "DESCR", "UNIT"})
+                if (const auto *v = static_cast<const char *>(store::el_value(o.d, name)))
+                    written_back += std::string(v) + "|";
+            got.push_back(std::to_string(static_cast<int>(rc)) + " " + testing::PrintToString(stored) + " " +
+                          written_back + " " + testing::PrintToString(codes()));
+        }
+        EXPECT_EQ(got[0], got[1]) << c;
+    }
+}
+
 TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)
 {
     ASSERT_EQ(item("D1"), RC_OK);
