@@ -74,9 +74,13 @@ int special_place(char c)
     const char *text = static_cast<const char *>(el.value);
     if (!text)
         return RC_OK;
+    // A text without any of them (the usual key) is passed by one scan.
+    const char *from = std::strpbrk(text, kSpecial);
+    if (from == nullptr)
+        return RC_OK;
     // Each special character once, by its place in kSpecial.
     unsigned seen = 0;
-    for (const char *p = text; *p; ++p) {
+    for (const char *p = from; *p; ++p) {
         const int place = special_place(*p);
         if (place < 0)
             continue;
@@ -102,6 +106,33 @@ struct SystimeFrom {
     }
 };
 
+// A String set into a String element of a record, which has its value's
+// room, as MDscSetValueTypeN sets a value of the element's own type: one of
+// blanks only becomes empty, a longer one is cut before a character that
+// does not fit, and the text is ended. False, and nothing set, for anything
+// else.
+bool text_into_text(MDscEl &el, const MDscEl &from)
+{
+    if (from.type != KDT_STR_TYPE || el.type != KDT_STR_TYPE || from.value == nullptr || el.value == nullptr ||
+        el.value == from.value || el.length <= 0)
+        return false;
+    const char *src = static_cast<const char *>(from.value);
+    char *dst = static_cast<char *>(el.value);
+    std::size_t len = std::strlen(src);
+    std::size_t first = 0;
+    while (first < len && src[first] == ' ')
+        ++first;
+    if (first == len) {
+        ValueSetEmpty(KDT_STR_TYPE, dst);
+        return true;
+    }
+    if (len > static_cast<std::size_t>(el.length))
+        len = static_cast<std::size_t>(utf8_fit(src, el.length));
+    std::memcpy(dst, src, len);
+    dst[len] = '\0';
+    return true;
+}
+
 // The ZZ_SYSTIME text of a new revision, cut to the element's length.
 [[nodiscard]] Rc set_systime(MDscEl *record, short index, const MDscEl *object, SystimeFrom at)
 {
@@ -114,7 +145,11 @@ struct SystimeFrom {
     std::string text = (status == 7 || status == 8 ? "0-" : "V-") + revision;
     int room = record[index].length;
     text.resize(static_cast<size_t>(utf8_fit(text.c_str(), room)));
-    return MDscSetValueTypeN(record, index, KDT_STR_TYPE, 0, text.c_str());
+    MDscEl from{};
+    from.type = KDT_STR_TYPE;
+    from.value = text.data();
+    return text_into_text(record[index], from) ? RC_OK
+                                               : MDscSetValueTypeN(record, index, KDT_STR_TYPE, 0, text.c_str());
 }
 
 // Where an element of the record takes its value from.
@@ -365,33 +400,6 @@ bool forever_into_date(MDscEl &el, const MDscEl &from)
         return false;
     const int32_t forever = KDT_DATE_FOREVER;
     std::memcpy(el.value, &forever, sizeof forever);
-    return true;
-}
-
-// A String of the object set into a String element of a copy of the
-// template, which has its value's room, as MDscSetValueTypeN sets a value
-// of the element's own type: one of blanks only becomes empty, a longer one
-// is cut before a character that does not fit, and the text is ended. False,
-// and nothing set, for anything else.
-bool text_into_text(MDscEl &el, const MDscEl &from)
-{
-    if (from.type != KDT_STR_TYPE || el.type != KDT_STR_TYPE || from.value == nullptr || el.value == nullptr ||
-        el.value == from.value || el.length <= 0)
-        return false;
-    const char *src = static_cast<const char *>(from.value);
-    char *dst = static_cast<char *>(el.value);
-    std::size_t len = std::strlen(src);
-    std::size_t first = 0;
-    while (first < len && src[first] == ' ')
-        ++first;
-    if (first == len) {
-        ValueSetEmpty(KDT_STR_TYPE, dst);
-        return true;
-    }
-    if (len > static_cast<std::size_t>(el.length))
-        len = static_cast<std::size_t>(utf8_fit(src, el.length));
-    std::memcpy(dst, src, len);
-    dst[len] = '\0';
     return true;
 }
 
