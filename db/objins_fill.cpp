@@ -20,9 +20,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/convert.h"
+#include "core/dates.h"
 #include "core/kept_text.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -72,9 +74,13 @@ int special_place(char c)
     const char *text = static_cast<const char *>(el.value);
     if (!text)
         return RC_OK;
+    // A text without any of them (the usual key) is passed by one scan.
+    const char *from = std::strpbrk(text, kSpecial);
+    if (from == nullptr)
+        return RC_OK;
     // Each special character once, by its place in kSpecial.
     unsigned seen = 0;
-    for (const char *p = text; *p; ++p) {
+    for (const char *p = from; *p; ++p) {
         const int place = special_place(*p);
         if (place < 0)
             continue;
@@ -100,6 +106,33 @@ struct SystimeFrom {
     }
 };
 
+// A String set into a String element of a record, which has its value's
+// room, as MDscSetValueTypeN sets a value of the element's own type: one of
+// blanks only becomes empty, a longer one is cut before a character that
+// does not fit, and the text is ended. False, and nothing set, for anything
+// else.
+bool text_into_text(MDscEl &el, const MDscEl &from)
+{
+    if (from.type != KDT_STR_TYPE || el.type != KDT_STR_TYPE || from.value == nullptr || el.value == nullptr ||
+        el.value == from.value || el.length <= 0)
+        return false;
+    const char *src = static_cast<const char *>(from.value);
+    char *dst = static_cast<char *>(el.value);
+    std::size_t len = std::strlen(src);
+    std::size_t first = 0;
+    while (first < len && src[first] == ' ')
+        ++first;
+    if (first == len) {
+        ValueSetEmpty(KDT_STR_TYPE, dst);
+        return true;
+    }
+    if (len > static_cast<std::size_t>(el.length))
+        len = static_cast<std::size_t>(utf8_fit(src, el.length));
+    std::memcpy(dst, src, len);
+    dst[len] = '\0';
+    return true;
+}
+
 // The ZZ_SYSTIME text of a new revision, cut to the element's length.
 [[nodiscard]] Rc set_systime(MDscEl *record, short index, const MDscEl *object, SystimeFrom at)
 {
@@ -112,7 +145,11 @@ struct SystimeFrom {
     std::string text = (status == 7 || status == 8 ? "0-" : "V-") + revision;
     int room = record[index].length;
     text.resize(static_cast<size_t>(utf8_fit(text.c_str(), room)));
-    return MDscSetValueTypeN(record, index, KDT_STR_TYPE, 0, text.c_str());
+    MDscEl from{};
+    from.type = KDT_STR_TYPE;
+    from.value = text.data();
+    return text_into_text(record[index], from) ? RC_OK
+                                               : MDscSetValueTypeN(record, index, KDT_STR_TYPE, 0, text.c_str());
 }
 
 // Where an element of the record takes its value from.
@@ -366,6 +403,77 @@ bool forever_into_date(MDscEl &el, const MDscEl &from)
     return true;
 }
 
+// The last text typed into a date element of a copy of the template by its
+// conversion, with the date template it was read under (the settings' own
+// text) and the value it gave. Only a text laid out as that template is (a
+// digit at each of its D, M and Y places, every other character as it
+// stands) under a template with a day, a month in digits and a year is
+// kept: its conversion reads every part of the date from the text, so the
+// same text under the same template gives the same value again (nothing of
+// today's date nor of the language goes into it). The server's date typed
+// into CREATE_DATE is such a text, the same for a whole day of inserts.
+struct TypedDate {
+    bool held = false;
+    std::string text;
+    std::string templ;
+    int32_t value = 0;
+};
+
+thread_local TypedDate g_typed_date;
+
+// Templates and texts longer than this are not kept (the conversion cuts
+// both further on).
+constexpr std::size_t kTypedDateMax = 16;
+
+// Whether text is laid out as templ (see TypedDate) under a template that
+// reads day, month and year from it.
+bool laid_out_as(const char *text, const char *templ)
+{
+    std::size_t i = 0;
+    for (; templ[i] != '\0'; ++i) {
+        const char t = templ[i];
+        const char c = text[i];
+        if (c == '\0' || i >= kTypedDateMax)
+            return false;
+        if (t == 'D' || t == 'M' || t == 'Y') {
+            if (c < '0' || c > '9')
+                return false;
+        } else if ((t >= 'A' && t <= 'Z') || (t >= 'a' && t <= 'z') || (t >= '0' && t <= '9') || c != t) {
+            return false;
+        }
+    }
+    const std::string_view t(templ, i);
+    return text[i] == '\0' && t.find("DD") != std::string_view::npos && t.find("MM") != std::string_view::npos &&
+        t.find("YY") != std::string_view::npos && t.find("MMM") == std::string_view::npos;
+}
+
+// A String of the object typed into a date element of a copy of the
+// template as MDscSetValueTypeN types it: the value kept for the same text
+// under the same template, else the conversion (its value kept when the
+// text is one TypedDate keeps).
+[[nodiscard]] Rc type_date(MDscEl *r, short i, const MDscEl &from)
+{
+    MDscEl &el = r[i];
+    if (from.type != KDT_STR_TYPE || from.value == nullptr || el.type != KDT_DATE_TYPE || el.value == nullptr ||
+        mdsc_value_capacity(el) != static_cast<int>(sizeof(int32_t)))
+        return MDscSetValueTypeN(r, i, from.type, 0, from.value);
+    const char *text = static_cast<const char *>(from.value);
+    const char *raw = settings_get()->date_template;
+    TypedDate &last = g_typed_date;
+    if (last.held && std::strcmp(last.templ.c_str(), raw) == 0 && std::strcmp(last.text.c_str(), text) == 0) {
+        std::memcpy(el.value, &last.value, sizeof last.value);
+        return RC_OK;
+    }
+    const Rc rc = MDscSetValueTypeN(r, i, from.type, 0, from.value);
+    if (rc == RC_OK && laid_out_as(text, raw[0] != '\0' ? raw : DATE_DEFAULT_TEMPLATE)) {
+        last.held = true;
+        last.text = text;
+        last.templ = raw;
+        std::memcpy(&last.value, el.value, sizeof last.value);
+    }
+    return rc;
+}
+
 // Fills a record of a known shape: a copy of the template, then what the
 // object gives.
 [[nodiscard]] Rc fill_from(const char *cls, const Fill &fill, MDscEl **record, MDscEl *object)
@@ -379,11 +487,12 @@ bool forever_into_date(MDscEl &el, const MDscEl &from)
         const ElementFill &how = fill.elements[static_cast<std::size_t>(i)];
         switch (how.source) {
         case Source::Object:
-            rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
+            if (!text_into_text(r[i], object[how.object_el]))
+                rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
             break;
         case Source::ObjectDate:
             if (!forever_into_date(r[i], object[how.object_el]))
-                rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
+                rc = type_date(r, i, object[how.object_el]);
             break;
         case Source::Systime:
             rc = set_systime(r, i, object, fill.systime);

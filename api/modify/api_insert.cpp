@@ -143,7 +143,7 @@ MDscEl *to_kept_mdsc(const Work &w, api::KeptDescr &kept)
         return nullptr;
     MDscEl *d = kept.get();
     for (std::size_t i = 0; i < w.size(); ++i)
-        if (MDscSetValueN(d, static_cast<short>(i), 0, w[i].value.c_str()) != RC_OK) {
+        if (api::set_text_value(d, static_cast<short>(i), w[i].value.c_str()) != RC_OK) {
             kept.discard();
             return nullptr;
         }

@@ -12,6 +12,7 @@
 #include "core/rescache_derived.h"
 #include "core/result.h"
 #include "core/mdsc_builder.h"
+#include "core/types.h"
 
 namespace api {
 
@@ -143,6 +144,18 @@ Rc KeptDescr::borrow(const DescrShape &shape)
         list.insert(list.begin(), e);
     }
     entry_ = std::move(e);
+    return RC_OK;
+}
+
+Rc set_text_value(MDscEl *d, short i, const char *text)
+{
+    MDscEl *el = d != nullptr && i >= 0 ? &d[i] : nullptr;
+    if (el == nullptr || text == nullptr || el->type != KDT_STR_TYPE || el->value == nullptr || el->value == text)
+        return MDscSetValueN(d, i, 0, text);
+    // What MDscSetValueN's copy into the element's own buffer writes.
+    const int n = utf8_fit(text, el->length);
+    std::memcpy(el->value, text, static_cast<std::size_t>(n));
+    static_cast<char *>(el->value)[n] = '\0';
     return RC_OK;
 }
 

@@ -77,4 +77,10 @@ private:
     std::shared_ptr<KeptDescrEntry> entry_;
 };
 
+// Sets element i of d to a text as MDscSetValueN(d, i, 0, text) sets it: a
+// String with a buffer of its own takes the text straight (cut to its
+// length without cutting a UTF-8 character, then ended), any other element
+// goes through MDscSetValueN.
+[[nodiscard]] Rc set_text_value(MDscEl *d, short i, const char *text);
+
 } // namespace api

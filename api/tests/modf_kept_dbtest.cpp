@@ -133,6 +133,71 @@ TEST(ApiKeptDescr, ABorrowStartsUnsetIsNeverLentTwiceAndDropsAChangedLayout)
     EXPECT_STREQ(outside, "keep");
 }
 
+// A text set into a borrowed descriptor's element gives the bytes, length
+// and result MDscSetValueN gives in a new descriptor of the same shape:
+// texts that fit, exact fits, texts cut (within a UTF-8 character too),
+// empty and blank texts, no text, an element of another type; each after a
+// longer text was set into the kept descriptor before.
+TEST(ApiKeptDescr, ATextSetIntoABorrowedElementIsTheOneMDscSetValueNSets)
+{
+    struct Case {
+        short type;
+        short length;
+        const char *text;
+    } cases[] = {
+        {KDT_STR_TYPE, 8, "ABC"},
+        {KDT_STR_TYPE, 3, "ABC"},
+        {KDT_STR_TYPE, 3, "ABCDEFG"},
+        {KDT_STR_TYPE, 1, ""},
+        {KDT_STR_TYPE, 4, "   "},
+        {KDT_STR_TYPE, 3, "a\u00e9b"},
+        {KDT_STR_TYPE, 2, "a\u00e9b"},
+        {KDT_STR_TYPE, 4, "\u20ac!"},
+        {KDT_STR_TYPE, 2, "\u20ac"},
+        {KDT_STR_TYPE, 5, "PN-00"},
+        {KDT_STR_TYPE, 6, nullptr},
+        {KDT_LONG_TYPE, 4, "1234"},
+        {KDT_STR_TYPE, 40, "a longer text that fits its own element"},
+    };
+    for (const Case &c : cases) {
+        const std::string where = std::to_string(c.type) + "/" + std::to_string(c.length) + " '" +
+            (c.text != nullptr ? c.text : "(none)") + "'";
+        api::DescrShape shape(2);
+        shape[0] = {"A", c.type, c.length, true};
+        shape[1] = {"B", KDT_STR_TYPE, 2, true};
+        const char *names[] = {"A", "B"};
+        short types[] = {c.type, KDT_STR_TYPE};
+        short lengths[] = {c.length, 2};
+        MDscEl *plain = nullptr;
+        ASSERT_EQ(MDscCreate(&plain, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths), RC_OK);
+        const Rc plain_rc = MDscSetValueN(plain, 0, 0, c.text);
+        for (int round = 0; round < 2; ++round) {
+            api::KeptDescr kept;
+            ASSERT_EQ(kept.borrow(shape), RC_OK) << where;
+            MDscEl *d = kept.get();
+            if (round == 0) {
+                // The kept descriptor's buffer holds a longer text first.
+                ASSERT_EQ(MDscSetValueN(d, 0, 0, "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"), RC_OK) << where;
+                ASSERT_EQ(MDscSetValueN(d, 1, 0, "Y"), RC_OK) << where;
+                continue;
+            }
+            EXPECT_EQ(api::set_text_value(d, 0, c.text), plain_rc) << where;
+            EXPECT_EQ(api::set_text_value(d, 1, "QQQ"), MDscSetValueN(plain, 1, 0, "QQQ")) << where;
+            for (short i = 0; i < 2; ++i) {
+                ASSERT_EQ(d[i].value == nullptr, plain[i].value == nullptr) << where << " " << i;
+                EXPECT_EQ(d[i].length, plain[i].length) << where << " " << i;
+                if (plain[i].value != nullptr) {
+                    EXPECT_EQ(std::memcmp(d[i].value, plain[i].value,
+                                          static_cast<std::size_t>(mdsc_value_capacity(plain[i]))),
+                              0)
+                        << where << " " << i;
+                }
+            }
+        }
+        MDscFree(plain, 1);
+    }
+}
+
 // One element of a working copy: a text (as the insert's copies hold) or a
 // typed value; no value at all when neither is given.
 struct CopyEl {

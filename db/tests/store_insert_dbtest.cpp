@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "core/convert.h"
@@ -13,6 +14,7 @@
 #include "core/settings.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"
+#include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
 #include "db/objins.h"
 #include "db/objins_fill.h"
@@ -339,6 +341,101 @@ TEST_F(StoreInsert, ADateGivenAsTextIsStoredAsItsConversionGivesIt)
             }
         }
         EXPECT_EQ(got[0], got[1]) << text;
+    }
+}
+
+// Date texts typed into the records of one shape in turn, repeated and
+// under several date templates: each stored value, refusal and message is
+// what the conversion of that text under the template in force gives, also
+// where the same text reads as another date under the next template.
+TEST_F(StoreInsert, DateTextsRepeatedUnderSeveralTemplatesStoreTheirConversions)
+{
+    for (const std::string &row :
+         {std::string("INSERT INTO ZZ_CLASS_CTLG VALUES ('ST_TYPED', 'ST_TYPED', 0, 0)"),
+          storetest::attr("ST_TYPED", "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 1),
+          storetest::attr("ST_TYPED", "ITEM_NO", KDT_STR_TYPE, 20, 2, 1),
+          storetest::attr("ST_TYPED", "DUE", KDT_DATE_TYPE, 4, 3),
+          std::string("CREATE TABLE ST_TYPED (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, "
+                      "ZZ_COUNTER DECIMAL(5,0) NOT NULL, ITEM_NO CHAR(20) NOT NULL, DUE DECIMAL(10,0) NOT NULL)")})
+        ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row << ": " << esql_ca()->sqlerrm;
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    reset_caches();
+    const std::string before = settings_get()->date_template;
+    struct Restore {
+        std::string templ;
+        ~Restore() { fsql_copy_name(settings_get()->date_template, SETTINGS_TEMPLATE_LEN + 1, templ.c_str()); }
+    } restore{before};
+    const char *texts[] = {"01.02.03", "01.02.03",   "2030-12-31", "2030-12-31", "31.12.30", "32.12.30",
+                           "31.12.30", "29.02.24",   "29.02.23",   "29.02.23",   "1.2.03",   "01.02.03 ",
+                           "01.02.03", "31.12.2030", "   ",        "01.02.03",   "ab.cd.ef", "01.02.03"};
+    int n = 0;
+    for (const char *templ : {"", "YY.MM.DD", "YYYY-MM-DD", "DD.MM.YYYY", "DD.MMM.YY", "MM.YY", "DD.MM.YY"}) {
+        fsql_copy_name(settings_get()->date_template, SETTINGS_TEMPLATE_LEN + 1, templ);
+        std::map<std::string, std::string> first; // text -> what it gave first under this template
+        for (const char *text : texts) {
+            int32_t converted = 0;
+            const Rc conversion = FBAS_Conv_Value(text, KDT_STR_TYPE, 0, 6, &converted, KDT_DATE_TYPE, 4, nullptr);
+            codes();
+            const std::string no = "T" + std::to_string(++n);
+            MDscOwner o(strings({{"ITEM_NO", no}, {"DUE", text}}));
+            const Rc rc = insert("ST_TYPED", o.d, 1);
+            const std::vector<std::string> stored = rows("SELECT DUE FROM ST_TYPED WHERE ITEM_NO = '" + no + "'", 1);
+            const std::string got = std::to_string(static_cast<int>(rc)) + " " + testing::PrintToString(stored) + " " +
+                testing::PrintToString(codes());
+            if (conversion == RC_OK) {
+                EXPECT_EQ(rc, RC_OK) << templ << " " << text;
+                EXPECT_EQ(stored, std::vector<std::string>{std::to_string(converted)}) << templ << " " << text;
+            } else {
+                EXPECT_EQ(rc, RC_FAILED) << templ << " " << text;
+                EXPECT_TRUE(stored.empty()) << templ << " " << text;
+            }
+            if (auto [at, added] = first.emplace(text, got); !added) {
+                EXPECT_EQ(got, at->second) << templ << " " << text;
+            }
+        }
+    }
+}
+
+// Texts given for text attributes are stored as the first object of a
+// shape (filled element by element) stores them, by the next of the shape
+// (a copy of its template): texts that fit, leading and trailing blanks,
+// blanks only (empty: a default or a refusal), texts longer than the
+// attribute (cut, also before a UTF-8 character that does not fit).
+TEST_F(StoreInsert, TextsGivenForTextAttributesStoreAsTheElementWiseFillStoresThem)
+{
+    const std::string long_text(30, 'x');
+    const std::string utf8 = std::string(19, 'u') + "\u00e9" + "v";
+    const std::vector<std::vector<std::pair<std::string, std::string>>> cases = {
+        {{"NOTE", "n"}, {"DESCR", "d"}, {"UNIT", "kg"}},
+        {{"NOTE", "  lead"}, {"DESCR", "trail  "}, {"UNIT", " m "}},
+        {{"NOTE", "n"}, {"DESCR", "   "}, {"UNIT", "    "}},
+        {{"NOTE", "   "}, {"DESCR", "d"}},
+        {{"NOTE", long_text}, {"DESCR", long_text + long_text}, {"UNIT", "litre"}},
+        {{"NOTE", utf8}, {"DESCR", utf8}, {"UNIT", "\u00e9\u00e9\u00e9"}},
+        {{"NOTE", ""}, {"DESCR", "d"}, {"UNIT", ""}},
+    };
+    int n = 0;
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        // The shape's templates go: the first insert fills element by element.
+        reset_caches();
+        std::vector<std::string> got;
+        for (int twice = 0; twice < 2; ++twice) {
+            const std::string no = "X" + std::to_string(++n);
+            auto values = cases[c];
+            values.insert(values.begin(), {{"ITEM_NO", no}, {"REV", "A"}});
+            MDscOwner o(strings(values, 70));
+            const Rc rc = insert("ST_ITEM", o.d, 1);
+            const std::vector<std::string> stored =
+                rows("SELECT NOTE, DESCR, UNIT FROM ST_ITEM WHERE ITEM_NO = '" + no + "'", 3);
+            std::string written_back;
+            for (const char *name : {"NOTE", "DESCR", "UNIT"})
+                if (const auto *v = static_cast<const char *>(store::el_value(o.d, name)))
+                    written_back += std::string(v) + "|";
+            got.push_back(std::to_string(static_cast<int>(rc)) + " " + testing::PrintToString(stored) + " " +
+                          written_back + " " + testing::PrintToString(codes()));
+        }
+        EXPECT_EQ(got[0], got[1]) << c;
     }
 }
 
