@@ -426,6 +426,8 @@ std::string class_plan_key(const std::string &cls, const MDscEl *new_values, sho
         rc = store::identity_descr(&where.d, plan.where_id);
     if (rc == RC_OK)
         rc = run_update(cls, values.current, where.d, report_duplicates, plan.meta->catalogue);
+    if (rc == RC_OK)
+        EFFE_NoteUpdated(cls, where.d);
     values.restore();
     if (rc == RC_OK && plan.log_switch)
         rc = store::log_entry(plan.where_id, cls, 2);
@@ -540,6 +542,8 @@ struct RowUpdate {
         rc = store::run_statement(SQL_KIND_UPDATE, cls, where, u.values.current);
         if (rc == RC_NOT_FOUND && counted)
             rc = report_conflict(); // changed since it was read
+        if (rc == RC_OK)
+            EFFE_NoteUpdated(cls, identity.d);
     }
     u.values.restore();
     for (size_t g = 0; rc == RC_OK && g < meta.kept_in.size(); ++g) {
