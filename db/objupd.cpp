@@ -426,8 +426,6 @@ std::string class_plan_key(const std::string &cls, const MDscEl *new_values, sho
         rc = store::identity_descr(&where.d, plan.where_id);
     if (rc == RC_OK)
         rc = run_update(cls, values.current, where.d, report_duplicates, plan.meta->catalogue);
-    if (rc == RC_OK)
-        EFFE_NoteUpdated(cls, where.d);
     values.restore();
     if (rc == RC_OK && plan.log_switch)
         rc = store::log_entry(plan.where_id, cls, 2);
