@@ -14,3 +14,7 @@ struct MDscEl;
 // values: 2 no check applies (variable unchanged); 1 the variable now holds a
 // new descriptor the caller frees after the update; else a reported failure.
 [[nodiscard]] Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls, short end_mode);
+// After the statement of an update that EFFE_UpdateConsist checked has
+// written its row (identity: the row's identity pair): the check's
+// knowledge of the object's revisions follows the row it left.
+void EFFE_NoteUpdated(const char *cls, const MDscEl *identity);

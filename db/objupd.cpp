@@ -540,6 +540,8 @@ struct RowUpdate {
         rc = store::run_statement(SQL_KIND_UPDATE, cls, where, u.values.current);
         if (rc == RC_NOT_FOUND && counted)
             rc = report_conflict(); // changed since it was read
+        if (rc == RC_OK)
+            EFFE_NoteUpdated(cls, identity.d);
     }
     u.values.restore();
     for (size_t g = 0; rc == RC_OK && g < meta.kept_in.size(); ++g) {

@@ -5,10 +5,18 @@
 // REVISION) bound as parameters; the dates and the status enter the text as
 // numbers the code formats itself. The neighbours are read whole before any
 // is repaired, since each repair runs the object store's update again.
+//
+// The last read's rows are kept with the connection's change count after it
+// (esql_change_count). A later check of the same object whose interval lies
+// inside the kept one, while nothing ran since but the updates this rule
+// checked (each accounted for by the row it will leave, EFFE_NoteUpdated),
+// takes its neighbours from them when at most one is left, so that no order
+// of rows comes into it: the check-in's three checks of one object read once.
 #include "product/effe_consist.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +39,7 @@
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 #include "core/mdsc_builder.h"
+#include "platform/esql/esql.h"
 
 namespace {
 
@@ -82,10 +91,17 @@ bool may_ask_user()
     return s->interactive && !s->workflow_context;
 }
 
+using Row = std::shared_ptr<MDscEl>;
+
+Row shared_row(MDscEl *dsc)
+{
+    return Row(dsc, [](MDscEl *d) { MDscFree(d, 1); });
+}
+
 // The released revisions of the record's object whose intervals overlap
 // [from, thru), in the class's full layout.
 [[nodiscard]] Rc read_neighbours(const char *cls, const MDscEl *key, int32_t from, int32_t thru, bool with_status,
-                                 std::vector<MDscEl *> *rows)
+                                 std::vector<Row> *rows)
 {
     MDscOwner full;
     Rc rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
@@ -113,15 +129,224 @@ bool may_ask_user()
         rc = MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, full.d);
         if (rc == RC_OK)
             rc = MDscCopyValuesByOrder(copy, row, 0);
-        if (rc != RC_OK) {
-            if (copy)
-                MDscFree(copy, 1);
+        Row kept = shared_row(copy);
+        if (rc != RC_OK)
             break;
-        }
-        rows->push_back(copy);
+        rows->push_back(std::move(kept));
     }
     close_cursor(&cur);
     return rc == RC_NOT_FOUND ? RC_OK : rc;
+}
+
+// The values of a key's elements as one text, with their names and types:
+// equal texts, equal keys.
+std::string key_text(const MDscEl *key)
+{
+    std::string t;
+    for (short i = 0; key && key[i].name; ++i) {
+        t += key[i].name;
+        t += '\0';
+        t += static_cast<char>(key[i].type);
+        if (!key[i].value)
+            t += '\1';
+        else if (type_is_text(key[i].type))
+            t.append(static_cast<const char *>(key[i].value)).append(1, '\0');
+        else
+            t.append(static_cast<const char *>(key[i].value), static_cast<size_t>(mdsc_value_capacity(key[i])));
+    }
+    return t;
+}
+
+// Whether row's elements named as key's hold key's values: 1 yes, 0 no (a
+// value differs beyond trailing blanks), -1 not sure (an element missing or
+// of another type or length, or texts equal but for trailing blanks, which
+// the database may take as equal).
+int same_key(const MDscEl *row, const MDscEl *key)
+{
+    int same = 1;
+    for (short i = 0; key && key[i].name; ++i) {
+        const short at = store::find_el(row, key[i].name);
+        if (at < 0 || row[at].type != key[i].type || row[at].length != key[i].length)
+            return -1;
+        const void *a = row[at].value, *b = key[i].value;
+        if (!a || !b) {
+            if (a != b)
+                return -1;
+            continue;
+        }
+        if (type_is_text(key[i].type)) {
+            const char *x = static_cast<const char *>(a), *y = static_cast<const char *>(b);
+            if (std::strcmp(x, y) == 0)
+                continue;
+            if (store::trimmed(x) == store::trimmed(y))
+                return -1;
+            same = 0;
+        } else if (std::memcmp(a, b, static_cast<size_t>(mdsc_value_capacity(key[i]))) != 0) {
+            same = 0;
+        }
+    }
+    return same;
+}
+
+// A row's dates, when both hold a date (no empty one, for which the
+// database's comparison is not this one).
+bool row_dates(const MDscEl *row, int32_t *from, int32_t *thru)
+{
+    const short f = store::find_el(row, "DATE_EFF_FROM"), t = store::find_el(row, "DATE_EFF_THRU");
+    if (f < 0 || t < 0 || !row[f].value || !row[t].value)
+        return false;
+    *from = static_cast<int32_t>(store::el_long_at(row, f, KDT_EMPTY_DATE));
+    *thru = static_cast<int32_t>(store::el_long_at(row, t, KDT_EMPTY_DATE));
+    return *from != KDT_EMPTY_DATE && *thru != KDT_EMPTY_DATE;
+}
+
+// The rows the last neighbour read gave (class, the object's key, whether
+// STATUS 7 was asked, the interval), as the database holds them while the
+// change count is `changes`.
+struct KnownNeighbours {
+    bool valid = false;
+    std::string cls;
+    MDscOwner key;
+    std::string key_values;
+    bool with_status = false;
+    int32_t from = 0, thru = 0;
+    std::vector<Row> rows;
+    uint64_t changes = 0;
+};
+
+KnownNeighbours &known()
+{
+    static KnownNeighbours k;
+    return k;
+}
+
+void forget_known()
+{
+    KnownNeighbours &k = known();
+    k.valid = false;
+    k.rows.clear();
+    MDscFree(k.key.d, 1);
+    k.key.d = nullptr;
+}
+
+// Whether row belongs to the kept rows' set: released (when asked) and
+// overlapping the interval. *sure false: its dates cannot be compared here.
+bool in_known_set(const KnownNeighbours &k, const MDscEl *row, int32_t from, int32_t thru, bool *sure)
+{
+    int32_t f = 0, t = 0;
+    *sure = row_dates(row, &f, &t);
+    if (!*sure)
+        return false;
+    if (k.with_status && store::el_long(row, "STATUS", -1) != kReleased)
+        return false;
+    return f < thru && t > from;
+}
+
+// The neighbours from the kept rows, when they answer: the same class, key
+// and status term, an interval inside the kept one, nothing run since, and
+// at most one row left.
+bool known_neighbours(const std::string &cls, const std::string &key_values, int32_t from, int32_t thru,
+                      bool with_status, std::vector<Row> *rows)
+{
+    const KnownNeighbours &k = known();
+    if (!k.valid || k.changes != esql_change_count() || k.cls != cls || k.with_status != with_status ||
+        k.key_values != key_values || from < k.from || thru > k.thru)
+        return false;
+    std::vector<Row> found;
+    for (const Row &r : k.rows) {
+        bool sure = false;
+        if (in_known_set(k, r.get(), from, thru, &sure))
+            found.push_back(r);
+        if (!sure || found.size() > 1)
+            return false;
+    }
+    *rows = std::move(found);
+    return true;
+}
+
+// The neighbours of the object with the key, from the kept rows or read
+// (and then kept).
+[[nodiscard]] Rc neighbours(const std::string &cls, const MDscEl *key, int32_t from, int32_t thru, bool with_status,
+                            std::vector<Row> *rows)
+{
+    const std::string key_values = key_text(key);
+    if (known_neighbours(cls, key_values, from, thru, with_status, rows))
+        return RC_OK;
+    forget_known();
+    Rc rc = read_neighbours(cls.c_str(), key, from, thru, with_status, rows);
+    if (rc != RC_OK)
+        return rc;
+    KnownNeighbours &k = known();
+    rc = MDscCreateMDsc(&k.key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key);
+    if (rc == RC_OK)
+        rc = MDscCopyValuesByOrder(k.key.d, key, 0);
+    if (rc != RC_OK) {
+        forget_known();
+        return RC_OK; // the rows read stand; only nothing is kept
+    }
+    k.valid = true;
+    k.cls = cls;
+    k.key_values = key_values;
+    k.with_status = with_status;
+    k.from = from;
+    k.thru = thru;
+    k.rows = *rows;
+    k.changes = esql_change_count();
+    return RC_OK;
+}
+
+// The row an update checked here leaves, while its statement is the next
+// one the connection runs.
+struct PendingWrite {
+    bool valid = false;
+    std::string cls;
+    ObjectId id{};
+    int same_object = -1; // the kept rows' object: 1 yes, 0 no, -1 not sure
+    Row row;
+    uint64_t changes = 0;
+};
+
+PendingWrite &pending()
+{
+    static PendingWrite p;
+    return p;
+}
+
+void forget_pending()
+{
+    PendingWrite &p = pending();
+    p.valid = false;
+    p.row.reset();
+}
+
+// Whether stored has exactly the elements of the class's record, in order,
+// with their types and lengths (the row as the database holds it, not some
+// of its values).
+bool whole_record(const MDscEl *record, const MDscEl *stored)
+{
+    short i = 0;
+    for (; record[i].name; ++i)
+        if (!stored[i].name || std::strcmp(stored[i].name, record[i].name) != 0 || stored[i].type != record[i].type ||
+            stored[i].length != record[i].length)
+            return false;
+    return stored[i].name == nullptr;
+}
+
+// After the check of an update: the row it will leave (after, the stored
+// row with the new values) noted while the kept rows are current.
+void note_pending(const std::string &cls, const MDscEl *stored, MDscOwner &after)
+{
+    const KnownNeighbours &k = known();
+    if (!k.valid || k.changes != esql_change_count() || k.cls != cls || !whole_record(after.d, stored))
+        return;
+    PendingWrite &p = pending();
+    if (!store::identity_of(after.d, &p.id))
+        return;
+    p.same_object = same_key(after.d, k.key.d);
+    p.cls = cls;
+    p.row = shared_row(after.release());
+    p.changes = esql_change_count();
+    p.valid = true;
 }
 
 // Writes a repaired neighbour's dates through the object store. as_read: row
@@ -215,16 +440,16 @@ Rc EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short end
     ClassAttr *status_attr = nullptr;
     const bool with_status = get_attr_descriptor(cls.c_str(), "STATUS", &status_attr, 0) == RC_OK;
 
-    std::vector<MDscEl *> rows;
-    rc = read_neighbours(cls.c_str(), ident0.d, from, thru, with_status, &rows);
-    std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&rows, store::free_rows);
+    std::vector<Row> rows;
+    rc = neighbours(cls, ident0.d, from, thru, with_status, &rows);
     if (rc != RC_OK)
         return rc;
 
     bool decided = false, repair = false, overlaps = false, repaired_one = false;
     int32_t nf = from, nt = thru;
     const RepairScope scope(cls, record);
-    for (MDscEl *n : rows) {
+    for (const Row &held : rows) {
+        const MDscEl *n = held.get();
         short cmp = MDscCompareIdent(n, record, cls.c_str());
         if (cmp == 2)
             return mess_report("S-0209-COMM-UNSUIT_OBJ", kArea);
@@ -342,6 +567,7 @@ Rc EFFE_Consistancy(MDscEl *record, const char *cls, short already_released, sho
 Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls_in, short end_mode)
 {
     TraceScope trace("EFFE_UpdateConsist");
+    forget_pending();
     const std::string cls = store::class_key(cls_in);
     MDscOwner row;
     Rc rc = MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
@@ -379,5 +605,44 @@ Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls
     if (rc != RC_OK)
         return rc;
     *new_values = out.release();
+    if (S_need_cosist(stored) == RC_OK)
+        note_pending(cls, stored, row);
     return RC_OK;
+}
+
+void EFFE_NoteUpdated(const char *cls_in, const MDscEl *identity)
+{
+    PendingWrite &p = pending();
+    if (!p.valid)
+        return;
+    const Row row = std::move(p.row);
+    const PendingWrite was = p;
+    forget_pending();
+    KnownNeighbours &k = known();
+    ObjectId id{};
+    // Nothing but this update since the check, of the row it checked.
+    if (!k.valid || k.changes != was.changes || esql_change_count() != was.changes + 1 ||
+        store::class_key(cls_in) != was.cls || !store::identity_of(identity, &id) || id.ZZ_ID != was.id.ZZ_ID ||
+        id.DB_ZZ_ID != was.id.DB_ZZ_ID)
+        return;
+    bool sure = was.same_object >= 0;
+    const bool member = was.same_object == 1 && in_known_set(k, row.get(), k.from, k.thru, &sure);
+    if (!sure) {
+        forget_known();
+        return;
+    }
+    std::vector<Row> rows;
+    for (Row &r : k.rows) {
+        ObjectId of{};
+        if (!store::identity_of(r.get(), &of)) {
+            forget_known();
+            return;
+        }
+        if (of.ZZ_ID != id.ZZ_ID || of.DB_ZZ_ID != id.DB_ZZ_ID)
+            rows.push_back(std::move(r));
+    }
+    if (member)
+        rows.push_back(row);
+    k.rows = std::move(rows);
+    k.changes = esql_change_count();
 }
