@@ -1199,7 +1199,18 @@ int32_t SqlitePrepared::prepare_again()
 int32_t SqlitePrepared::describe()
 {
     // An open result keeps the columns it was opened with.
-    if (int32_t rc = done_ ? current() : 0)
+    if (!done_) {
+        esql_set_status(0);
+        return 0;
+    }
+    // A select is described to be opened next: where a transaction is
+    // wished and not begun yet, it begins here, so that the schema's version
+    // is read as the transaction's first read, the one the open would take,
+    // and not in a read transaction of its own before it. Should BEGIN fail,
+    // the open reports it, as it would have.
+    if (is_select)
+        (void)engine_->ensure_transaction();
+    if (int32_t rc = current())
         return rc;
     esql_set_status(0);
     return 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/esql/esql.h"
 #include "platform/esql/esql_engine.h"
@@ -341,6 +342,123 @@ TEST_F(EsqlKept, AStatementHeldThroughTransactionsFollowsTheSchema)
     esql_free(cur);
     esql_free(sel);
     esql_free(upd);
+}
+
+// A held select described at the start of a transaction, before anything
+// in it ran (the tree build and the array select describe so, then open),
+// is described as it is once the transaction has begun: names, types and
+// lengths of a table of every column type, of a view and of a join. A
+// column another session adds between two transactions is in the next
+// description (on PostgreSQL, once the statement ran again) and in the rows
+// its open reads.
+TEST_F(EsqlKept, ASelectDescribedBeforeItsTransactionBeginsIsDescribedAsInsideIt)
+{
+    ASSERT_EQ(esql_execute_immediate("CREATE TABLE k6 (id SERIAL, code CHAR(20) NOT NULL, qty DECIMAL(5,0), "
+                                     "num DECIMAL(10,0), price DOUBLE PRECISION, at DATETIME YEAR TO SECOND, "
+                                     "amount DECIMAL(16,4), n SMALLINT, m INTEGER, t VARCHAR(30))"),
+              0)
+        << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_execute_immediate("CREATE TABLE k6b (code CHAR(20), note CHAR(7))"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_execute_immediate("CREATE VIEW k6_v AS SELECT code, qty, amount FROM k6"), 0)
+        << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO k6 (id, code, qty, n) VALUES (0, 'a', 1, 2)"), 0)
+        << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO k6b VALUES ('a', 'x')"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+
+    using Columns = std::vector<std::string>;
+    // "name type length" of each described column.
+    auto describe = [](EsqlId *st) {
+        Columns seen;
+        EsqlSqlda *da = nullptr;
+        const int32_t rc = esql_describe(st, &da);
+        if (rc != 0 || da == nullptr)
+            return Columns{"status " + std::to_string(rc)};
+        for (int i = 0; i < da->sqld; ++i) {
+            std::string name = da->sqlvar[i].sqlname;
+            std::transform(name.begin(), name.end(), name.begin(), [](char c) { return std::tolower(c); });
+            seen.push_back(name + " " + std::to_string(da->sqlvar[i].sqltype) + " " +
+                           std::to_string(da->sqlvar[i].sqllen));
+        }
+        return seen;
+    };
+    // The rows opened, as their count.
+    auto rows = [](EsqlId *st, const char *cursor) {
+        EsqlId *cu = esql_lookup(cursor, ESQL_FOR_CURSOR);
+        EXPECT_EQ(esql_declare(cu, st), 0);
+        EXPECT_EQ(esql_open(cu, nullptr), 0) << esql_ca()->sqlerrm;
+        int n = 0;
+        TestArea out;
+        out.out(ESQL_CHAR, 41);
+        while (esql_fetch(cu, out.area()) == 0)
+            ++n;
+        esql_close(cu);
+        esql_free(cu);
+        return n;
+    };
+    const char *selects[] = {
+        "SELECT * FROM k6",
+        "SELECT * FROM k6_v",
+        "SELECT k6.code, k6.amount, k6b.note, k6.n FROM k6, k6b WHERE k6b.code = k6.code",
+    };
+    for (const char *text : selects) {
+        SCOPED_TRACE(text);
+        EsqlId *st = esql_lookup("k6_st", ESQL_FOR_STATEMENT);
+        ASSERT_EQ(esql_prepare(st, text), 0) << esql_ca()->sqlerrm;
+        // Inside a begun transaction (a statement ran in it first).
+        ASSERT_EQ(esql_execute_immediate("UPDATE k6b SET note = 'x'"), 0) << esql_ca()->sqlerrm;
+        const Columns inside = describe(st);
+        EXPECT_EQ(rows(st, "k6_cu"), 1);
+        ASSERT_EQ(esql_commit_work(), 0);
+        ASSERT_EQ(esql_begin_work(), 0);
+        // Before anything of the transaction ran.
+        EXPECT_EQ(describe(st), inside);
+        EXPECT_EQ(rows(st, "k6_cu"), 1);
+        EXPECT_EQ(describe(st), inside);
+        ASSERT_EQ(esql_commit_work(), 0);
+        ASSERT_EQ(esql_begin_work(), 0);
+        EXPECT_EQ(describe(st), inside);
+        ASSERT_EQ(esql_commit_work(), 0);
+        ASSERT_EQ(esql_begin_work(), 0);
+        esql_free(st);
+    }
+    const Columns expected_view = {"code " + std::to_string(ESQL_CHAR) + " 20",
+                                   "qty " + std::to_string(ESQL_DECIMAL) + " 1280",
+                                   "amount " + std::to_string(ESQL_DECIMAL) + " " + std::to_string(16 * 256 + 4)};
+    {
+        EsqlId *st = esql_lookup("k6_st", ESQL_FOR_STATEMENT);
+        ASSERT_EQ(esql_prepare(st, "SELECT * FROM k6_v"), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(describe(st), expected_view);
+        esql_free(st);
+    }
+
+    // Held through another session's change of the table, described before
+    // each transaction's first statement.
+    EsqlId *st = esql_lookup("k6_held", ESQL_FOR_STATEMENT);
+    ASSERT_EQ(esql_prepare(st, "SELECT * FROM k6b"), 0) << esql_ca()->sqlerrm;
+    const Columns before = describe(st);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(rows(st, "k6_held_cu"), 1);
+    ASSERT_EQ(esql_commit_work(), 0);
+    {
+        OtherSession other(db());
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.exec("ALTER TABLE k6b ADD COLUMN w DECIMAL(10,0)"));
+        ASSERT_TRUE(other.exec("INSERT INTO k6b VALUES ('b', 'y', 3)"));
+    }
+    ASSERT_EQ(esql_begin_work(), 0);
+    Columns after = before;
+    after.push_back("w " + std::to_string(ESQL_DECIMAL) + " 2560");
+    // PostgreSQL's held statement learns of the change at its next run.
+    if (!db().is_pg()) {
+        EXPECT_EQ(describe(st), after);
+    }
+    EXPECT_EQ(rows(st, "k6_held_cu"), 2);
+    EXPECT_EQ(describe(st), after);
+    ASSERT_EQ(esql_commit_work(), 0);
+    esql_free(st);
+    ASSERT_EQ(esql_begin_work(), 0);
 }
 
 TEST_F(EsqlKept, AFailedKeptStatementLeavesTheTransactionUsable)
