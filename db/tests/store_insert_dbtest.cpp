@@ -54,6 +54,23 @@ protected:
         ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db), RC_OK);
         ASSERT_EQ(MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt"), RC_OK);
     }
+    // Makes the class cls (table of the same name) of a key ITEM_NO and a
+    // date attribute DUE, committed, with the caches reset.
+    void dated_class(const std::string &cls)
+    {
+        for (const std::string &row :
+             {"INSERT INTO ZZ_CLASS_CTLG VALUES ('" + cls + "', '" + cls + "', 0, 0)",
+              storetest::attr(cls.c_str(), "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 1),
+              storetest::attr(cls.c_str(), "ITEM_NO", KDT_STR_TYPE, 20, 2, 1),
+              storetest::attr(cls.c_str(), "DUE", KDT_DATE_TYPE, 4, 3),
+              "CREATE TABLE " + cls + " (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, "
+                                      "ZZ_COUNTER DECIMAL(5,0) NOT NULL, ITEM_NO CHAR(20) NOT NULL, "
+                                      "DUE DECIMAL(10,0) NOT NULL)"})
+            ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row << ": " << esql_ca()->sqlerrm;
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(trans_commit(), RC_OK);
+        reset_caches();
+    }
 };
 
 TEST_F(StoreInsert, DefaultsFillTheRecordAndReachTheCallersElements)
@@ -306,17 +323,7 @@ TEST_F(StoreInsert, ShapesUsedInTurnBeyondTheRecentTemplatesStoreTheirOwnValues)
 // that are not dates (refused with the same messages).
 TEST_F(StoreInsert, ADateGivenAsTextIsStoredAsItsConversionGivesIt)
 {
-    for (const std::string &row :
-         {std::string("INSERT INTO ZZ_CLASS_CTLG VALUES ('ST_DATED', 'ST_DATED', 0, 0)"),
-          storetest::attr("ST_DATED", "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 1),
-          storetest::attr("ST_DATED", "ITEM_NO", KDT_STR_TYPE, 20, 2, 1),
-          storetest::attr("ST_DATED", "DUE", KDT_DATE_TYPE, 4, 3),
-          std::string("CREATE TABLE ST_DATED (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, "
-                      "ZZ_COUNTER DECIMAL(5,0) NOT NULL, ITEM_NO CHAR(20) NOT NULL, DUE DECIMAL(10,0) NOT NULL)")})
-        ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row << ": " << esql_ca()->sqlerrm;
-    FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(trans_commit(), RC_OK);
-    reset_caches();
+    ASSERT_NO_FATAL_FAILURE(dated_class("ST_DATED"));
     int n = 0;
     for (const char *text : {"FOREVER", "forever", "FOREVER ", " FOREVER", "FOREVERMORE", "FOREVE", "31/12/2030",
                              "2030-12-31", "bad", "   "}) {
@@ -350,17 +357,7 @@ TEST_F(StoreInsert, ADateGivenAsTextIsStoredAsItsConversionGivesIt)
 // where the same text reads as another date under the next template.
 TEST_F(StoreInsert, DateTextsRepeatedUnderSeveralTemplatesStoreTheirConversions)
 {
-    for (const std::string &row :
-         {std::string("INSERT INTO ZZ_CLASS_CTLG VALUES ('ST_TYPED', 'ST_TYPED', 0, 0)"),
-          storetest::attr("ST_TYPED", "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 1),
-          storetest::attr("ST_TYPED", "ITEM_NO", KDT_STR_TYPE, 20, 2, 1),
-          storetest::attr("ST_TYPED", "DUE", KDT_DATE_TYPE, 4, 3),
-          std::string("CREATE TABLE ST_TYPED (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, "
-                      "ZZ_COUNTER DECIMAL(5,0) NOT NULL, ITEM_NO CHAR(20) NOT NULL, DUE DECIMAL(10,0) NOT NULL)")})
-        ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row << ": " << esql_ca()->sqlerrm;
-    FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(trans_commit(), RC_OK);
-    reset_caches();
+    ASSERT_NO_FATAL_FAILURE(dated_class("ST_TYPED"));
     const std::string before = settings_get()->date_template;
     struct Restore {
         std::string templ;
