@@ -559,8 +559,10 @@ struct FreeKeys {
 
     [[nodiscard]] bool hold(const std::string &key) const
     {
+        if (!known)
+            return false;
         const std::string k = rtrim(key.c_str());
-        if (!known || k.empty() ||
+        if (k.empty() ||
             std::any_of(k.begin(), k.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
             return false;
         return k.compare(low) > 0 && (high.empty() || k.compare(high) < 0);

@@ -54,6 +54,16 @@ std::string_view rtrimmed(const char *text)
     return s;
 }
 
+// The same for a text that holds no zero byte (one read from a C string or
+// made of a mask's characters): what rtrim gives of it, in place.
+std::string_view rtrimmed(std::string_view text)
+{
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::string without_blanks(const char *text)
 {
     std::string s;
@@ -181,20 +191,20 @@ Mask make_mask(const char *full_mask, const char *full_alphabet, const char *min
     return m;
 }
 
-[[nodiscard]] Rc fits(const std::string &key_text, const Mask &m)
+[[nodiscard]] Rc fits(std::string_view key_text, const Mask &m)
 {
-    std::string key = rtrim(key_text.c_str());
+    const std::string_view key = rtrimmed(key_text);
     if (key.size() > m.plain.size())
-        return report("E-1013-MASK-KEYLONG", 1, key.c_str());
+        return report("E-1013-MASK-KEYLONG", 1, std::string(key).c_str());
     for (size_t i = key.size(); i < m.plain.size(); ++i)
         if (!m.pos[i].star)
-            return report("E-1015-MASK-KEYSHORT", 1, key.c_str());
+            return report("E-1015-MASK-KEYSHORT", 1, std::string(key).c_str());
     for (size_t i = key.size(); i-- > 0;) {
         char c = key[i];
         bool bad =
             m.pos[i].var ? (given(m.min[i]) && c < m.min[i]) || (given(m.max[i]) && c > m.max[i]) : c != m.pos[i].ch;
         if (bad)
-            return mess_report("W-1002-MASK-ERRSYMKEY", kGenArea, 2, one_char(c).c_str(), key.c_str());
+            return mess_report("W-1002-MASK-ERRSYMKEY", kGenArea, 2, one_char(c).c_str(), std::string(key).c_str());
     }
     return RC_OK;
 }
@@ -218,9 +228,9 @@ std::string first_key(const Mask &m)
 }
 
 // The key after key (which fits the mask); 1 with *out, or 3 (reported).
-[[nodiscard]] Rc successor(const std::string &key_text, const Mask &m, short major, short key_buf_len, std::string *out)
+[[nodiscard]] Rc successor(std::string_view key_text, const Mask &m, short major, short key_buf_len, std::string *out)
 {
-    std::string k = rtrim(key_text.c_str());
+    std::string k(rtrimmed(key_text));
     size_t n = k.size();
     if (n == 0)
         return report("E-9004-MASK-NO_MORE_MASK");
@@ -246,7 +256,8 @@ std::string first_key(const Mask &m)
     }
     if (carry)
         return report("E-9004-MASK-NO_MORE_MASK");
-    *out = rtrim(k.c_str());
+    k.resize(rtrimmed(std::string_view(k)).size());
+    *out = std::move(k);
     return RC_OK;
 }
 
@@ -265,13 +276,13 @@ struct KeptMask {
     std::string fitting_key; // the key last found to fit the mask
 
     // fits(), passed over for the key that fitted last.
-    [[nodiscard]] Rc key_fits(const std::string &key)
+    [[nodiscard]] Rc key_fits(std::string_view key)
     {
         if (!fitting_key.empty() && key == fitting_key)
             return RC_OK;
         if (fits(key, m) != RC_OK)
             return RC_FAILED;
-        fitting_key = key;
+        fitting_key.assign(key);
         return RC_OK;
     }
 
@@ -646,17 +657,18 @@ Rc gen_mask_inst(const MaskFound &found, short key_buf_len, const char *pattern,
                      make_mask(full.data(), alp, min_mask, max_mask), false);
     }
     const Mask &m = kept->m;
-    std::string current = rtrim(current_key);
-    std::string start = rtrim(start_key);
-    auto put = [&](const std::string &k) {
-        std::memcpy(out, k.c_str(), k.size() + 1);
+    const std::string_view current = rtrimmed(current_key);
+    const std::string_view start = rtrimmed(start_key);
+    auto put = [&](std::string_view k) {
+        std::memmove(out, k.data(), k.size());
+        out[k.size()] = '\0';
         return RC_OK;
     };
     if (current.empty()) {
         if (start.empty())
             return put(first_key(m));
         if (static_cast<int>(start.size()) >= key_buf_len)
-            return report("E-9006-MASK-FIRST_KEY_TO_LONG", 1, start.c_str());
+            return report("E-9006-MASK-FIRST_KEY_TO_LONG", 1, std::string(start).c_str());
         return put(start);
     }
     if (!start.empty() && current == start)
@@ -701,7 +713,7 @@ Rc check_mask_len(short key_len, const char *cls, const char *key_name, const ch
             return rc;
         kept = &keep(key_buf_len, pattern, alp_rule, min_mask, max_mask, std::move(m), true);
     }
-    std::string current = rtrim(current_key);
+    const std::string_view current = rtrimmed(current_key);
     if (!current.empty() && kept->key_fits(current) != RC_OK)
         return RC_FAILED;
     const Rc rc = S_check_numeric_reqired(cls, key_name, alp_rule);

@@ -233,6 +233,62 @@ TEST_F(MaskTest, CheckedMaskHandedOnGivesTheKeyOfItsTexts)
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"W-1002-MASK-ERRSYMKEY"});
 }
 
+// Trailing blanks of a current or start key are no part of it: the next key
+// and the refusals (whose lines name the key) are those of the key without them.
+TEST_F(MaskTest, TrailingBlanksOfKeysAreNoPartOfThem)
+{
+    struct Case {
+        const char *pattern, *current, *start, *expected;
+        short len;
+    };
+    const Case cases[] = {
+        {"A??", "A09   ", "", "A10", 10},
+        {"A*", "A9 \t ", "", "A00", 5},
+        {"A??", "A49  ", "A50   ", "A51", 10},
+        {"A??", "A50 ", "A50", "A00", 10},
+        {"A??", "   ", "A50  ", "A50", 10},
+        {"A??", "A000  ", "", "E-1013-MASK-KEYLONG", 10},
+        {"A??", "A0  ", "", "E-1015-MASK-KEYSHORT", 10},
+        {"A??", "B00  ", "", "W-1002-MASK-ERRSYMKEY", 10},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(next(c.pattern, "0..9", c.current, c.len, "", "", c.start), c.expected) << "'" << c.current << "'";
+        std::string trimmed = c.current;
+        trimmed.erase(trimmed.find_last_not_of(" \t") + 1);
+        EXPECT_EQ(next(c.pattern, "0..9", trimmed.c_str(), c.len, "", "", c.start), c.expected) << trimmed;
+    }
+    // The refusal's lines name the key as it stands without its blanks.
+    static std::string shown;
+    shown.clear();
+    auto *saved = display_error_int;
+    display_error_int = [](const MessLine *lines, int count) -> Rc {
+        for (int i = 0; i < count; ++i)
+            shown += std::string(lines[i]) + "\n";
+        return RC_OK;
+    };
+    for (const char *key : {"A000  ", "A0  ", "B01  "}) {
+        char out[128] = {};
+        EXPECT_NE(gen_mask_inst(11, "A??", "0..9", "", "", key, "", out, 0), RC_OK);
+        EXPECT_NE(check_mask_len(10, "ITEM", "ITEM_KEY", "A??", "0..9", "", "", key), RC_OK);
+    }
+    mess_show_trans_messages();
+    display_error_int = saved;
+    const char *const expected[] = {
+        "The key \"A000\" is longer than its mask.",
+        "The key \"A000\" is longer than its mask.",
+        "The key \"A0\" is shorter than its mask.",
+        "The key \"A0\" is shorter than its mask.",
+        "The character \"B\" of the key \"B01\" does not fit the mask.",
+        "The character \"B\" of the key \"B01\" does not fit the mask.",
+    };
+    std::size_t at = 0;
+    for (const char *line : expected) {
+        at = shown.find(std::string("\n") + line + "\n", at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << shown;
+        ++at;
+    }
+}
+
 TEST_F(MaskTest, DatasetRevisionNeedsDigits)
 {
     EXPECT_EQ(check("?", "A..Z", "", 2, "", "", "DATASET", "REVISION"), "E-9013-MASK-NOT_NUM");

@@ -39,6 +39,7 @@
 
 #include "platform/esql/esql_dialect.h"
 #include "platform/esql/esql_engine.h"
+#include "platform/esql/esql_local_clock.h"
 #include "platform/esql/esql_sqlite_memory.h"
 
 namespace {
@@ -201,15 +202,6 @@ void informix_sysdate(sqlite3_context *context, int, sqlite3_value **argv)
         out += buffer;
     }
     sqlite3_result_text(context, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
-}
-
-// `count` decimal digits of a non-negative `number`, zero-padded, at `at`.
-void put_digits(char *at, int count, int number)
-{
-    for (int k = count - 1; k >= 0; --k) {
-        at[k] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    }
 }
 
 class SqliteEngine;
@@ -749,25 +741,7 @@ public:
     // read here, without a statement (nor the read transaction one starts).
     int32_t clock(std::string *text) override
     {
-        const std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
-        const int year = tm.tm_year + 1900;
-        if (year < 1000 || year > 9999) {
-            char value[32];
-            std::strftime(value, sizeof value, "%Y-%m-%d %H:%M:%S", &tm);
-            *text = value;
-        } else {
-            // The same text as "%Y-%m-%d %H:%M:%S", written digit by digit.
-            char value[] = "0000-00-00 00:00:00";
-            put_digits(value, 4, year);
-            put_digits(value + 5, 2, tm.tm_mon + 1);
-            put_digits(value + 8, 2, tm.tm_mday);
-            put_digits(value + 11, 2, tm.tm_hour);
-            put_digits(value + 14, 2, tm.tm_min);
-            put_digits(value + 17, 2, tm.tm_sec);
-            text->assign(value, sizeof value - 1);
-        }
+        esql_local_clock_text(std::time(nullptr), text);
         esql_set_status(0);
         return 0;
     }
