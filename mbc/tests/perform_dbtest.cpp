@@ -4,11 +4,15 @@
 // as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/dates.h"
 #include "core/result.h"
+#include "db/fsql_trans.h"
 #include "db/setup.h"
 #include "mbc/mbc_marks.h"
 #include "mbc/tests/mbc_fixture.h"
+#include "platform/esql/esql.h"
 
 namespace {
 
@@ -310,6 +314,58 @@ TEST_F(Perform, AFailingParentFailsTheRuleUnlessTheSettingPassesItOver)
     // The parent passed over keeps no half-made revision.
     EXPECT_EQ(revisions("Q"), (std::vector<std::string>{"A|7"}));
     EXPECT_EQ(links("Q", "A"), (std::vector<std::string>{"X|10|1|10"}));
+}
+
+// A replace that would close a loop through the replacing item is refused,
+// also when the link making the loop was stored earlier in the same run:
+// rule 1 puts X under P (the search below X finds nothing), rule 2 puts Q
+// under X's new revision, and rule 3 would put X under Q.
+TEST_F(Perform, AReplaceClosingALoopMadeEarlierInTheRunIsRefused)
+{
+    item("Q");
+    ps("Q", "Z", "10", 1);
+    logical("C", "OBJ-Q", "ITEM", {"Q", "A"});
+    logical("C", "OBJ-Z", "ITEM", {"Z", "A"});
+    rule("C", {"1", 10, 2, 4, 2, {{"OBJ-Y", 1, 0}, {"OBJ-X", 1, 1}}, {"OBJ-P"}});
+    rule("C", {"2", 20, 0, 4, 1, {{"OBJ-Q", 1, 0}}, {"OBJ-X"}});
+    rule("C", {"3", 30, 2, 4, 1, {{"OBJ-Z", 1, 0}, {"OBJ-X", 1, 1}}, {"OBJ-Q"}});
+    choose(0);
+    EXPECT_EQ(perform({"C"}), RC_OK);
+    const std::vector<std::string> reported = codes();
+    EXPECT_NE(std::find(reported.begin(), reported.end(), "S-0408-TRANS-LINKLOOP"), reported.end())
+        << ::testing::PrintToString(reported);
+    EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"X|10|2|10", "X|20|2|20", "Z|30|1|30"}));
+    EXPECT_EQ(links("X", "B"), (std::vector<std::string>{"Q|00|1|00"}));
+    EXPECT_EQ(revisions("Q"), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(links("Q", "A"), (std::vector<std::string>{"Z|10|1|10"}));
+    EXPECT_EQ(statuses("C"), (std::vector<std::string>{"1|5", "2|5", "3|5"}));
+}
+
+// The new revision's identifier passes over one the key already uses in the
+// open transaction (stored there by another statement just before the run).
+TEST_F(Perform, TheNewRevisionPassesOverAnIdentifierTakenInTheOpenTransaction)
+{
+    rule("C", {"1", 10, 2, 4, 2, {{"OBJ-Y", 1, 0}, {"OBJ-X", 1, 1}}, {"OBJ-P"}});
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate(row("ITEM", {{"ZZ_ID", next_id()},
+                                                  {"DB_ZZ_ID", "1"},
+                                                  {"ITEM_KEY", "P"},
+                                                  {"REVISION", "B"},
+                                                  {"STATUS", "0"},
+                                                  {"CREATE_DATE", "20200101"},
+                                                  {"DATE_EFF_FROM", "20200102"},
+                                                  {"DATE_EFF_THRU", "2147483647"},
+                                                  {"ZZ_SYSTIME", next_id()},
+                                                  {"PROJECT_ID", "P1"},
+                                                  {"MBC_ID", " "}})
+                                         .c_str()),
+              0);
+    ASSERT_EQ(perform({"C"}), RC_OK) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT REVISION, PREV_REVISION, STATUS FROM ITEM WHERE ITEM_KEY = 'P' ORDER BY REVISION"),
+              (std::vector<std::string>{"A||7", "B||0", "C|A|7"}));
+    EXPECT_EQ(links("P", "C"), (std::vector<std::string>{"X|10|2|10", "X|20|2|20", "Z|30|1|30"}));
+    EXPECT_EQ(query("SELECT ITEM_KEY_FROM, REVISION_FROM, REVISION_TO FROM CHECK_ITEM"),
+              (std::vector<std::string>{"P|A|C"}));
 }
 
 } // namespace
