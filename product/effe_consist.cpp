@@ -211,7 +211,25 @@ struct KnownNeighbours {
     bool with_status = false;
     int32_t from = 0, thru = 0;
     std::vector<Row> rows;
+    // Each row's identity, found when first asked for (the rows are not
+    // written to while kept): 1 found, 0 none, -1 not asked yet.
+    std::vector<int8_t> identified;
+    std::vector<ObjectId> ids;
     uint64_t changes = 0;
+
+    void set_rows(std::vector<Row> r)
+    {
+        rows = std::move(r);
+        identified.assign(rows.size(), -1);
+        ids.assign(rows.size(), ObjectId{});
+    }
+    bool identity(size_t i, ObjectId *id)
+    {
+        if (identified[i] < 0)
+            identified[i] = store::identity_of(rows[i].get(), &ids[i]) ? 1 : 0;
+        *id = ids[i];
+        return identified[i] == 1;
+    }
 };
 
 KnownNeighbours &known()
@@ -224,7 +242,7 @@ void forget_known()
 {
     KnownNeighbours &k = known();
     k.valid = false;
-    k.rows.clear();
+    k.set_rows({});
     MDscFree(k.key.d, 1);
     k.key.d = nullptr;
 }
@@ -290,9 +308,30 @@ bool known_neighbours(const std::string &cls, const std::string &key_values, int
     k.with_status = with_status;
     k.from = from;
     k.thru = thru;
-    k.rows = *rows;
+    k.set_rows(*rows);
     k.changes = esql_change_count();
     return RC_OK;
+}
+
+// Whether two descriptors hold the identity elements (ZZ_ID and DB_ZZ_ID, the
+// first element of each name) with one type and length each and equal
+// values: the identity read from the one is then the one read from the other.
+bool same_identity_elements(const MDscEl *a, const MDscEl *b)
+{
+    for (const char *name : {"ZZ_ID", "DB_ZZ_ID"}) {
+        short i = -1, j = -1;
+        MDscFindValue(a, name, &i);
+        MDscFindValue(b, name, &j);
+        if (i < 0 || j < 0 || a[i].type != b[j].type || a[i].length != b[j].length || !a[i].value || !b[j].value ||
+            a[i].type == KDT_VARCHAR_TYPE)
+            return false;
+        const bool same = type_is_text(a[i].type)
+            ? std::strcmp(static_cast<const char *>(a[i].value), static_cast<const char *>(b[j].value)) == 0
+            : std::memcmp(a[i].value, b[j].value, static_cast<size_t>(mdsc_value_capacity(a[i]))) == 0;
+        if (!same)
+            return false;
+    }
+    return true;
 }
 
 // The row an update checked here leaves, while its statement is the next
@@ -575,7 +614,9 @@ Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls
         return rc;
     if (S_need_cosist(row.d) != RC_OK)
         return RC_REFUSED;
-    if (S_need_cosist(stored) == RC_OK) {
+    // The given record holds the values itself (it is not changed here).
+    const bool holds_values = S_need_cosist(stored) == RC_OK;
+    if (holds_values) {
         rc = MDscCopyValues(row.d, stored, 0);
     } else {
         rc = db_retrieve(cls.c_str(), 1, stored, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
@@ -605,7 +646,7 @@ Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls
     if (rc != RC_OK)
         return rc;
     *new_values = out.release();
-    if (S_need_cosist(stored) == RC_OK)
+    if (holds_values)
         note_pending(cls, stored, row);
     return RC_OK;
 }
@@ -619,11 +660,14 @@ void EFFE_NoteUpdated(const char *cls_in, const MDscEl *identity)
     const PendingWrite was = p;
     forget_pending();
     KnownNeighbours &k = known();
-    ObjectId id{};
-    // Nothing but this update since the check, of the row it checked.
+    // Nothing but this update since the check, of the row it checked (an
+    // identity held as the row holds it is the row's, noted with it).
+    ObjectId id = was.id;
     if (!k.valid || k.changes != was.changes || esql_change_count() != was.changes + 1 ||
-        store::class_key(cls_in) != was.cls || !store::identity_of(identity, &id) || id.ZZ_ID != was.id.ZZ_ID ||
-        id.DB_ZZ_ID != was.id.DB_ZZ_ID)
+        store::class_key(cls_in) != was.cls)
+        return;
+    if (!same_identity_elements(identity, row.get()) &&
+        (!store::identity_of(identity, &id) || id.ZZ_ID != was.id.ZZ_ID || id.DB_ZZ_ID != was.id.DB_ZZ_ID))
         return;
     bool sure = was.same_object >= 0;
     const bool member = was.same_object == 1 && in_known_set(k, row.get(), k.from, k.thru, &sure);
@@ -632,17 +676,28 @@ void EFFE_NoteUpdated(const char *cls_in, const MDscEl *identity)
         return;
     }
     std::vector<Row> rows;
-    for (Row &r : k.rows) {
+    std::vector<int8_t> identified;
+    std::vector<ObjectId> ids;
+    for (size_t i = 0; i < k.rows.size(); ++i) {
         ObjectId of{};
-        if (!store::identity_of(r.get(), &of)) {
+        if (!k.identity(i, &of)) {
             forget_known();
             return;
         }
-        if (of.ZZ_ID != id.ZZ_ID || of.DB_ZZ_ID != id.DB_ZZ_ID)
-            rows.push_back(std::move(r));
+        if (of.ZZ_ID != id.ZZ_ID || of.DB_ZZ_ID != id.DB_ZZ_ID) {
+            rows.push_back(std::move(k.rows[i]));
+            identified.push_back(1);
+            ids.push_back(of);
+        }
     }
-    if (member)
+    // The row the update left has the identity noted with it.
+    if (member) {
         rows.push_back(row);
+        identified.push_back(1);
+        ids.push_back(was.id);
+    }
     k.rows = std::move(rows);
+    k.identified = std::move(identified);
+    k.ids = std::move(ids);
     k.changes = esql_change_count();
 }
