@@ -39,6 +39,7 @@
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 #include "core/mdsc_builder.h"
+#include "core/mdsc_derive.h"
 #include "platform/esql/esql.h"
 
 namespace {
@@ -603,6 +604,95 @@ Rc EFFE_Consistancy(MDscEl *record, const char *cls, short already_released, sho
     return EFFE_MrpConsist(record, cls, fix, end_mode);
 }
 
+namespace {
+
+// The new-values descriptor EFFE_UpdateConsist hands back: the new values'
+// elements (and both dates when they hold neither and the row has both),
+// with the values of the row as it will be (the record given, or the part
+// of it that holds those elements).
+[[nodiscard]] Rc values_after(const MDscEl *new_values, const MDscEl *record, short from, short thru, MDscOwner &out)
+{
+    Rc rc = MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, new_values);
+    const bool add_dates =
+        !store::has_el(new_values, "DATE_EFF_FROM") && !store::has_el(new_values, "DATE_EFF_THRU") && from >= 0 && thru >= 0;
+    if (rc == RC_OK && add_dates) {
+        rc = MDscAddEl(&out.d, 1, "DATE_EFF_FROM", record[from].type, record[from].length, 0, nullptr);
+        if (rc == RC_OK)
+            rc = MDscAddEl(&out.d, 1, "DATE_EFF_THRU", record[thru].type, record[thru].length, 0, nullptr);
+    }
+    if (rc == RC_OK)
+        rc = MDscCopyValues(out.d, record, 0);
+    return rc;
+}
+
+// An update the rule leaves alone without a look at the neighbours: the row
+// as it will be is not released. When the given row holds the values in the
+// record's layout (a copy then changes no value), the new values' elements
+// have the types and lengths of the record's (copied as they are), and no
+// kept neighbour rows could take the row it leaves, only the record's
+// elements the new values and the dates name are filled: the descriptor
+// handed back is the one the whole row gives. RC_NOT_FOUND: the whole row
+// is needed.
+[[nodiscard]] Rc unchecked_update(const std::string &cls, const MDscEl *record, const MDscEl *stored,
+                                  MDscEl **new_values)
+{
+    const ProcSettings *st = settings_get();
+    if (st->complex_names_exact != 0 || st->complex_names_loose != 0)
+        return RC_NOT_FOUND; // names matched one way are then not surely matched the other way
+    const KnownNeighbours &k = known();
+    if (k.valid && k.changes == esql_change_count() && k.cls == cls)
+        return RC_NOT_FOUND; // the row it leaves may be kept
+    if (!whole_record(record, stored))
+        return RC_NOT_FOUND;
+    const MDscEl *values = *new_values;
+    if (!values)
+        return RC_NOT_FOUND;
+    const short status = store::find_el(record, "STATUS");
+    if (status < 0 || type_is_text(record[status].type))
+        return RC_NOT_FOUND;
+    short given = -1;
+    MDscFindValue(values, record[status].name, &given);
+    const bool released = given >= 0 ? store::el_long_at(values, given, -1) == kReleased
+                                     : store::el_long_at(stored, status, -1) == kReleased;
+    if (released)
+        return RC_NOT_FOUND;
+    std::vector<short> places;
+    for (short i = 0; values && values[i].name; ++i) {
+        short at = -1;
+        MDscFindValue(record, values[i].name, &at);
+        if (at < 0)
+            continue;
+        if (values[i].value && (values[i].type != record[at].type || values[i].length != record[at].length))
+            return RC_NOT_FOUND;
+        places.push_back(at);
+    }
+    const short from = store::find_el(record, "DATE_EFF_FROM"), thru = store::find_el(record, "DATE_EFF_THRU");
+    places.push_back(status);
+    if (from >= 0)
+        places.push_back(from);
+    if (thru >= 0)
+        places.push_back(thru);
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    MDscOwner part;
+    Rc rc = MDscCreateMDscPart(&part.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record, places.data(),
+                               static_cast<short>(places.size()));
+    if (rc == RC_OK)
+        rc = MDscCopyValues(part.d, stored, 0);
+    if (rc == RC_OK)
+        rc = MDscCopyValues(part.d, values, 0);
+    MDscOwner out;
+    if (rc == RC_OK)
+        rc = values_after(values, part.d, store::find_el(part.d, "DATE_EFF_FROM"),
+                          store::find_el(part.d, "DATE_EFF_THRU"), out);
+    if (rc != RC_OK)
+        return rc;
+    *new_values = out.release();
+    return RC_OK;
+}
+
+} // namespace
+
 Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls_in, short end_mode)
 {
     TraceScope trace("EFFE_UpdateConsist");
@@ -617,6 +707,9 @@ Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls
     // The given record holds the values itself (it is not changed here).
     const bool holds_values = S_need_cosist(stored) == RC_OK;
     if (holds_values) {
+        rc = unchecked_update(cls, row.d, stored, new_values);
+        if (rc != RC_NOT_FOUND)
+            return rc;
         rc = MDscCopyValues(row.d, stored, 0);
     } else {
         rc = db_retrieve(cls.c_str(), 1, stored, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
@@ -631,18 +724,8 @@ Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls
         return rc;
 
     MDscOwner out;
-    rc = MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, *new_values);
-    const bool add_dates = !store::has_el(*new_values, "DATE_EFF_FROM") &&
-        !store::has_el(*new_values, "DATE_EFF_THRU") && store::has_el(row.d, "DATE_EFF_FROM") &&
-        store::has_el(row.d, "DATE_EFF_THRU");
-    if (rc == RC_OK && add_dates) {
-        short f = store::find_el(row.d, "DATE_EFF_FROM"), t = store::find_el(row.d, "DATE_EFF_THRU");
-        rc = MDscAddEl(&out.d, 1, "DATE_EFF_FROM", row.d[f].type, row.d[f].length, 0, nullptr);
-        if (rc == RC_OK)
-            rc = MDscAddEl(&out.d, 1, "DATE_EFF_THRU", row.d[t].type, row.d[t].length, 0, nullptr);
-    }
-    if (rc == RC_OK)
-        rc = MDscCopyValues(out.d, row.d, 0);
+    rc = values_after(*new_values, row.d, store::find_el(row.d, "DATE_EFF_FROM"), store::find_el(row.d, "DATE_EFF_THRU"),
+                      out);
     if (rc != RC_OK)
         return rc;
     *new_values = out.release();
