@@ -39,6 +39,7 @@
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 #include "core/mdsc_builder.h"
+#include "core/mdsc_derive.h"
 #include "platform/esql/esql.h"
 
 namespace {
@@ -211,7 +212,25 @@ struct KnownNeighbours {
     bool with_status = false;
     int32_t from = 0, thru = 0;
     std::vector<Row> rows;
+    // Each row's identity, found when first asked for (the rows are not
+    // written to while kept): 1 found, 0 none, -1 not asked yet.
+    std::vector<int8_t> identified;
+    std::vector<ObjectId> ids;
     uint64_t changes = 0;
+
+    void set_rows(std::vector<Row> r)
+    {
+        rows = std::move(r);
+        identified.assign(rows.size(), -1);
+        ids.assign(rows.size(), ObjectId{});
+    }
+    bool identity(size_t i, ObjectId *id)
+    {
+        if (identified[i] < 0)
+            identified[i] = store::identity_of(rows[i].get(), &ids[i]) ? 1 : 0;
+        *id = ids[i];
+        return identified[i] == 1;
+    }
 };
 
 KnownNeighbours &known()
@@ -224,7 +243,7 @@ void forget_known()
 {
     KnownNeighbours &k = known();
     k.valid = false;
-    k.rows.clear();
+    k.set_rows({});
     MDscFree(k.key.d, 1);
     k.key.d = nullptr;
 }
@@ -290,9 +309,30 @@ bool known_neighbours(const std::string &cls, const std::string &key_values, int
     k.with_status = with_status;
     k.from = from;
     k.thru = thru;
-    k.rows = *rows;
+    k.set_rows(*rows);
     k.changes = esql_change_count();
     return RC_OK;
+}
+
+// Whether two descriptors hold the identity elements (ZZ_ID and DB_ZZ_ID, the
+// first element of each name) with one type and length each and equal
+// values: the identity read from the one is then the one read from the other.
+bool same_identity_elements(const MDscEl *a, const MDscEl *b)
+{
+    for (const char *name : {"ZZ_ID", "DB_ZZ_ID"}) {
+        short i = -1, j = -1;
+        MDscFindValue(a, name, &i);
+        MDscFindValue(b, name, &j);
+        if (i < 0 || j < 0 || a[i].type != b[j].type || a[i].length != b[j].length || !a[i].value || !b[j].value ||
+            a[i].type == KDT_VARCHAR_TYPE)
+            return false;
+        const bool same = type_is_text(a[i].type)
+            ? std::strcmp(static_cast<const char *>(a[i].value), static_cast<const char *>(b[j].value)) == 0
+            : std::memcmp(a[i].value, b[j].value, static_cast<size_t>(mdsc_value_capacity(a[i]))) == 0;
+        if (!same)
+            return false;
+    }
+    return true;
 }
 
 // The row an update checked here leaves, while its statement is the next
@@ -564,6 +604,95 @@ Rc EFFE_Consistancy(MDscEl *record, const char *cls, short already_released, sho
     return EFFE_MrpConsist(record, cls, fix, end_mode);
 }
 
+namespace {
+
+// The new-values descriptor EFFE_UpdateConsist hands back: the new values'
+// elements (and both dates when they hold neither and the row has both),
+// with the values of the row as it will be (the record given, or the part
+// of it that holds those elements).
+[[nodiscard]] Rc values_after(const MDscEl *new_values, const MDscEl *record, short from, short thru, MDscOwner &out)
+{
+    Rc rc = MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, new_values);
+    const bool add_dates =
+        !store::has_el(new_values, "DATE_EFF_FROM") && !store::has_el(new_values, "DATE_EFF_THRU") && from >= 0 && thru >= 0;
+    if (rc == RC_OK && add_dates) {
+        rc = MDscAddEl(&out.d, 1, "DATE_EFF_FROM", record[from].type, record[from].length, 0, nullptr);
+        if (rc == RC_OK)
+            rc = MDscAddEl(&out.d, 1, "DATE_EFF_THRU", record[thru].type, record[thru].length, 0, nullptr);
+    }
+    if (rc == RC_OK)
+        rc = MDscCopyValues(out.d, record, 0);
+    return rc;
+}
+
+// An update the rule leaves alone without a look at the neighbours: the row
+// as it will be is not released. When the given row holds the values in the
+// record's layout (a copy then changes no value), the new values' elements
+// have the types and lengths of the record's (copied as they are), and no
+// kept neighbour rows could take the row it leaves, only the record's
+// elements the new values and the dates name are filled: the descriptor
+// handed back is the one the whole row gives. RC_NOT_FOUND: the whole row
+// is needed.
+[[nodiscard]] Rc unchecked_update(const std::string &cls, const MDscEl *record, const MDscEl *stored,
+                                  MDscEl **new_values)
+{
+    const ProcSettings *st = settings_get();
+    if (st->complex_names_exact != 0 || st->complex_names_loose != 0)
+        return RC_NOT_FOUND; // names matched one way are then not surely matched the other way
+    const KnownNeighbours &k = known();
+    if (k.valid && k.changes == esql_change_count() && k.cls == cls)
+        return RC_NOT_FOUND; // the row it leaves may be kept
+    if (!whole_record(record, stored))
+        return RC_NOT_FOUND;
+    const MDscEl *values = *new_values;
+    if (!values)
+        return RC_NOT_FOUND;
+    const short status = store::find_el(record, "STATUS");
+    if (status < 0 || type_is_text(record[status].type))
+        return RC_NOT_FOUND;
+    short given = -1;
+    MDscFindValue(values, record[status].name, &given);
+    const bool released = given >= 0 ? store::el_long_at(values, given, -1) == kReleased
+                                     : store::el_long_at(stored, status, -1) == kReleased;
+    if (released)
+        return RC_NOT_FOUND;
+    std::vector<short> places;
+    for (short i = 0; values && values[i].name; ++i) {
+        short at = -1;
+        MDscFindValue(record, values[i].name, &at);
+        if (at < 0)
+            continue;
+        if (values[i].value && (values[i].type != record[at].type || values[i].length != record[at].length))
+            return RC_NOT_FOUND;
+        places.push_back(at);
+    }
+    const short from = store::find_el(record, "DATE_EFF_FROM"), thru = store::find_el(record, "DATE_EFF_THRU");
+    places.push_back(status);
+    if (from >= 0)
+        places.push_back(from);
+    if (thru >= 0)
+        places.push_back(thru);
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    MDscOwner part;
+    Rc rc = MDscCreateMDscPart(&part.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record, places.data(),
+                               static_cast<short>(places.size()));
+    if (rc == RC_OK)
+        rc = MDscCopyValues(part.d, stored, 0);
+    if (rc == RC_OK)
+        rc = MDscCopyValues(part.d, values, 0);
+    MDscOwner out;
+    if (rc == RC_OK)
+        rc = values_after(values, part.d, store::find_el(part.d, "DATE_EFF_FROM"),
+                          store::find_el(part.d, "DATE_EFF_THRU"), out);
+    if (rc != RC_OK)
+        return rc;
+    *new_values = out.release();
+    return RC_OK;
+}
+
+} // namespace
+
 Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls_in, short end_mode)
 {
     TraceScope trace("EFFE_UpdateConsist");
@@ -575,7 +704,12 @@ Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls
         return rc;
     if (S_need_cosist(row.d) != RC_OK)
         return RC_REFUSED;
-    if (S_need_cosist(stored) == RC_OK) {
+    // The given record holds the values itself (it is not changed here).
+    const bool holds_values = S_need_cosist(stored) == RC_OK;
+    if (holds_values) {
+        rc = unchecked_update(cls, row.d, stored, new_values);
+        if (rc != RC_NOT_FOUND)
+            return rc;
         rc = MDscCopyValues(row.d, stored, 0);
     } else {
         rc = db_retrieve(cls.c_str(), 1, stored, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
@@ -590,22 +724,12 @@ Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls
         return rc;
 
     MDscOwner out;
-    rc = MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, *new_values);
-    const bool add_dates = !store::has_el(*new_values, "DATE_EFF_FROM") &&
-        !store::has_el(*new_values, "DATE_EFF_THRU") && store::has_el(row.d, "DATE_EFF_FROM") &&
-        store::has_el(row.d, "DATE_EFF_THRU");
-    if (rc == RC_OK && add_dates) {
-        short f = store::find_el(row.d, "DATE_EFF_FROM"), t = store::find_el(row.d, "DATE_EFF_THRU");
-        rc = MDscAddEl(&out.d, 1, "DATE_EFF_FROM", row.d[f].type, row.d[f].length, 0, nullptr);
-        if (rc == RC_OK)
-            rc = MDscAddEl(&out.d, 1, "DATE_EFF_THRU", row.d[t].type, row.d[t].length, 0, nullptr);
-    }
-    if (rc == RC_OK)
-        rc = MDscCopyValues(out.d, row.d, 0);
+    rc = values_after(*new_values, row.d, store::find_el(row.d, "DATE_EFF_FROM"), store::find_el(row.d, "DATE_EFF_THRU"),
+                      out);
     if (rc != RC_OK)
         return rc;
     *new_values = out.release();
-    if (S_need_cosist(stored) == RC_OK)
+    if (holds_values)
         note_pending(cls, stored, row);
     return RC_OK;
 }
@@ -619,11 +743,14 @@ void EFFE_NoteUpdated(const char *cls_in, const MDscEl *identity)
     const PendingWrite was = p;
     forget_pending();
     KnownNeighbours &k = known();
-    ObjectId id{};
-    // Nothing but this update since the check, of the row it checked.
+    // Nothing but this update since the check, of the row it checked (an
+    // identity held as the row holds it is the row's, noted with it).
+    ObjectId id = was.id;
     if (!k.valid || k.changes != was.changes || esql_change_count() != was.changes + 1 ||
-        store::class_key(cls_in) != was.cls || !store::identity_of(identity, &id) || id.ZZ_ID != was.id.ZZ_ID ||
-        id.DB_ZZ_ID != was.id.DB_ZZ_ID)
+        store::class_key(cls_in) != was.cls)
+        return;
+    if (!same_identity_elements(identity, row.get()) &&
+        (!store::identity_of(identity, &id) || id.ZZ_ID != was.id.ZZ_ID || id.DB_ZZ_ID != was.id.DB_ZZ_ID))
         return;
     bool sure = was.same_object >= 0;
     const bool member = was.same_object == 1 && in_known_set(k, row.get(), k.from, k.thru, &sure);
@@ -632,17 +759,28 @@ void EFFE_NoteUpdated(const char *cls_in, const MDscEl *identity)
         return;
     }
     std::vector<Row> rows;
-    for (Row &r : k.rows) {
+    std::vector<int8_t> identified;
+    std::vector<ObjectId> ids;
+    for (size_t i = 0; i < k.rows.size(); ++i) {
         ObjectId of{};
-        if (!store::identity_of(r.get(), &of)) {
+        if (!k.identity(i, &of)) {
             forget_known();
             return;
         }
-        if (of.ZZ_ID != id.ZZ_ID || of.DB_ZZ_ID != id.DB_ZZ_ID)
-            rows.push_back(std::move(r));
+        if (of.ZZ_ID != id.ZZ_ID || of.DB_ZZ_ID != id.DB_ZZ_ID) {
+            rows.push_back(std::move(k.rows[i]));
+            identified.push_back(1);
+            ids.push_back(of);
+        }
     }
-    if (member)
+    // The row the update left has the identity noted with it.
+    if (member) {
         rows.push_back(row);
+        identified.push_back(1);
+        ids.push_back(was.id);
+    }
     k.rows = std::move(rows);
+    k.identified = std::move(identified);
+    k.ids = std::move(ids);
     k.changes = esql_change_count();
 }

@@ -442,4 +442,78 @@ TEST_F(StoreUpdate, AnUpdateFromTheRowReadGivesThePlainResult)
     }
 }
 
+// The row's identity is the condition's when the condition holds the
+// identity elements as the row does; any other condition of one identity
+// (an element of another type) or a key gives the identity of
+// the row read. Every form reaches the same row, index row and log entry,
+// run in turn on one class with different columns changed.
+TEST_F(StoreUpdate, EveryFormOfTheConditionUpdatesTheRowItDesignates)
+{
+    ASSERT_EQ(add_item("I1"), RC_OK);
+    ASSERT_EQ(add_item("I2"), RC_OK);
+    set_setup("UPD_TRNS_LOG", 1);
+    const int32_t id = item_id("I2");
+    const std::string other = std::to_string(item_id("I1"));
+    const auto condition = [&](int form) {
+        MDscOwner c;
+        const int16_t db = 1;
+        switch (form) {
+        case 0: // as the row holds it
+            (void)MDscAddEl(&c.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
+            (void)MDscAddEl(&c.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+            break;
+        case 1: // the database number of another type
+            (void)MDscAddEl(&c.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
+            (void)MDscAddEl(&c.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0, &db);
+            break;
+        case 2: // the identity and the key
+            (void)MDscAddEl(&c.d, 1, "ITEM_NO", KDT_STR_TYPE, 20, 0, "I2");
+            (void)MDscAddEl(&c.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+            (void)MDscAddEl(&c.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
+            break;
+        default: // the key alone
+            c.d = item_key("I2");
+            break;
+        }
+        return c.release();
+    };
+    const struct {
+        const char *column, *value;
+    } changes[] = {{"DESCR", "d1"}, {"NOTE", "n2"}, {"ITEM_NO", "I3"}, {"DESCR", "d4"}};
+    for (int form = 0; form < 4; ++form) {
+        for (const auto &ch : changes) {
+            for (const char *reset : {"DELETE FROM ZZ_TRANS_LOG", "UPDATE ST_ITEM SET ITEM_NO = 'I2' WHERE ITEM_NO = 'I3'",
+                                      "UPDATE ST_ITEM_IX SET ITEM_NO = 'I2' WHERE ITEM_NO = 'I3'"}) {
+                const int32_t r = esql_execute_immediate(reset);
+                ASSERT_TRUE(r == 0 || r == 100) << reset << " " << r;
+            }
+            FSQL_SetTransState(TRANS_CHANGES);
+            ASSERT_EQ(trans_commit(), RC_OK);
+            codes();
+            MDscOwner cond(condition(form)), values(strings({{ch.column, ch.value}}));
+            const std::string what = std::to_string(form) + " " + ch.column;
+            EXPECT_EQ(update_subclass("ST_ITEM", cond.d, values.d, 1, 1, TRANS_END_COMMIT), RC_OK)
+                << what << " " << testing::PrintToString(codes());
+            (void)trans_commit();
+            const std::string no = std::string(ch.column) == "ITEM_NO" ? "I3" : "I2";
+            EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM_IX ORDER BY ITEM_NO", 1),
+                      (std::vector<std::string>{"I1", no}))
+                << what;
+            EXPECT_EQ(rows(std::string("SELECT ZZ_ID FROM ST_ITEM WHERE ITEM_NO = '") + no + "'", 1),
+                      std::vector<std::string>{std::to_string(id)})
+                << what;
+            EXPECT_EQ(rows(std::string("SELECT ") + ch.column + " FROM ST_ITEM WHERE ZZ_ID = " + other, 1),
+                      std::vector<std::string>{std::string(ch.column) == "ITEM_NO" ? "I1"
+                                                   : std::string(ch.column) == "NOTE" ? "n"
+                                                                                      : "fresh"})
+                << what;
+            EXPECT_EQ(rows("SELECT ZZ_ID, OPERATION FROM ZZ_TRANS_LOG", 2),
+                      std::vector<std::string>{std::to_string(id) + "|2"})
+                << what;
+        }
+    }
+    EXPECT_EQ(rows("SELECT DESCR, NOTE FROM ST_ITEM WHERE ZZ_ID = " + std::to_string(id), 2),
+              std::vector<std::string>{"d4|n2"});
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,11 +19,13 @@
 #include "core/mdsc_owner.h"
 #include "core/result.h"
 #include "core/settings.h"
+#include "db/from_product.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
 #include "db/objupd.h"
 #include "db/setup.h"
+#include "db/store_util.h"
 #include "platform/esql/esql.h"
 #include "product/tests/tree_fixture.h"
 #include "testsupport/table_rows.h"
@@ -277,6 +280,98 @@ TEST_F(KnownNeighbours, LaterChecksGiveWhatTheirOwnReadsWould)
         EXPECT_EQ(refused, c.refused) << c.what << " " << testing::PrintToString(kept.codes);
         EXPECT_EQ(kept.rows, c.after) << c.what;
         EXPECT_EQ(again.statements - kept.statements, static_cast<uint64_t>(c.reads_saved)) << c.what;
+    }
+}
+
+// The rule's update of a row it need not check (not released as it will
+// be) gives the descriptor the whole row gives: the same row handed over
+// with one element more than the record's layout takes the whole-row way.
+// Compared element for element, with the result and the messages, for new
+// values of several forms, released ones among them (checked both ways).
+TEST_F(KnownNeighbours, AnUncheckedUpdateGivesWhatTheWholeRowGives)
+{
+    const auto text = [](const MDscEl *d) {
+        std::string t;
+        for (short i = 0; d && d[i].name; ++i) {
+            t += std::string(d[i].name) + ":" + std::to_string(d[i].type) + "/" + std::to_string(d[i].length) + "=";
+            if (!d[i].value)
+                t += "-";
+            else if (type_is_text(d[i].type))
+                t += static_cast<const char *>(d[i].value);
+            else
+                t += std::to_string(store::el_long_at(d, i, -1));
+            t += " ";
+        }
+        return t;
+    };
+    // Each value in the record's type and length (given as text, a number
+    // for other types; nullptr: empty), or, with a type, in that type.
+    struct Value {
+        const char *name, *text;
+        short type = 0, length = 0;
+    };
+    struct Values {
+        const char *what;
+        int stored_status;
+        std::vector<Value> values;
+        Rc result;
+    } cases[] = {
+        {"in work again", 7, {{"STATUS", "8"}}, RC_OK},
+        {"in work with dates", 7, {{"STATUS", "3"}, {"DATE_EFF_FROM", "20300101"}, {"DATE_EFF_THRU", "20400101"}},
+         RC_OK},
+        {"one date only", 8, {{"DATE_EFF_THRU", "20400101"}}, RC_OK},
+        {"a name and an element the class lacks", 8, {{"ITEM_NAME", "renamed"}, {"NOT_A_COLUMN", "x", KDT_STR_TYPE, 8}},
+         RC_OK},
+        {"an empty status", 7, {{"STATUS", nullptr}}, RC_OK},
+        {"an empty name", 8, {{"ITEM_NAME", nullptr}}, RC_OK},
+        {"a status of another type", 7, {{"STATUS", "3", KDT_LONG_TYPE, 4}}, RC_OK},
+        {"a name of another length", 8, {{"ITEM_NAME", "a name given in a longer element", KDT_STR_TYPE, 120}},
+         RC_OK},
+        {"released from the stored status", 7, {{"ITEM_NAME", "other"}}, RC_FAILED},
+        {"released, overlapping, refused", 8, {{"STATUS", "7"}}, RC_FAILED},
+        {"released, not overlapping", 8, {{"STATUS", "7"}, {"DATE_EFF_FROM", "20100101"}, {"DATE_EFF_THRU", "20200101"}},
+         RC_OK},
+    };
+    setup("CONSIST_FIX", 0);
+    for (const Values &c : cases) {
+        exec("DELETE FROM ITEM WHERE ITEM_KEY = 'Q'");
+        revision("A", 7, 20200101, kForever);
+        revision("B", c.stored_status, 20200101, kForever);
+        ASSERT_EQ(trans_commit(), RC_OK);
+        std::string got[2];
+        Rc rc[2];
+        std::vector<std::string> messages[2];
+        for (int way = 0; way < 2; ++way) {
+            MDscOwner row(whole_row("B")), values;
+            if (way == 1) {
+                ASSERT_EQ(MDscAddEl(&row.d, 1, "EXTRA", KDT_STR_TYPE, 8, 0, "x"), RC_OK);
+            }
+            for (const Value &v : c.values) {
+                const short at = store::find_el(row.d, v.name);
+                const short type = v.type ? v.type : row.d[at].type, length = v.length ? v.length : row.d[at].length;
+                ASSERT_EQ(MDscAddEl(&values.d, 1, v.name, type, length, 0, nullptr), RC_OK);
+                if (v.text && type_is_text(type)) {
+                    ASSERT_EQ(MDscSetValueTypeN(values.d, MDscCount(values.d) - 1, KDT_STR_TYPE, 0, v.text), RC_OK);
+                } else if (v.text) {
+                    const int32_t number = static_cast<int32_t>(std::atol(v.text));
+                    ASSERT_EQ(MDscSetValueTypeN(values.d, MDscCount(values.d) - 1, KDT_LONG_TYPE, 0, &number), RC_OK);
+                }
+            }
+            const std::string before = text(values.d);
+            codes();
+            MDscEl *handed = values.d;
+            rc[way] = EFFE_UpdateConsist(row.d, &handed, "ITEM", TRANS_END_NO_ROLLBACK);
+            messages[way] = FsqlDbTest::codes();
+            got[way] = text(handed);
+            EXPECT_EQ(text(values.d), before) << c.what;
+            if (handed != values.d)
+                MDscFree(handed, 1);
+            (void)trans_rollback();
+        }
+        EXPECT_EQ(rc[0], c.result) << c.what;
+        EXPECT_EQ(rc[1], rc[0]) << c.what;
+        EXPECT_EQ(messages[1], messages[0]) << c.what;
+        EXPECT_EQ(got[1], got[0]) << c.what;
     }
 }
 
