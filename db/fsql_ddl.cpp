@@ -21,6 +21,7 @@
 #include "db/fsql_text.h"
 #include "db/fsql_trans.h"
 #include "platform/esql/esql.h"
+#include "platform/esql/esql_tables.h"
 #include "core/clock_text.h"
 
 Rc (*fsql_setup_short)(const char *name, short *value) = nullptr;
@@ -323,6 +324,14 @@ Rc FSQL_GetServerDateTime(char **date, char **time)
     if (time != nullptr)
         *time = g_time;
     return RC_OK;
+}
+
+std::vector<FsqlReadAheadSelect> FSQL_ServerClockSelects()
+{
+    const char *text = esql_connected() ? esql_server_clock_select() : nullptr;
+    if (text == nullptr)
+        return {};
+    return {FsqlReadAheadSelect{text}};
 }
 
 char *FSQL_COMM_Get_SysTime()

@@ -60,6 +60,11 @@ extern Rc (*fsql_setup_short)(const char *name, short *value);
 
 // *date "YYYYMMDD", *time "HHMMSS": process-wide buffers valid until the next call.
 [[nodiscard]] Rc FSQL_GetServerDateTime(char **date, char **time);
+// The select of FSQL_GetServerDateTime's next read, for a caller that reads
+// it ahead with others (FSQL_ReadAheadSelects) before that read: none
+// where the read would not ask the server (the engine holds this
+// transaction's clock, or reads it without a statement).
+std::vector<FsqlReadAheadSelect> FSQL_ServerClockSelects();
 // A new text "YYYYMMDD" followed by the seconds since midnight in five digits,
 // or nullptr; the caller frees it with free().
 char *FSQL_COMM_Get_SysTime();

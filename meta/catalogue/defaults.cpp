@@ -9,6 +9,7 @@
 #include "core/result.h"
 #include "core/types.h"
 #include "db/from_meta.h"
+#include "db/fsql_describe.h"
 #include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/deps.h"
@@ -16,6 +17,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -60,14 +62,21 @@ constexpr short kDate = 11;
     return RC_NOT_FOUND;
 }
 
+// The select of a class's defaults, by the class key.
+const MetaSelect &defaults_select()
+{
+    static const MetaSelect select{"ZZ_DFLT_VALS", {}, "WHERE CLASS_ID = &1"};
+    return select;
+}
+
 } // namespace
 
 Rc load_default(ClassDefaults &entry, std::size_t &blockSize)
 {
     std::vector<unsigned char> raw;
     int n = 0;
-    const Rc rc = meta_select_all({"ZZ_DFLT_VALS", {}, "WHERE CLASS_ID = &1"},
-                                  {{"ZZ_DFLT_VALS", "CLASS_ID", entry.CLASS_ID}}, sizeof(DefaultValRow), raw, n);
+    const Rc rc = meta_select_all(defaults_select(), {{"ZZ_DFLT_VALS", "CLASS_ID", entry.CLASS_ID}},
+                                  sizeof(DefaultValRow), raw, n);
     if (rc != RC_OK)
         return rc;
     auto *rows = n > 0 ? new (std::nothrow) DefaultValRec[static_cast<std::size_t>(n)]() : nullptr;
@@ -88,6 +97,19 @@ Rc load_default(ClassDefaults &entry, std::size_t &blockSize)
     entry.count = static_cast<int16_t>(n);
     blockSize = static_cast<std::size_t>(n) * sizeof(DefaultValRec);
     return RC_OK;
+}
+
+std::vector<FsqlReadAheadSelect> DFLT_ReadAheadSelects(const char *classId)
+{
+    if (!classId || !*classId || register_type() != RC_OK || (g_last.valid && g_last.id == classId))
+        return {};
+    auto key = std::make_shared<ClassDefaults>();
+    void *cached = nullptr;
+    if (meta_class_cache_entry(META_RSRC_DEFAULTS, classId, key->CLASS_ID, &cached) != RC_NOT_FOUND)
+        return {};
+    MetaTableLoad load{"ZZ_DFLT_VALS", defaults_select().tail, {{"ZZ_DFLT_VALS", "CLASS_ID", key->CLASS_ID}}};
+    load.select = &defaults_select();
+    return meta_read_ahead_selects({load}, key);
 }
 
 Rc get_default(const char *classId, const char *attrName, short type, short length, short asText, short *inherited,

@@ -1081,6 +1081,12 @@ bool esql_reads_ahead()
     return c.engine && c.engine->reads_ahead();
 }
 
+const char *esql_server_clock_select()
+{
+    const Client &c = client();
+    return c.engine && c.engine->reads_ahead() && c.engine->clock_asks() ? EsqlEngine::kClockSelect : nullptr;
+}
+
 int32_t esql_read_ahead(const std::vector<std::string> &texts)
 {
     std::vector<EsqlReadAheadSelect> selects;

@@ -192,27 +192,15 @@ public:
         std::memset(esql_ca()->sqlerrd, 0, sizeof esql_ca()->sqlerrd);
         return open ? prepared.open(in) : prepared.execute(in, out);
     }
+    // The select that asks the server its clock (esql_server_clock_select).
+    static constexpr const char *kClockSelect = "SELECT CURRENT YEAR TO SECOND";
     // The engine's local clock "YYYY-MM-DD HH:MM:SS" (CURRENT YEAR TO
     // SECOND), asked of the server; 0 or the statement's status.
     // Prepared in its run's round trip where the engine can.
-    virtual int32_t clock(std::string *text)
-    {
-        std::unique_ptr<EsqlPrepared> prepared;
-        char value[32] = "";
-        int16_t ind = 0;
-        EsqlVar var{};
-        var.sqltype = ESQL_CHAR;
-        var.sqllen = sizeof value;
-        var.sqldata = value;
-        var.sqlind = &ind;
-        var.sqlname = const_cast<char *>("NOW");
-        EsqlSqlda out{1, &var};
-        if (int32_t rc = prepare_run("SELECT CURRENT YEAR TO SECOND", nullptr, &out, false, &prepared))
-            return rc;
-        *text = ind < 0 ? std::string() : std::string(value);
-        text->erase(text->find_last_not_of(' ') + 1); // CHAR comes back padded
-        return 0;
-    }
+    virtual int32_t clock(std::string *text) { return ask_clock(false, text); }
+    // Whether clock would ask the server now (not when the engine holds
+    // the answer, nor when it reads no statement for it).
+    virtual bool clock_asks() { return false; }
     virtual int32_t begin() = 0;
     virtual int32_t commit() = 0;
     virtual int32_t rollback() = 0;
@@ -308,6 +296,34 @@ public:
     }
     virtual int32_t table_indexes(const std::string &table, std::vector<EsqlIndexInfo> *indexes) = 0;
     virtual int32_t index_info(const std::string &index, std::string *table, EsqlIndexInfo *info) = 0;
+
+protected:
+    // The clock's select run into its one row; with `open`, opened and its
+    // row fetched instead, as an open takes the rows of a select read ahead.
+    int32_t ask_clock(bool open, std::string *text)
+    {
+        std::unique_ptr<EsqlPrepared> prepared;
+        char value[32] = "";
+        int16_t ind = 0;
+        EsqlVar var{};
+        var.sqltype = ESQL_CHAR;
+        var.sqllen = sizeof value;
+        var.sqldata = value;
+        var.sqlind = &ind;
+        var.sqlname = const_cast<char *>("NOW");
+        EsqlSqlda out{1, &var};
+        if (int32_t rc = prepare_run(kClockSelect, nullptr, open ? nullptr : &out, open, &prepared))
+            return rc;
+        if (open) {
+            const int32_t rc = prepared->fetch(&out);
+            prepared->close();
+            if (rc != 0)
+                return rc;
+        }
+        *text = ind < 0 ? std::string() : std::string(value);
+        text->erase(text->find_last_not_of(' ') + 1); // CHAR comes back padded
+        return 0;
+    }
 };
 
 std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string &path, int32_t *status);

@@ -993,14 +993,20 @@ public:
     }
 
     // LOCALTIMESTAMP is the transaction's start: asked once a transaction.
+    bool clock_asks() override { return !clock_held(); }
+    bool clock_held() const
+    {
+        return in_transaction_ && clock_transaction_ == transaction_serial_ && !clock_.empty();
+    }
     int32_t clock(std::string *text) override
     {
-        if (in_transaction_ && clock_transaction_ == transaction_serial_ && !clock_.empty()) {
+        if (clock_held()) {
             *text = clock_;
             esql_set_status(0);
             return 0;
         }
-        const int32_t rc = EsqlEngine::clock(text);
+        // Read ahead with other selects: taken as their opens take them.
+        const int32_t rc = ask_clock(reads_ahead_.count(kClockSelect) != 0, text);
         clock_.clear();
         if (rc == 0 && in_transaction_) {
             clock_ = *text;

@@ -45,3 +45,9 @@ struct EsqlReadAheadSelect {
 // rows read only when its text and every value it binds are those given
 // here; any other open of the text runs its own select.
 int32_t esql_read_ahead_selects(const std::vector<EsqlReadAheadSelect> &selects);
+
+// The select esql_server_clock runs, for a caller that reads it ahead with
+// others (esql_server_clock then takes its row); null where the clock
+// would not ask the server now (no connection, an engine that reads its
+// clock without a statement, a clock already asked in this transaction).
+const char *esql_server_clock_select();

@@ -28,6 +28,7 @@
 #include "db/session.h"
 #include "gui/frm_mdsc.h"
 #include "meta/catalogue/classattr.h"
+#include "meta/catalogue/defaults.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_ctx.h"
@@ -332,6 +333,26 @@ Rc history_record(MethCtx *ctx, const char *cls, const MDscEl *fields, HistoryEv
     return RC_OK;
 }
 
+// Whether the response puts its step into the key: the events of the
+// step's own objects, so that the objects are those of this step.
+bool step_joins_key(HistoryEvent code, const std::string &s)
+{
+    return (code == WF_HIST_STEP_OBJECTS || code == WF_HIST_STEP_SELECTED) && !s.empty();
+}
+
+// The key with the step, as the response makes it (typed as the route
+// line's STEP_ID when the key had none).
+Rc step_into_key(HistoryEvent code, const std::string &s, MDscOwner &fields)
+{
+    if (!step_joins_key(code, s))
+        return RC_OK;
+    short idx = -1;
+    MDscFindValue(fields.d, "STEP_ID", &idx);
+    if (idx < 0)
+        return MDscAddEl(fields.out(), 1, "STEP_ID", KDT_STR_TYPE, 16, 0, s.c_str());
+    return MDscSetValueType(fields.d, "STEP_ID", KDT_STR_TYPE, 0, s.c_str());
+}
+
 // The fields the response itself fills: the step, the step resumed, the rejection.
 Rc response_fields(MethCtx *ctx, HistoryEvent code, const std::string &s, MDscEl *rec, MDscOwner &fields)
 {
@@ -356,13 +377,7 @@ Rc response_fields(MethCtx *ctx, HistoryEvent code, const std::string &s, MDscEl
     case WF_HIST_STEP_SELECTED:
         if (has_step) {
             put(rec, "STEP_ID", s);
-            short idx = -1;
-            MDscFindValue(fields.d, "STEP_ID", &idx);
-            if (idx < 0)
-                rc = MDscAddEl(fields.out(), 1, "STEP_ID", KDT_STR_TYPE, 16, 0, s.c_str());
-            else
-                rc = MDscSetValueType(fields.d, "STEP_ID", KDT_STR_TYPE, 0, s.c_str());
-            if (rc != RC_OK)
+            if ((rc = step_into_key(code, s, fields)) != RC_OK)
                 return rc;
         }
         break;
@@ -497,14 +512,18 @@ Rc history_for_selected(MethCtx *ctx, const char *cls, HistoryEvent code, MDscEl
 }
 
 // The selects of the reads the history makes next, each made by its read's
-// own builder: the step's type, the details of a step of the expected type
-// (none for another: the type is not known before it is read), and, with
-// the classes, the rows of each class that the key selects. A class whose
-// key its read would refuse is left to that read, which reports it.
-std::vector<FsqlReadAheadSelect> history_selects(const std::string &e, const std::string &r, const std::string &s,
-                                                 short expected_type, const MDscEl *fields, const char *classes)
+// own builder: the server's clock for the record's date and time, the
+// step's type, the details of a step of the expected type (none for
+// another: the type is not known before it is read), with the classes the
+// rows of each class that the key selects, and the history class's
+// defaults, which its first insert reads before it writes. A class whose
+// key its read would refuse is left to that read, which reports it (and
+// the classes after it, which it may not reach).
+std::vector<FsqlReadAheadSelect> history_selects(const char *cls, const std::string &e, const std::string &r,
+                                                 const std::string &s, short expected_type, const MDscEl *fields,
+                                                 const char *classes)
 {
-    std::vector<FsqlReadAheadSelect> selects;
+    std::vector<FsqlReadAheadSelect> selects = FSQL_ServerClockSelects();
     if (!e.empty() && !r.empty() && !s.empty()) {
         selects.push_back(GUI_Graph_StepTypeSelect(r.c_str(), e.c_str(), s.c_str()));
         const char *details = expected_type == WF_STEP_USER ? "EO_RT_USR_STP"
@@ -522,7 +541,7 @@ std::vector<FsqlReadAheadSelect> history_selects(const std::string &e, const std
         MDscOwner ident;
         void *iblock = nullptr;
         if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, &iblock, obj_cls.c_str(), 0) != RC_OK)
-            break;
+            return selects;
         bool known = true;
         for (const char *n : names_of(fields)) {
             ClassAttr *attr = nullptr;
@@ -533,10 +552,22 @@ std::vector<FsqlReadAheadSelect> history_selects(const std::string &e, const std
         FsqlReadAheadSelect one;
         if (!known || condition(obj_cls.c_str(), fields, nullptr, 0, where) != RC_OK ||
             !wf::read_rows_where_ahead(obj_cls.c_str(), where.d, one))
-            break;
+            return selects;
         selects.push_back(std::move(one));
     }
+    for (FsqlReadAheadSelect &d : DFLT_ReadAheadSelects(cls))
+        selects.push_back(std::move(d));
     return selects;
+}
+
+// A copy of the key's elements (names, types, lengths and values).
+Rc key_copy(const MDscEl *fields, MDscOwner &out)
+{
+    for (short i = 0; fields != nullptr && fields[i].name != nullptr; ++i)
+        if (Rc rc = MDscAddEl(out.out(), 1, fields[i].name, fields[i].type, fields[i].length, 0, fields[i].value);
+            rc != RC_OK)
+            return rc;
+    return RC_OK;
 }
 
 } // namespace
@@ -558,15 +589,21 @@ Rc DCOM_WRKF_AddHistoryOfStep(MethCtx *ctx, const char *history_cls, const char 
     if (rc != RC_OK)
         return rc;
 
+    // For a step of an expected type, what follows reads before it writes:
+    // in one round trip where the engine reads ahead, before the record
+    // reads the clock; the objects' selects with the key as the response
+    // will make it.
+    if (expected_type != WF_STEP_UNASSIGNED && FSQL_ReadsAhead()) {
+        MDscOwner grown;
+        const bool grows = step_joins_key(code, s);
+        if (!grows || (key_copy(fields.d, grown) == RC_OK && step_into_key(code, s, grown) == RC_OK))
+            FSQL_ReadAheadSelects(history_selects(cls, e, r, s, expected_type, grows ? grown.d : fields.d, classes));
+    }
     MDscOwner rec;
     if ((rc = history_record(ctx, cls, fields.d, code, r, rec)) != RC_OK)
         return rc;
     if ((rc = response_fields(ctx, code, s, rec.d, fields)) != RC_OK)
         return rc;
-    // For a step of an expected type, what follows reads before it writes:
-    // in one round trip where the engine reads ahead.
-    if (expected_type != WF_STEP_UNASSIGNED && FSQL_ReadsAhead())
-        FSQL_ReadAheadSelects(history_selects(e, r, s, expected_type, fields.d, classes));
     if (!e.empty() && !r.empty() && !s.empty() && (rc = step_details(e, r, s, rec.d)) != RC_OK)
         return rc;
 

@@ -2,11 +2,13 @@
 // a user's steps handed to another user, and the package attached to steps.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/mdsc_owner.h"
 #include "core/result.h"
 #include "db/fsql_sqlda.h"
+#include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_ctx.h"
 #include "testsupport/descr_builder.h"
 #include "testsupport/frame_objects.h"
@@ -147,11 +149,17 @@ TEST_F(EoHistoryDb, HistoryRows)
 // whose history rows are written before the items are read, so that the
 // items' select read ahead is dropped by the first of those writes and runs
 // again; a class the read refuses is reported as the plain history reports
-// it. On PostgreSQL a select read ahead and taken runs once at the
-// server; SQLite reads nothing ahead.
+// it. The server's clock and the history class's defaults (a group name
+// here) go ahead with them: the rows carry the default and the
+// transaction's date and time. On PostgreSQL a select read ahead and taken
+// runs once at the server; SQLite reads nothing ahead.
 TEST_F(EoHistoryDb, AStepsHistoryWithItsReadsReadAheadWritesThePlainRows)
 {
     rows({doc("A", "D1", "1"), doc("A", "D2", "3")});
+    exec(testrows::insert_row("ZZ_DFLT_VALS",
+                              {{"CLASS_ID", "EO_HISTORY"}, {"ATTR_NAME", "GROUP_NAME"}, {"INHERITED", "0"},
+                               {"VALUE", "DG"}}));
+    commit();
     // One history in a connection of its own (nothing kept prepared from
     // another): its result, rows and messages, and on PostgreSQL the runs
     // at the server of the step type's, the tool's, the user's, the
@@ -159,6 +167,7 @@ TEST_F(EoHistoryDb, AStepsHistoryWithItsReadsReadAheadWritesThePlainRows)
     auto history_of = [&](const char *step, short expected, bool ahead, std::vector<int> *runs,
                           const char *classes = "EO_RT_STP_DOC EO_RT_STP_ITEM") {
         EXPECT_EQ(trans_disconnect(), RC_OK);
+        free_buffers(); // the class defaults are read again
         EXPECT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK) << esql_ca()->sqlerrm;
         const std::string options = std::string("FIELDS=EO_ID ROUTE_ID STEP_ID,EO_ID=EO1,ROUTE_ID=R1,STEP_ID=") +
             step + ",DATE_FIELD=RESPONSE_DATE,TIME_FIELD=RESPONSE_TIME";
@@ -171,8 +180,22 @@ TEST_F(EoHistoryDb, AStepsHistoryWithItsReadsReadAheadWritesThePlainRows)
         if (runs != nullptr && is_pg())
             for (const char *head : {"SELECT STEP_TYPE FROM EO_ROUTE_STEP WHERE %", "SELECT TRG.% FROM EO_RT_TOOL_STP TRG %",
                                      "SELECT TRG.% FROM EO_RT_USR_STP TRG %", "SELECT TRG.% FROM EO_RT_STP_DOC TRG %",
-                                     "SELECT TRG.% FROM EO_RT_STP_ITEM TRG %"})
+                                     "SELECT TRG.% FROM EO_RT_STP_ITEM TRG %", "SELECT LOCALTIMESTAMP(0)",
+                                     "SELECT * FROM ZZ_DFLT_VALS WHERE %"})
                 runs->push_back(preparedtest::prepared_runs(std::string("statement LIKE '") + head + "'"));
+        if (rc == RC_OK && is_pg()) {
+            // Each row's date and time: the transaction's clock, by a select of its own.
+            const std::vector<std::string> now =
+                sel("SELECT CURRENT YEAR TO SECOND FROM EO_ROUTE_STEP WHERE STEP_ID='" + std::string(step) + "'");
+            EXPECT_EQ(now.size(), 1u);
+            std::string digits;
+            for (char c : now.empty() ? std::string() : now[0])
+                if (c >= '0' && c <= '9')
+                    digits += c;
+            const std::string stamp = digits.substr(0, 8) + "|" + std::to_string(std::atol(digits.substr(8).c_str()));
+            for (const std::string &r : sel("SELECT RESPONSE_DATE, RESPONSE_TIME FROM EO_HISTORY"))
+                EXPECT_EQ(r, stamp);
+        }
         if (rc == RC_OK)
             commit();
         else
@@ -192,7 +215,7 @@ TEST_F(EoHistoryDb, AStepsHistoryWithItsReadsReadAheadWritesThePlainRows)
     const std::string plain_tool = history_of("C", WF_STEP_UNASSIGNED, false, nullptr),
                       plain_user = history_of("A", WF_STEP_UNASSIGNED, false, nullptr),
                       plain_unknown = history_of("C", WF_STEP_UNASSIGNED, false, nullptr, "NO_SUCH_CLASS");
-    ASSERT_EQ(plain_tool, "1|C|||0|1|5|WkFl_ExtrToVESK||ann");
+    ASSERT_EQ(plain_tool, "1|C|||0|1|5|WkFl_ExtrToVESK|DG|ann");
     ASSERT_EQ(plain_user, "1|A|D1|A|1|1|1|bob|G1|ann|A|D2|A|3|1|1|bob|G1|ann");
     ASSERT_EQ(plain_unknown.rfind("1|", 0), std::string::npos) << plain_unknown; // the class refused
     // A class its read refuses is reported once, as the plain history reports it.
@@ -201,11 +224,11 @@ TEST_F(EoHistoryDb, AStepsHistoryWithItsReadsReadAheadWritesThePlainRows)
         const char *step;
         short expected;
         const std::string &plain;
-        std::vector<int> runs; // on PostgreSQL: step type, tool, user, documents, items
+        std::vector<int> runs; // on PostgreSQL: step type, tool, user, documents, items, clock, defaults
     } const cases[] = {
-        {"C", WF_STEP_TOOL, plain_tool, {1, 1, 0, 1, 1}},
-        {"A", WF_STEP_TOOL, plain_user, {1, 1, 1, 1, 2}},
-        {"A", WF_STEP_USER, plain_user, {1, 0, 1, 1, 2}},
+        {"C", WF_STEP_TOOL, plain_tool, {1, 1, 0, 1, 1, 1, 1}},
+        {"A", WF_STEP_TOOL, plain_user, {1, 1, 1, 1, 2, 1, 1}},
+        {"A", WF_STEP_USER, plain_user, {1, 0, 1, 1, 2, 1, 1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.expected));

@@ -5,6 +5,8 @@
 // every open as it is without one.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/esql/esql_prepare_run.h"
 #include "platform/esql/esql_tables.h"
 #include "platform/esql/tests/esql_test_util.h"
+#include "testsupport/prepared_count.h"
 #include "testsupport/scratch_db.h"
 
 namespace {
@@ -214,6 +217,59 @@ TEST_F(EsqlReadAhead, TextsThatCannotGoAheadAndAFailedReadLeaveEachOpenAsWithout
     EXPECT_EQ(rows(by_v, 1), (std::vector<std::string>{"one", "two"}));
     esql_disconnect();
     EXPECT_NE(esql_read_ahead({kByK}), 0);
+}
+
+// The server's clock read ahead with another select: the clock asked next
+// takes its row (the server ran its select once), the transaction's start
+// as a select of its own gives it, and is held for the transaction. One
+// read ahead in a transaction that ends unasked is not the next
+// transaction's clock. SQLite reads its clock without a statement and gives
+// none to read ahead.
+TEST_F(EsqlReadAhead, TheServerClockReadAheadIsTheClockOfItsTransaction)
+{
+    if (!db().is_pg()) {
+        EXPECT_EQ(esql_server_clock_select(), nullptr);
+        return;
+    }
+    const auto clock = [] {
+        std::string text;
+        EXPECT_EQ(esql_server_clock(&text), 0) << esql_ca()->sqlerrm;
+        return text;
+    };
+    // The transaction's start by a select of another text.
+    const auto current = [] {
+        TestArea out;
+        out.out(ESQL_CHAR, 20);
+        EXPECT_EQ(esql_execute_text("SELECT CURRENT YEAR TO SECOND FROM ra2 WHERE w = 5", nullptr, out.area()), 0)
+            << esql_ca()->sqlerrm;
+        return out.text_at(0).substr(0, 19);
+    };
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_execute_immediate("UPDATE ra2 SET w = 8 WHERE w = 7"), 0); // the transaction has begun
+    const char *const select = esql_server_clock_select();
+    ASSERT_NE(select, nullptr);
+    ::sleep(1);
+    ASSERT_EQ(esql_read_ahead({select, kSumOfB}), 0) << esql_ca()->sqlerrm;
+    const std::string first = clock();
+    EXPECT_EQ(first, current());
+    EXPECT_EQ(preparedtest::prepared_runs("statement = 'SELECT LOCALTIMESTAMP(0)'"), 1);
+    EXPECT_EQ(esql_server_clock_select(), nullptr) << "held for the transaction";
+    EXPECT_EQ(clock(), first);
+    EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{"13"}));
+    ASSERT_EQ(esql_commit_work(), 0);
+
+    // Read ahead in a transaction that ends without asking it.
+    ASSERT_EQ(esql_begin_work(), 0);
+    const std::string second = current();
+    ASSERT_NE(esql_server_clock_select(), nullptr);
+    ASSERT_EQ(esql_read_ahead({esql_server_clock_select(), kSumOfB}), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ::sleep(1);
+    ASSERT_EQ(esql_begin_work(), 0);
+    const std::string third = current();
+    EXPECT_GT(third, second);
+    EXPECT_EQ(clock(), third);
+    ASSERT_EQ(esql_commit_work(), 0);
 }
 
 } // namespace
