@@ -163,15 +163,19 @@ TEST(CopyBomRowMold, ANewObjectInTheMoldIsTheFreshNewObject)
     int n = 0;
     for (const Row &from : sources) {
         SCOPED_TRACE(n++);
+        // The key's name changes between rows of one layout too.
         for (const bool drop_eo : {true, false}) {
-            const std::string key = "NEW-" + std::to_string(n);
-            MDscEl *row = cbom::new_object_row(mold, from.get(), "ITEM_KEY", key, "B", params.get(), drop_eo);
-            const Row fresh = cbom::new_object_row(from.get(), "ITEM_KEY", key, "B", params.get(), drop_eo);
-            expect_same(row, fresh.get());
-            for (const char *name : {"ITEM_KEY", "NOTE", "EO_ID", "ABSENT"}) {
-                short at = -1;
-                MDscFindValue(row, name, &at);
-                EXPECT_EQ(mold.place(name), at) << name;
+            for (const char *key_name : {"ITEM_KEY", "NOTE", "ABSENT", "ITEM_KEY"}) {
+                SCOPED_TRACE(key_name);
+                const std::string key = "NEW-" + std::to_string(n);
+                MDscEl *row = cbom::new_object_row(mold, from.get(), key_name, key, "B", params.get(), drop_eo);
+                const Row fresh = cbom::new_object_row(from.get(), key_name, key, "B", params.get(), drop_eo);
+                expect_same(row, fresh.get());
+                for (const char *name : {"ITEM_KEY", "NOTE", "EO_ID", "ABSENT"}) {
+                    short at = -1;
+                    MDscFindValue(row, name, &at);
+                    EXPECT_EQ(mold.place(name), at) << name;
+                }
             }
         }
     }
