@@ -694,8 +694,14 @@ std::string text_of(const MDscEl &el)
 {
     if (!el.value)
         return std::string();
-    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE)
-        return rtrim(static_cast<const char *>(el.value));
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) {
+        // As rtrim of the text, made once from the text's own bytes.
+        const char *t = static_cast<const char *>(el.value);
+        size_t n = std::strlen(t);
+        while (n > 0 && t[n - 1] == ' ')
+            --n;
+        return std::string(t, n);
+    }
     return rtrim(tree_value_text(el));
 }
 
