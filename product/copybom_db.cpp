@@ -238,13 +238,22 @@ bool fill_new_object(RowMold &mold, MDscEl *row, const char *key_name, const std
                      const std::string &revision, const MDscEl *params)
 {
     DescrBuilder fill(row);
-    mold.set_text(fill, key_name, key);
-    mold.set_text(fill, "REVISION", revision);
-    mold.set_text(fill, "AUTHOR", text(params, "AUTHOR"));
-    mold.set_long(fill, "STATUS", 0);
-    mold.set_long(fill, "CREATE_DATE", DATE_Current());
-    mold.set_long(fill, "DATE_EFF_FROM", number(params, "TRG_EFFEC_FROM"));
-    mold.set_long(fill, "DATE_EFF_THRU", KDT_DATE_FOREVER);
+    const RowMold::ObjectPlaces &at = mold.object_places(key_name);
+    const auto set_text = [&fill](short n, const std::string &value) {
+        if (n >= 0)
+            fill.set_type_n(n, KDT_STR_TYPE, 0, value.c_str());
+    };
+    const auto set_long = [&fill](short n, int32_t value) {
+        if (n >= 0)
+            fill.set_type_n(n, KDT_LONG_TYPE, 0, &value);
+    };
+    set_text(at.key, key);
+    set_text(at.revision, revision);
+    set_text(at.author, text(params, "AUTHOR"));
+    set_long(at.status, 0);
+    set_long(at.created, DATE_Current());
+    set_long(at.from, number(params, "TRG_EFFEC_FROM"));
+    set_long(at.thru, KDT_DATE_FOREVER);
     return fill.ok();
 }
 
@@ -354,6 +363,7 @@ MDscEl *RowMold::fill(const MDscEl *source, std::initializer_list<const char *> 
     block_ = nullptr;
     bytes_ = 0;
     places_.clear();
+    object_known_ = false;
     gone_known_ = false;
     row_ = layout_without(source, gone);
     if (!row_)
@@ -382,6 +392,17 @@ short RowMold::place(const char *name)
         MDscFindValue(row_.get(), name, &at);
     places_.emplace_back(name, at);
     return at;
+}
+
+const RowMold::ObjectPlaces &RowMold::object_places(const char *key_name)
+{
+    if (!object_known_ || object_key_ != key_name) {
+        object_ = ObjectPlaces{place(key_name),      place("REVISION"),      place("AUTHOR"),       place("STATUS"),
+                               place("CREATE_DATE"), place("DATE_EFF_FROM"), place("DATE_EFF_THRU")};
+        object_key_ = key_name;
+        object_known_ = true;
+    }
+    return object_;
 }
 
 void RowMold::set_text(DescrBuilder &fill, const char *name, const std::string &value)
@@ -673,8 +694,14 @@ std::string text_of(const MDscEl &el)
 {
     if (!el.value)
         return std::string();
-    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE)
-        return rtrim(static_cast<const char *>(el.value));
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) {
+        // As rtrim of the text, made once from the text's own bytes.
+        const char *t = static_cast<const char *>(el.value);
+        size_t n = std::strlen(t);
+        while (n > 0 && t[n - 1] == ' ')
+            --n;
+        return std::string(t, n);
+    }
     return rtrim(tree_value_text(el));
 }
 

@@ -132,6 +132,13 @@ public:
     // long number; passed over when the row has none, as a set by name does.
     void set_text(DescrBuilder &fill, const char *name, const std::string &value);
     void set_long(DescrBuilder &fill, const char *name, int32_t value);
+    // The places of the elements a new object sets (place of each), found
+    // once for the row's layout and the key's name, not name by name for
+    // every row.
+    struct ObjectPlaces {
+        short key, revision, author, status, created, from, thru;
+    };
+    const ObjectPlaces &object_places(const char *key_name);
 
 private:
     // The mold's row given the source's values in place; false when its
@@ -149,6 +156,9 @@ private:
     const char *block_ = nullptr; // the row's values block and its size
     std::size_t bytes_ = 0;
     std::vector<std::pair<std::string, short>> places_; // of the row's layout
+    bool object_known_ = false; // object_ holds for the layout and object_key_
+    std::string object_key_;
+    ObjectPlaces object_{};
     // The dropped names of the last fill, the positions they had in its
     // source and the source's names there, and the name settings then.
     bool gone_known_ = false;

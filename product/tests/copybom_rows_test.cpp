@@ -163,15 +163,19 @@ TEST(CopyBomRowMold, ANewObjectInTheMoldIsTheFreshNewObject)
     int n = 0;
     for (const Row &from : sources) {
         SCOPED_TRACE(n++);
+        // The key's name changes between rows of one layout too.
         for (const bool drop_eo : {true, false}) {
-            const std::string key = "NEW-" + std::to_string(n);
-            MDscEl *row = cbom::new_object_row(mold, from.get(), "ITEM_KEY", key, "B", params.get(), drop_eo);
-            const Row fresh = cbom::new_object_row(from.get(), "ITEM_KEY", key, "B", params.get(), drop_eo);
-            expect_same(row, fresh.get());
-            for (const char *name : {"ITEM_KEY", "NOTE", "EO_ID", "ABSENT"}) {
-                short at = -1;
-                MDscFindValue(row, name, &at);
-                EXPECT_EQ(mold.place(name), at) << name;
+            for (const char *key_name : {"ITEM_KEY", "NOTE", "ABSENT", "ITEM_KEY"}) {
+                SCOPED_TRACE(key_name);
+                const std::string key = "NEW-" + std::to_string(n);
+                MDscEl *row = cbom::new_object_row(mold, from.get(), key_name, key, "B", params.get(), drop_eo);
+                const Row fresh = cbom::new_object_row(from.get(), key_name, key, "B", params.get(), drop_eo);
+                expect_same(row, fresh.get());
+                for (const char *name : {"ITEM_KEY", "NOTE", "EO_ID", "ABSENT"}) {
+                    short at = -1;
+                    MDscFindValue(row, name, &at);
+                    EXPECT_EQ(mold.place(name), at) << name;
+                }
             }
         }
     }
@@ -253,4 +257,39 @@ TEST(CopyBomColumnPlace, EachRowsPlaceIsTheLookUpsWhateverTheRowBefore)
         }
         EXPECT_EQ(place.text(nullptr), "");
     }
+}
+
+// A text element's text is its value without the trailing blanks alone:
+// leading and inner blanks stay, a text of blanks is empty, and a value of
+// another type is its text.
+TEST(CopyBomRowText, ATextIsItsValueWithoutTrailingBlanks)
+{
+    struct Case {
+        short type;
+        const char *value, *want;
+    };
+    const Case cases[] = {
+        {KDT_STR_TYPE, "KEY-1      ", "KEY-1"},
+        {KDT_STR_TYPE, "  LEAD", "  LEAD"},
+        {KDT_STR_TYPE, "A B  C   ", "A B  C"},
+        {KDT_STR_TYPE, "       ", ""},
+        {KDT_STR_TYPE, "", ""},
+        {KDT_STR_TYPE, "a padded key longer than any short text         ", "a padded key longer than any short text"},
+        {KDT_SQL_TYPE, "SQL TEXT  ", "SQL TEXT"},
+        {KDT_STR_TYPE, "TAB\t ", "TAB\t"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const char *names[] = {"V"};
+        const short types[] = {c.type}, lengths[] = {48};
+        MDscEl *d = nullptr;
+        ASSERT_EQ(MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, names, types, lengths), RC_OK);
+        const Row row(d);
+        ASSERT_EQ(MDscSetValueN(d, 0, 0, c.value), RC_OK);
+        EXPECT_EQ(cbom::text(d, "V"), c.want);
+        EXPECT_EQ(cbom::text_at(d, 0), c.want);
+    }
+    const Row number = object_source({"STATUS"});
+    EXPECT_EQ(cbom::text(number.get(), "STATUS"), "20240000");
+    EXPECT_EQ(cbom::text(number.get(), "ABSENT"), "");
 }
