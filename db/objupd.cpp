@@ -92,27 +92,6 @@ struct ValuesHolder {
     return rc;
 }
 
-// Whether two descriptors hold the identity elements (ZZ_ID and DB_ZZ_ID, the
-// first element of each name) with one type and length each and equal
-// values: the identity read from the one is then the one read from the other.
-bool same_identity_elements(const MDscEl *a, const MDscEl *b)
-{
-    for (const char *name : {"ZZ_ID", "DB_ZZ_ID"}) {
-        short i = -1, j = -1;
-        MDscFindValue(a, name, &i);
-        MDscFindValue(b, name, &j);
-        if (i < 0 || j < 0 || a[i].type != b[j].type || a[i].length != b[j].length || !a[i].value || !b[j].value ||
-            a[i].type == KDT_VARCHAR_TYPE)
-            return false;
-        const bool same = type_is_text(a[i].type)
-            ? std::strcmp(static_cast<const char *>(a[i].value), static_cast<const char *>(b[j].value)) == 0
-            : std::memcmp(a[i].value, b[j].value, static_cast<size_t>(mdsc_value_capacity(a[i]))) == 0;
-        if (!same)
-            return false;
-    }
-    return true;
-}
-
 [[nodiscard]] Rc counter_of(const MDscEl *dsc, long *value)
 {
     short i = store::find_el(dsc, "ZZ_COUNTER");
@@ -498,7 +477,7 @@ struct RowUpdate {
     if (rc != RC_OK)
         return rc;
     ObjectId id = plan.where_id;
-    if (!plan.by_identity || !same_identity_elements(stored, plan.condition))
+    if (!plan.by_identity || !store::same_identity_elements(stored, plan.condition))
         store::identity_of(stored, &id);
     MDscOwner identity;
     rc = store::identity_descr(&identity.d, id);

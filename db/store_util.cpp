@@ -284,6 +284,24 @@ bool identity_of(const MDscEl *dsc, ObjectId *id)
     return id->ZZ_ID != 0;
 }
 
+bool same_identity_elements(const MDscEl *a, const MDscEl *b)
+{
+    for (const char *name : {"ZZ_ID", "DB_ZZ_ID"}) {
+        short i = -1, j = -1;
+        MDscFindValue(a, name, &i);
+        MDscFindValue(b, name, &j);
+        if (i < 0 || j < 0 || a[i].type != b[j].type || a[i].length != b[j].length || !a[i].value || !b[j].value ||
+            a[i].type == KDT_VARCHAR_TYPE)
+            return false;
+        const bool same = type_is_text(a[i].type)
+            ? std::strcmp(static_cast<const char *>(a[i].value), static_cast<const char *>(b[j].value)) == 0
+            : std::memcmp(a[i].value, b[j].value, static_cast<size_t>(mdsc_value_capacity(a[i]))) == 0;
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
 Rc identity_descr(MDscEl **out, const ObjectId &id)
 {
     *out = nullptr;

@@ -83,6 +83,10 @@ void free_rows(std::vector<MDscEl *> *rows);
 
 // The identity (ZZ_ID, DB_ZZ_ID) of a descriptor; false when absent or 0.
 bool identity_of(const MDscEl *dsc, ObjectId *id);
+// Whether two descriptors hold the identity elements (ZZ_ID and DB_ZZ_ID, the
+// first element of each name) with one type and length each and equal
+// values: the identity read from the one is then the one read from the other.
+bool same_identity_elements(const MDscEl *a, const MDscEl *b);
 // A new descriptor of the identity pair with values.
 [[nodiscard]] Rc identity_descr(MDscEl **out, const ObjectId &id);
 

@@ -314,27 +314,6 @@ bool known_neighbours(const std::string &cls, const std::string &key_values, int
     return RC_OK;
 }
 
-// Whether two descriptors hold the identity elements (ZZ_ID and DB_ZZ_ID, the
-// first element of each name) with one type and length each and equal
-// values: the identity read from the one is then the one read from the other.
-bool same_identity_elements(const MDscEl *a, const MDscEl *b)
-{
-    for (const char *name : {"ZZ_ID", "DB_ZZ_ID"}) {
-        short i = -1, j = -1;
-        MDscFindValue(a, name, &i);
-        MDscFindValue(b, name, &j);
-        if (i < 0 || j < 0 || a[i].type != b[j].type || a[i].length != b[j].length || !a[i].value || !b[j].value ||
-            a[i].type == KDT_VARCHAR_TYPE)
-            return false;
-        const bool same = type_is_text(a[i].type)
-            ? std::strcmp(static_cast<const char *>(a[i].value), static_cast<const char *>(b[j].value)) == 0
-            : std::memcmp(a[i].value, b[j].value, static_cast<size_t>(mdsc_value_capacity(a[i]))) == 0;
-        if (!same)
-            return false;
-    }
-    return true;
-}
-
 // The row an update checked here leaves, while its statement is the next
 // one the connection runs.
 struct PendingWrite {
@@ -749,7 +728,7 @@ void EFFE_NoteUpdated(const char *cls_in, const MDscEl *identity)
     if (!k.valid || k.changes != was.changes || esql_change_count() != was.changes + 1 ||
         store::class_key(cls_in) != was.cls)
         return;
-    if (!same_identity_elements(identity, row.get()) &&
+    if (!store::same_identity_elements(identity, row.get()) &&
         (!store::identity_of(identity, &id) || id.ZZ_ID != was.id.ZZ_ID || id.DB_ZZ_ID != was.id.DB_ZZ_ID))
         return;
     bool sure = was.same_object >= 0;
