@@ -45,3 +45,14 @@ struct EsqlReadAheadSelect {
 // rows read only when its text and every value it binds are those given
 // here; any other open of the text runs its own select.
 int32_t esql_read_ahead_selects(const std::vector<EsqlReadAheadSelect> &selects);
+
+// Statements without parameters whose failures the caller ignores, run in
+// order as esql_execute_immediate runs them, and then the selects read
+// ahead as esql_read_ahead_selects reads them. Where the engine can
+// (PostgreSQL, in a transaction that has changed something: one write and
+// the lock waits around it) the write and the selects share one round trip;
+// a failure there leaves each statement with the effect its own run would
+// have had and the transaction as usable. Status 0, or that of a lost
+// connection.
+int32_t esql_execute_then_read_ahead(const std::vector<std::string> &statements,
+                                     const std::vector<EsqlReadAheadSelect> &selects);
