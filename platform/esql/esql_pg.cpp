@@ -1193,8 +1193,7 @@ public:
         return prepare_text(text, out, true);
     }
 
-    // `with_run`: a statement that may go to the server with its first run
-    // (may_prepare_with_run) is handed out unprepared, for prepare_run.
+    // The session setting of a lock wait (SET LOCK MODE).
     static std::string lock_wait_setting(const EsqlTranslation &tr)
     {
         std::string value = tr.wait_seconds < 0 ? "0"
@@ -1203,6 +1202,8 @@ public:
         return "SET lock_timeout = '" + value + "'";
     }
 
+    // `with_run`: a statement that may go to the server with its first run
+    // (may_prepare_with_run) is handed out unprepared, for prepare_run.
     int32_t prepare_text(const std::string &text, std::unique_ptr<EsqlPrepared> *out, bool kept_ones,
                          bool with_run = false)
     {
@@ -2321,7 +2322,6 @@ public:
                                     const std::vector<EsqlReadAheadSelect> &selects) override
     {
         struct Part {
-            bool lock_wait;
             std::string sql; // the lock wait's setting, the write's text as sent
         };
         std::vector<Part> parts;
@@ -2339,12 +2339,12 @@ public:
             if (esql_translate(statements[i], EsqlFlavour::Pg, serials, &tr, &error) != 0 || looked_up) {
                 together = false;
             } else if (tr.kind == EsqlTranslation::LockWait) {
-                parts.push_back({true, lock_wait_setting(tr)});
+                parts.push_back({lock_wait_setting(tr)});
             } else if (tr.kind == EsqlTranslation::Statement && write_at == statements.size() && tr.params == 0 &&
                        (tr.verb == EsqlTranslation::Delete || tr.verb == EsqlTranslation::Update) &&
                        !changes_schema(tr)) {
                 write_at = i;
-                parts.push_back({false, tr.text});
+                parts.push_back({tr.text});
             } else {
                 together = false;
             }
