@@ -1481,16 +1481,18 @@ bool held_by_a_slot(const std::string &text)
 
 } // namespace
 
-void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects)
+namespace {
+
+struct MadeAhead {
+    std::string text;
+    SQLDA *in = nullptr;
+};
+
+// Each select made into its statement and input values as its open makes
+// them; one a cursor slot holds already is left out.
+std::vector<MadeAhead> make_ahead(const std::vector<FsqlReadAheadSelect> &selects)
 {
-    TraceScope trace("FSQL_ReadAheadSelects", TRACE_LEVEL_LIB);
-    if (selects.size() < 2 || !esql_reads_ahead())
-        return;
-    struct Made {
-        std::string text;
-        SQLDA *in = nullptr;
-    };
-    std::vector<Made> made;
+    std::vector<MadeAhead> made;
     for (const FsqlReadAheadSelect &select : selects) {
         // Each value typed from its table's description, as the open types
         // it for a table that is not a class: a class's own type, if it
@@ -1518,7 +1520,7 @@ void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects)
         if (!known)
             continue;
         typed.push_back(QueryDescrEl{});
-        Made m;
+        MadeAhead m;
         if (fsql_build_statement_kept(select.text.c_str(), nullptr, typed.data(), &m.text, &m.in, nullptr, 1,
                                       nullptr) != RC_OK ||
             held_by_a_slot(m.text)) {
@@ -1527,20 +1529,83 @@ void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects)
         }
         made.push_back(std::move(m));
     }
+    return made;
+}
+
+// The selects as the engine takes them, their integer values exchanged
+// for as long as `exchanges` lives.
+std::vector<EsqlReadAheadSelect> engine_selects(const std::vector<MadeAhead> &made,
+                                                std::vector<std::unique_ptr<FsqlDecimalInput>> &exchanges)
+{
+    std::vector<EsqlReadAheadSelect> ahead;
+    for (const MadeAhead &m : made) {
+        exchanges.push_back(std::make_unique<FsqlDecimalInput>(m.in));
+        if (exchanges.back()->ok())
+            ahead.push_back({m.text, m.in});
+    }
+    return ahead;
+}
+
+void free_made(std::vector<MadeAhead> &made)
+{
+    for (MadeAhead &m : made)
+        FSQL_FreeSQLDA(m.in);
+}
+
+} // namespace
+
+void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects)
+{
+    TraceScope trace("FSQL_ReadAheadSelects", TRACE_LEVEL_LIB);
+    if (selects.size() < 2 || !esql_reads_ahead())
+        return;
+    std::vector<MadeAhead> made = make_ahead(selects);
     int32_t status = 0;
     if (made.size() >= 2) {
-        // The integer values go as the open's client call takes them.
         std::vector<std::unique_ptr<FsqlDecimalInput>> exchanges;
-        std::vector<EsqlReadAheadSelect> ahead;
-        for (const Made &m : made) {
-            exchanges.push_back(std::make_unique<FsqlDecimalInput>(m.in));
-            if (exchanges.back()->ok())
-                ahead.push_back({m.text, m.in});
-        }
-        status = esql_read_ahead_selects(ahead);
+        status = esql_read_ahead_selects(engine_selects(made, exchanges));
     }
-    for (Made &m : made)
-        FSQL_FreeSQLDA(m.in);
+    free_made(made);
+    if (status == -908 || status == -1012)
+        (void)FSQL_MapSqlStatus(); // a lost connection, as any statement meets it
+}
+
+void FSQL_ExecThenReadAhead(const std::vector<const char *> &texts, const std::vector<FsqlReadAheadSelect> &selects)
+{
+    TraceScope trace("FSQL_ExecThenReadAhead", TRACE_LEVEL_LIB);
+    if (selects.empty() || !esql_reads_ahead()) {
+        for (const char *text : texts)
+            (void)FSQL_exec_immed_no_stat(text, nullptr);
+        FSQL_ReadAheadSelects(selects);
+        return;
+    }
+    // What FSQL_exec_immed_no_stat does around each statement's run, for
+    // all of them before they go.
+    std::vector<std::string> statements;
+    for (const char *text : texts) {
+        std::string rewritten;
+        SQLDA *in = nullptr;
+        Rc r = build_statement(text, nullptr, nullptr, &rewritten, &in, nullptr, 1);
+        FSQL_FreeSQLDA(in);
+        if (r != RC_OK) {
+            errlog_write(text != nullptr ? text : "");
+            continue;
+        }
+        if (fsql_before_statement(rewritten.c_str()) != RC_OK)
+            continue;
+        if (g_ex_counter >= FSQL_COUNTER_WRAP)
+            g_ex_counter = 0;
+        if (trace_full())
+            log_statement(rewritten.c_str(), nullptr);
+        if (fsql_print_wanted(false))
+            print_query(rewritten.c_str(), nullptr);
+        fsql_mark_transaction(OPEN_UPDATE);
+        statements.push_back(std::move(rewritten));
+    }
+    std::vector<MadeAhead> made = make_ahead(selects);
+    std::vector<std::unique_ptr<FsqlDecimalInput>> exchanges;
+    const int32_t status = esql_execute_then_read_ahead(statements, engine_selects(made, exchanges));
+    free_made(made);
     if (status == -908 || status == -1012)
         (void)FSQL_MapSqlStatus(); // a lost connection, as any statement meets it
 }

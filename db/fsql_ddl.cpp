@@ -163,14 +163,18 @@ short fsql_db_id_reading_ahead(const std::vector<FsqlReadAheadSelect> &after)
         return g_db_id;
     // Rows other than the database's own go, where the table is free now;
     // a statement the engine refuses changes nothing read below.
-    for (const char *text : {" SET LOCK MODE TO NOT WAIT", " DELETE FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1",
-                             " SET LOCK MODE TO WAIT 30"})
-        (void)FSQL_exec_immed_no_stat(text, nullptr);
+    const std::vector<const char *> clean_up = {" SET LOCK MODE TO NOT WAIT",
+                                                " DELETE FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1",
+                                                " SET LOCK MODE TO WAIT 30"};
     static const char *const kOwnRow = "SELECT DATABASE_ID FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID = 1";
     if (!after.empty()) {
+        // The clean-up goes with the selects that follow it.
         std::vector<FsqlReadAheadSelect> selects = {{kOwnRow, nullptr}};
         selects.insert(selects.end(), after.begin(), after.end());
-        FSQL_ReadAheadSelects(selects); // a select not read ahead runs when it is opened
+        FSQL_ExecThenReadAhead(clean_up, selects); // a select not read ahead runs when it is opened
+    } else {
+        for (const char *text : clean_up)
+            (void)FSQL_exec_immed_no_stat(text, nullptr);
     }
     SelListEl sel[2] = {sel_el("ZZ_MAX_ID", "DATABASE_ID"), SelListEl{}};
     int16_t id = -1;

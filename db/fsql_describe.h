@@ -43,3 +43,9 @@ struct FsqlReadAheadSelect {
 // texts the open takes: one that cannot be made is reported, as its open
 // reports it.
 void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects);
+// The statements (texts without values), each run as FSQL_exec_immed_no_stat
+// runs it, its failure ignored, then the selects read ahead as
+// FSQL_ReadAheadSelects reads them, a single one too: where the engine can,
+// a write among the statements travels with the selects in one round trip,
+// with the effect and the failure its own run would have had.
+void FSQL_ExecThenReadAhead(const std::vector<const char *> &texts, const std::vector<FsqlReadAheadSelect> &selects);

@@ -462,4 +462,77 @@ TEST_F(SetupTest, TheLogInReadsAProgramsNextSelectsAheadWithItsOwn)
     }
 }
 
+// The log-in's clean-up of the identity rows above the database's own goes
+// with its reads after it: it leaves what FSQL_GetDB_ID's clean-up on its
+// own leaves (the rows gone, or kept where the server refuses to delete
+// them), no message, and a transaction that goes on; on PostgreSQL the
+// setup values' select still reaches the server once.
+TEST_F(SetupTest, TheLogInsCleanUpLeavesWhatItsOwnRunLeaves)
+{
+    add_setup("BASE_CONFIG", "*", "ann", "WHO", "ann");
+    commit_all();
+    exec("CREATE TABLE ZZ_KEEP (ID INTEGER NOT NULL REFERENCES ZZ_MAX_ID (MAX_OBJECT_ID))");
+    commit_all();
+    auto count = [](const char *text) {
+        SelListEl sel[2] = {};
+        sql_list_name(sel[0], "CONST_NAME", "COUNT");
+        int32_t n = -1;
+        short rows = 0;
+        EXPECT_EQ(FSQL_select_to_buffer(text, sel, nullptr, &n, &rows, 0, 1), RC_OK);
+        return n;
+    };
+    struct Outcome {
+        short db_id = -1;
+        int32_t above = -1; // rows above the database's own
+        Rc next = RC_FAILED; // a new identity drawn after it
+        std::vector<std::string> codes;
+        bool operator==(const Outcome &o) const
+        {
+            return db_id == o.db_id && above == o.above && next == o.next && codes == o.codes;
+        }
+    };
+    auto outcome = [&](bool refused, bool log_in) {
+        Outcome o;
+        for (const char *text : {"DELETE FROM ZZ_KEEP", "DELETE FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1"}) {
+            FSQL_SetTransState(TRANS_CHANGES);
+            const int32_t rc = esql_execute_immediate(text);
+            EXPECT_TRUE(rc == 0 || rc == 100) << text << " " << esql_ca()->sqlerrm;
+        }
+        exec("INSERT INTO ZZ_MAX_ID VALUES (5, -1)");
+        exec("INSERT INTO ZZ_MAX_ID VALUES (6, -1)");
+        if (refused)
+            exec("INSERT INTO ZZ_KEEP VALUES (6)"); // where the server enforces the reference
+        commit_all();
+        STUP_Free();
+        reset_caches();
+        EXPECT_EQ(RC_OK, trans_disconnect());
+        EXPECT_EQ(RC_OK, trans_connect(("@" + db_->name()).c_str())) << esql_ca()->sqlerrm;
+        FSQL_DescribeTables({"ZZ_MAX_ID", "BASE_CONFIG", "PROJ_CONFIG", "SYS_CONFIG", "CBOM_CONFIG"});
+        fsql_forget_db_id();
+        if (log_in) {
+            EXPECT_EQ(SetCurrentUser("ann", ""), RC_OK);
+            EXPECT_EQ(value("WHO"), "ann");
+            if (is_pg()) {
+                EXPECT_EQ(preparedtest::prepared_runs("statement LIKE 'SELECT PREF_NAME, PREF_VALUE, CLASS_ID, "
+                                                      "ZZ_ID, 1 FROM %'"),
+                          1);
+            }
+        }
+        o.db_id = FSQL_GetDB_ID();
+        o.above = count("SELECT COUNT(*) FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1");
+        ObjectId id{};
+        o.next = FSQL_NewObjID(&id);
+        o.codes = codes(); // commits
+        return o;
+    };
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "a clean-up the server refuses" : "a clean-up");
+        const Outcome plain = outcome(refused, false);
+        EXPECT_EQ(plain.above, refused && is_pg() ? 2 : 0);
+        EXPECT_EQ(plain.next, RC_OK);
+        EXPECT_TRUE(plain.codes.empty());
+        EXPECT_EQ(outcome(refused, true), plain);
+    }
+}
+
 } // namespace

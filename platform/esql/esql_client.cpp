@@ -1105,6 +1105,22 @@ int32_t esql_read_ahead_selects(const std::vector<EsqlReadAheadSelect> &selects)
     return after(c.engine->read_ahead(selects));
 }
 
+int32_t esql_execute_then_read_ahead(const std::vector<std::string> &statements,
+                                     const std::vector<EsqlReadAheadSelect> &selects)
+{
+    Client &c = client();
+    for (const std::string &text : statements)
+        if (const int32_t status = statement_begins(c, nullptr, text.c_str()))
+            return status;
+    if (!c.engine)
+        return not_connected();
+    std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
+    const int32_t status = after(c.engine->execute_then_read_ahead(statements, selects));
+    if (status != -908 && status != -1012)
+        esql_set_status(0);
+    return status == -908 || status == -1012 ? status : 0;
+}
+
 int32_t esql_table_indexes(const char *table, std::vector<EsqlIndexInfo> *indexes)
 {
     Client &c = client();

@@ -294,6 +294,18 @@ public:
         esql_set_status(0);
         return 0;
     }
+    // The statements (texts without parameters) run one after the other as
+    // execute_immediate runs them, their statuses not asked, then the
+    // selects read ahead: an engine may send them in fewer round trips when
+    // every statement has the effect its own run would have had.
+    virtual int32_t execute_then_read_ahead(const std::vector<std::string> &statements,
+                                            const std::vector<EsqlReadAheadSelect> &selects)
+    {
+        for (const std::string &text : statements)
+            if (const int32_t rc = execute_immediate(text); rc == -908 || rc == -1012)
+                return rc;
+        return read_ahead(selects);
+    }
     virtual int32_t table_indexes(const std::string &table, std::vector<EsqlIndexInfo> *indexes) = 0;
     virtual int32_t index_info(const std::string &index, std::string *table, EsqlIndexInfo *info) = 0;
 

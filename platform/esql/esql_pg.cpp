@@ -1199,6 +1199,15 @@ public:
         return prepare_text(text, out, true);
     }
 
+    // The session setting of a lock wait (SET LOCK MODE).
+    static std::string lock_wait_setting(const EsqlTranslation &tr)
+    {
+        std::string value = tr.wait_seconds < 0 ? "0"
+            : tr.wait_seconds == 0              ? "1ms"
+                                                : std::to_string(tr.wait_seconds) + "s";
+        return "SET lock_timeout = '" + value + "'";
+    }
+
     // `with_run`: a statement that may go to the server with its first run
     // (may_prepare_with_run) is handed out unprepared, for prepare_run.
     int32_t prepare_text(const std::string &text, std::unique_ptr<EsqlPrepared> *out, bool kept_ones,
@@ -1238,10 +1247,7 @@ public:
             return 0;
         }
         case EsqlTranslation::LockWait: {
-            std::string value = tr.wait_seconds < 0 ? "0"
-                : tr.wait_seconds == 0              ? "1ms"
-                                                    : std::to_string(tr.wait_seconds) + "s";
-            std::string sql = "SET lock_timeout = '" + value + "'";
+            std::string sql = lock_wait_setting(tr);
             *out = action([sql](PgEngine &e) { return e.setting("lock_timeout", sql); });
             esql_set_status(0);
             return 0;
@@ -2223,16 +2229,18 @@ public:
     // nothing is kept, as if none had been read ahead (a read that failed
     // so in an unchanged transaction rolls it back, as its own run would).
     bool reads_ahead() const override { return true; }
-    int32_t read_ahead(const std::vector<EsqlReadAheadSelect> &selects) override
+
+    struct ReadAhead {
+        std::unique_ptr<PgPrepared> statement;
+        AheadValues values;
+    };
+    using AheadBatch = std::vector<std::pair<std::string, ReadAhead>>;
+
+    // The selects that may go ahead, each prepared as prepare_run would
+    // prepare it (nothing is sent for that).
+    AheadBatch ahead_batch(const std::vector<EsqlReadAheadSelect> &selects)
     {
-        reads_ahead_.clear();
-        if (!in_transaction_ && !want_transaction_) {
-            // Outside a transaction nothing would end what was read: each
-            // select runs when it is opened.
-            esql_set_status(0);
-            return 0;
-        }
-        std::vector<std::pair<std::string, ReadAhead>> batch;
+        AheadBatch batch;
         for (const EsqlReadAheadSelect &select : selects) {
             const std::string &text = select.text;
             if (std::any_of(batch.begin(), batch.end(), [&](const auto &b) { return b.first == text; }))
@@ -2253,20 +2261,46 @@ public:
             made.release();
             batch.emplace_back(text, ReadAhead{std::unique_ptr<PgPrepared>(p), std::move(values)});
         }
+        return batch;
+    }
+
+    bool send_batch(const AheadBatch &batch)
+    {
+        for (const auto &b : batch)
+            if (!b.second.statement->send_first_run(conn_, b.second.values))
+                return false;
+        return true;
+    }
+
+    // Keeps the rows of each select of the batch, whose three results
+    // begin at `first` of `results`.
+    void keep_batch(AheadBatch &batch, std::vector<Result> &results, size_t first)
+    {
+        for (size_t i = 0; i < batch.size(); ++i) {
+            PgPrepared &p = *batch[i].second.statement;
+            if (p.ran_ahead(results.at(first + 3 * i + 1).get(), std::move(results.at(first + 3 * i + 2))) == 0)
+                reads_ahead_.emplace(batch[i].first, std::move(batch[i].second));
+        }
+    }
+
+    int32_t read_ahead(const std::vector<EsqlReadAheadSelect> &selects) override
+    {
+        reads_ahead_.clear();
+        if (!in_transaction_ && !want_transaction_) {
+            // Outside a transaction nothing would end what was read: each
+            // select runs when it is opened.
+            esql_set_status(0);
+            return 0;
+        }
+        AheadBatch batch = ahead_batch(selects);
         if (batch.empty()) {
             esql_set_status(0);
             return 0;
         }
         std::vector<Result> results;
         size_t answered = 0;
-        const int32_t rc = run(
-            [&] {
-                for (const auto &b : batch)
-                    if (!b.second.statement->send_first_run(conn_, b.second.values))
-                        return false;
-                return true;
-            },
-            static_cast<int>(3 * batch.size()), true, &results, false, false, &answered);
+        const int32_t rc = run([&] { return send_batch(batch); }, static_cast<int>(3 * batch.size()), true, &results,
+                               false, false, &answered);
         if (rc != 0) {
             for (size_t i = 0; i < batch.size(); ++i)
                 batch[i].second.statement->ahead_failed(3 * i < answered);
@@ -2275,11 +2309,98 @@ public:
             esql_set_status(0);
             return 0;
         }
-        for (size_t i = 0; i < batch.size(); ++i) {
-            PgPrepared &p = *batch[i].second.statement;
-            if (p.ran_ahead(results.at(3 * i + 1).get(), std::move(results.at(3 * i + 2))) == 0)
-                reads_ahead_.emplace(batch[i].first, std::move(batch[i].second));
+        keep_batch(batch, results, 0);
+        esql_set_status(0);
+        return 0;
+    }
+
+    // The statements as execute_immediate runs them, one after the other,
+    // their statuses not asked, then the selects read ahead. In a
+    // transaction that has changed something, for one write without
+    // parameters and lock waits around it, the write, the lock waits after
+    // it and the selects go in one round trip under the write's savepoint;
+    // the lock waits before it travel with it, as they would with its own
+    // run. When something there fails, what the savepoint undid and what
+    // came after the failure run one by one as before, so that every
+    // statement has the effect its own run would have had: a failed write
+    // is not run again, a write undone by a failure after it is.
+    int32_t execute_then_read_ahead(const std::vector<std::string> &statements,
+                                    const std::vector<EsqlReadAheadSelect> &selects) override
+    {
+        struct Part {
+            std::string sql; // the lock wait's setting, the write's text as sent
+        };
+        std::vector<Part> parts;
+        size_t write_at = statements.size();
+        bool together =
+            in_transaction_ && !ahead_on_ && ahead_pending_ == 0 && ahead_status_ == 0 && !copy_.active && !lost(conn_);
+        for (size_t i = 0; together && i < statements.size(); ++i) {
+            EsqlTranslation tr;
+            std::string error;
+            bool looked_up = false;
+            auto serials = [&looked_up](const std::string &) {
+                looked_up = true;
+                return EsqlSerialColumn{};
+            };
+            if (esql_translate(statements[i], EsqlFlavour::Pg, serials, &tr, &error) != 0 || looked_up) {
+                together = false;
+            } else if (tr.kind == EsqlTranslation::LockWait) {
+                parts.push_back({lock_wait_setting(tr)});
+            } else if (tr.kind == EsqlTranslation::Statement && write_at == statements.size() && tr.params == 0 &&
+                       (tr.verb == EsqlTranslation::Delete || tr.verb == EsqlTranslation::Update) &&
+                       !changes_schema(tr)) {
+                write_at = i;
+                parts.push_back({tr.text});
+            } else {
+                together = false;
+            }
         }
+        together = together && write_at < statements.size();
+        auto one_by_one = [&](size_t from) -> int32_t {
+            for (size_t i = from; i < statements.size(); ++i) {
+                std::unique_ptr<EsqlPrepared> prepared;
+                const int32_t rc = prepare_run(statements[i], nullptr, nullptr, false, &prepared);
+                if (rc == -908)
+                    return rc;
+            }
+            return read_ahead(selects);
+        };
+        if (!together)
+            return one_by_one(0);
+        for (size_t i = 0; i < write_at; ++i)
+            (void)setting("lock_timeout", parts[i].sql);
+        // As the write's own run: under its savepoint, in a transaction
+        // counted as changed (a lock wait made in it does that).
+        AheadBatch batch = dirty_ ? ahead_batch(selects) : AheadBatch{};
+        if (batch.empty())
+            return one_by_one(write_at);
+        const size_t in_line = parts.size() - write_at;
+        std::vector<Result> results;
+        size_t answered = 0;
+        const int32_t rc = run(
+            [&] {
+                for (size_t i = write_at; i < parts.size(); ++i)
+                    if (PQsendQueryParams(conn_, parts[i].sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+                        return false;
+                return send_batch(batch);
+            },
+            static_cast<int>(in_line + 3 * batch.size()), false, &results, false, false, &answered);
+        if (rc != 0) {
+            for (size_t i = 0; i < batch.size(); ++i)
+                batch[i].second.statement->ahead_failed(in_line + 3 * i < answered);
+            if (rc == -908)
+                return rc;
+            // Nothing answered: the write failed (its failure is the caller's
+            // to ignore); else the savepoint undid it with what failed later.
+            return one_by_one(answered == 0 ? write_at + 1 : write_at);
+        }
+        // The lock waits set after the write hold for the session; the
+        // transaction's rollback undoes them, so they are given again then.
+        for (size_t i = write_at + 1; i < parts.size(); ++i) {
+            settings_["lock_timeout"] = parts[i].sql;
+            settings_to_restore_ = true;
+        }
+        keep_batch(batch, results, in_line);
         esql_set_status(0);
         return 0;
     }
@@ -2356,10 +2477,6 @@ private:
     PgStatementCache kept_;
     // Selects run ahead (read_ahead) by their texts, their rows not yet
     // opened, with the values they ran with.
-    struct ReadAhead {
-        std::unique_ptr<PgPrepared> statement;
-        AheadValues values;
-    };
     std::unordered_map<std::string, ReadAhead> reads_ahead_;
     uint64_t generation_ = 1; // counts the times the caches were emptied
     bool schema_changed_ = false; // the open transaction changed the schema

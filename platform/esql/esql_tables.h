@@ -51,3 +51,14 @@ int32_t esql_read_ahead_selects(const std::vector<EsqlReadAheadSelect> &selects)
 // would not ask the server now (no connection, an engine that reads its
 // clock without a statement, a clock already asked in this transaction).
 const char *esql_server_clock_select();
+
+// Statements without parameters whose failures the caller ignores, run in
+// order as esql_execute_immediate runs them, and then the selects read
+// ahead as esql_read_ahead_selects reads them. Where the engine can
+// (PostgreSQL, in a transaction that has changed something: one write and
+// the lock waits around it) the write and the selects share one round trip;
+// a failure there leaves each statement with the effect its own run would
+// have had and the transaction as usable. Status 0, or that of a lost
+// connection.
+int32_t esql_execute_then_read_ahead(const std::vector<std::string> &statements,
+                                     const std::vector<EsqlReadAheadSelect> &selects);

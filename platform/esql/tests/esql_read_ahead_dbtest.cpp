@@ -272,4 +272,101 @@ TEST_F(EsqlReadAhead, TheServerClockReadAheadIsTheClockOfItsTransaction)
     ASSERT_EQ(esql_commit_work(), 0);
 }
 
+// Statements whose failures are ignored, then selects read ahead: each
+// statement has the effect of its own run, each open the rows of its own
+// run, and the transaction goes on after any failure; on PostgreSQL a write
+// in a changed transaction goes with the selects, which reach the server
+// once, and the lock wait after it holds.
+TEST_F(EsqlReadAhead, StatementsThenSelectsReadAheadKeepEveryEffectAndFailure)
+{
+    const char *const by_k = "SELECT k, v FROM ra1 WHERE k >= ? ORDER BY k";
+    TestArea one, two;
+    one.integer(1);
+    two.integer(2);
+    auto lock_wait = [&]() -> std::string {
+        if (!db().is_pg())
+            return "30s";
+        TestArea out;
+        out.out_text(16);
+        EXPECT_EQ(esql_execute_text("SELECT current_setting('lock_timeout')", nullptr, out.area()), 0);
+        std::string v = out.text_at(0);
+        return v.erase(v.find_last_not_of(' ') + 1);
+    };
+    auto prepared = [&](const char *text) {
+        TestArea out;
+        out.out(ESQL_INT, 4);
+        EXPECT_EQ(esql_execute_text(("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement = '" +
+                                     std::string(text) + "'")
+                                        .c_str(),
+                                    nullptr, out.area()),
+                  0)
+            << esql_ca()->sqlerrm;
+        return out.int_at(0);
+    };
+    struct Case {
+        const char *name;
+        const char *before; // run first in the transaction, or none
+        const char *write;
+        const char *select; // read ahead with kSumOfB and by_k for k >= 1
+        std::vector<std::string> by_k_expected, sum_expected;
+        int32_t select_status; // of the open of `select`
+    } const cases[] = {
+        {"a delete in a changed transaction", "UPDATE ra2 SET w = 8 WHERE w = 7", "DELETE FROM ra1 WHERE k > 1",
+         kSumOfB, {"1|one"}, {"13"}, 0},
+        {"a delete in an unchanged transaction", nullptr, "DELETE FROM ra1 WHERE k > 1", kSumOfB, {"1|one"},
+         {"12"}, 0},
+        {"a write that fails", "UPDATE ra2 SET w = 8 WHERE w = 7", "DELETE FROM no_such_table WHERE k > 1",
+         kSumOfB, {"1|one", "2|two"}, {"13"}, 0},
+        {"a select that fails after the write", "UPDATE ra2 SET w = 8 WHERE w = 7",
+         "UPDATE ra1 SET v = 'uno' WHERE k = 1", "SELECT x FROM no_such_table", {"1|uno", "2|two"}, {"13"}, -206},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(esql_begin_work(), 0);
+        if (c.before) {
+            ASSERT_EQ(esql_execute_immediate(c.before), 0) << esql_ca()->sqlerrm;
+        }
+        EXPECT_EQ(esql_execute_then_read_ahead({"SET LOCK MODE TO NOT WAIT", c.write, "SET LOCK MODE TO WAIT 30"},
+                                               {{c.select, nullptr}, {by_k, one.area()}, {kSumOfB, nullptr}}),
+                  0);
+        EXPECT_EQ(esql_status(), 0);
+        if (db().is_pg() && c.select_status == 0) {
+            EXPECT_EQ(prepared(kSumOfB), 1); // reached the server before its open
+        }
+        int32_t status = 0;
+        EXPECT_EQ(rows(c.select, 1, &status).empty(), c.select_status != 0);
+        EXPECT_EQ(status, c.select_status);
+        EXPECT_EQ(rows(by_k, 2, nullptr, one.area()), c.by_k_expected);
+        EXPECT_EQ(rows(kSumOfB, 1), c.sum_expected);
+        if (db().is_pg() && c.select_status == 0) {
+            EXPECT_EQ(prepared(kSumOfB), 1); // its open did not prepare it again
+        }
+        // Another value than the one read with runs its own select.
+        EXPECT_EQ(rows(by_k, 2, nullptr, two.area()).size(), c.by_k_expected.size() - 1);
+        EXPECT_EQ(lock_wait(), "30s");
+        // The transaction goes on: a write and the commit succeed.
+        EXPECT_EQ(esql_execute_immediate("INSERT INTO ra2 (w) VALUES (1)"), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{std::to_string(std::stoi(c.sum_expected[0]) + 1)}));
+        ASSERT_EQ(esql_commit_work(), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(lock_wait(), "30s");
+        EXPECT_EQ(rows(by_k, 2, nullptr, one.area()), c.by_k_expected);
+        // Back to the fixture's rows for the next case.
+        for (const char *sql : {"DELETE FROM ra1", "DELETE FROM ra2", "INSERT INTO ra1 (k, v) VALUES (2, 'two')",
+                                "INSERT INTO ra1 (k, v) VALUES (1, 'one')", "INSERT INTO ra2 (w) VALUES (5)",
+                                "INSERT INTO ra2 (w) VALUES (7)"})
+            ASSERT_EQ(esql_execute_immediate(sql), 0) << sql << ": " << esql_ca()->sqlerrm;
+    }
+    // Rolled back, the write is undone and the lock wait stays.
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_execute_immediate("UPDATE ra2 SET w = 8 WHERE w = 7"), 0);
+    EXPECT_EQ(esql_execute_then_read_ahead({"SET LOCK MODE TO NOT WAIT", "DELETE FROM ra1 WHERE k > 1",
+                                            "SET LOCK MODE TO WAIT 30"},
+                                           {{kByK, nullptr}, {kSumOfB, nullptr}}),
+              0);
+    ASSERT_EQ(esql_rollback_work(), 0);
+    EXPECT_EQ(lock_wait(), "30s");
+    EXPECT_EQ(rows(kByK, 2), (std::vector<std::string>{"1|one", "2|two"}));
+    EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{"12"}));
+}
+
 } // namespace
