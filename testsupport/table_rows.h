@@ -19,13 +19,27 @@
 #include "core/convert.h"
 #include "core/entity.h"
 #include "core/result.h"
+#include "core/sqllists.h"
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
+#include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
 #include "platform/esql/esql.h"
 
 namespace testrows {
+
+// The one number a count select gives through the SQL layer's buffer
+// select; -1 when it fails.
+inline int32_t count_of(const char *text)
+{
+    SelListEl sel[2] = {};
+    sql_list_name(sel[0], "CONST_NAME", "COUNT");
+    int32_t n = -1;
+    short rows = 0;
+    EXPECT_EQ(FSQL_select_to_buffer(text, sel, nullptr, &n, &rows, 0, 1), RC_OK) << text;
+    return n;
+}
 
 // The ZZ_MASK row of a four-digit find-number mask of the part-list links
 // (ITEM_PS_DEF, FIND_NO), as named values for insert_row.

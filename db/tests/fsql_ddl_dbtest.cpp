@@ -13,18 +13,9 @@
 #include "db/fsql_ddl.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_sqlda.h"
+#include "testsupport/table_rows.h"
 
 namespace {
-
-int32_t count_rows(const char *text)
-{
-    SelListEl sel[2] = {};
-    sql_list_name(sel[0], "CONST_NAME", "COUNT");
-    int32_t n = -1;
-    short rows = 0;
-    EXPECT_EQ(FSQL_select_to_buffer(text, sel, nullptr, &n, &rows, 0, 1), RC_OK);
-    return n;
-}
 
 int32_t local_date(int day_offset)
 {
@@ -59,14 +50,14 @@ TEST_F(FsqlDdl, IdentitiesIncreaseAndAreNeverDrawnAgain)
     EXPECT_GT(b.ZZ_ID, a.ZZ_ID);
     EXPECT_EQ(a.DB_ZZ_ID, 7);
     EXPECT_EQ(b.DB_ZZ_ID, 7);
-    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID WHERE DATABASE_ID = -1"), 2);
+    EXPECT_EQ(testrows::count_of("SELECT COUNT(*) FROM ZZ_MAX_ID WHERE DATABASE_ID = -1"), 2);
     ASSERT_EQ(trans_commit(), RC_OK);
     // A later process clears the rows and draws on after them.
     fsql_forget_db_id();
     EXPECT_EQ(FSQL_GetDB_ID(), 7);
     ASSERT_EQ(FSQL_NewObjID(&c), RC_OK);
     EXPECT_GT(c.ZZ_ID, b.ZZ_ID);
-    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID"), 2);
+    EXPECT_EQ(testrows::count_of("SELECT COUNT(*) FROM ZZ_MAX_ID"), 2);
     ASSERT_EQ(trans_commit(), RC_OK);
 }
 

@@ -21,6 +21,7 @@
 #include "db/setup.h"
 #include "db/tests/session_fixture.h"
 #include "testsupport/prepared_count.h"
+#include "testsupport/table_rows.h"
 
 namespace {
 
@@ -473,14 +474,6 @@ TEST_F(SetupTest, TheLogInsCleanUpLeavesWhatItsOwnRunLeaves)
     commit_all();
     exec("CREATE TABLE ZZ_KEEP (ID INTEGER NOT NULL REFERENCES ZZ_MAX_ID (MAX_OBJECT_ID))");
     commit_all();
-    auto count = [](const char *text) {
-        SelListEl sel[2] = {};
-        sql_list_name(sel[0], "CONST_NAME", "COUNT");
-        int32_t n = -1;
-        short rows = 0;
-        EXPECT_EQ(FSQL_select_to_buffer(text, sel, nullptr, &n, &rows, 0, 1), RC_OK);
-        return n;
-    };
     struct Outcome {
         short db_id = -1;
         int32_t above = -1; // rows above the database's own
@@ -519,7 +512,7 @@ TEST_F(SetupTest, TheLogInsCleanUpLeavesWhatItsOwnRunLeaves)
             }
         }
         o.db_id = FSQL_GetDB_ID();
-        o.above = count("SELECT COUNT(*) FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1");
+        o.above = testrows::count_of("SELECT COUNT(*) FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1");
         ObjectId id{};
         o.next = FSQL_NewObjID(&id);
         o.codes = codes(); // commits
