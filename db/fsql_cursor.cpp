@@ -1388,14 +1388,12 @@ int32_t fsql_execute_kept(const char *text)
     return rc;
 }
 
-Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode)
-{
-    return NoSelectTransaction(text, in, map_status, end_mode, nullptr);
-}
+namespace {
 
-Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode, FsqlStatementRef *ref)
+// What runs before a statement that is not a select: the owed checks, the
+// trace and print of its text, and the transaction marked as changing.
+[[nodiscard]] Rc before_write(const char *text, SQLDA *in)
 {
-    TraceScope trace("NoSelectTransaction", TRACE_LEVEL_LIB);
     if (Rc owed = fsql_before_statement(text); owed != RC_OK)
         return owed;
     if (g_ex_counter >= FSQL_COUNTER_WRAP)
@@ -1406,6 +1404,22 @@ Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_
     if (fsql_print_wanted(false))
         print_query(t, in);
     fsql_mark_transaction(OPEN_UPDATE);
+    return RC_OK;
+}
+
+} // namespace
+
+Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode)
+{
+    return NoSelectTransaction(text, in, map_status, end_mode, nullptr);
+}
+
+Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode, FsqlStatementRef *ref)
+{
+    TraceScope trace("NoSelectTransaction", TRACE_LEVEL_LIB);
+    if (Rc owed = before_write(text, in); owed != RC_OK)
+        return owed;
+    const char *t = text != nullptr ? text : "";
     Rc result = RC_OK;
     if (in != nullptr) {
         FsqlDecimalInput exchange(in);
@@ -1591,15 +1605,8 @@ void FSQL_ExecThenReadAhead(const std::vector<const char *> &texts, const std::v
             errlog_write(text != nullptr ? text : "");
             continue;
         }
-        if (fsql_before_statement(rewritten.c_str()) != RC_OK)
+        if (before_write(rewritten.c_str(), nullptr) != RC_OK)
             continue;
-        if (g_ex_counter >= FSQL_COUNTER_WRAP)
-            g_ex_counter = 0;
-        if (trace_full())
-            log_statement(rewritten.c_str(), nullptr);
-        if (fsql_print_wanted(false))
-            print_query(rewritten.c_str(), nullptr);
-        fsql_mark_transaction(OPEN_UPDATE);
         statements.push_back(std::move(rewritten));
     }
     std::vector<MadeAhead> made = make_ahead(selects);
