@@ -74,6 +74,14 @@ bool engine_clock(std::string &digits)
     static std::string text;
     if (esql_server_clock(&text) != 0 || text.empty())
         return false;
+    // The engine gives one text for a while (a second of the local clock,
+    // a transaction on PostgreSQL): the digits gathered from the text read
+    // last serve it again.
+    static std::string last_text, last_digits;
+    if (!last_text.empty() && text == last_text) {
+        digits = last_digits;
+        return digits.size() >= 14 && digits[0] != '0';
+    }
     digits.clear();
     // The decimal digits (the only ones isdigit knows in any locale),
     // gathered in place and taken over at once.
@@ -89,6 +97,8 @@ bool engine_clock(std::string &digits)
         gathered[n++] = c;
     }
     digits.append(gathered, n);
+    last_text = text;
+    last_digits = digits;
     return digits.size() >= 14 && digits[0] != '0';
 }
 

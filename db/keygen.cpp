@@ -759,8 +759,12 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
     // Whether the mask is one the transaction holds: found held, or locked
     // and held just now. A follow-on mask handed in is asked where it counts.
     bool is_held = false;
-    const MaskRow *held =
-        given == nullptr && lock == 1 ? keycache::find(rtrimmed(project), trimmed_cls, trimmed_key) : nullptr;
+    // The parsed mask noted for a held mask's texts: its check need not find
+    // it by them.
+    MaskFound noted;
+    const MaskRow *held = given == nullptr && lock == 1
+        ? keycache::find(rtrimmed(project), trimmed_cls, trimmed_key, &noted)
+        : nullptr;
     if (held != nullptr) {
         m = *held; // locked and read by an earlier key of this transaction
         is_held = true;
@@ -805,8 +809,10 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
     bool too_many = false;
     // The mask the check parsed serves the key generation that follows.
     MaskFound found;
-    Rc rc = check_mask_len(static_cast<short>(m.KEY_LENGTH - 1), cls, key_name, m.MASK, m.ALP_MASK, m.MIN_MASK,
-                           m.MAX_MASK, m.CURRENT_KEY, &found);
+    Rc rc = check_mask_len(noted, static_cast<short>(m.KEY_LENGTH - 1), cls, key_name, m.MASK, m.ALP_MASK,
+                           m.MIN_MASK, m.MAX_MASK, m.CURRENT_KEY, &found);
+    if (rc == RC_OK && is_held && (found.entry != noted.entry || found.serial != noted.serial))
+        keycache::note_checked(m.MASK_ID, found);
     if (rc == RC_OK)
         rc = next_key(trimmed_cls, trimmed_key, m, base, major_group, free, is_held, found, &generated, &too_many);
     if (too_many)

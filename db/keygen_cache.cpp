@@ -26,6 +26,7 @@ namespace {
 struct HeldMask {
     MaskRow row;                        // CURRENT_KEY: the key last drawn
     std::optional<std::string> written; // CURRENT_KEY as the row holds it now; none: unknown
+    MaskFound checked;                  // the parsed mask a check found for the row's texts
 };
 
 struct Held {
@@ -351,11 +352,16 @@ OwnStatements::~OwnStatements()
     g_own = was_;
 }
 
-const MaskRow *find(std::string_view project, const std::string &cls, const std::string &key_name)
+const MaskRow *find(std::string_view project, const std::string &cls, const std::string &key_name, MaskFound *checked)
 {
+    if (checked != nullptr)
+        *checked = MaskFound{};
     if (g_last.mask != nullptr && g_last.epoch == g_held_epoch && g_last.project == project && g_last.cls == cls &&
-        g_last.key_name == key_name)
+        g_last.key_name == key_name) {
+        if (checked != nullptr)
+            *checked = g_last.mask->checked;
         return &g_last.mask->row;
+    }
     auto it = g_held.applies.find(applies_key(std::string(project), cls, key_name));
     if (it == g_held.applies.end())
         return nullptr;
@@ -368,7 +374,15 @@ const MaskRow *find(std::string_view project, const std::string &cls, const std:
     g_last.key_name = key_name;
     g_last.id = &m->first;
     g_last.mask = &m->second;
+    if (checked != nullptr)
+        *checked = m->second.checked;
     return &m->second.row;
+}
+
+void note_checked(const std::string &mask_id, const MaskFound &checked)
+{
+    if (HeldMask *m = held_mask(trimmed(mask_id)))
+        m->checked = checked;
 }
 
 MaskRow hold(const std::string &project, const std::string &cls, const std::string &key_name, const MaskRow &row)
@@ -376,7 +390,7 @@ MaskRow hold(const std::string &project, const std::string &cls, const std::stri
     held_changed();
     const std::string id = rtrim(row.MASK_ID);
     g_held.applies[applies_key(project, cls, key_name)] = id;
-    auto [it, added] = g_held.masks.try_emplace(id, HeldMask{row, rtrim(row.CURRENT_KEY)});
+    auto [it, added] = g_held.masks.try_emplace(id, HeldMask{row, rtrim(row.CURRENT_KEY), MaskFound{}});
     return it->second.row;
 }
 
@@ -468,7 +482,7 @@ MaskRow current(const MaskRow &row)
 void hold_by_id(const MaskRow &row)
 {
     held_changed();
-    g_held.masks.try_emplace(rtrim(row.MASK_ID), HeldMask{row, rtrim(row.CURRENT_KEY)});
+    g_held.masks.try_emplace(rtrim(row.MASK_ID), HeldMask{row, rtrim(row.CURRENT_KEY), MaskFound{}});
 }
 
 void advance(const std::string &mask_id, const std::string &key)

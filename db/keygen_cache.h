@@ -32,8 +32,15 @@
 namespace keycache {
 
 // The held mask that applies to a class key in a project; null when this
-// transaction has not locked it yet.
-const MaskRow *find(std::string_view project, const std::string &cls, const std::string &key_name);
+// transaction has not locked it yet. checked (when not null) gets the
+// parsed mask noted for the held copy's texts (empty when none is).
+const MaskRow *find(std::string_view project, const std::string &cls, const std::string &key_name,
+                    MaskFound *checked = nullptr);
+
+// The check of the held mask of that identifier found its parsed mask: it
+// is kept with the held copy, whose texts stay as they are while it is held
+// (only its CURRENT_KEY moves), for the next key's check.
+void note_checked(const std::string &mask_id, const MaskFound &checked);
 
 // Holds a mask the transaction has just locked and read as the one that
 // applies to the class key in the project; the row to draw from (the copy

@@ -698,6 +698,26 @@ Rc check_mask_len(short key_len, const char *cls, const char *key_name, const ch
     return check_mask_len(key_len, cls, key_name, pattern, alp_rule, min_mask, max_mask, current_key, nullptr);
 }
 
+namespace {
+
+// What check_mask_len checks of a sound definition: the current key and the
+// numbering of a dataset revision; *found (when not null) names the entry.
+[[nodiscard]] Rc check_current(KeptMask *kept, const char *cls, const char *key_name, const char *alp_rule,
+                               const char *current_key, MaskFound *found)
+{
+    const std::string_view current = rtrimmed(current_key);
+    if (!current.empty() && kept->key_fits(current) != RC_OK)
+        return RC_FAILED;
+    const Rc rc = S_check_numeric_reqired(cls, key_name, alp_rule);
+    if (rc != RC_OK)
+        return rc;
+    if (found != nullptr)
+        *found = MaskFound{kept, kept->serial};
+    return RC_OK;
+}
+
+} // namespace
+
 Rc check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern, const char *alp_rule,
                   const char *min_mask, const char *max_mask, const char *current_key, MaskFound *found)
 {
@@ -713,15 +733,20 @@ Rc check_mask_len(short key_len, const char *cls, const char *key_name, const ch
             return rc;
         kept = &keep(key_buf_len, pattern, alp_rule, min_mask, max_mask, std::move(m), true);
     }
-    const std::string_view current = rtrimmed(current_key);
-    if (!current.empty() && kept->key_fits(current) != RC_OK)
-        return RC_FAILED;
-    const Rc rc = S_check_numeric_reqired(cls, key_name, alp_rule);
-    if (rc != RC_OK)
-        return rc;
+    return check_current(kept, cls, key_name, alp_rule, current_key, found);
+}
+
+Rc check_mask_len(const MaskFound &known, short key_len, const char *cls, const char *key_name, const char *pattern,
+                  const char *alp_rule, const char *min_mask, const char *max_mask, const char *current_key,
+                  MaskFound *found)
+{
+    KeptMask *kept = kept_of(known, static_cast<short>(key_len + 1));
+    if (kept == nullptr || !kept->checked)
+        return check_mask_len(key_len, cls, key_name, pattern, alp_rule, min_mask, max_mask, current_key, found);
+    TraceScope trace("check_mask");
     if (found != nullptr)
-        *found = MaskFound{kept, kept->serial};
-    return RC_OK;
+        *found = MaskFound{};
+    return check_current(kept, cls, key_name, alp_rule, current_key, found);
 }
 
 Rc check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule, const char *min_mask,

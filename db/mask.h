@@ -56,6 +56,13 @@ inline constexpr int MASK_RANGE_MAX = 910;     // characters one range may give
                                 const char *alp_rule, const char *min_mask, const char *max_mask,
                                 const char *current_key, MaskFound *found);
 
+// The same for texts and a key length a check handed out `known` for (a
+// mask the transaction holds, whose texts stay while it is held): the texts
+// are read only when the handle is stale or empty.
+[[nodiscard]] Rc check_mask_len(const MaskFound &known, short key_len, const char *cls, const char *key_name,
+                                const char *pattern, const char *alp_rule, const char *min_mask, const char *max_mask,
+                                const char *current_key, MaskFound *found);
+
 // Expands the alphabet rule (blanks ignored) into out (MASK_FULL_ALP_LEN + 1 bytes).
 [[nodiscard]] Rc full_alp(const char *alp_rule, char *out);
 // Bytes a full mask of the pattern needs for a key buffer length.

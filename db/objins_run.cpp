@@ -70,11 +70,28 @@ struct KeyGaps {
     // The entry found or kept last (every key of a run asks for the same
     // class key and column); end() once it may be gone.
     Ranges::iterator last = ranges.end();
+    // The one entry of a run just forgotten, kept out of the ranges: the next
+    // run that keeps a range of the same class key and column (a series of
+    // calls of one class) takes it in again instead of making a new one.
+    Ranges::node_type spare;
 
     void clear()
     {
-        ranges.clear();
+        if (ranges.size() == 1)
+            spare = ranges.extract(ranges.begin());
+        else
+            ranges.clear();
         last = ranges.end();
+    }
+    // The entry of the class key and column, made when there is none.
+    Ranges::iterator entry(const std::string &cls_key, const std::string &column)
+    {
+        if (!spare.empty() && spare.key().first == cls_key && spare.key().second == column) {
+            auto placed = ranges.insert(std::move(spare));
+            spare = std::move(placed.node);
+            return placed.position;
+        }
+        return ranges.try_emplace({cls_key, column}).first;
     }
     void erase(Ranges::iterator it)
     {
@@ -105,6 +122,15 @@ struct KeyGaps {
 // its elements.
 bool names_column(const char *name, const std::string &column)
 {
+    // Most names differ from the column in their first character: they are
+    // told apart before the name is measured.
+    if (name != nullptr && !column.empty()) {
+        const char *first = name;
+        while (*first == ' ')
+            ++first;
+        if (*first == '\0' || static_cast<char>(std::toupper(static_cast<unsigned char>(*first))) != column[0])
+            return false;
+    }
     std::string_view v = name != nullptr ? std::string_view(name) : std::string_view();
     while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
         v.remove_suffix(1);
@@ -349,7 +375,7 @@ void key_gap_keep(const std::string &cls_key, const std::string &column, KeyGap 
     gap.high.erase(gap.high.find_last_not_of(' ') + 1);
     auto &last = g_gaps.last;
     if (last == g_gaps.ranges.end() || last->first.first != cls_key || last->first.second != column)
-        last = g_gaps.ranges.try_emplace({cls_key, column}).first;
+        last = g_gaps.entry(cls_key, column);
     last->second = std::move(gap);
 }
 
@@ -358,8 +384,9 @@ void key_gap_stored(const std::string &cls_key, const MDscEl *record)
     if (g_runs == 0 || g_gaps.ranges.empty() || !record)
         return;
     g_gaps.check();
-    for (auto it = g_gaps.ranges.lower_bound({cls_key, std::string()});
-         it != g_gaps.ranges.end() && it->first.first == cls_key; ++it) {
+    // With one range kept (a run of one class) that one is the only one to ask.
+    auto it = g_gaps.ranges.size() == 1 ? g_gaps.ranges.begin() : g_gaps.ranges.lower_bound({cls_key, std::string()});
+    for (; it != g_gaps.ranges.end() && it->first.first == cls_key; ++it) {
         const MDscEl *el = nullptr;
         for (short i = 0; record[i].name && !el; ++i)
             if (names_column(record[i].name, it->first.second))

@@ -168,6 +168,21 @@ TEST_F(FsqlDdl, ServerClockGivesTodayAndTheTimeInSixDigits)
     EXPECT_EQ(std::strlen(stamp), 13u);
     EXPECT_EQ(std::string(stamp, 8), std::to_string(local_date(0)));
     std::free(stamp);
+    // Read after read (most within one second of the clock), the date and
+    // time are the first 14 digits of the clock's text as it stood.
+    for (int i = 0; i < 50; ++i) {
+        std::string before, after;
+        ASSERT_EQ(esql_server_clock(&before), 0);
+        ASSERT_EQ(FSQL_GetServerDateTime(&date, &time), RC_OK);
+        ASSERT_EQ(esql_server_clock(&after), 0);
+        if (before != after)
+            continue; // the clock moved on in between
+        std::string digits;
+        for (char c : before)
+            if (c >= '0' && c <= '9')
+                digits += c;
+        EXPECT_EQ(std::string(date) + time, digits.substr(0, 14)) << before;
+    }
     (void)trans_disconnect(); // no connection: the local clock answers
     ASSERT_EQ(FSQL_GetServerDateTime(&date, &time), RC_OK);
     EXPECT_EQ(std::atol(date), local_date(0));

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -272,6 +273,105 @@ TEST_F(KeygenTest, ARunOfInsertsKeepsEachClassItsOwnFreeKeys)
         {"KG_DOC", "A08"},  {"KG_ITEM", "A06"}, {"KG_ITEM", "A07"}, {"KG_DOC", "A09"}};
     for (const auto &[cls, expected] : draws)
         EXPECT_EQ(draw_of(cls), expected) << cls;
+    EXPECT_TRUE(codes().empty());
+}
+
+// Keys drawn one call after another, each inside its own run of inserts
+// (the mask held from the first key on, its parsed mask kept with it, the
+// free range handed from call to call) are the keys drawn with none of that:
+// no run, and the parsed masks pushed out before every key, so that each
+// check finds its mask by its texts.
+TEST_F(KeygenTest, KeysOfASeriesOfRunsAreThoseDrawnWithoutWhatTheyKeep)
+{
+    exec("CREATE TABLE KG_DOC (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ITEM_KEY CHAR(8) NOT "
+         "NULL, REV_KEY CHAR(2) NOT NULL)");
+    add_mask("DEF", 1, "A??", "0..9");
+    add_mask("DOC", 1, "B??", "0..9", " ", " ", 1, "ITEM_KEY", " ", "KG_DOC");
+    for (const char *k : {"A01", "A03", "A07"})
+        add_item(k);
+    commit_all();
+    struct Step {
+        char what; // d: an item's key, D: a document's, i: an item stored first, o: a statement, r: rollback,
+                   // s / b: savepoint set / rolled back to
+        const char *text;
+        const char *expected;
+    };
+    const Step steps[] = {
+        {'d', "", "A00"},
+        {'d', "", "A02"},
+        {'s', "", ""},
+        {'d', "", "A04"},
+        {'b', "", ""},
+        {'o', "UPDATE ZZ_MASK SET ALP_MASK = '0..5' WHERE MASK_ID = 'DEF'", ""},
+        {'d', "", "A04"},
+        {'i', "A05", "A10"}, // the range the call before handed on loses its first key
+        {'d', "", "A11"},
+        {'D', "", "B00"},
+        {'d', "", "A12"},
+        {'o', "UPDATE ZZ_MASK SET MAX_MASK = '  2' WHERE MASK_ID = 'DEF'", ""},
+        {'d', "", "A20"},
+        {'r', "", ""},
+        {'d', "", "A00"},
+        {'D', "", "B00"},
+        {'d', "", "A02"},
+    };
+    const auto push_out_parsed_masks = [] {
+        const char *const rules[] = {"0..1", "0..2", "0..3", "0..4", "0..5", "0..6", "0..7", "0..8"};
+        for (const char *rule : rules)
+            ASSERT_EQ(check_mask_len(8, "KG_OTHER", "ITEM_KEY", "Z?", rule, "", "", "", nullptr), RC_OK);
+    };
+    const auto draw_of = [](const char *cls) {
+        char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
+        const Rc rc = SystemGenName(cls, "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1);
+        return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc_number(rc));
+    };
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "without");
+        for (const Step &step : steps) {
+            SCOPED_TRACE(std::string(1, step.what) + " " + step.text);
+            std::optional<StoreInsertRun> run;
+            std::optional<KeyGapCarry> carry;
+            if (kept) {
+                run.emplace();
+                carry.emplace();
+            } else {
+                push_out_parsed_masks();
+            }
+            std::string key;
+            switch (step.what) {
+            case 'i': {
+                MDscEl *row = nullptr;
+                ASSERT_EQ(MDscAddEl(&row, 1, "ITEM_KEY", KDT_STR_TYPE, 8, 0, step.text), RC_OK);
+                store::key_gap_stored("KG_ITEM", row);
+                MDscFree(row, 1);
+                add_item(step.text);
+                key = draw_of("KG_ITEM");
+                break;
+            }
+            case 'd':
+                key = draw_of("KG_ITEM");
+                break;
+            case 'D':
+                key = draw_of("KG_DOC");
+                break;
+            case 'o':
+                ASSERT_EQ(FSQL_exec_immediately(step.text, nullptr), RC_OK);
+                break;
+            case 'r':
+                (void)trans_rollback();
+                break;
+            case 's':
+                savepoint(ESQL_SAVEPOINT_SET);
+                break;
+            case 'b':
+                savepoint(ESQL_SAVEPOINT_ROLLBACK);
+                savepoint(ESQL_SAVEPOINT_RELEASE);
+                break;
+            }
+            EXPECT_EQ(key, step.expected);
+        }
+        (void)trans_rollback();
+    }
     EXPECT_TRUE(codes().empty());
 }
 

@@ -202,8 +202,9 @@ TEST_F(MaskTest, RepeatedMasksAreCheckedInFull)
     EXPECT_EQ(next("??", "012", "02"), "10");
 }
 
-// The mask a check hands on gives the key the texts give, and once its
-// entry went to other masks the texts are read again.
+// The mask a check hands on gives the key the texts give and serves the next
+// check of the same texts, and once its entry went to other masks the texts
+// are read again.
 TEST_F(MaskTest, CheckedMaskHandedOnGivesTheKeyOfItsTexts)
 {
     const auto next_with = [](const MaskFound &found, const char *pattern, const char *rule, const char *current) {
@@ -216,6 +217,14 @@ TEST_F(MaskTest, CheckedMaskHandedOnGivesTheKeyOfItsTexts)
     EXPECT_NE(found.entry, nullptr);
     EXPECT_EQ(next_with(found, "B??", "0..9", "B41"), "B42");
     EXPECT_EQ(next_with(found, "B??", "0..9", "B41"), next("B??", "0..9", "B41"));
+    // a check handed the handle still checks the current key
+    MaskFound again;
+    EXPECT_EQ(check_mask_len(found, 10, "ITEM", "ITEM_KEY", "B??", "0..9", "", "", "B42", &again), RC_OK);
+    EXPECT_EQ(again.entry, found.entry);
+    EXPECT_EQ(again.serial, found.serial);
+    EXPECT_NE(check_mask_len(found, 10, "ITEM", "ITEM_KEY", "B??", "0..9", "", "", "C42", &again), RC_OK);
+    EXPECT_EQ(again.entry, nullptr);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"W-1002-MASK-ERRSYMKEY"});
     // a key of another length is not the handle's mask: too short for it
     char out[128] = {};
     EXPECT_NE(gen_mask_inst(found, 3, "B??", "0..9", "", "", "B41", "", out, 0), RC_OK);
@@ -226,6 +235,7 @@ TEST_F(MaskTest, CheckedMaskHandedOnGivesTheKeyOfItsTexts)
         EXPECT_EQ(next("C?", rule, "C1"), "C2") << rule;
     EXPECT_EQ(next_with(found, "B??", "0..9", "B41"), "B42");
     EXPECT_EQ(next_with(found, "B??", "01", "B01"), "B10");
+    EXPECT_EQ(check_mask_len(found, 10, "ITEM", "ITEM_KEY", "C??", "0..9", "", "", "C02", &again), RC_OK);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{});
     // a failed check hands on nothing
     EXPECT_NE(check_mask_len(10, "ITEM", "ITEM_KEY", "B??", "0..9", "", "", "C41", &found), RC_OK);
