@@ -251,6 +251,30 @@ Rc sql_create_where_kept(const char *table, const MDscEl *where, SqlWhereLease *
     return RC_OK;
 }
 
+Rc sql_create_kept(short kind, const char *table, std::string *text, FsqlKeptInput *input, const MDscEl *where,
+                   const MDscEl *record)
+{
+    TraceScope trace("sql_create_kept", TRACE_LEVEL_LIB);
+    SQLDA *made = nullptr;
+    Rc rc = sql_create(kind, table, text, &made, where, record, nullptr, 0);
+    FSQL_FreeSQLDA(made);
+    if (rc != RC_OK)
+        return rc;
+    // The values in the order the build bound them.
+    std::vector<const MDscEl *> bound;
+    if (kind == SQL_KIND_UPDATE)
+        add_all(bound, record);
+    if (kind != SQL_KIND_DELETE_ALL)
+        add_all(bound, where);
+    MDscEl *values = nullptr;
+    rc = bound_values(&values, bound);
+    if (rc == RC_OK)
+        rc = fsql_keep_input(values, input);
+    if (values)
+        MDscFree(values, 1);
+    return rc;
+}
+
 std::string stmt_column_name(const char *element_name)
 {
     std::string name = element_name ? element_name : "";

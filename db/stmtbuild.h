@@ -76,6 +76,15 @@ private:
 };
 [[nodiscard]] Rc sql_create_where_kept(const char *table, const MDscEl *where, SqlWhereLease *lease);
 
+// The text sql_create appends for an INSERT, UPDATE or DELETE (no class
+// check) and an input area kept for the values it binds, in its order (an
+// UPDATE's record, then its condition), filled with this call's values as
+// sql_create's area is: the area is refilled (fsql_refill_input) for each
+// later statement with elements of the same names, types, lengths and
+// precisions. Free it with fsql_free_kept_input. Results as sql_create's.
+[[nodiscard]] Rc sql_create_kept(short kind, const char *table, std::string *text, FsqlKeptInput *input,
+                                 const MDscEl *where, const MDscEl *record);
+
 // A descriptor (names block, one values block) of the class attributes named
 // by the key rows, in their order.
 [[nodiscard]] Rc identifier_descr(MDscEl **out, const char *cls, const KeyInIdRec *keys, short count);

@@ -8,10 +8,15 @@
 #include <cstring>
 
 #include <cstdlib>
+#include <limits>
+#include <memory>
 
 #include "core/mdsc.h"
+#include "core/mdsc_model.h"
 #include "core/mess.h"
 #include "core/trace.h"
+#include "core/types.h"
+#include "core/unaligned.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
@@ -229,6 +234,8 @@ Rc run_statement(short kind, const char *table, const MDscEl *where, const MDscE
 {
     if (kind == SQL_KIND_INSERT)
         return run_kept_insert(table, where);
+    if (kind == SQL_KIND_UPDATE)
+        return run_kept_update(table, where, record);
     std::string text;
     SqldaOwner in;
     Rc rc = sql_create(kind, table, &text, &in.s, where, record, nullptr, 0);
@@ -274,13 +281,50 @@ void free_rows(std::vector<MDscEl *> *rows)
     rows->clear();
 }
 
+namespace {
+
+// The identity element's value as ETRN_FindObjectID reads it through its
+// typed copy, when the element holds a number of the copy's own type that
+// the copy takes as it is (or no value, which leaves the copy's 0): false
+// for any other, which the typed copy converts.
+template <class Int>
+bool identity_value_as_is(const MDscEl &el, short type, Int *out)
+{
+    *out = 0;
+    if (el.value == nullptr)
+        return true;
+    if (el.type != type)
+        return false;
+    if (IfEmpty(type, el.value))
+        return true;
+    const Int v = unaligned_load<Int>(el.value);
+    // The lowest value is no empty one and is out of the copy's range.
+    if (v == std::numeric_limits<Int>::min())
+        return false;
+    *out = v;
+    return true;
+}
+
+} // namespace
+
 bool identity_of(const MDscEl *dsc, ObjectId *id)
 {
     *id = ObjectId{0, 0};
     if (!dsc || find_el(dsc, "ZZ_ID") < 0)
         return false;
-    if (ETRN_FindObjectID(dsc, id, nullptr) != RC_OK)
+    short first = -1, second = -1;
+    if (ETRN_FindObjectIDNo(dsc, &first, &second, nullptr) != RC_OK)
         return false;
+    int32_t zz_id = 0;
+    int16_t db_zz_id = 0;
+    if (!identity_value_as_is(dsc[first], KDT_OBJECT_ID_TYPE, &zz_id) ||
+        !identity_value_as_is(dsc[second], KDT_DB_ID_TYPE, &db_zz_id)) {
+        if (ETRN_FindObjectID(dsc, id, nullptr) != RC_OK)
+            return false;
+        return id->ZZ_ID != 0;
+    }
+    id->ZZ_ID = zz_id;
+    id->DB_ZZ_ID = db_zz_id;
     return id->ZZ_ID != 0;
 }
 
@@ -302,10 +346,32 @@ bool same_identity_elements(const MDscEl *a, const MDscEl *b)
     return true;
 }
 
+namespace {
+
+// The identity pair as ETRN_MDscCreateObjID lays it out, kept to be copied;
+// null when it could not be made (each descriptor is then made anew).
+const MDscModel *identity_model()
+{
+    static const std::unique_ptr<MDscModel> model = [] {
+        MDscEl *made = nullptr;
+        if (ETRN_MDscCreateObjID(&made, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != RC_OK) {
+            if (made)
+                MDscFree(made, 1);
+            return std::unique_ptr<MDscModel>();
+        }
+        return std::make_unique<MDscModel>(made);
+    }();
+    return model.get();
+}
+
+} // namespace
+
 Rc identity_descr(MDscEl **out, const ObjectId &id)
 {
     *out = nullptr;
-    Rc rc = ETRN_MDscCreateObjID(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
+    const MDscModel *model = identity_model();
+    Rc rc = model != nullptr ? model->make(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr)
+                             : ETRN_MDscCreateObjID(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
     if (rc == RC_OK)
         rc = MDscSetValueN(*out, 0, 0, &id.ZZ_ID);
     if (rc == RC_OK)

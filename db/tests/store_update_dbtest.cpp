@@ -2,7 +2,11 @@
 // referenced keys refused or cascaded, subclasses and the transaction.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "core/result.h"
 #include "db/objdel.h"
@@ -10,7 +14,9 @@
 #include "db/objdesc.h"
 #include "db/objupd.h"
 #include "db/stmtbuild.h"
+#include "db/fsql_cursor.h"
 #include "db/store_refs.h"
+#include "db/store_util.h"
 #include "db/tests/store_ops.h"
 
 using namespace storetest;
@@ -514,6 +520,195 @@ TEST_F(StoreUpdate, EveryFormOfTheConditionUpdatesTheRowItDesignates)
     }
     EXPECT_EQ(rows("SELECT DESCR, NOTE FROM ST_ITEM WHERE ZZ_ID = " + std::to_string(id), 2),
               std::vector<std::string>{"d4|n2"});
+}
+
+// An update kept for its table, record and condition (store::run_statement)
+// runs as one built afresh: each case's updates run once through the kept
+// statements and once as the statement builder makes them, from the same
+// rows (rolled back in between), and leave the same rows, results and
+// messages. The cases reuse shapes in turn (another column, other values,
+// no value, another table, conditions of other shapes), so that most kept
+// runs refill an area made for an earlier one.
+TEST_F(StoreUpdate, AKeptUpdateLeavesWhatAFreshlyBuiltOneLeaves)
+{
+    ASSERT_EQ(add_item("U1"), RC_OK);
+    ASSERT_EQ(add_item("U2"), RC_OK);
+    const int32_t u1 = item_id("U1"), u2 = item_id("U2");
+    using Make = std::function<MDscEl *()>;
+    const auto by_id = [](int32_t id, short db_type = KDT_DB_ID_TYPE) {
+        return [=] {
+            MDscOwner d;
+            const int16_t db = 1;
+            (void)MDscAddEl(&d.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
+            (void)MDscAddEl(&d.d, 1, "DB_ZZ_ID", db_type, 2, 0, &db);
+            return d.release();
+        };
+    };
+    const auto counted = [&](int32_t id, int32_t counter) {
+        return [=] {
+            MDscOwner d(by_id(id)());
+            (void)MDscAddEl(&d.d, 1, "ZZ_COUNTER", KDT_LONG_TYPE, 4, 0, &counter);
+            return d.release();
+        };
+    };
+    const auto texts = [](std::vector<std::pair<std::string, std::string>> pairs, short length = 20) {
+        return [=] { return strings(pairs, length); };
+    };
+    const auto no_value = [](const char *name) {
+        return [=] {
+            MDscEl *d = nullptr;
+            (void)MDscAddEl(&d, 1, name, KDT_STR_TYPE, 20, 0, nullptr);
+            return d;
+        };
+    };
+    const Make none = [] { return static_cast<MDscEl *>(nullptr); };
+    struct Update {
+        const char *table;
+        Make where, record;
+    };
+    const std::string long_text(60, 'w');
+    const struct {
+        const char *what;
+        std::vector<Update> updates;
+        std::vector<Rc> want; // empty: whatever the built statement gives
+    } cases[] = {
+        {"one column by identity", {{"ST_ITEM", by_id(u1), texts({{"DESCR", "d1"}})}}, {RC_OK}},
+        {"the same shape twice",
+         {{"ST_ITEM", by_id(u2), texts({{"DESCR", "d2"}})}, {"ST_ITEM", by_id(u1), texts({{"DESCR", "d3"}})}},
+         {RC_OK, RC_OK}},
+        {"another column", {{"ST_ITEM", by_id(u1), texts({{"NOTE", "n1"}})}}, {RC_OK}},
+        {"two columns, a percent sign", {{"ST_ITEM", by_id(u2), texts({{"DESCR", "x"}, {"NOTE", "50%"}})}}, {RC_OK}},
+        {"no value", {{"ST_ITEM", by_id(u1), no_value("NOTE")}}, {}},
+        {"an empty text", {{"ST_ITEM", by_id(u1), texts({{"DESCR", ""}})}}, {}},
+        {"a text longer than its column", {{"ST_ITEM", by_id(u2), texts({{"DESCR", long_text}}, 60)}}, {}},
+        {"a condition by key",
+         {{"ST_ITEM", texts({{"ITEM_NO", "U2"}, {"REV", "A"}}), texts({{"DESCR", "k"}})},
+          {"ST_ITEM", texts({{"ITEM_NO", "U9"}, {"REV", "A"}}), texts({{"DESCR", "k"}})}},
+         {RC_OK, RC_NOT_FOUND}},
+        {"a condition with the counter",
+         {{"ST_ITEM", counted(u1, 0), texts({{"DESCR", "c0"}})}, {"ST_ITEM", counted(u1, 7), texts({{"DESCR", "c7"}})}},
+         {RC_OK, RC_NOT_FOUND}},
+        {"the database number of another type", {{"ST_ITEM", by_id(u2, KDT_SHORT_TYPE), texts({{"DESCR", "s"}})}},
+         {RC_OK}},
+        {"another table", {{"ST_ITEM_IX", by_id(u1), texts({{"ZZ_CLASS_ID", "ST_PART"}}, 32)}}, {RC_OK}},
+        {"a duplicate key", {{"ST_ITEM", by_id(u1), texts({{"ITEM_NO", "U2"}})}}, {RC_DUPLICATE}},
+        {"no condition", {{"ST_ITEM", none, texts({{"NOTE", "all"}})}}, {RC_OK}},
+        {"a name that is no column",
+         {{"ST_ITEM", by_id(u1), texts({{"NO TE", "x"}})}, {"ST_ITEM", by_id(u1), texts({{"NO TE", "x"}})}},
+         {RC_FAILED, RC_FAILED}},
+        {"no record", {{"ST_ITEM", by_id(u1), none}}, {RC_FAILED}},
+        {"the first shape again", {{"ST_ITEM", by_id(u2), texts({{"DESCR", "again"}})}}, {RC_OK}},
+    };
+    struct Outcome {
+        std::vector<Rc> results;
+        std::vector<std::string> codes, items, index;
+    };
+    const auto run = [&](const std::vector<Update> &updates, bool kept) {
+        Outcome o;
+        for (const Update &u : updates) {
+            MDscOwner where(u.where()), record(u.record());
+            if (kept) {
+                o.results.push_back(store::run_statement(SQL_KIND_UPDATE, u.table, where.d, record.d));
+                continue;
+            }
+            std::string text;
+            SqldaOwner in;
+            Rc rc = sql_create(SQL_KIND_UPDATE, u.table, &text, &in.s, where.d, record.d, nullptr, 0);
+            o.results.push_back(rc != RC_OK ? rc : NoSelectTransaction(text.c_str(), in.s, 1, TRANS_END_CALLER));
+        }
+        o.codes = codes();
+        o.items = rows("SELECT ZZ_ID, ZZ_COUNTER, ITEM_NO, REV, DESCR, UNIT, NOTE FROM ST_ITEM ORDER BY ZZ_ID", 7);
+        o.index = rows("SELECT ZZ_ID, ITEM_NO, REV, ZZ_CLASS_ID FROM ST_ITEM_IX ORDER BY ZZ_ID", 4);
+        (void)trans_rollback();
+        codes();
+        return o;
+    };
+    const Outcome before = run({}, false);
+    for (const auto &c : cases) {
+        const Outcome built = run(c.updates, false);
+        const Outcome kept = run(c.updates, true);
+        EXPECT_EQ(kept.results, built.results) << c.what;
+        EXPECT_EQ(kept.codes, built.codes) << c.what;
+        EXPECT_EQ(kept.items, built.items) << c.what;
+        EXPECT_EQ(kept.index, built.index) << c.what;
+        if (!c.want.empty()) {
+            EXPECT_EQ(kept.results, c.want) << c.what;
+        }
+        if (!c.want.empty() && c.want[0] == RC_OK) {
+            EXPECT_FALSE(kept.items == before.items && kept.index == before.index) << c.what << ": nothing changed";
+        }
+    }
+    EXPECT_EQ(run({}, true).items, before.items);
+}
+
+// The identity read from a descriptor, whatever the types of its elements,
+// is the one ETRN_FindObjectID reads through its typed copy, with the same
+// messages; and the identity pair made for a condition is the one
+// ETRN_MDscCreateObjID lays out.
+TEST_F(StoreUpdate, TheIdentityOfADescriptorIsTheOneItsTypedCopyGives)
+{
+    const int32_t lowest = std::numeric_limits<int32_t>::min();
+    const struct {
+        const char *what;
+        const char *zz_name;
+        short zz_type, zz_length;
+        const void *zz_value;
+        const char *db_name;
+        short db_type;
+        const void *db_value;
+    } cases[] = {
+        {"as stored", "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, "42", "DB_ZZ_ID", KDT_DB_ID_TYPE, "1"},
+        {"a Long and a Short", "ZZ_ID", KDT_LONG_TYPE, 4, "43", "DB_ZZ_ID", KDT_SHORT_TYPE, "2"},
+        {"a text", "ZZ_ID", KDT_STR_TYPE, 10, "44", "DB_ZZ_ID", KDT_STR_TYPE, "3"},
+        {"no identity", "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, "0", "DB_ZZ_ID", KDT_DB_ID_TYPE, "1"},
+        {"empty values", "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, "", "DB_ZZ_ID", KDT_DB_ID_TYPE, ""},
+        {"the lowest number", "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, "lowest", "DB_ZZ_ID", KDT_DB_ID_TYPE, "1"},
+        {"no values", "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, nullptr, "DB_ZZ_ID", KDT_DB_ID_TYPE, nullptr},
+        {"no database number", "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, "45", "OTHER", KDT_DB_ID_TYPE, "1"},
+        {"names in small letters", "zz_id", KDT_OBJECT_ID_TYPE, 4, "46", "db_zz_id", KDT_DB_ID_TYPE, "1"},
+    };
+    // A value of the element's type from its text ("" the type's empty value).
+    const auto add = [&](MDscOwner &d, const char *name, short type, short length, const void *text) {
+        if (text == nullptr || type_is_text(type)) {
+            ASSERT_EQ(MDscAddEl(&d.d, 1, name, type, length, 0, text), RC_OK);
+            return;
+        }
+        const std::string t = static_cast<const char *>(text);
+        const int32_t v = t.empty() ? KDT_EMPTY_LONG : t == "lowest" ? lowest : std::stoi(t);
+        const int16_t s = t.empty() ? KDT_EMPTY_SHORT : static_cast<int16_t>(v);
+        const bool wide = type == KDT_OBJECT_ID_TYPE || type == KDT_LONG_TYPE;
+        ASSERT_EQ(MDscAddEl(&d.d, 1, name, type, wide ? 4 : 2, 0, wide ? static_cast<const void *>(&v) : &s), RC_OK);
+    };
+    for (const auto &c : cases) {
+        MDscOwner d;
+        add(d, "ITEM_NO", KDT_STR_TYPE, 20, "I1");
+        add(d, c.zz_name, c.zz_type, c.zz_length, c.zz_value);
+        add(d, c.db_name, c.db_type, 2, c.db_value);
+        ObjectId typed{};
+        const bool typed_found = store::find_el(d.d, "ZZ_ID") >= 0 && ETRN_FindObjectID(d.d, &typed, nullptr) == RC_OK &&
+            typed.ZZ_ID != 0;
+        const std::vector<std::string> typed_codes = codes();
+        ObjectId read{-1, -1};
+        EXPECT_EQ(store::identity_of(d.d, &read), typed_found) << c.what;
+        EXPECT_EQ(codes(), typed_codes) << c.what;
+        EXPECT_EQ(read.ZZ_ID, typed.ZZ_ID) << c.what;
+        EXPECT_EQ(read.DB_ZZ_ID, typed.DB_ZZ_ID) << c.what;
+    }
+
+    MDscOwner made, laid_out;
+    ASSERT_EQ(store::identity_descr(&made.d, ObjectId{47, 3}), RC_OK);
+    ASSERT_EQ(ETRN_MDscCreateObjID(&laid_out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr), RC_OK);
+    ASSERT_EQ(MDscCount(made.d), MDscCount(laid_out.d));
+    for (short i = 0; i < MDscCount(made.d); ++i) {
+        EXPECT_STREQ(made.d[i].name, laid_out.d[i].name);
+        EXPECT_EQ(made.d[i].type, laid_out.d[i].type);
+        EXPECT_EQ(made.d[i].length, laid_out.d[i].length);
+        EXPECT_EQ(made.d[i].flags, laid_out.d[i].flags);
+    }
+    ObjectId back{};
+    EXPECT_TRUE(store::identity_of(made.d, &back));
+    EXPECT_EQ(back.ZZ_ID, 47);
+    EXPECT_EQ(back.DB_ZZ_ID, 3);
 }
 
 } // namespace
