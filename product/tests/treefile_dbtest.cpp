@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,10 +16,13 @@
 #include <unistd.h>
 
 #include "core/entity.h"
+#include "core/mdsc_edit.h"
 #include "core/result.h"
 #include "core/set.h"
 #include "core/tests/refused_level.h"
 #include "core/tmpname.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_mdsc.h"
 #include "gui/currobj.h"
 #include "gui/frame.h"
 #include "product/tests/tree_fixture.h"
@@ -765,6 +769,200 @@ TEST_F(TreeFileDb, TheLoadTakesItsDepthFromTheSetupElseTheBaseConfigurationElseA
         free_array(rows);
     }
     EXPECT_EQ(TREE_DEFAULT_LEVELS, 99);
+}
+
+// The tree file a plain walk writes: one SELECT per parent through the
+// cursor calls, each key's rows read whole before the walk goes below them,
+// every row copied into one record (by order, as the build's records are
+// made one from the other) and written as it is visited. The root record is
+// empty but for the son-key elements, which take the starting values.
+struct PlainTree {
+    std::string bytes;
+    bool loop = false;
+};
+
+PlainTree plain_tree(const std::string &text, const MDscEl *layout, const std::vector<short> &positions,
+                     std::vector<QueryDescrEl> markers, short limit)
+{
+    PlainTree out;
+    MDscOwner record, row;
+    EXPECT_EQ(MDscCreateMDsc(&record.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout), RC_OK);
+    const short count = MDscCount(layout);
+    for (short i = 0; i + 1 < count; ++i)
+        EXPECT_EQ(MDscAddEl(&row.d, 1, layout[i].name, layout[i].type, layout[i].length, 0, nullptr), RC_OK);
+    int32_t row_size = 0;
+    EXPECT_EQ(MDscAllocValuesBlock(row.d, &row_size), RC_OK);
+    SelListEl *sel = nullptr;
+    EXPECT_EQ(create_dyn_sel_list(row.d, &sel), RC_OK);
+    std::unique_ptr<SelListEl, decltype(&std::free)> sel_owner(sel, &std::free);
+    const auto size = static_cast<size_t>(MDscValuesLayout(record.d, nullptr, nullptr));
+
+    std::memset(record.d[0].value, 0, size);
+    MDscSetEmptyAll(record.d);
+    for (size_t i = 0; i < positions.size(); ++i)
+        EXPECT_EQ(MDscSetValueN(record.d, positions[i], 0, markers[i].value), RC_OK);
+    auto write = [&](short level) {
+        EXPECT_EQ(MDscSetValue(record.d, TREE_LEVEL_NAME, 0, &level), RC_OK);
+        out.bytes.append(static_cast<const char *>(record.d[0].value), size);
+    };
+    auto key = [&] {
+        std::vector<std::string> k;
+        for (short p : positions)
+            k.push_back(str_rtrimmed(static_cast<const char *>(record.d[p].value)));
+        return k;
+    };
+    write(0);
+    std::vector<std::vector<std::string>> path{key()};
+    std::function<void(short)> walk = [&](short level) {
+        const short next = static_cast<short>(level + 1);
+        if (limit != 0 && next >= limit)
+            return;
+        for (size_t i = 0; i < positions.size(); ++i)
+            markers[i].value = record.d[positions[i]].value;
+        std::vector<std::string> rows;
+        SqlCursor *cursor = nullptr;
+        EXPECT_EQ(open_cursor_flexible(text.c_str(), sel, markers.data(), 1, &cursor), RC_OK) << text;
+        while (cursor && exec_fetch(row.d[0].value, static_cast<short>(row_size), cursor) == RC_OK)
+            rows.emplace_back(static_cast<const char *>(row.d[0].value), static_cast<size_t>(row_size));
+        close_cursor(&cursor);
+        for (const std::string &r : rows) {
+            std::memcpy(row.d[0].value, r.data(), r.size());
+            EXPECT_EQ(MDscCopyValuesByOrder(record.d, row.d, 0), RC_OK);
+            write(next);
+            if (limit != 0 && next >= limit - 1)
+                continue;
+            std::vector<std::string> son = key();
+            if (std::find(path.begin(), path.end(), son) != path.end()) {
+                out.loop = true;
+                continue;
+            }
+            path.push_back(son);
+            walk(next);
+            path.pop_back();
+        }
+    };
+    walk(0);
+    return out;
+}
+
+// The builder's tree file is byte for byte the plain walk's, explosion and
+// where-used, over shared sub-assemblies, a leaf used in many parents, two
+// revisions of a parent with lists of their own, links outside the date of
+// an effectivity marker, loops (one through three levels, one item that
+// uses itself), depth limits and a sons budget small enough to let kept
+// lists go.
+TEST_F(TreeFileDb, TheTreeFileIsByteForByteThePlainWalksOfOneSelectPerParent)
+{
+    item("T", "A");
+    for (int i = 0; i < 6; ++i)
+        item("A" + std::to_string(i), "A");
+    for (int j = 0; j < 10; ++j)
+        item("S" + std::to_string(j), "A");
+    for (int k = 0; k < 4; ++k)
+        item("L" + std::to_string(k), "A");
+    item("A1", "B", 0, "20200101000000");
+    item("S3", "B", 0, "20200101000000");
+    auto find = [](int n) {
+        char b[12];
+        std::snprintf(b, sizeof b, "%04d", n);
+        return std::string(b);
+    };
+    for (int i = 0; i < 6; ++i)
+        link("T", "A", "A" + std::to_string(i), find(i + 1), i + 1);
+    for (int i = 0; i < 6; ++i)
+        for (int c = 0; c < 4; ++c)
+            link("A" + std::to_string(i), "A", "S" + std::to_string((i * 3 + c) % 10), find(c + 1), c + 2);
+    link("A1", "B", "S0", find(1), 7);
+    link("A1", "B", "S9", find(2), 8);
+    for (int j = 0; j < 10; ++j) {
+        link("S" + std::to_string(j), "A", "L0", find(1), 1); // L0 is used by every S
+        for (int c = 0; c < 2; ++c)
+            link("S" + std::to_string(j), "A", "L" + std::to_string(1 + (j + c) % 3), find(c + 2), 0.5 + c);
+    }
+    link("S3", "B", "L1", find(1), 3);
+    link("A2", "A", "S9", find(9), 1, 20100101, 20150101); // ended
+    link("S4", "A", "L3", find(9), 2, 20300101);            // not yet effective
+    link("L2", "A", "A3", find(1), 1);                       // A3 -> S -> L2 -> A3
+    link("S5", "A", "S5", find(8), 1);                       // S5 uses itself
+    ASSERT_EQ(trans_commit(), RC_OK);
+
+    struct Case {
+        const char *start;
+        bool where_used;
+        short limit;
+        int32_t date; // 0: no effectivity condition
+        int64_t budget;
+    } const cases[] = {
+        {"T", false, 0, 0, TREE_SONS_CACHE_BYTES},        {"T", false, 3, 0, TREE_SONS_CACHE_BYTES},
+        {"T", false, 0, 20120101, TREE_SONS_CACHE_BYTES}, {"T", false, 0, 20350101, TREE_SONS_CACHE_BYTES},
+        {"A1", false, 0, 0, TREE_SONS_CACHE_BYTES},       {"T", false, 0, 0, 2048},
+        {"L0", true, 0, 0, TREE_SONS_CACHE_BYTES},        {"L1", true, 0, 0, TREE_SONS_CACHE_BYTES},
+        {"L0", true, 2, 0, TREE_SONS_CACHE_BYTES},        {"L3", true, 0, 20350101, TREE_SONS_CACHE_BYTES},
+        {"L3", true, 0, 20120101, TREE_SONS_CACHE_BYTES}, {"L0", true, 0, 0, 2048},
+    };
+    struct Budget {
+        ~Budget() { (void)DCOM_TreeSonsBudget(TREE_SONS_CACHE_BYTES); }
+    } restore;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.where_used ? "where-used of " : "explosion of ") + c.start + " limit " +
+                     std::to_string(c.limit) + " date " + std::to_string(c.date) + " budget " +
+                     std::to_string(c.budget));
+        (void)DCOM_TreeSonsBudget(c.budget);
+        std::string start = c.start, revision = "A";
+        int32_t date = c.date;
+        std::vector<QueryDescrEl> markers(1);
+        std::snprintf(markers[0].table, 33, "ITEM_PS_DEF");
+        std::snprintf(markers[0].column, 33, "%s", c.where_used ? "CHILD_ITEM" : "PARENT_ITEM");
+        markers[0].value = start.data();
+        if (c.where_used) {
+            QueryDescrEl rev{};
+            std::snprintf(rev.table, 33, "ITEM_PS_DEF");
+            std::snprintf(rev.column, 33, "PARENT_REVISION");
+            rev.value = revision.data();
+            markers.push_back(rev);
+        }
+        std::string text = c.where_used
+            ? "SELECT L.CHILD_ITEM, L.PARENT_ITEM, L.PARENT_REVISION, L.QUANTITY FROM &L L WHERE L.CHILD_ITEM=&1"
+            : "SELECT L.PARENT_ITEM, L.CHILD_ITEM, L.FIND_NO, L.QUANTITY FROM &L L WHERE L.PARENT_ITEM=&1";
+        if (c.date != 0) {
+            const std::string mark = "&" + std::to_string(markers.size() + 1);
+            text += " AND L.DATE_EFF_FROM<=" + mark + " AND L.DATE_EFF_THRU>=" + mark;
+            QueryDescrEl when{};
+            std::snprintf(when.table, 33, "ITEM_PS_DEF");
+            std::snprintf(when.column, 33, "DATE_EFF_FROM");
+            when.value = &date;
+            markers.push_back(when);
+        }
+        text += c.where_used ? " ORDER BY L.PARENT_ITEM, L.PARENT_REVISION, L.FIND_NO" : " ORDER BY L.FIND_NO";
+        markers.push_back(QueryDescrEl{});
+        auto s = sel();
+        if (c.where_used) {
+            const char *cols[] = {"CHILD_ITEM", "PARENT_ITEM", "PARENT_REVISION", "QUANTITY"};
+            for (int i = 0; i < 4; ++i)
+                std::snprintf(s[static_cast<size_t>(i)].attribute, 34, "%s", cols[i]);
+        }
+        const std::string path = temp_file();
+        MDscOwner record;
+        ASSERT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", c.where_used ? "M1" : "M2", text.c_str(), s.data(),
+                                      markers.data(), aliases.d, 0, &record.d, path.c_str(), c.limit),
+                  RC_OK)
+            << ::testing::PrintToString(codes());
+        const std::vector<std::string> built_codes = codes();
+        std::string plain_text = text;
+        plain_text.replace(plain_text.find("&L"), 2, "ITEM_PS_DEF");
+        const std::vector<short> positions =
+            c.where_used ? std::vector<short>{1, 2} : std::vector<short>{1};
+        const PlainTree want = plain_tree(plain_text, record.d, positions, markers, c.limit);
+        const std::string got = file_bytes(path);
+        const auto size = static_cast<size_t>(MDscValuesLayout(record.d, nullptr, nullptr));
+        EXPECT_GT(want.bytes.size(), 2 * size);
+        EXPECT_EQ(got.size(), want.bytes.size());
+        EXPECT_TRUE(got == want.bytes);
+        EXPECT_EQ(static_cast<size_t>(DCOM_TreeRecordCount()) * size, want.bytes.size());
+        EXPECT_EQ(built_codes,
+                  want.loop ? std::vector<std::string>{"W-3095-COMM-TREE_LOOP"} : std::vector<std::string>{});
+        EXPECT_TRUE(codes().empty());
+    }
 }
 
 } // namespace
