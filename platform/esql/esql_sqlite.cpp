@@ -327,6 +327,39 @@ private:
     bool closed_ = false;
 };
 
+// The values most columns of a fetched row hold written straight into the
+// output column, byte for byte as esql_output_value writes them: a whole
+// number into a decimal (as a whole-number decimal), and a text that fits
+// its fixed-text column without a cut (blank-padded, then ended). The
+// indicator says the value is there. false, with nothing written, for any
+// other value or column, which esql_output_value writes.
+bool write_common_value(EsqlVar *var, sqlite3_value *column, int type)
+{
+    if (!var->sqldata)
+        return false;
+    if (type == SQLITE_INTEGER && var->sqltype == ESQL_DECIMAL) {
+        const int64_t whole = sqlite3_value_int64(column);
+        EsqlDecimal dec{};
+        dec.state = ESQL_DECIMAL_WHOLE;
+        std::memcpy(dec.text, &whole, sizeof whole);
+        std::memcpy(var->sqldata, &dec, sizeof dec);
+    } else if (type == SQLITE_TEXT && var->sqltype == ESQL_CHAR && var->sqllen > 0) {
+        const char *text = reinterpret_cast<const char *>(sqlite3_value_text(column));
+        const size_t size = static_cast<size_t>(sqlite3_value_bytes(column));
+        const size_t room = static_cast<size_t>(var->sqllen) - 1;
+        if (text == nullptr || size > room)
+            return false; // a cut keeps whole characters: esql_output_value's
+        std::memcpy(var->sqldata, text, size);
+        std::memset(var->sqldata + size, ' ', room - size);
+        var->sqldata[room] = '\0';
+    } else {
+        return false;
+    }
+    if (var->sqlind)
+        *var->sqlind = 0;
+    return true;
+}
+
 // Waits out another connection's lock up to *timeout_ms milliseconds with
 // SQLite's own back-off; the first call of a wait counts it.
 int busy_wait(void *timeout_ms, int count)
@@ -1111,11 +1144,14 @@ int32_t SqlitePrepared::row_to(EsqlSqlda *out)
         return 0;
     const int n = std::min<int>(out->sqld, sqlite3_column_count(stmt_));
     for (int i = 0; i < n; ++i) {
-        EsqlValue v;
         // The column's value read once: the connection is used by this
         // thread only, so the value needs no lock of its own per call.
         sqlite3_value *column = sqlite3_column_value(stmt_, i);
-        switch (sqlite3_value_type(column)) {
+        const int type = sqlite3_value_type(column);
+        if (write_common_value(&out->sqlvar[i], column, type))
+            continue;
+        EsqlValue v;
+        switch (type) {
         case SQLITE_NULL:
             break;
         case SQLITE_INTEGER:
