@@ -1568,7 +1568,7 @@ void free_made(std::vector<MadeAhead> &made)
 
 } // namespace
 
-void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects)
+void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects, const std::vector<std::string> &insert_tables)
 {
     TraceScope trace("FSQL_ReadAheadSelects", TRACE_LEVEL_LIB);
     if (selects.size() < 2 || !esql_reads_ahead())
@@ -1577,7 +1577,7 @@ void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects)
     int32_t status = 0;
     if (made.size() >= 2) {
         std::vector<std::unique_ptr<FsqlDecimalInput>> exchanges;
-        status = esql_read_ahead_selects(engine_selects(made, exchanges));
+        status = esql_read_ahead_for_inserts(engine_selects(made, exchanges), insert_tables);
     }
     free_made(made);
     if (status == -908 || status == -1012)

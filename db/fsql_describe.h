@@ -41,8 +41,11 @@ struct FsqlReadAheadSelect {
 // holds already (its open would not prepare it again) is left out, and so
 // is all when fewer than two remain (one alone saves no round trip). Give
 // texts the open takes: one that cannot be made is reported, as its open
-// reports it.
-void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects);
+// reports it. `insert_tables`: the tables the caller inserts into next;
+// what the engine asks the server before it prepares an insert into one of
+// them goes with the selects (esql_read_ahead_for_inserts).
+void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects,
+                           const std::vector<std::string> &insert_tables = {});
 // The statements (texts without values), each run as FSQL_exec_immed_no_stat
 // runs it, its failure ignored, then the selects read ahead as
 // FSQL_ReadAheadSelects reads them, a single one too: where the engine can,

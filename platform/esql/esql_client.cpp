@@ -1105,6 +1105,16 @@ int32_t esql_read_ahead_selects(const std::vector<EsqlReadAheadSelect> &selects)
     return after(c.engine->read_ahead(selects));
 }
 
+int32_t esql_read_ahead_for_inserts(const std::vector<EsqlReadAheadSelect> &selects,
+                                    const std::vector<std::string> &insert_tables)
+{
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
+    pause_copy();
+    return after(c.engine->read_ahead_for_inserts(selects, insert_tables));
+}
+
 int32_t esql_execute_then_read_ahead(const std::vector<std::string> &statements,
                                      const std::vector<EsqlReadAheadSelect> &selects)
 {

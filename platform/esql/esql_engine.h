@@ -294,6 +294,14 @@ public:
         esql_set_status(0);
         return 0;
     }
+    // read_ahead, for a caller whose next inserts go into `insert_tables`:
+    // what the engine would ask the server before it prepares such an
+    // insert may travel with the selects.
+    virtual int32_t read_ahead_for_inserts(const std::vector<EsqlReadAheadSelect> &selects,
+                                           const std::vector<std::string> & /*insert_tables*/)
+    {
+        return read_ahead(selects);
+    }
     // The statements (texts without parameters) run one after the other as
     // execute_immediate runs them, their statuses not asked, then the
     // selects read ahead: an engine may send them in fewer round trips when

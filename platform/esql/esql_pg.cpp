@@ -656,6 +656,7 @@ public:
     int32_t connection_lost()
     {
         reads_ahead_.clear();
+        serials_ahead_.clear();
         in_transaction_ = false;
         ahead_on_ = false;
         drop_ahead_rows();
@@ -1123,6 +1124,7 @@ public:
     void schema_changes()
     {
         reads_ahead_.clear();
+        serials_ahead_.clear();
         drop_kept(true);
         schema_changed_ = true;
     }
@@ -1261,8 +1263,10 @@ public:
         case EsqlTranslation::Statement:
             break;
         }
-        if (tr.verb == EsqlTranslation::Ddl)
+        if (tr.verb == EsqlTranslation::Ddl) {
             serials_.clear();
+            serials_ahead_.clear();
+        }
         if (tr.verb == EsqlTranslation::Select && !tr.locks)
             if (int32_t st = without_needless_distinct(&tr))
                 return st;
@@ -1557,6 +1561,44 @@ public:
         return 0;
     }
 
+    // The look-up of a table's serial column: its columns in order, each
+    // with the sequence it owns ($1 the table's name in lower case).
+    static constexpr const char *kSerialLookup =
+        "SELECT attname, pg_get_serial_sequence($1, attname) FROM pg_attribute "
+        "WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped ORDER BY attnum";
+
+    // The serial column that the rows of a look-up tell (the last column
+    // that owns a sequence).
+    static EsqlSerialColumn serial_of(const PGresult *r)
+    {
+        EsqlSerialColumn serial;
+        for (int row = 0; row < PQntuples(r); ++row)
+            if (!PQgetisnull(r, row, 1)) {
+                serial.name = PQgetvalue(r, row, 0);
+                serial.ordinal = row;
+                serial.sequence = PQgetvalue(r, row, 1);
+            }
+        return serial;
+    }
+
+    // The tables whose serial column a look-up would ask of the server now,
+    // each once, by their keys.
+    std::vector<std::string> serials_to_ask(const std::vector<std::string> &tables) const
+    {
+        std::vector<std::string> keys;
+        for (const std::string &table : tables) {
+            if (!esql_valid_identifier(table))
+                continue;
+            std::string key = lower(table);
+            if (serials_.count(key) == 0 && serials_ahead_.count(key) == 0 &&
+                std::find(keys.begin(), keys.end(), key) == keys.end())
+                keys.push_back(std::move(key));
+        }
+        return keys;
+    }
+
+    // A look-up read ahead (read_ahead_for_inserts) answers the table's
+    // first one; what follows the look-up happens then, as without.
     int32_t serial_column(const std::string &table, EsqlSerialColumn *serial)
     {
         *serial = {};
@@ -1568,18 +1610,15 @@ public:
         }
         if (!esql_valid_identifier(table))
             return 0;
-        Result r;
-        int32_t rc = query("SELECT attname, pg_get_serial_sequence($1, attname) FROM pg_attribute "
-                           "WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped ORDER BY attnum",
-                           {key}, &r);
-        if (rc)
-            return rc;
-        for (int row = 0; row < PQntuples(r.get()); ++row)
-            if (!PQgetisnull(r.get(), row, 1)) {
-                serial->name = PQgetvalue(r.get(), row, 0);
-                serial->ordinal = row;
-                serial->sequence = PQgetvalue(r.get(), row, 1);
-            }
+        if (auto ahead = serials_ahead_.find(key); ahead != serials_ahead_.end()) {
+            *serial = std::move(ahead->second);
+            serials_ahead_.erase(ahead);
+        } else {
+            Result r;
+            if (int32_t rc = query(kSerialLookup, {key}, &r))
+                return rc;
+            *serial = serial_of(r.get());
+        }
         if (!serial->name.empty())
             if (int32_t st = install_serial_function())
                 return st;
@@ -1715,6 +1754,7 @@ public:
     int32_t end(const char *sql)
     {
         reads_ahead_.clear();
+        serials_ahead_.clear();
         if (ahead_pending_ > 0 && settle_ahead() == -908)
             return -908;
         ahead_on_ = false;
@@ -2096,6 +2136,7 @@ public:
     void forget_catalog()
     {
         serials_.clear();
+        serials_ahead_.clear();
         serial_attnums_.clear();
         serial_function_ = false;
         unique_keys_.clear();
@@ -2285,6 +2326,16 @@ public:
 
     int32_t read_ahead(const std::vector<EsqlReadAheadSelect> &selects) override
     {
+        return read_ahead_for_inserts(selects, {});
+    }
+
+    // The serial look-ups of the tables not known yet go after the selects
+    // (none without a select to travel with), guarded as the look-up of an
+    // insert's prepare would be (a read), and answer those prepares
+    // (serial_column). A failed pipeline keeps none.
+    int32_t read_ahead_for_inserts(const std::vector<EsqlReadAheadSelect> &selects,
+                                   const std::vector<std::string> &insert_tables) override
+    {
         reads_ahead_.clear();
         if (!in_transaction_ && !want_transaction_) {
             // Outside a transaction nothing would end what was read: each
@@ -2297,10 +2348,21 @@ public:
             esql_set_status(0);
             return 0;
         }
+        const std::vector<std::string> lookups = serials_to_ask(insert_tables);
         std::vector<Result> results;
         size_t answered = 0;
-        const int32_t rc = run([&] { return send_batch(batch); }, static_cast<int>(3 * batch.size()), true, &results,
-                               false, false, &answered);
+        const int32_t rc = run(
+            [&] {
+                if (!send_batch(batch))
+                    return false;
+                for (const std::string &key : lookups) {
+                    const char *value = key.c_str();
+                    if (PQsendQueryParams(conn_, kSerialLookup, 1, nullptr, &value, nullptr, nullptr, 0) != 1)
+                        return false;
+                }
+                return true;
+            },
+            static_cast<int>(3 * batch.size() + lookups.size()), true, &results, false, false, &answered);
         if (rc != 0) {
             for (size_t i = 0; i < batch.size(); ++i)
                 batch[i].second.statement->ahead_failed(3 * i < answered);
@@ -2310,6 +2372,8 @@ public:
             return 0;
         }
         keep_batch(batch, results, 0);
+        for (size_t i = 0; i < lookups.size(); ++i)
+            serials_ahead_[lookups[i]] = serial_of(results.at(3 * batch.size() + i).get());
         esql_set_status(0);
         return 0;
     }
@@ -2482,6 +2546,9 @@ private:
     bool schema_changed_ = false; // the open transaction changed the schema
     std::string last_state_;      // the SQLSTATE of the last failed call
     std::map<std::string, EsqlSerialColumn> serials_;
+    // Serial look-ups read ahead in this transaction, not asked for yet, by
+    // table (dropped with the transaction and by any change of the schema).
+    std::map<std::string, EsqlSerialColumn> serials_ahead_;
     std::map<std::string, EsqlUniqueKeys> unique_keys_;
     std::map<unsigned, std::set<int>> serial_attnums_;
     bool serial_function_ = false;

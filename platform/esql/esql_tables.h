@@ -45,6 +45,11 @@ struct EsqlReadAheadSelect {
 // rows read only when its text and every value it binds are those given
 // here; any other open of the text runs its own select.
 int32_t esql_read_ahead_selects(const std::vector<EsqlReadAheadSelect> &selects);
+// esql_read_ahead_selects for a caller that inserts into these tables next:
+// what the engine asks the server before it prepares an insert into one of
+// them (PostgreSQL: the table's serial column) goes with the selects.
+int32_t esql_read_ahead_for_inserts(const std::vector<EsqlReadAheadSelect> &selects,
+                                    const std::vector<std::string> &insert_tables);
 
 // The select esql_server_clock runs, for a caller that reads it ahead with
 // others (esql_server_clock then takes its row); null where the clock

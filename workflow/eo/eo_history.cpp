@@ -592,12 +592,14 @@ Rc DCOM_WRKF_AddHistoryOfStep(MethCtx *ctx, const char *history_cls, const char 
     // For a step of an expected type, what follows reads before it writes:
     // in one round trip where the engine reads ahead, before the record
     // reads the clock; the objects' selects with the key as the response
-    // will make it.
+    // will make it. The rows go into the history class's table, named for
+    // it: what the engine asks before the first insert there goes along.
     if (expected_type != WF_STEP_UNASSIGNED && FSQL_ReadsAhead()) {
         MDscOwner grown;
         const bool grows = step_joins_key(code, s);
         if (!grows || (key_copy(fields.d, grown) == RC_OK && step_into_key(code, s, grown) == RC_OK))
-            FSQL_ReadAheadSelects(history_selects(cls, e, r, s, expected_type, grows ? grown.d : fields.d, classes));
+            FSQL_ReadAheadSelects(history_selects(cls, e, r, s, expected_type, grows ? grown.d : fields.d, classes),
+                                  {cls});
     }
     MDscOwner rec;
     if ((rc = history_record(ctx, cls, fields.d, code, r, rec)) != RC_OK)

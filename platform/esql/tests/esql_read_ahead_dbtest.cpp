@@ -2,12 +2,14 @@
 // (esql_read_ahead; runs once per engine): an open of a text read ahead
 // gives the rows its own run gives, a change made before the open is seen,
 // and texts that cannot be read ahead, or a read ahead that fails, leave
-// every open as it is without one.
+// every open as it is without one; inserts into the tables named with them
+// are made as without.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/esql/esql.h"
@@ -217,6 +219,66 @@ TEST_F(EsqlReadAhead, TextsThatCannotGoAheadAndAFailedReadLeaveEachOpenAsWithout
     EXPECT_EQ(rows(by_v, 1), (std::vector<std::string>{"one", "two"}));
     esql_disconnect();
     EXPECT_NE(esql_read_ahead({kByK}), 0);
+}
+
+// Inserts into tables named with the selects read ahead (what the engine
+// asks before it prepares an insert there goes with the selects) draw and
+// give back the serials and leave the rows they do without; a table
+// created after it was named is taken as created.
+TEST_F(EsqlReadAhead, InsertsIntoTablesNamedWithTheSelectsDrawTheirSerialsAsWithout)
+{
+    std::vector<std::string> seen[2]; // each statement's outcome, then the rows
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "named with the selects" : "not named");
+        const std::string serial = ahead ? "ras_ahead" : "ras_plain", late = ahead ? "ral_ahead" : "ral_plain";
+        std::vector<std::string> &got = seen[ahead ? 1 : 0];
+        ASSERT_EQ(esql_begin_work(), 0);
+        ASSERT_EQ(esql_execute_immediate(("CREATE TABLE " + serial + " (k INTEGER, id SERIAL)").c_str()), 0)
+            << esql_ca()->sqlerrm;
+        ASSERT_EQ(esql_commit_work(), 0);
+        ASSERT_EQ(esql_begin_work(), 0);
+        ASSERT_EQ(esql_execute_immediate("UPDATE ra2 SET w = 8 WHERE w = 7"), 0); // a changed transaction
+        if (ahead) {
+            ASSERT_EQ(esql_read_ahead_for_inserts({{kByK, nullptr}, {kSumOfB, nullptr}},
+                                                  {serial, "RA2", late, serial, "not a name"}),
+                      0)
+                << esql_ca()->sqlerrm;
+        }
+        struct Statement {
+            std::string text;
+            int32_t drawn; // the serial given back; -1: none
+        } const statements[] = {
+            {"INSERT INTO " + serial + " (k, id) VALUES (1, 0)", 1},
+            {"INSERT INTO " + serial + " VALUES (2, 0)", 2},
+            {"INSERT INTO " + serial + " (id, k) VALUES (10, 3)", 10},
+            {"INSERT INTO " + serial + " (k) VALUES (4)", 11},
+            {"INSERT INTO ra2 (w) VALUES (9)", -1},
+            {"CREATE TABLE " + late + " (id SERIAL, k INTEGER)", -1},
+            {"INSERT INTO " + late + " VALUES (0, 5)", 1},
+        };
+        for (const Statement &statement : statements) {
+            SCOPED_TRACE(statement.text);
+            EXPECT_EQ(esql_execute_immediate(statement.text.c_str()), 0) << esql_ca()->sqlerrm;
+            if (statement.drawn >= 0) {
+                EXPECT_EQ(esql_ca()->sqlerrd[1], statement.drawn);
+            }
+            got.push_back(std::to_string(esql_status()) + " " + std::to_string(esql_ca()->sqlerrd[1]) + " " +
+                          std::to_string(esql_ca()->sqlerrd[2]));
+        }
+        const std::vector<std::string> expected = {"1|1", "2|2", "3|10", "4|11", "5|1", "1|one", "2|two", "22"};
+        std::vector<std::string> read;
+        for (const auto &[select, columns] : std::vector<std::pair<std::string, int>>{
+                 {"SELECT k, id FROM " + serial + " ORDER BY k", 2},
+                 {"SELECT k, id FROM " + late, 2},
+                 {kByK, 2},
+                 {"SELECT SUM(w) FROM ra2", 1}})
+            for (const std::string &row : rows(select.c_str(), columns))
+                read.push_back(row);
+        EXPECT_EQ(read, expected);
+        got.insert(got.end(), read.begin(), read.end());
+        ASSERT_EQ(esql_rollback_work(), 0);
+    }
+    EXPECT_EQ(seen[1], seen[0]);
 }
 
 // The server's clock read ahead with another select: the clock asked next
