@@ -1479,16 +1479,28 @@ namespace {
 
 // Whether an open of the (made) text would take a statement a slot holds
 // already: the slot's current one, one parked, or the one its last open
-// saved.
-bool held_by_a_slot(const std::string &text)
+// saved. *statement is then the one it would open again without preparing
+// it (null when the slot has none).
+bool held_by_a_slot(const std::string &text, const EsqlId **statement)
 {
+    *statement = nullptr;
     const std::string normalised = fsql::normalise_statement(text);
     const bool parked_valid = g_parked.generation == fsql_description_generation();
     for (short slot = 1; slot <= 20; ++slot) {
-        if (g_parked.current_text[slot] == text || (!g_saved[slot].empty() && g_saved[slot] == normalised))
-            return true;
-        if (parked_valid && g_parked.by_text[slot].count(text) != 0)
-            return true;
+        const char *name = nullptr;
+        if (g_parked.current_text[slot] == text || (!g_saved[slot].empty() && g_saved[slot] == normalised)) {
+            name = g_slots[slot].statement;
+        } else if (parked_valid) {
+            const auto it = g_parked.by_text[slot].find(text);
+            if (it == g_parked.by_text[slot].end())
+                continue;
+            name = it->second.c_str();
+        } else {
+            continue;
+        }
+        if (name[0] != '\0')
+            *statement = esql_lookup(name, ESQL_FOR_FREE);
+        return true;
     }
     return false;
 }
@@ -1500,10 +1512,12 @@ namespace {
 struct MadeAhead {
     std::string text;
     SQLDA *in = nullptr;
+    const EsqlId *statement = nullptr; // the one a slot holds for the text
 };
 
 // Each select made into its statement and input values as its open makes
-// them; one a cursor slot holds already is left out.
+// them; one a cursor slot holds already goes as that slot's statement,
+// which its open takes again (left out when the slot has none).
 std::vector<MadeAhead> make_ahead(const std::vector<FsqlReadAheadSelect> &selects)
 {
     std::vector<MadeAhead> made;
@@ -1537,7 +1551,7 @@ std::vector<MadeAhead> make_ahead(const std::vector<FsqlReadAheadSelect> &select
         MadeAhead m;
         if (fsql_build_statement_kept(select.text.c_str(), nullptr, typed.data(), &m.text, &m.in, nullptr, 1,
                                       nullptr) != RC_OK ||
-            held_by_a_slot(m.text)) {
+            (held_by_a_slot(m.text, &m.statement) && m.statement == nullptr)) {
             FSQL_FreeSQLDA(m.in);
             continue;
         }
@@ -1555,7 +1569,7 @@ std::vector<EsqlReadAheadSelect> engine_selects(const std::vector<MadeAhead> &ma
     for (const MadeAhead &m : made) {
         exchanges.push_back(std::make_unique<FsqlDecimalInput>(m.in));
         if (exchanges.back()->ok())
-            ahead.push_back({m.text, m.in});
+            ahead.push_back({m.text, m.in, m.statement});
     }
     return ahead;
 }

@@ -38,8 +38,9 @@ struct FsqlReadAheadSelect {
 // FSQL_ReadAhead for selects with values: each is made into its statement
 // and input values as its open makes them, and its open takes the rows read
 // only when it binds the same values. A text whose statement a cursor slot
-// holds already (its open would not prepare it again) is left out, and so
-// is all when fewer than two remain (one alone saves no round trip). Give
+// holds already (its open would not prepare it again) goes as that
+// statement's run, whose rows its open from the slot takes alike; all is
+// left out when fewer than two remain (one alone saves no round trip). Give
 // texts the open takes: one that cannot be made is reported, as its open
 // reports it. `insert_tables`: the tables the caller inserts into next;
 // what the engine asks the server before it prepares an insert into one of

@@ -685,6 +685,11 @@ EsqlId *esql_lookup(const char *name, EsqlPurpose purpose)
     return nullptr;
 }
 
+EsqlPrepared *esql_prepared_of(const EsqlId *statement)
+{
+    return statement && !statement->is_cursor ? statement->prepared.get() : nullptr;
+}
+
 void esql_free(EsqlId *id)
 {
     if (!id)

@@ -92,6 +92,10 @@ public:
     }
 };
 
+// What a statement name holds prepared (null when nothing), for an engine
+// given the name by a caller.
+EsqlPrepared *esql_prepared_of(const EsqlId *statement);
+
 // A statement that is an action of the engine rather than SQL: it only
 // runs (execute); open and fetch report that it is not a select.
 class EsqlAction : public EsqlPrepared {
@@ -287,7 +291,9 @@ public:
     // transaction's end, so an open gets the rows a run of its own would
     // have read. An engine without that runs each when it is opened.
     // A select with parameters goes ahead with its values: its open takes
-    // the rows only when it binds the same values.
+    // the rows only when it binds the same values. A select given with the
+    // statement its caller opens again goes as that statement's run, whose
+    // next open takes the rows alike.
     virtual bool reads_ahead() const { return false; }
     virtual int32_t read_ahead(const std::vector<EsqlReadAheadSelect> & /*selects*/)
     {

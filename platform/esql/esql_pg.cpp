@@ -328,6 +328,28 @@ public:
     // statement's next open. Not 0 when the description fails (the
     // statement is then dropped).
     int32_t ran_ahead(const PGresult *description, Result rows);
+    // Whether a statement prepared already may run ahead with others, with
+    // `given` values, its rows kept for its next open (PgEngine::read_ahead):
+    // a plain select on the server, whose run in the open transaction
+    // `transaction` would be its bare run (nothing to learn again, no
+    // distinct rows to check), and which has been prepared, described or
+    // run in that transaction (no other session's schema change can refuse
+    // it now).
+    bool may_run_ahead(int given, uint64_t transaction) const
+    {
+        return !pending_ && !prepare_failed_ && !name_.empty() && !columns_unsure_ && transaction != 0 &&
+            transaction_ == transaction && tr_.verb == EsqlTranslation::Select && !tr_.locks &&
+            tr_.unique_columns.empty() && tr_.params == given;
+    }
+    // That run, as send sends it.
+    bool send_run(PGconn *conn, const AheadValues &given) const
+    {
+        std::vector<const char *> values;
+        for (size_t i = 0; i < given.texts.size(); ++i)
+            values.push_back(given.nulls[i] ? nullptr : given.texts[i].c_str());
+        return PQsendQueryPrepared(conn, name_.c_str(), static_cast<int>(values.size()),
+                                   values.empty() ? nullptr : values.data(), nullptr, nullptr, 0) == 1;
+    }
     // The first run failed; `on_server`: its prepare had made it there.
     void ahead_failed(bool on_server) { prepare_went_wrong(on_server); }
     int32_t open(const EsqlSqlda *in) override;
@@ -1007,7 +1029,7 @@ public:
             return 0;
         }
         // Read ahead with other selects: taken as their opens take them.
-        const int32_t rc = ask_clock(reads_ahead_.count(kClockSelect) != 0, text);
+        const int32_t rc = ask_clock(reads_ahead_.by_text.count(kClockSelect) != 0, text);
         clock_.clear();
         if (rc == 0 && in_transaction_) {
             clock_ = *text;
@@ -1345,14 +1367,14 @@ public:
     int32_t prepare_run(const std::string &text, const EsqlSqlda *in, EsqlSqlda *out, bool open,
                         std::unique_ptr<EsqlPrepared> *prepared) override
     {
-        if (!reads_ahead_.empty() && open)
-            if (auto it = reads_ahead_.find(text); it != reads_ahead_.end()) {
+        if (!reads_ahead_.by_text.empty() && open)
+            if (auto it = reads_ahead_.by_text.find(text); it != reads_ahead_.by_text.end()) {
                 // Other values than those read with run the select afresh
                 // (its statement, given back, is the one prepared for it).
                 AheadValues bound;
                 const bool same = ahead_values(in, &bound) == 0 && bound == it->second.values;
                 std::unique_ptr<PgPrepared> ahead = std::move(it->second.statement);
-                reads_ahead_.erase(it);
+                reads_ahead_.by_text.erase(it);
                 if (same) {
                     *prepared = std::move(ahead);
                     return run_prepared(**prepared, in, out, open);
@@ -2263,7 +2285,11 @@ public:
     // The first runs of the selects in one round trip, in a transaction
     // begun: each text is prepared as prepare_run would prepare it (nothing
     // is sent for that), then all their prepares, descriptions and runs,
-    // each with its values, go in one pipeline.
+    // each with its values, go in one pipeline. A select whose caller opens
+    // a statement prepared before (EsqlReadAheadSelect::statement) goes
+    // there as that statement's run, when its run would be a bare run
+    // (PgPrepared::may_run_ahead); its open takes the rows when it binds the
+    // same values in the same transaction.
     // A text kept prepared already, one that is not a plain select, one
     // whose values do not fit its parameters, and a text given before with
     // other values are left to their own opens. When the pipeline fails
@@ -2275,20 +2301,51 @@ public:
         std::unique_ptr<PgPrepared> statement;
         AheadValues values;
     };
-    using AheadBatch = std::vector<std::pair<std::string, ReadAhead>>;
+    // The rows of a statement prepared before, run ahead.
+    struct RunAhead {
+        const PgPrepared *statement = nullptr;
+        AheadValues values;
+        uint64_t transaction = 0;
+        Result rows;
+    };
+    // One select of a batch: prepared for it (ahead.statement), or prepared
+    // before (kept).
+    struct AheadSelect {
+        std::string text;
+        ReadAhead ahead;
+        PgPrepared *kept = nullptr;
+        // The results its commands give: prepare, description and run, or the run.
+        size_t commands() const { return kept != nullptr ? 1 : 3; }
+    };
+    using AheadBatch = std::vector<AheadSelect>;
+
+    static size_t batch_commands(const AheadBatch &batch)
+    {
+        size_t n = 0;
+        for (const AheadSelect &b : batch)
+            n += b.commands();
+        return n;
+    }
 
     // The selects that may go ahead, each prepared as prepare_run would
-    // prepare it (nothing is sent for that).
+    // prepare it (nothing is sent for that), or its statement prepared before.
     AheadBatch ahead_batch(const std::vector<EsqlReadAheadSelect> &selects)
     {
         AheadBatch batch;
         for (const EsqlReadAheadSelect &select : selects) {
             const std::string &text = select.text;
-            if (std::any_of(batch.begin(), batch.end(), [&](const auto &b) { return b.first == text; }))
+            if (std::any_of(batch.begin(), batch.end(), [&](const AheadSelect &b) { return b.text == text; }))
                 continue;
             AheadValues values;
             if (ahead_values(select.in, &values) != 0)
                 continue;
+            if (select.statement != nullptr) {
+                auto *p = dynamic_cast<PgPrepared *>(esql_prepared_of(select.statement));
+                if (p && p->may_run_ahead(static_cast<int>(values.texts.size()), transaction()) &&
+                    std::none_of(batch.begin(), batch.end(), [p](const AheadSelect &b) { return b.kept == p; }))
+                    batch.push_back({text, ReadAhead{nullptr, std::move(values)}, p});
+                continue;
+            }
             std::unique_ptr<EsqlPrepared> made;
             if (prepare_text(text, &made, true, true) != 0)
                 continue;
@@ -2300,28 +2357,77 @@ public:
                 tr.params != static_cast<int>(values.texts.size()))
                 continue;
             made.release();
-            batch.emplace_back(text, ReadAhead{std::unique_ptr<PgPrepared>(p), std::move(values)});
+            batch.push_back({text, ReadAhead{std::unique_ptr<PgPrepared>(p), std::move(values)}, nullptr});
         }
         return batch;
     }
 
     bool send_batch(const AheadBatch &batch)
     {
-        for (const auto &b : batch)
-            if (!b.second.statement->send_first_run(conn_, b.second.values))
+        for (const AheadSelect &b : batch) {
+            const bool sent = b.kept != nullptr ? b.kept->send_run(conn_, b.ahead.values)
+                                                : b.ahead.statement->send_first_run(conn_, b.ahead.values);
+            if (!sent)
                 return false;
+        }
         return true;
     }
 
-    // Keeps the rows of each select of the batch, whose three results
-    // begin at `first` of `results`.
+    // The selects of a failed batch, `answered` of whose commands (from the
+    // first) succeeded: those prepared for it are dropped.
+    static void batch_failed(AheadBatch &batch, size_t answered)
+    {
+        size_t at = 0;
+        for (AheadSelect &b : batch) {
+            if (b.kept == nullptr)
+                b.ahead.statement->ahead_failed(at < answered);
+            at += b.commands();
+        }
+    }
+
+    // Keeps the rows of each select of the batch, whose results begin at
+    // `first` of `results`.
     void keep_batch(AheadBatch &batch, std::vector<Result> &results, size_t first)
     {
-        for (size_t i = 0; i < batch.size(); ++i) {
-            PgPrepared &p = *batch[i].second.statement;
-            if (p.ran_ahead(results.at(first + 3 * i + 1).get(), std::move(results.at(first + 3 * i + 2))) == 0)
-                reads_ahead_.emplace(batch[i].first, std::move(batch[i].second));
+        size_t at = first;
+        for (AheadSelect &b : batch) {
+            if (b.kept != nullptr) {
+                reads_ahead_.by_statement.push_back(
+                    {b.kept, std::move(b.ahead.values), transaction(), std::move(results.at(at))});
+            } else {
+                PgPrepared &p = *b.ahead.statement;
+                if (p.ran_ahead(results.at(at + 1).get(), std::move(results.at(at + 2))) == 0)
+                    reads_ahead_.by_text.emplace(b.text, std::move(b.ahead));
+            }
+            at += b.commands();
         }
+    }
+
+    // The rows run ahead for the statement, taken into `rows` when its open
+    // binds the values they ran with in the same transaction: true then.
+    // Whatever the open, they are no longer kept.
+    bool take_run_ahead(const PgPrepared *statement, const EsqlSqlda *in, Result *rows)
+    {
+        auto &kept = reads_ahead_.by_statement;
+        auto it = std::find_if(kept.begin(), kept.end(), [statement](const RunAhead &r) { return r.statement == statement; });
+        if (it == kept.end())
+            return false;
+        RunAhead run = std::move(*it);
+        kept.erase(it);
+        AheadValues bound;
+        if (run.transaction != transaction() || ahead_values(in, &bound) != 0 || bound != run.values)
+            return false;
+        *rows = std::move(run.rows);
+        return true;
+    }
+
+    // A statement freed: rows run ahead for it go with it.
+    void drop_run_ahead(const PgPrepared *statement)
+    {
+        auto &kept = reads_ahead_.by_statement;
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [statement](const RunAhead &r) { return r.statement == statement; }),
+                   kept.end());
     }
 
     int32_t read_ahead(const std::vector<EsqlReadAheadSelect> &selects) override
@@ -2351,6 +2457,7 @@ public:
         const std::vector<std::string> lookups = serials_to_ask(insert_tables);
         std::vector<Result> results;
         size_t answered = 0;
+        const size_t batch_size = batch_commands(batch);
         const int32_t rc = run(
             [&] {
                 if (!send_batch(batch))
@@ -2362,10 +2469,9 @@ public:
                 }
                 return true;
             },
-            static_cast<int>(3 * batch.size() + lookups.size()), true, &results, false, false, &answered);
+            static_cast<int>(batch_size + lookups.size()), true, &results, false, false, &answered);
         if (rc != 0) {
-            for (size_t i = 0; i < batch.size(); ++i)
-                batch[i].second.statement->ahead_failed(3 * i < answered);
+            batch_failed(batch, answered);
             if (rc == -908)
                 return rc;
             esql_set_status(0);
@@ -2373,7 +2479,7 @@ public:
         }
         keep_batch(batch, results, 0);
         for (size_t i = 0; i < lookups.size(); ++i)
-            serials_ahead_[lookups[i]] = serial_of(results.at(3 * batch.size() + i).get());
+            serials_ahead_[lookups[i]] = serial_of(results.at(batch_size + i).get());
         esql_set_status(0);
         return 0;
     }
@@ -2448,10 +2554,9 @@ public:
                         return false;
                 return send_batch(batch);
             },
-            static_cast<int>(in_line + 3 * batch.size()), false, &results, false, false, &answered);
+            static_cast<int>(in_line + batch_commands(batch)), false, &results, false, false, &answered);
         if (rc != 0) {
-            for (size_t i = 0; i < batch.size(); ++i)
-                batch[i].second.statement->ahead_failed(in_line + 3 * i < answered);
+            batch_failed(batch, answered > in_line ? answered - in_line : 0);
             if (rc == -908)
                 return rc;
             // Nothing answered: the write failed (its failure is the caller's
@@ -2539,9 +2644,20 @@ private:
     std::vector<std::string> deallocate_;
     uint64_t transaction_serial_ = 1; // counts transactions begun
     PgStatementCache kept_;
-    // Selects run ahead (read_ahead) by their texts, their rows not yet
-    // opened, with the values they ran with.
-    std::unordered_map<std::string, ReadAhead> reads_ahead_;
+    // Selects run ahead (read_ahead), their rows not yet opened, with the
+    // values they ran with: those prepared for it by their texts, and those
+    // prepared before by their statements.
+    struct ReadsAhead {
+        std::unordered_map<std::string, ReadAhead> by_text;
+        std::vector<RunAhead> by_statement;
+        bool empty() const { return by_text.empty() && by_statement.empty(); }
+        void clear()
+        {
+            by_text.clear();
+            by_statement.clear();
+        }
+    };
+    ReadsAhead reads_ahead_;
     uint64_t generation_ = 1; // counts the times the caches were emptied
     bool schema_changed_ = false; // the open transaction changed the schema
     std::string last_state_;      // the SQLSTATE of the last failed call
@@ -2592,7 +2708,9 @@ bool rows_differ(const PGresult *r, const std::vector<int> &columns)
 PgPrepared::~PgPrepared()
 {
     if (pending_)
-        return; // never on the server
+        return; // never on the server (nor read ahead as one prepared)
+    if (PgEngine *engine = link_->engine)
+        engine->drop_run_ahead(this);
     // Without its engine the statement went with the connection's session.
     if (PgEngine *engine = link_->engine)
         engine->give_back(text_, generation_, release());
@@ -2971,8 +3089,13 @@ int32_t PgPrepared::open(const EsqlSqlda *in)
     }
     close();
     Result r;
-    if (int32_t rc = run(in, &r))
+    if (PgEngine *engine = link_->engine; engine && engine->take_run_ahead(this, in, &r)) {
+        // As its own run in this transaction leaves it.
+        transaction_ = engine->transaction();
+        describe_again_ = false;
+    } else if (int32_t rc = run(in, &r)) {
         return rc;
+    }
     rows_ = std::move(r);
     next_ = 0;
     esql_set_status(0);

@@ -40,6 +40,10 @@ bool esql_reads_ahead();
 struct EsqlReadAheadSelect {
     std::string text;
     const EsqlSqlda *in = nullptr;
+    // The statement prepared for the text that the caller's cursor will open
+    // again (esql_open), when it will not prepare the text: its open takes
+    // the rows as an open that prepares would. Null: an open that prepares.
+    const EsqlId *statement = nullptr;
 };
 // esql_read_ahead for selects that may have parameters: an open hands out the
 // rows read only when its text and every value it binds are those given
