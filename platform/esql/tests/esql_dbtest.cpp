@@ -896,10 +896,18 @@ TEST_F(EsqlDb, ServerClockIsWhatCurrentGivesInTheSameTransaction)
         EXPECT_EQ(esql_server_clock(&text), 0) << esql_ca()->sqlerrm;
         return text;
     };
+    const bool pg = std::string(esql_engine_name()) == "pg";
+    // On SQLite the clock is the engine's 'now': the second may turn between the two reads.
+    const auto clock_is_current = [&] {
+        for (int i = 0; i < (pg ? 1 : 3); ++i)
+            if (clock() == current())
+                return true;
+        return false;
+    };
     ASSERT_EQ(exec("CREATE TABLE t8 (v DECIMAL(5,0))"), 0);
     ASSERT_EQ(esql_commit_work(), 0);
     ASSERT_EQ(esql_begin_work(), 0);
-    if (std::string(esql_engine_name()) == "pg") {
+    if (pg) {
         // The transaction's start, before and after a change, however long it runs.
         const std::string first = clock();
         EXPECT_EQ(first, current());
@@ -912,16 +920,12 @@ TEST_F(EsqlDb, ServerClockIsWhatCurrentGivesInTheSameTransaction)
         EXPECT_GT(clock(), first) << "a new transaction asks again";
         EXPECT_EQ(clock(), current());
     } else {
-        // The local clock, as the engine's 'now' reads it (the second may turn in between).
-        bool same = false;
-        for (int i = 0; i < 3 && !same; ++i)
-            same = clock() == current();
-        EXPECT_TRUE(same);
+        EXPECT_TRUE(clock_is_current());
         EXPECT_EQ(clock().size(), 19u);
     }
     // A failed statement under the clock's transaction leaves it usable.
     EXPECT_NE(exec("INSERT INTO no_such_table VALUES (1)"), 0);
-    EXPECT_EQ(clock(), current());
+    EXPECT_TRUE(clock_is_current());
     EXPECT_EQ(exec("INSERT INTO t8 VALUES (2)"), 0);
 }
 
