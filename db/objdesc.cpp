@@ -7,7 +7,6 @@
 #include "db/objdesc.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -64,6 +63,13 @@ struct KeptDefs {
 RsrcDerived<KeptDefs> &kept_defs()
 {
     static RsrcDerived<KeptDefs> kept(512);
+    return kept;
+}
+
+// The same for the keys of identifiers, by class and identifier number.
+RsrcDerived<KeptDefs> &kept_ident_defs()
+{
+    static RsrcDerived<KeptDefs> kept(256);
     return kept;
 }
 
@@ -207,19 +213,19 @@ Rc MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **bloc
                     const char *prefix)
 {
     TraceScope trace("MDscCreateDBPref", TRACE_LEVEL_LIB);
+    std::string pre = prefix ? prefix : "";
+    // Kept by the class as given: a record asked for again is found without
+    // looking the class up.
+    std::string key = with_identity ? "R1" : "R0";
+    key += pre;
+    key += '\x1f';
+    key += cls ? cls : "";
+    if (KeptDefs *kept = kept_defs().find(key))
+        return build(dsc, name_mode, value_mode, block, *kept);
     ClassStructure *st = nullptr;
     Rc rc = structure_of(cls, &st);
     if (rc != RC_OK)
         return rc;
-    std::string pre = prefix ? prefix : "";
-    // A structure stays where it is while its class stays cached.
-    char at[2 * sizeof(void *) + 8] = {'P'};
-    char *end = std::to_chars(at + 1, at + sizeof at - 2, reinterpret_cast<std::uintptr_t>(st), 16).ptr;
-    *end++ = with_identity ? '1' : '0';
-    std::string key(at, end);
-    key += pre;
-    if (KeptDefs *kept = kept_defs().find(key))
-        return build(dsc, name_mode, value_mode, block, *kept);
     std::vector<ElemDef> defs;
     if (with_identity) {
         defs.push_back({pre + "ZZ_ID", KDT_OBJECT_ID_TYPE, OBJ_ZZ_ID_LEN, 0});
@@ -264,11 +270,28 @@ Rc MDscCreateDBObj_Part(MDscEl **dsc, short name_mode, short value_mode, void **
 Rc MDscCreateIdentObj(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls, short ident_no)
 {
     TraceScope trace("MDscCreateIdentObj", TRACE_LEVEL_LIB);
+    // The key of an identifier is asked for many times a run (comparisons,
+    // object keys, effectivity reads): its definitions are kept by the class
+    // as given, the identifier's number and the prefix mode, so that a later
+    // request neither looks the identifier up nor names its keys again.
+    std::string key = prefix_mode() ? "I1" : "I0";
+    key += std::to_string(ident_no);
+    key += '\x1f';
+    key += cls ? cls : "";
+    if (KeptDefs *kept = kept_ident_defs().find(key))
+        return build(dsc, name_mode, value_mode, block, *kept);
     std::vector<std::string> keys;
     Rc rc = ident_keys(cls, ident_no, keys);
     if (rc != RC_OK)
         return rc;
-    return part_from_strings(dsc, name_mode, value_mode, block, cls, keys);
+    std::vector<const char *> ptrs;
+    for (const std::string &s : keys)
+        ptrs.push_back(s.c_str());
+    std::vector<ElemDef> defs;
+    rc = part_defs(cls, static_cast<short>(ptrs.size()), ptrs.data(), defs);
+    if (rc != RC_OK)
+        return rc;
+    return build(dsc, name_mode, value_mode, block, kept_ident_defs().keep(std::move(key), {std::move(defs), {}}));
 }
 
 Rc ETRN_MDscCreateObjID(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *name)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/mess.h"
 #include "core/result.h"
 #include "core/types.h"
 #include "core/settings.h"
@@ -122,6 +123,151 @@ TEST_F(ObjDesc, IdentifierKeysOrderAndDisplayFields)
         ASSERT_EQ(MDscCreateDsplByDflt(&d, 1, 0, nullptr, c.cls, c.selector), RC_OK) << c.cls << c.selector;
         EXPECT_EQ(names_of(d), c.want) << c.cls << c.selector;
     }
+}
+
+// An identifier's key the long way: the identifier looked up, its keys
+// named and their definitions made as for chosen attributes.
+Rc ident_key_by_names(MDscEl **dsc, short name_mode, short value_mode, const char *cls, short ident_no)
+{
+    char key[33];
+    obj_class_key(cls, key);
+    ClassIdentRec *ids = nullptr;
+    int16_t count = 0;
+    Rc rc = get_identifiers(key, &ids, &count);
+    if (rc != RC_OK)
+        return rc;
+    if (ident_no < 0 || ident_no >= count)
+        return mess_report("S-0242-COMM-INV_IDENT_NO", "Objects Control");
+    KeyInIdRec *k = nullptr;
+    int16_t kc = 0;
+    if (get_keys_in_id(ids[ident_no].IDENTIFIER_ID, &k, &kc) == RC_FAILED)
+        return RC_FAILED;
+    std::vector<std::string> names;
+    for (int16_t i = 0; i < kc; ++i)
+        names.emplace_back(k[i].ATTR_NAME);
+    std::vector<const char *> ptrs;
+    for (const std::string &n : names)
+        ptrs.push_back(n.c_str());
+    return MDscCreateDBObj_Part(dsc, name_mode, value_mode, nullptr, cls, static_cast<short>(ptrs.size()), ptrs.data());
+}
+
+// Everything a caller can see of a descriptor's shape: names, types,
+// lengths, flags and which elements hold a value area.
+std::string shape_of(const MDscEl *d)
+{
+    std::string out;
+    for (short i = 0; d && d[i].name; ++i)
+        out += std::string(d[i].name) + "/" + std::to_string(d[i].type) + "/" + std::to_string(d[i].length) + "/" +
+            std::to_string(d[i].flags) + (d[i].value ? "/v;" : "/-;");
+    return out;
+}
+
+// The key of an identifier, asked for again and again, is the one its keys'
+// names give, in every mode, and so are the refusals and their messages;
+// once the metadata is read again the new keys come.
+TEST_F(ObjDesc, IdentifierKeysKeptMatchTheirNames)
+{
+    struct Case {
+        const char *cls;
+        short ident_no;
+        short prefix, name_mode, value_mode;
+    };
+    const Case cases[] = {
+        {"OBJ_ITEM", 0, 0, 1, 1}, {"obj_item", 0, 0, 0, 1},  {"OBJ_ITEM", 0, 1, 2, 0},   {"OBJ_PART", 0, 0, 1, 0},
+        {"OBJ_PART", 0, 1, 1, 1}, {"OBJ_LINK", 0, 0, 2, 1},  {"OBJ_LINK", 0, 1, 0, 1},   {"OBJ_PAIR", 0, 0, 1, 1},
+        {"OBJ_ITEM", 1, 0, 1, 1}, {"OBJ_ITEM", -1, 0, 1, 1}, {"NO_SUCH_CLASS", 0, 0, 1, 1},
+    };
+    for (const Case &c : cases) {
+        settings_get()->complex_names_exact = c.prefix;
+        Dsc want;
+        const Rc want_rc = ident_key_by_names(&want, c.name_mode, c.value_mode, c.cls, c.ident_no);
+        const Names want_codes = codes();
+        for (int round = 0; round < 3; ++round) {
+            Dsc got;
+            EXPECT_EQ(MDscCreateIdentObj(&got, c.name_mode, c.value_mode, nullptr, c.cls, c.ident_no), want_rc)
+                << c.cls << c.ident_no << round;
+            EXPECT_EQ(codes(), want_codes) << c.cls << c.ident_no << round;
+            EXPECT_EQ(shape_of(got), shape_of(want)) << c.cls << c.ident_no << c.prefix << round;
+        }
+    }
+    settings_get()->complex_names_exact = 0;
+
+    Dsc before;
+    ASSERT_EQ(MDscCreateIdentObj(&before, 1, 1, nullptr, "OBJ_ITEM", 0), RC_OK);
+    EXPECT_EQ(names_of(before), (Names{"ITEM_NO", "REV"}));
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate("UPDATE ZZ_KEYS_IN_ID SET ATTR_NAME = 'DESCRIPTION' WHERE IDENTIFIER_ID = 901 "
+                                     "AND ATTR_NAME = 'REV'"),
+              0);
+    commit();
+    free_buffers();
+    Dsc after, by_names;
+    ASSERT_EQ(MDscCreateIdentObj(&after, 1, 1, nullptr, "OBJ_ITEM", 0), RC_OK);
+    ASSERT_EQ(ident_key_by_names(&by_names, 1, 1, "OBJ_ITEM", 0), RC_OK);
+    EXPECT_EQ(names_of(after), (Names{"ITEM_NO", "DESCRIPTION"}));
+    EXPECT_EQ(shape_of(after), shape_of(by_names));
+}
+
+// A class's record asked for again and again, by any spelling of the class,
+// is the one its attributes' names give; a class that is not there is
+// refused each time; once the metadata is read again the new layout comes.
+TEST_F(ObjDesc, RecordsKeptMatchTheirAttributes)
+{
+    const auto by_names = [](MDscEl **dsc, short name_mode, short value_mode, short with_identity, const char *cls) {
+        char key[33];
+        obj_class_key(cls, key);
+        ClassStructure *st = nullptr;
+        Rc rc = get_class_structure(key, &st);
+        if (rc != RC_OK)
+            return rc;
+        std::vector<std::string> names;
+        if (with_identity)
+            names = {"ZZ_ID", "DB_ZZ_ID"};
+        for (int16_t i = 0; i < st->count; ++i)
+            names.emplace_back(st->attrs[i].ATTR_NAME);
+        std::vector<const char *> ptrs;
+        for (const std::string &n : names)
+            ptrs.push_back(n.c_str());
+        return MDscCreateDBObj_Part(dsc, name_mode, value_mode, nullptr, cls, static_cast<short>(ptrs.size()),
+                                    ptrs.data());
+    };
+    struct Case {
+        const char *cls;
+        short with_identity, prefix, name_mode, value_mode;
+    };
+    const Case cases[] = {
+        {"OBJ_ITEM", 1, 0, 1, 1}, {"obj_item", 1, 0, 0, 1}, {"OBJ_ITEM", 0, 0, 2, 0}, {"OBJ_ITEM", 1, 1, 1, 1},
+        {"OBJ_PART", 1, 0, 1, 0}, {"OBJ_PART", 0, 1, 2, 1}, {"OBJ_LINK", 1, 0, 1, 1}, {"OBJ_PAIR", 0, 0, 0, 1},
+    };
+    for (const Case &c : cases) {
+        settings_get()->complex_names_exact = c.prefix;
+        Dsc want;
+        ASSERT_EQ(by_names(&want, c.name_mode, c.value_mode, c.with_identity, c.cls), RC_OK) << c.cls;
+        for (int round = 0; round < 3; ++round) {
+            Dsc got;
+            ASSERT_EQ(MDscCreateDBObj(&got, c.name_mode, c.value_mode, nullptr, c.with_identity, c.cls), RC_OK)
+                << c.cls << round;
+            EXPECT_EQ(shape_of(got), shape_of(want)) << c.cls << c.with_identity << c.prefix << round;
+        }
+    }
+    settings_get()->complex_names_exact = 0;
+    for (int round = 0; round < 2; ++round) {
+        Dsc none;
+        EXPECT_NE(MDscCreateDBObj(&none, 1, 0, nullptr, 0, "NO_SUCH_CLASS"), RC_OK) << round;
+    }
+
+    Dsc before;
+    ASSERT_EQ(MDscCreateDBObj(&before, 1, 1, nullptr, 0, "OBJ_TOOL"), RC_OK);
+    EXPECT_EQ(names_of(before).size(), 6u);
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate(attr_row("OBJ_TOOL", "EDGE", " ", " ", 0, 0, 1, 12, 0, " ", 0, 0, 7).c_str()), 0);
+    commit();
+    free_buffers();
+    Dsc after, want;
+    ASSERT_EQ(MDscCreateDBObj(&after, 1, 1, nullptr, 0, "OBJ_TOOL"), RC_OK);
+    ASSERT_EQ(by_names(&want, 1, 1, 0, "OBJ_TOOL"), RC_OK);
+    EXPECT_EQ(names_of(after).back(), "EDGE");
+    EXPECT_EQ(shape_of(after), shape_of(want));
 }
 
 TEST_F(ObjDesc, ReferencesAndIdentityPairs)
