@@ -2,6 +2,7 @@
 // attributes, its main identifier, descriptors of its column types, and row
 // counts by equal values.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <memory>
@@ -344,6 +345,45 @@ const char *element_text_in_place(const MDscEl *descr, short i, std::vector<std:
     return spill.back().c_str();
 }
 
+// The link row's ZZ_OWNER, as a text.
+constexpr const char *kOwnerText = "1";
+
+// The owner text converted into an element of the link class's owner type
+// and length: what the setter wrote there last, to be written again as it
+// stands while the type and the length are those.
+struct OwnerValue {
+    int8_t type = 0;
+    int16_t length = 0;
+    std::vector<unsigned char> bytes;
+};
+
+// Sets the owner element i of a borrowed descriptor d (its buffer, when it
+// has one, zeroed) as MDscSetValueTypeN(d, i, KDT_STR_TYPE, 0, kOwnerText)
+// sets it. The conversion of the one fixed text reads nothing but the
+// element's type and length, so the bytes it left in a zeroed buffer of the
+// same capacity are its result for every later row.
+Rc set_owner_value(MDscEl *d, short i)
+{
+    static OwnerValue last;
+    MDscEl &el = d[i];
+    const bool own_buffer =
+        el.value != nullptr && (el.flags & MDSC_VALUE_OWNED) != 0 && (d[0].flags & MDSC_VALUES_BLOCK) == 0;
+    const std::size_t room = static_cast<std::size_t>(std::max(mdsc_value_capacity(el), 1));
+    if (own_buffer && !last.bytes.empty() && last.type == el.type && last.length == el.length &&
+        last.bytes.size() == room) {
+        std::memcpy(el.value, last.bytes.data(), room);
+        return RC_OK;
+    }
+    if (MDscSetValueTypeN(d, i, KDT_STR_TYPE, 0, kOwnerText) != RC_OK)
+        return RC_FAILED;
+    last = OwnerValue{};
+    if (el.value != nullptr && (el.flags & MDSC_VALUE_OWNED) != 0 && (d[0].flags & MDSC_VALUES_BLOCK) == 0) {
+        const auto *from = static_cast<const unsigned char *>(el.value);
+        last = {el.type, el.length, std::vector<unsigned char>(from, from + room)};
+    }
+    return RC_OK;
+}
+
 } // namespace
 
 Rc link_row_kept(const std::string &link, const std::shared_ptr<const ClassPlan> &link_plan, const MDscEl *written,
@@ -370,12 +410,16 @@ Rc link_row_kept(const std::string &link, const std::shared_ptr<const ClassPlan>
     for (std::size_t p = 0; p < k->picks.size(); ++p)
         set_shape(p, *k->picks[p].second, element_text_in_place(written, k->picks[p].first, spill, n));
     set_shape(n - 2, *k->project, project_text.c_str());
-    set_shape(n - 1, *k->owner, "1");
+    set_shape(n - 1, *k->owner, kOwnerText);
     if (out->borrow(shape) != RC_OK)
         return RC_FAILED;
     MDscEl *d = out->get();
     for (std::size_t i = 0; i < n; ++i) {
-        if (texts[i][0] != '\0' && MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, texts[i]) != RC_OK) {
+        const short at = static_cast<short>(i);
+        if (texts[i][0] == '\0')
+            continue;
+        const Rc set = i == n - 1 ? set_owner_value(d, at) : MDscSetValueTypeN(d, at, KDT_STR_TYPE, 0, texts[i]);
+        if (set != RC_OK) {
             out->discard();
             mess_report("E-0404-COMM-INV_ATTR_VALUE", kAreaPirla, 2, shape[i].name, "");
             return RC_FAILED;

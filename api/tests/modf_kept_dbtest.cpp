@@ -32,6 +32,10 @@ protected:
         commit_all();
         reset_caches();
     }
+    // The link row of the copy made both ways: the same result, messages
+    // and row. The result of the way through the texts.
+    Rc expect_same_link_row(const MDscEl *copy, const std::shared_ptr<const api::ClassPlan> &plan,
+                            const std::string &project, const std::string &where);
 };
 
 TEST_F(ApiKept, InsertsAndKeysReadTheClassAgainAfterAMetadataChange)
@@ -238,13 +242,14 @@ MDscEl *working_copy(const std::vector<CopyEl> &els)
     return d;
 }
 
-std::shared_ptr<const api::ClassPlan> link_plan(short text_type, short text_length)
+std::shared_ptr<const api::ClassPlan> link_plan(short text_type, short text_length, short owner_type = KDT_SHORT_TYPE,
+                                                short owner_length = 2)
 {
     auto plan = std::make_shared<api::ClassPlan>();
     plan->attrs = {{"K_TEXT", text_type, text_length, "", ""},  {"K_SHORT", KDT_SHORT_TYPE, 2, "", ""},
                    {"K_LONG", KDT_LONG_TYPE, 4, "", ""},        {"K_DBL", KDT_DOUBLE_TYPE, 8, "", ""},
                    {"K_DATE", KDT_DATE_TYPE, 4, "", ""},        {"PROJECT_ID", KDT_STR_TYPE, 10, "", ""},
-                   {"ZZ_OWNER", KDT_SHORT_TYPE, 2, "", ""}};
+                   {"ZZ_OWNER", owner_type, owner_length, "", ""}};
     return plan;
 }
 
@@ -266,6 +271,22 @@ void expect_same_descr(const MDscEl *plain, const MDscEl *kept, const std::strin
             EXPECT_EQ(std::memcmp(a.value, b.value, static_cast<std::size_t>(a.length)), 0) << at;
         }
     }
+}
+
+Rc ApiKept::expect_same_link_row(const MDscEl *copy, const std::shared_ptr<const api::ClassPlan> &plan,
+                                 const std::string &project, const std::string &where)
+{
+    api_codes();
+    api::KeptDescr plain, kept;
+    const Rc plain_rc =
+        api::typed_descr_kept("LINKED_PROJECT", *plan, api::link_row_texts(copy, *plan, project), &plain);
+    const std::vector<std::string> plain_codes = api_codes();
+    const Rc kept_rc = api::link_row_kept("LINKED_PROJECT", plan, copy, project, &kept);
+    EXPECT_EQ(kept_rc, plain_rc) << where;
+    EXPECT_EQ(api_codes(), plain_codes) << where;
+    if (plain_rc == RC_OK && kept_rc == RC_OK)
+        expect_same_descr(plain.get(), kept.get(), where);
+    return plain_rc;
 }
 
 TEST_F(ApiKept, TheLinkRowFromTheWorkingCopyIsTheOneItsTextsGive)
@@ -312,22 +333,37 @@ TEST_F(ApiKept, TheLinkRowFromTheWorkingCopyIsTheOneItsTextsGive)
                             "plan " + std::to_string(p) + " copy " + std::to_string(c) + " project '" + project + "'";
                         MDscEl *copy = working_copy(copies[c]);
                         ASSERT_TRUE(copies[c].empty() || copy != nullptr) << where;
-                        api_codes();
-                        api::KeptDescr plain, kept;
-                        const Rc plain_rc = api::typed_descr_kept(
-                            "LINKED_PROJECT", *plans[p], api::link_row_texts(copy, *plans[p], project), &plain);
-                        const std::vector<std::string> plain_codes = api_codes();
-                        const Rc kept_rc = api::link_row_kept("LINKED_PROJECT", plans[p], copy, project, &kept);
-                        EXPECT_EQ(kept_rc, plain_rc) << where;
-                        EXPECT_EQ(api_codes(), plain_codes) << where;
-                        if (plain_rc == RC_OK && kept_rc == RC_OK)
-                            expect_same_descr(plain.get(), kept.get(), where);
+                        const Rc plain_rc = expect_same_link_row(copy, plans[p], project, where);
                         refused += plain_rc != RC_OK;
                         MDscFree(copy, 1);
                     }
     }
     // The values that do not convert are refused on both paths.
     EXPECT_GT(refused, 0);
+}
+
+// The owner's value set into rows that take turns between owner types
+// whose values take as many bytes (a short and a one-character text, a
+// whole number and a three-character text, a date): each row has its own
+// type's value, not the one the row before it was given.
+TEST_F(ApiKept, TheLinkRowsOwnerIsConvertedForEachOwnerType)
+{
+    const std::vector<CopyEl> values = {{"K_TEXT", KDT_STR_TYPE, "ABC", 0, 0}, {"K_LONG", KDT_STR_TYPE, "12", 0, 0}};
+    const std::vector<std::vector<std::shared_ptr<const api::ClassPlan>>> turns = {
+        {link_plan(KDT_STR_TYPE, 8, KDT_SHORT_TYPE, 2), link_plan(KDT_STR_TYPE, 8, KDT_STR_TYPE, 1)},
+        {link_plan(KDT_STR_TYPE, 8, KDT_LONG_TYPE, 4), link_plan(KDT_STR_TYPE, 8, KDT_STR_TYPE, 3)},
+        {link_plan(KDT_STR_TYPE, 8, KDT_LONG_TYPE, 4), link_plan(KDT_STR_TYPE, 8, KDT_DATE_TYPE, 4)},
+    };
+    for (std::size_t t = 0; t < turns.size(); ++t)
+        for (int round = 0; round < 4; ++round)
+            for (std::size_t p = 0; p < turns[t].size(); ++p) {
+                const std::string where =
+                    "turn " + std::to_string(t) + " round " + std::to_string(round) + " plan " + std::to_string(p);
+                MDscEl *copy = working_copy(values);
+                ASSERT_NE(copy, nullptr) << where;
+                (void)expect_same_link_row(copy, turns[t][p], "P1", where);
+                MDscFree(copy, 1);
+            }
 }
 
 } // namespace
