@@ -77,12 +77,18 @@ protected:
             *previous = base;
         return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc_number(rc));
     }
-    // Draws one key (lock on) and leaves the transaction open; "rcN" on failure.
-    std::string draw_open()
+    // Draws one key of the class (lock on) and leaves the transaction open; "rcN" on failure.
+    static std::string draw_open(const char *cls = "KG_ITEM")
     {
         char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
-        Rc rc = SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1);
+        Rc rc = SystemGenName(cls, "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1);
         return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc_number(rc));
+    }
+    // A second class's table beside KG_ITEM, laid out the same.
+    void create_doc_table()
+    {
+        exec("CREATE TABLE KG_DOC (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ITEM_KEY CHAR(8) "
+             "NOT NULL, REV_KEY CHAR(2) NOT NULL)");
     }
     // CURRENT_KEY as a select through the SQL layer reads it in the pending transaction.
     std::string read_current_key(const char *mask_id)
@@ -251,8 +257,7 @@ TEST_F(KeygenTest, ARunOfInsertsPassesOverEveryStoredKey)
 
 TEST_F(KeygenTest, ARunOfInsertsKeepsEachClassItsOwnFreeKeys)
 {
-    exec("CREATE TABLE KG_DOC (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ITEM_KEY CHAR(8) NOT "
-         "NULL, REV_KEY CHAR(2) NOT NULL)");
+    create_doc_table();
     add_mask("DEF", 1, "A??", "0..9");
     add_mask("DOC", 1, "A??", "0..9", "A04", " ", 1, "ITEM_KEY", " ", "KG_DOC");
     for (const char *k : {"A00", "A01", "A03"})
@@ -260,11 +265,6 @@ TEST_F(KeygenTest, ARunOfInsertsKeepsEachClassItsOwnFreeKeys)
     for (const char *k : {"A05", "A06"})
         exec("INSERT INTO KG_DOC VALUES (" + std::to_string(900 + k[2]) + ", 1, '" + k + "', ' ')");
     commit_all();
-    auto draw_of = [](const char *cls) {
-        char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
-        const Rc rc = SystemGenName(cls, "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1);
-        return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc_number(rc));
-    };
     // The two classes in turn, one run: the item's keys above A03 are free,
     // the document's A05 and A06 are stored all the same.
     StoreInsertRun run;
@@ -272,7 +272,7 @@ TEST_F(KeygenTest, ARunOfInsertsKeepsEachClassItsOwnFreeKeys)
         {"KG_ITEM", "A02"}, {"KG_ITEM", "A04"}, {"KG_DOC", "A07"},  {"KG_ITEM", "A05"},
         {"KG_DOC", "A08"},  {"KG_ITEM", "A06"}, {"KG_ITEM", "A07"}, {"KG_DOC", "A09"}};
     for (const auto &[cls, expected] : draws)
-        EXPECT_EQ(draw_of(cls), expected) << cls;
+        EXPECT_EQ(draw_open(cls), expected) << cls;
     EXPECT_TRUE(codes().empty());
 }
 
@@ -283,8 +283,7 @@ TEST_F(KeygenTest, ARunOfInsertsKeepsEachClassItsOwnFreeKeys)
 // check finds its mask by its texts.
 TEST_F(KeygenTest, KeysOfASeriesOfRunsAreThoseDrawnWithoutWhatTheyKeep)
 {
-    exec("CREATE TABLE KG_DOC (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ITEM_KEY CHAR(8) NOT "
-         "NULL, REV_KEY CHAR(2) NOT NULL)");
+    create_doc_table();
     add_mask("DEF", 1, "A??", "0..9");
     add_mask("DOC", 1, "B??", "0..9", " ", " ", 1, "ITEM_KEY", " ", "KG_DOC");
     for (const char *k : {"A01", "A03", "A07"})
@@ -320,11 +319,6 @@ TEST_F(KeygenTest, KeysOfASeriesOfRunsAreThoseDrawnWithoutWhatTheyKeep)
         for (const char *rule : rules)
             ASSERT_EQ(check_mask_len(8, "KG_OTHER", "ITEM_KEY", "Z?", rule, "", "", "", nullptr), RC_OK);
     };
-    const auto draw_of = [](const char *cls) {
-        char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
-        const Rc rc = SystemGenName(cls, "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1);
-        return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc_number(rc));
-    };
     for (const bool kept : {true, false}) {
         SCOPED_TRACE(kept ? "kept" : "without");
         for (const Step &step : steps) {
@@ -345,14 +339,14 @@ TEST_F(KeygenTest, KeysOfASeriesOfRunsAreThoseDrawnWithoutWhatTheyKeep)
                 store::key_gap_stored("KG_ITEM", row);
                 MDscFree(row, 1);
                 add_item(step.text);
-                key = draw_of("KG_ITEM");
+                key = draw_open("KG_ITEM");
                 break;
             }
             case 'd':
-                key = draw_of("KG_ITEM");
+                key = draw_open("KG_ITEM");
                 break;
             case 'D':
-                key = draw_of("KG_DOC");
+                key = draw_open("KG_DOC");
                 break;
             case 'o':
                 ASSERT_EQ(FSQL_exec_immediately(step.text, nullptr), RC_OK);
