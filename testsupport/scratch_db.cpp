@@ -69,6 +69,14 @@ void ScratchDbTest::SetUp()
     ASSERT_EQ(esql_connect(db_->name().c_str()), 0) << esql_ca()->sqlerrm;
 }
 
+void ScratchDbWorkTest::SetUp()
+{
+    ScratchDbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_EQ(esql_begin_work(), 0) << esql_ca()->sqlerrm;
+}
+
 void ScratchDbTest::TearDown()
 {
     if (esql_connected())

@@ -53,6 +53,12 @@ private:
     std::unique_ptr<ScratchDatabase> db_;
 };
 
+// ScratchDbTest with a transaction begun on the connection (esql_begin_work).
+class ScratchDbWorkTest : public ScratchDbTest {
+protected:
+    void SetUp() override;
+};
+
 // Makes a new temporary folder under TMPDIR (or /tmp); empty on failure.
 std::string make_temp_folder(const std::string &prefix);
 // Removes a folder and everything below it.

@@ -24,15 +24,8 @@
 
 namespace {
 
-class EsqlDb : public ScratchDbTest {
+class EsqlDb : public ScratchDbWorkTest {
 protected:
-    void SetUp() override
-    {
-        ScratchDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_EQ(esql_begin_work(), 0);
-    }
     int32_t exec(const std::string &text) { return esql_execute_immediate(text.c_str()); }
     int32_t exec(const std::string &text, TestArea &in) { return esql_execute_text(text.c_str(), in.area(), nullptr); }
     // Runs a select through a cursor and gives the first column of each row as text.

@@ -14,16 +14,7 @@
 
 namespace {
 
-class EsqlFetch : public ScratchDbTest {
-protected:
-    void SetUp() override
-    {
-        ScratchDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_EQ(esql_begin_work(), 0);
-    }
-};
+using EsqlFetch = ScratchDbWorkTest;
 
 // One column: the select's expression, the output column it is fetched
 // into, and the value the general writer is given for it.

@@ -15,14 +15,13 @@
 
 namespace {
 
-class EsqlRerun : public ScratchDbTest {
+class EsqlRerun : public ScratchDbWorkTest {
 protected:
     void SetUp() override
     {
-        ScratchDbTest::SetUp();
+        ScratchDbWorkTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(esql_begin_work(), 0);
         for (const char *table : {"kept", "once"})
             ASSERT_EQ(esql_execute_immediate(
                           ("CREATE TABLE " + std::string(table) + " (run INT, t CHAR(10), n CHAR(24))").c_str()),
