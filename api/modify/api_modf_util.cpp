@@ -366,10 +366,12 @@ Rc set_owner_value(MDscEl *d, short i)
 {
     static OwnerValue last;
     MDscEl &el = d[i];
-    const bool own_buffer =
-        el.value != nullptr && (el.flags & MDSC_VALUE_OWNED) != 0 && (d[0].flags & MDSC_VALUES_BLOCK) == 0;
+    // The element's own buffer, not a part of a values block.
+    const auto own_buffer = [&] {
+        return el.value != nullptr && (el.flags & MDSC_VALUE_OWNED) != 0 && (d[0].flags & MDSC_VALUES_BLOCK) == 0;
+    };
     const std::size_t room = static_cast<std::size_t>(std::max(mdsc_value_capacity(el), 1));
-    if (own_buffer && !last.bytes.empty() && last.type == el.type && last.length == el.length &&
+    if (own_buffer() && !last.bytes.empty() && last.type == el.type && last.length == el.length &&
         last.bytes.size() == room) {
         std::memcpy(el.value, last.bytes.data(), room);
         return RC_OK;
@@ -377,7 +379,7 @@ Rc set_owner_value(MDscEl *d, short i)
     if (MDscSetValueTypeN(d, i, KDT_STR_TYPE, 0, kOwnerText) != RC_OK)
         return RC_FAILED;
     last = OwnerValue{};
-    if (el.value != nullptr && (el.flags & MDSC_VALUE_OWNED) != 0 && (d[0].flags & MDSC_VALUES_BLOCK) == 0) {
+    if (own_buffer()) {
         const auto *from = static_cast<const unsigned char *>(el.value);
         last = {el.type, el.length, std::vector<unsigned char>(from, from + room)};
     }

@@ -316,13 +316,8 @@ public:
     // values, as send_with_prepare sends them.
     bool send_first_run(PGconn *conn, const AheadValues &given) const
     {
-        std::vector<const char *> values;
-        for (size_t i = 0; i < given.texts.size(); ++i)
-            values.push_back(given.nulls[i] ? nullptr : given.texts[i].c_str());
         return PQsendPrepare(conn, name_.c_str(), tr_.text.c_str(), 0, nullptr) == 1 &&
-            PQsendDescribePrepared(conn, name_.c_str()) == 1 &&
-            PQsendQueryPrepared(conn, name_.c_str(), static_cast<int>(values.size()),
-                                values.empty() ? nullptr : values.data(), nullptr, nullptr, 0) == 1;
+            PQsendDescribePrepared(conn, name_.c_str()) == 1 && send_run(conn, given);
     }
     // What that first run gave: its description and its rows, kept for the
     // statement's next open. Not 0 when the description fails (the
@@ -341,7 +336,8 @@ public:
             transaction_ == transaction && tr_.verb == EsqlTranslation::Select && !tr_.locks &&
             tr_.unique_columns.empty() && tr_.params == given;
     }
-    // That run, as send sends it.
+    // Its run with the values (after its prepare, for send_first_run), as
+    // send sends it.
     bool send_run(PGconn *conn, const AheadValues &given) const
     {
         std::vector<const char *> values;
