@@ -8,12 +8,14 @@
 #include "core/mess.h"
 #include "core/strutil.h"
 #include "core/trace.h"
+#include "db/fsql_describe.h"
 #include "db/objdesc.h"
 #include "db/objins.h"
 #include "db/store_util.h"
 #include "meta/methods/meth_auth.h"
 #include "mbc/mbc_actions.h"
 #include "mbc/mbc_collect.h"
+#include "mbc/mbc_linkahead.h"
 #include "mbc/mbc_linkattr.h"
 #include "mbc/mbc_marks.h"
 #include "mbc/mbc_meta.h"
@@ -58,11 +60,9 @@ constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vaul
     return RC_OK;
 }
 
-// The links of the class with the key (FIND_NO left out when the link's
-// identifier has it).
-[[nodiscard]] Rc links_with(const char *link_class, const MDscEl *key, mbc::Rows &out)
+// The key's copy without FIND_NO.
+[[nodiscard]] Rc link_read_key(const MDscEl *key, MDscOwner &k)
 {
-    MDscOwner k;
     if (mbc::union_of_into(key, nullptr, k) != RC_OK)
         return RC_FAILED;
     if (mbc::has(k.d, "FIND_NO")) {
@@ -70,6 +70,16 @@ constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vaul
         if (MDscDeleteEl(k.d, drop, 1) != RC_OK)
             return RC_FAILED;
     }
+    return RC_OK;
+}
+
+// The links of the class with the key (FIND_NO left out when the link's
+// identifier has it).
+[[nodiscard]] Rc links_with(const char *link_class, const MDscEl *key, mbc::Rows &out)
+{
+    MDscOwner k;
+    if (link_read_key(key, k) != RC_OK)
+        return RC_FAILED;
     const Rc rc = mbc::select_rows(link_class, k.d, out, 2);
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
@@ -110,20 +120,30 @@ bool ident_has_find_no(const char *link_class)
     return link_class_facts(link_class, scratch, facts) == RC_OK && facts->ident_has_find_no;
 }
 
-// The links the rule acts on under the parent: all its links to the object,
-// or those at the parent's position keys.
-[[nodiscard]] Rc choose_links(const char *link_class, const MDscEl *old_parent, const MDscEl *key,
-                              bool designators_allowed, mbc::Rows &links, std::string &position_class,
-                              std::shared_ptr<const mbc::Rows> &position_keys)
+// Where the rule's links under the parent stand: the parent's position keys
+// when the link's identifier has FIND_NO (find_no; none else).
+void link_positions(const char *link_class, const MDscEl *old_parent, bool &find_no, std::string &position_class,
+                    std::shared_ptr<const mbc::Rows> &position_keys)
 {
     position_class.clear();
     position_keys.reset();
-    if (ident_has_find_no(link_class)) {
-        const Rc prc = MBC_GetParentPositionKeys(old_parent, position_class, position_keys);
-        if (prc != RC_OK)
-            position_class.clear();
-        if (position_class == "REF_DES_DEF" && designators_allowed && str_rtrimmed(link_class) == "ITEM_PS_DEF")
-            return RC_OK; // the designators decide
+    find_no = ident_has_find_no(link_class);
+    if (find_no && MBC_GetParentPositionKeys(old_parent, position_class, position_keys) != RC_OK)
+        position_class.clear();
+}
+
+// Whether the parent's designators decide which links are acted on.
+bool designators_decide(const char *link_class, const std::string &position_class, bool designators_allowed)
+{
+    return position_class == "REF_DES_DEF" && designators_allowed && str_rtrimmed(link_class) == "ITEM_PS_DEF";
+}
+
+// The links of the class with the key at the positions link_positions found
+// (all of them, or those at the parent's position keys).
+[[nodiscard]] Rc links_at(const char *link_class, bool find_no, const MDscEl *key, const std::string &position_class,
+                          const std::shared_ptr<const mbc::Rows> &position_keys, mbc::Rows &links)
+{
+    if (find_no) {
         Rc rc = links_with(link_class, key, links);
         if (rc != RC_OK)
             return rc;
@@ -136,6 +156,28 @@ bool ident_has_find_no(const char *link_class)
     if (rc == RC_OK)
         links.push_back(std::move(found.back()));
     return rc == RC_NOT_FOUND ? RC_OK : rc;
+}
+
+// The select links_at opens for the key, for reading it ahead.
+bool links_at_ahead(const char *link_class, bool find_no, const MDscEl *key, FsqlReadAheadSelect &out)
+{
+    if (!find_no)
+        return MBC_LinkSelectAhead(link_class, key, out);
+    MDscOwner k;
+    return link_read_key(key, k) == RC_OK && MBC_LinkSelectAhead(link_class, k.d, out);
+}
+
+// The links the rule acts on under the parent: all its links to the object,
+// or those at the parent's position keys.
+[[nodiscard]] Rc choose_links(const char *link_class, const MDscEl *old_parent, const MDscEl *key,
+                              bool designators_allowed, mbc::Rows &links, std::string &position_class,
+                              std::shared_ptr<const mbc::Rows> &position_keys)
+{
+    bool find_no = false;
+    link_positions(link_class, old_parent, find_no, position_class, position_keys);
+    if (designators_decide(link_class, position_class, designators_allowed))
+        return RC_OK;
+    return links_at(link_class, find_no, key, position_class, position_keys, links);
 }
 
 // The designators of the parent and child at the parent's designation keys.
@@ -366,6 +408,7 @@ struct RuleRun {
     const MDscEl *parent;
     const char *link_class;
     const co::MemberRef *object_end;
+    const co::MemberRef *parent_end;
     const MDscEl *parent_ref; // the parent's new revision as the link refers to it
     short action;
     short op;
@@ -447,7 +490,20 @@ struct RuleRun {
     mbc::Rows links;
     std::shared_ptr<const mbc::Rows> keys;
     std::string position_class;
-    Rc rc = choose_links(run.link_class, run.parent, old_key.d, true, links, position_class, keys);
+    bool find_no = false;
+    link_positions(run.link_class, run.parent, find_no, position_class, keys);
+    Rc rc = RC_OK;
+    if (!designators_decide(run.link_class, position_class, true)) {
+        // The links' read and the first update's loop test, with nothing
+        // written between them, read ahead together.
+        if (MBC_ReadsStepAhead() && FSQL_ReadsAhead()) {
+            std::vector<FsqlReadAheadSelect> ahead(2);
+            if (links_at_ahead(run.link_class, find_no, old_key.d, ahead[0]) &&
+                MBC_LoopSelectAhead(run.link_class, *run.parent_end, *run.object_end, object_ref, ahead[1]))
+                FSQL_ReadAheadSelects(ahead);
+        }
+        rc = links_at(run.link_class, find_no, old_key.d, position_class, keys, links);
+    }
     if (rc != RC_OK)
         return rc;
     if (position_class == "REF_DES_DEF" && str_rtrimmed(run.link_class) == "ITEM_PS_DEF") {
@@ -521,7 +577,7 @@ Rc MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *parent,
     if (co::ref_values(link_class, *parent_end, new_parent.get(), parent_ref) != RC_OK)
         return RC_FAILED;
 
-    const RuleRun run{rule,   parent, link_class,    object_end, parent_ref.d,
+    const RuleRun run{rule,   parent, link_class,    object_end, parent_end,  parent_ref.d,
                       action, op,     rule_quantity, end_mode,   has_quantity};
     for (const RuleStep &s : walk) {
         rc = run_step(run, s);

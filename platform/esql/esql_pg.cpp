@@ -323,6 +323,14 @@ public:
     // statement's next open. Not 0 when the description fails (the
     // statement is then dropped).
     int32_t ran_ahead(const PGresult *description, Result rows);
+    // The rows of a run ahead of a statement taken from the kept ones
+    // (may_run_ahead), kept for its next open.
+    void ran_ahead_again(Result rows)
+    {
+        rows_ = std::move(rows);
+        next_ = 0;
+        rows_ahead_ = true;
+    }
     // Whether a statement prepared already may run ahead with others, with
     // `given` values, its rows kept for its next open (PgEngine::read_ahead):
     // a plain select on the server, whose run in the open transaction
@@ -2285,10 +2293,13 @@ public:
     // a statement prepared before (EsqlReadAheadSelect::statement) goes
     // there as that statement's run, when its run would be a bare run
     // (PgPrepared::may_run_ahead); its open takes the rows when it binds the
-    // same values in the same transaction.
-    // A text kept prepared already, one that is not a plain select, one
-    // whose values do not fit its parameters, and a text given before with
-    // other values are left to their own opens. When the pipeline fails
+    // same values in the same transaction. A text whose statement is kept
+    // prepared already goes likewise as that statement's run, when its run
+    // would be a bare run: the open's prepare of the text takes it with the
+    // rows when it binds the same values (prepare_run).
+    // A kept text whose run would not be a bare one, one that is not a plain
+    // select, one whose values do not fit its parameters, and a text given
+    // before with other values are left to their own opens. When the pipeline fails
     // nothing is kept, as if none had been read ahead (a read that failed
     // so in an unchanged transaction rolls it back, as its own run would).
     bool reads_ahead() const override { return true; }
@@ -2304,14 +2315,16 @@ public:
         uint64_t transaction = 0;
         Result rows;
     };
-    // One select of a batch: prepared for it (ahead.statement), or prepared
+    // One select of a batch: prepared for it (ahead.statement), taken from
+    // the kept statements for it (ahead.statement, reused), or prepared
     // before (kept).
     struct AheadSelect {
         std::string text;
         ReadAhead ahead;
         PgPrepared *kept = nullptr;
+        bool reused = false;
         // The results its commands give: prepare, description and run, or the run.
-        size_t commands() const { return kept != nullptr ? 1 : 3; }
+        size_t commands() const { return kept != nullptr || reused ? 1 : 3; }
     };
     using AheadBatch = std::vector<AheadSelect>;
 
@@ -2346,8 +2359,19 @@ public:
             if (prepare_text(text, &made, true, true) != 0)
                 continue;
             auto *p = dynamic_cast<PgPrepared *>(made.get());
-            if (!p || !p->pending())
-                continue; // a kept one gives its statement back
+            if (!p)
+                continue;
+            if (!p->pending()) {
+                // A kept one that may run ahead goes as its run, which the
+                // open's prepare of the text takes (prepare_run); any other
+                // gives its statement back.
+                if (p->may_run_ahead(static_cast<int>(values.texts.size()), transaction())) {
+                    made.release();
+                    batch.push_back(
+                        {text, ReadAhead{std::unique_ptr<PgPrepared>(p), std::move(values)}, nullptr, true});
+                }
+                continue;
+            }
             const EsqlTranslation &tr = p->translation();
             if (tr.verb != EsqlTranslation::Select || tr.locks || !tr.unique_columns.empty() ||
                 tr.params != static_cast<int>(values.texts.size()))
@@ -2362,6 +2386,7 @@ public:
     {
         for (const AheadSelect &b : batch) {
             const bool sent = b.kept != nullptr ? b.kept->send_run(conn_, b.ahead.values)
+                : b.reused                      ? b.ahead.statement->send_run(conn_, b.ahead.values)
                                                 : b.ahead.statement->send_first_run(conn_, b.ahead.values);
             if (!sent)
                 return false;
@@ -2375,7 +2400,7 @@ public:
     {
         size_t at = 0;
         for (AheadSelect &b : batch) {
-            if (b.kept == nullptr)
+            if (b.kept == nullptr && !b.reused)
                 b.ahead.statement->ahead_failed(at < answered);
             at += b.commands();
         }
@@ -2390,6 +2415,9 @@ public:
             if (b.kept != nullptr) {
                 reads_ahead_.by_statement.push_back(
                     {b.kept, std::move(b.ahead.values), transaction(), std::move(results.at(at))});
+            } else if (b.reused) {
+                b.ahead.statement->ran_ahead_again(std::move(results.at(at)));
+                reads_ahead_.by_text.emplace(b.text, std::move(b.ahead));
             } else {
                 PgPrepared &p = *b.ahead.statement;
                 if (p.ran_ahead(results.at(at + 1).get(), std::move(results.at(at + 2))) == 0)

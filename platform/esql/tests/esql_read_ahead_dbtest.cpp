@@ -142,6 +142,50 @@ TEST_F(EsqlReadAhead, AnOpenWithTheValuesReadGetsTheirRowsAndOtherValuesRunTheir
     ASSERT_EQ(esql_rollback_work(), 0);
 }
 
+// A select kept prepared from an open earlier in the transaction, read
+// ahead again by its text: its next open gives the rows of its own run
+// each time; on PostgreSQL the server ran it once when the open binds the
+// values read with and nothing was written since, twice otherwise.
+TEST_F(EsqlReadAhead, AKeptSelectReadAheadAgainGivesTheRowsOfItsOwnRun)
+{
+    const char *const by_k = "SELECT k, v FROM ra1 WHERE k >= ? ORDER BY k";
+    const std::string runs_of = "statement = 'SELECT k, v FROM ra1 WHERE k >= $1 ORDER BY k'";
+    TestArea one, two;
+    one.integer(1);
+    two.integer(2);
+    struct Case {
+        const char *name;
+        const EsqlSqlda *ahead; // the values read ahead with
+        const EsqlSqlda *open;  // the values of the open
+        bool write;             // an update between the two
+        std::vector<std::string> expected;
+        int32_t runs; // PostgreSQL: the server's runs of the select from the read ahead on
+    } const cases[] = {
+        {"the same values", two.area(), two.area(), false, {"2|two"}, 1},
+        {"other values", one.area(), two.area(), false, {"2|two"}, 2},
+        {"an update between", two.area(), two.area(), true, {"2|dos"}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(esql_begin_work(), 0);
+        // Prepared (or kept from the case before) and run in this transaction.
+        EXPECT_EQ(rows(by_k, 2, nullptr, one.area()), (std::vector<std::string>{"1|one", "2|two"}));
+        const int32_t before = db().is_pg() ? preparedtest::prepared_runs(runs_of) : 0;
+        ASSERT_EQ(esql_read_ahead_selects({{by_k, c.ahead}, {kSumOfB, nullptr}}), 0) << esql_ca()->sqlerrm;
+        if (c.write) {
+            ASSERT_EQ(esql_execute_immediate("UPDATE ra1 SET v = 'dos' WHERE k = 2"), 0);
+        }
+        EXPECT_EQ(rows(by_k, 2, nullptr, c.open), c.expected);
+        EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{"12"}));
+        if (db().is_pg()) {
+            EXPECT_EQ(preparedtest::prepared_runs(runs_of) - before, c.runs);
+        }
+        // Opened again, it runs with the values given then.
+        EXPECT_EQ(rows(by_k, 2, nullptr, one.area()), (std::vector<std::string>{"1|one", c.write ? "2|dos" : "2|two"}));
+        ASSERT_EQ(esql_rollback_work(), 0);
+    }
+}
+
 TEST_F(EsqlReadAhead, AChangeOrATransactionEndBeforeTheOpenIsSeenByIt)
 {
     struct Case {
