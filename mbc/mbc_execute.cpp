@@ -238,6 +238,8 @@ Rc MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::R
         return new_row ? RC_OK : RC_FAILED;
     }
     Rc rc = MBC_UpdateItemMBCId(parent);
+    if (rc == RC_OK && MBC_ReadsStepAhead() && FSQL_ReadsAhead())
+        MBC_ReadCheckOutAhead(cls, parent);
     MDscOwner old_record, old_update, fresh;
     // The check-out's insert of the new revision leaves the record it wrote.
     InsertedRecordKeep inserted;

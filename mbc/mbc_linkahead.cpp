@@ -13,10 +13,15 @@
 #include "db/clsel.h"
 #include "db/objdesc.h"
 #include "platform/esql/esql.h"
+#include "vault/checkout.h"
+#include "vault/cocommon.h"
 
 namespace {
 
 bool g_reads_step_ahead = true;
+
+// The status of a revision under change (the check-out's look for another).
+const short kUnderChange = REV_UNDER_CHANGE;
 
 // The values of a select read ahead and the list that names them.
 struct HeldValues {
@@ -83,6 +88,58 @@ bool MBC_LoopSelectAhead(const char *link_class, const co::MemberRef &parent_end
     out.values = held->list.data();
     out.owner = std::move(held);
     return true;
+}
+
+void MBC_ReadCheckOutAhead(const char *cls, const MDscEl *parent)
+{
+    // (An identifier the parent lacks is the check-out's to report.)
+    MDscOwner ident, record;
+    if (!co::holds_ident(cls, parent) || co::ident_of(cls, parent, ident) != RC_OK || ident.d == nullptr ||
+        ident.d[0].name == nullptr ||
+        co::full_record(cls, record) != RC_OK)
+        return;
+    std::vector<FsqlReadAheadSelect> ahead(2);
+    // The revisions under change, as the check-out's class select reads them.
+    {
+        const MDscEl &first = ident.d[0];
+        MDscOwner where, select;
+        if (MDscAddEl(where.out(), 1, first.name, first.type, first.length, 0, first.value) != RC_OK ||
+            MDscAddEl(where.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &kUnderChange) != RC_OK ||
+            MDscAddEl(select.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != RC_OK ||
+            !ETRN_ClassSelectAhead(cls, where.d, select.d, ahead[0]))
+            return;
+    }
+    // The whole record by the identifier, as the object store's read of it.
+    const std::string table = str_rtrimmed(cls);
+    if (!esql_valid_identifier(table))
+        return;
+    std::string selected;
+    for (short i = 0; record.d[i].name != nullptr; ++i) {
+        if (!esql_valid_identifier(record.d[i].name))
+            return;
+        selected += (i ? ", " : "") + std::string(record.d[i].name);
+    }
+    auto held = std::make_shared<HeldValues>();
+    std::string condition;
+    for (short i = 0; ident.d[i].name != nullptr; ++i) {
+        const MDscEl &v = ident.d[i];
+        if (!esql_valid_identifier(v.name) ||
+            MDscAddEl(held->values.out(), 1, v.name, v.type, v.length, 0, v.value) != RC_OK)
+            return;
+        condition += (i ? " AND " : "") + std::string(v.name) + "=&" + std::to_string(i + 1);
+        held->list.push_back(QueryDescrEl{});
+    }
+    for (std::size_t k = 0; k < held->list.size(); ++k) {
+        QueryDescrEl &q = held->list[k];
+        sql_list_name(q, table.c_str(), held->values.d[k].name);
+        q.typed = 1;
+        q.value = &held->values.d[k];
+    }
+    held->list.push_back(QueryDescrEl{});
+    ahead[1].text = "SELECT " + selected + " FROM " + table + " WHERE " + condition;
+    ahead[1].values = held->list.data();
+    ahead[1].owner = std::move(held);
+    FSQL_ReadAheadSelects(ahead);
 }
 
 bool MBC_ReadsStepAhead()

@@ -1,7 +1,8 @@
 // mbc/mbc_linkahead.h - the reads of a rule's step on a parent, sent to the
 // server together.
 //
-// Once a parent's new revision is made, a replace reads the links to the
+// A parent's check-out begins with two reads, nothing written between them.
+// Once its new revision is made, a replace reads the links to the
 // replaced object and the store's update of the first of them tests the
 // re-pointed link for a loop, whose search begins with the links below the
 // replacing object; nothing is written between the two reads. Where the
@@ -31,6 +32,14 @@
 [[nodiscard]] bool MBC_LoopSelectAhead(const char *link_class, const co::MemberRef &parent_end,
                                        const co::MemberRef &object_end, const MDscEl *object_ref,
                                        FsqlReadAheadSelect &out);
+
+// The first two reads of the parent's check-out, read ahead together (no
+// write comes between them or before them once the check-out begins): the
+// parent's revisions under change, by the first element of its
+// identifier, and its whole record by its identifier. Nothing is reported:
+// a select not read ahead, or not made as its open makes it, runs when it
+// is opened.
+void MBC_ReadCheckOutAhead(const char *cls, const MDscEl *parent);
 
 // Whether a rule's steps read ahead (on unless switched off; a test runs a
 // change both ways).

@@ -1,8 +1,9 @@
-// stepahead_dbtest.cpp - a replace whose link read and loop test are read
-// ahead together gives the rows, messages and results it gives without:
-// each case runs twice in one database, under its own keys, with the
-// read-ahead off and on; on PostgreSQL the server runs each of the two
-// selects as many times either way (an open took what was read ahead).
+// stepahead_dbtest.cpp - a replace whose parents' check-outs read their
+// first two selects ahead, and whose link read and loop test are read ahead
+// together, gives the rows, messages and results it gives without: each
+// case runs twice in one database, under its own keys, with the read-ahead
+// off and on; on PostgreSQL the server runs each of those selects as many
+// times either way (an open took what was read ahead).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -33,25 +34,29 @@ protected:
     };
 
     // The case's world under the keys, its change performed: the result,
-    // the messages, the items, links and history rows under the keys, the
-    // rule and change statuses and (PostgreSQL) the server's runs of the
-    // two selects, with the keys' prefix taken out.
-    std::string run(const std::function<void(const Keys &)> &world, const Keys &k, bool ahead)
+    // the messages, the items, links and history rows under the keys and
+    // the rule and change statuses, with the keys' prefix taken out; `ran`:
+    // (PostgreSQL) the server's runs of the selects read ahead.
+    std::string run(const std::function<void(const Keys &)> &world, const Keys &k, bool ahead, std::string &ran)
     {
         world(k);
         codes();
         MBC_SetReadsStepAhead(ahead);
-        const std::string loop = "statement = 'SELECT DISTINCT CHILD_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM=$1'";
-        const std::string links = "statement LIKE 'SELECT TRG.ZZ_ID,% FROM ITEM_PS_DEF TRG WHERE TRG.PARENT_ITEM=$1 "
-                                  "AND TRG.PARENT_REVISION=$2 AND TRG.CHILD_ITEM=$3'";
+        const std::vector<std::string> selects = {
+            "statement = 'SELECT DISTINCT CHILD_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM=$1'",
+            "statement LIKE 'SELECT TRG.ZZ_ID,% FROM ITEM_PS_DEF TRG WHERE TRG.PARENT_ITEM=$1 "
+            "AND TRG.PARENT_REVISION=$2 AND TRG.CHILD_ITEM=$3'",
+            "statement = 'SELECT TRG.REVISION FROM ITEM TRG WHERE TRG.ITEM_KEY=$1 AND TRG.STATUS=$2'",
+            "statement LIKE 'SELECT ZZ_ID, DB_ZZ_ID, % FROM ITEM WHERE ITEM_KEY=$1 AND REVISION=$2'"};
         const bool pg = is_pg();
-        const int32_t loops = pg ? preparedtest::prepared_runs(loop) : 0;
-        const int32_t reads = pg ? preparedtest::prepared_runs(links) : 0;
+        std::vector<int32_t> runs;
+        for (const std::string &where : selects)
+            runs.push_back(pg ? preparedtest::prepared_runs(where) : 0);
         const Rc rc = perform({k("C")});
         std::string seen = "rc " + std::to_string(static_cast<int>(rc));
-        if (pg)
-            seen += " | runs " + std::to_string(preparedtest::prepared_runs(loop) - loops) + " " +
-                std::to_string(preparedtest::prepared_runs(links) - reads);
+        ran.clear();
+        for (std::size_t i = 0; pg && i < selects.size(); ++i)
+            ran += " " + std::to_string(preparedtest::prepared_runs(selects[i]) - runs[i]);
         for (const std::string &c : codes())
             seen += " | " + c;
         const std::string like = "'" + k.prefix + "%'";
@@ -97,6 +102,9 @@ TEST_F(StepAhead, AReplaceReadAheadGivesWhatItGivesWithout)
     struct Case {
         const char *name;
         std::function<void(const Keys &)> world;
+        // Every select read ahead is opened (a refused check-out does not
+        // read the record read ahead with its first select).
+        bool every_open = true;
     };
     const Case cases[] = {
         {"the loop test finds a loop",
@@ -132,6 +140,16 @@ TEST_F(StepAhead, AReplaceReadAheadGivesWhatItGivesWithout)
              replace(k, {"P", "Q", "R"});
              choose(3, 0);
          }},
+        {"a parent with another revision under change",
+         [this](const Keys &k) {
+             base(k, {"P", "Q", "R", "Y", "X"});
+             item(k("Q").c_str(), "B", 8);
+             for (const char *p : {"P", "Q", "R"})
+                 ps(k(p).c_str(), k("Y").c_str(), "10", 1);
+             replace(k, {"P", "Q", "R"});
+             choose(3, 1);
+         },
+         false},
         {"several parents, two links each",
          [this](const Keys &k) {
              base(k, {"P", "Q", "R", "Y", "X", "Z"});
@@ -149,8 +167,12 @@ TEST_F(StepAhead, AReplaceReadAheadGivesWhatItGivesWithout)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Keys off{"k" + std::to_string(++n) + "a"}, on{"k" + std::to_string(n) + "b"};
-        const std::string without = run(c.world, off, false);
-        EXPECT_EQ(run(c.world, on, true), without);
+        std::string ran_without, ran_with;
+        const std::string without = run(c.world, off, false, ran_without);
+        EXPECT_EQ(run(c.world, on, true, ran_with), without);
+        if (c.every_open) {
+            EXPECT_EQ(ran_with, ran_without);
+        }
     }
 }
 
