@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -857,16 +858,17 @@ KeptOpen *referred_kept(short slot, const FsqlOpenRef &ref, short rows)
 {
     if (ref.serial == 0)
         return nullptr;
-    for (KeptOpen &k : g_kept[slot]) {
-        if (&k != ref.entry)
-            continue;
-        if (k.serial != ref.serial || !k.valid || k.descr || k.borrower != nullptr || k.rows != rows ||
-            k.group_align != g_group_align || k.generation != fsql_description_generation())
-            return nullptr;
-        k.last_use = ++g_kept_uses;
-        return &k;
-    }
-    return nullptr;
+    // The entry is one of the slot's when it lies within the slot's array.
+    const std::less<const void *> before;
+    const KeptOpen *first = g_kept[slot].data();
+    if (before(ref.entry, first) || !before(ref.entry, first + kKeptOpensPerSlot))
+        return nullptr;
+    KeptOpen &k = g_kept[slot][static_cast<std::size_t>(static_cast<const KeptOpen *>(ref.entry) - first)];
+    if (k.serial != ref.serial || !k.valid || k.descr || k.borrower != nullptr || k.rows != rows ||
+        k.group_align != g_group_align || k.generation != fsql_description_generation())
+        return nullptr;
+    k.last_use = ++g_kept_uses;
+    return &k;
 }
 
 // The entry of the slot to keep a new open in, emptied: one of the same
