@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dates.h"
@@ -352,11 +353,12 @@ bool whole_record(const MDscEl *record, const MDscEl *stored)
 }
 
 // After the check of an update: the row it will leave (after, the stored
-// row with the new values) noted while the kept rows are current.
-void note_pending(const std::string &cls, const MDscEl *stored, MDscOwner &after)
+// row with the new values) noted while the kept rows are current. whole:
+// the stored row has the record's layout (whole_record).
+void note_pending(const std::string &cls, bool whole, MDscOwner &after)
 {
     const KnownNeighbours &k = known();
-    if (!k.valid || k.changes != esql_change_count() || k.cls != cls || !whole_record(after.d, stored))
+    if (!k.valid || k.changes != esql_change_count() || k.cls != cls || !whole)
         return;
     PendingWrite &p = pending();
     if (!store::identity_of(after.d, &p.id))
@@ -366,6 +368,58 @@ void note_pending(const std::string &cls, const MDscEl *stored, MDscOwner &after
     p.row = shared_row(after.release());
     p.changes = esql_change_count();
     p.valid = true;
+}
+
+// Whether a row in a class's record layout may be copied into the record
+// element by element in order: with names compared as they stand, the
+// copy by name gives each element the row's element of its own place when
+// every name is in the form the look-up compares as it is and none comes
+// twice. Kept by the class and the record's names.
+struct RecordOrder {
+    std::string cls;
+    ElementNames names;
+    bool by_order = false;
+};
+
+bool name_in_normal_form(const char *name)
+{
+    bool normal = name[0] != '\0';
+    for (const char *c = name; normal && *c; ++c)
+        normal = !(*c >= 'a' && *c <= 'z') && !(*c == ' ' && c[1] == '\0');
+    return normal;
+}
+
+bool copies_by_order(const std::string &cls, const MDscEl *record)
+{
+    static std::vector<RecordOrder> kept; // most recent first
+    for (const RecordOrder &r : kept)
+        if (r.cls == cls && r.names.same(record))
+            return r.by_order;
+    RecordOrder r;
+    r.cls = cls;
+    r.names = ElementNames::of(record);
+    std::vector<std::string_view> names;
+    r.by_order = true;
+    for (short i = 0; record[i].name; ++i) {
+        r.by_order = r.by_order && name_in_normal_form(record[i].name);
+        names.emplace_back(record[i].name);
+    }
+    std::sort(names.begin(), names.end());
+    r.by_order = r.by_order && std::adjacent_find(names.begin(), names.end()) == names.end();
+    if (kept.size() == 8)
+        kept.pop_back();
+    kept.insert(kept.begin(), std::move(r));
+    return kept[0].by_order;
+}
+
+// Copies a stored row's values into the class's record. whole: the row has
+// the record's layout (whole_record).
+[[nodiscard]] Rc copy_stored(const std::string &cls, MDscEl *record, const MDscEl *stored, bool whole)
+{
+    const ProcSettings *st = settings_get();
+    if (whole && st->complex_names_exact == 0 && st->complex_names_loose == 0 && copies_by_order(cls, record))
+        return MDscCopyValuesByOrder(record, stored, 0);
+    return MDscCopyValues(record, stored, 0);
 }
 
 // Writes a repaired neighbour's dates through the object store. as_read: row
@@ -592,8 +646,8 @@ namespace {
 [[nodiscard]] Rc values_after(const MDscEl *new_values, const MDscEl *record, short from, short thru, MDscOwner &out)
 {
     Rc rc = MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, new_values);
-    const bool add_dates =
-        !store::has_el(new_values, "DATE_EFF_FROM") && !store::has_el(new_values, "DATE_EFF_THRU") && from >= 0 && thru >= 0;
+    const bool add_dates = !store::has_el(new_values, "DATE_EFF_FROM") && !store::has_el(new_values, "DATE_EFF_THRU") &&
+        from >= 0 && thru >= 0;
     if (rc == RC_OK && add_dates) {
         rc = MDscAddEl(&out.d, 1, "DATE_EFF_FROM", record[from].type, record[from].length, 0, nullptr);
         if (rc == RC_OK)
@@ -612,7 +666,7 @@ namespace {
 // elements the new values and the dates name are filled: the descriptor
 // handed back is the one the whole row gives. RC_NOT_FOUND: the whole row
 // is needed.
-[[nodiscard]] Rc unchecked_update(const std::string &cls, const MDscEl *record, const MDscEl *stored,
+[[nodiscard]] Rc unchecked_update(const std::string &cls, const MDscEl *record, const MDscEl *stored, bool whole,
                                   MDscEl **new_values)
 {
     const ProcSettings *st = settings_get();
@@ -621,7 +675,7 @@ namespace {
     const KnownNeighbours &k = known();
     if (k.valid && k.changes == esql_change_count() && k.cls == cls)
         return RC_NOT_FOUND; // the row it leaves may be kept
-    if (!whole_record(record, stored))
+    if (!whole)
         return RC_NOT_FOUND;
     const MDscEl *values = *new_values;
     if (!values)
@@ -685,11 +739,14 @@ Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls
         return RC_REFUSED;
     // The given record holds the values itself (it is not changed here).
     const bool holds_values = S_need_cosist(stored) == RC_OK;
+    // Whether it holds them in the record's layout (copying values changes
+    // no element of either).
+    const bool whole = holds_values && whole_record(row.d, stored);
     if (holds_values) {
-        rc = unchecked_update(cls, row.d, stored, new_values);
+        rc = unchecked_update(cls, row.d, stored, whole, new_values);
         if (rc != RC_NOT_FOUND)
             return rc;
-        rc = MDscCopyValues(row.d, stored, 0);
+        rc = copy_stored(cls, row.d, stored, whole);
     } else {
         rc = db_retrieve(cls.c_str(), 1, stored, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     }
@@ -703,13 +760,13 @@ Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls
         return rc;
 
     MDscOwner out;
-    rc = values_after(*new_values, row.d, store::find_el(row.d, "DATE_EFF_FROM"), store::find_el(row.d, "DATE_EFF_THRU"),
-                      out);
+    rc = values_after(*new_values, row.d, store::find_el(row.d, "DATE_EFF_FROM"),
+                      store::find_el(row.d, "DATE_EFF_THRU"), out);
     if (rc != RC_OK)
         return rc;
     *new_values = out.release();
     if (holds_values)
-        note_pending(cls, stored, row);
+        note_pending(cls, whole, row);
     return RC_OK;
 }
 
