@@ -13,13 +13,13 @@
 // takes its neighbours from them when at most one is left, so that no order
 // of rows comes into it: the check-in's three checks of one object read once.
 #include "product/effe_consist.h"
+#include "product/effe_record.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/dates.h"
@@ -370,58 +370,6 @@ void note_pending(const std::string &cls, bool whole, MDscOwner &after)
     p.valid = true;
 }
 
-// Whether a row in a class's record layout may be copied into the record
-// element by element in order: with names compared as they stand, the
-// copy by name gives each element the row's element of its own place when
-// every name is in the form the look-up compares as it is and none comes
-// twice. Kept by the class and the record's names.
-struct RecordOrder {
-    std::string cls;
-    ElementNames names;
-    bool by_order = false;
-};
-
-bool name_in_normal_form(const char *name)
-{
-    bool normal = name[0] != '\0';
-    for (const char *c = name; normal && *c; ++c)
-        normal = !(*c >= 'a' && *c <= 'z') && !(*c == ' ' && c[1] == '\0');
-    return normal;
-}
-
-bool copies_by_order(const std::string &cls, const MDscEl *record)
-{
-    static std::vector<RecordOrder> kept; // most recent first
-    for (const RecordOrder &r : kept)
-        if (r.cls == cls && r.names.same(record))
-            return r.by_order;
-    RecordOrder r;
-    r.cls = cls;
-    r.names = ElementNames::of(record);
-    std::vector<std::string_view> names;
-    r.by_order = true;
-    for (short i = 0; record[i].name; ++i) {
-        r.by_order = r.by_order && name_in_normal_form(record[i].name);
-        names.emplace_back(record[i].name);
-    }
-    std::sort(names.begin(), names.end());
-    r.by_order = r.by_order && std::adjacent_find(names.begin(), names.end()) == names.end();
-    if (kept.size() == 8)
-        kept.pop_back();
-    kept.insert(kept.begin(), std::move(r));
-    return kept[0].by_order;
-}
-
-// Copies a stored row's values into the class's record. whole: the row has
-// the record's layout (whole_record).
-[[nodiscard]] Rc copy_stored(const std::string &cls, MDscEl *record, const MDscEl *stored, bool whole)
-{
-    const ProcSettings *st = settings_get();
-    if (whole && st->complex_names_exact == 0 && st->complex_names_loose == 0 && copies_by_order(cls, record))
-        return MDscCopyValuesByOrder(record, stored, 0);
-    return MDscCopyValues(record, stored, 0);
-}
-
 // Writes a repaired neighbour's dates through the object store. as_read: row
 // is the neighbour as read, nothing written to it since.
 [[nodiscard]] Rc write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t thru, short end_mode,
@@ -643,7 +591,8 @@ namespace {
 // elements (and both dates when they hold neither and the row has both),
 // with the values of the row as it will be (the record given, or the part
 // of it that holds those elements).
-[[nodiscard]] Rc values_after(const MDscEl *new_values, const MDscEl *record, short from, short thru, MDscOwner &out)
+[[nodiscard]] Rc values_after(const MDscEl *new_values, const MDscEl *record, short from, short thru, MDscOwner &out,
+                              const std::string *record_cls = nullptr)
 {
     Rc rc = MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, new_values);
     const bool add_dates = !store::has_el(new_values, "DATE_EFF_FROM") && !store::has_el(new_values, "DATE_EFF_THRU") &&
@@ -654,7 +603,7 @@ namespace {
             rc = MDscAddEl(&out.d, 1, "DATE_EFF_THRU", record[thru].type, record[thru].length, 0, nullptr);
     }
     if (rc == RC_OK)
-        rc = MDscCopyValues(out.d, record, 0);
+        rc = record_cls ? effe::copy_from_record(*record_cls, out.d, record) : MDscCopyValues(out.d, record, 0);
     return rc;
 }
 
@@ -746,14 +695,14 @@ Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls
         rc = unchecked_update(cls, row.d, stored, whole, new_values);
         if (rc != RC_NOT_FOUND)
             return rc;
-        rc = copy_stored(cls, row.d, stored, whole);
+        rc = effe::copy_stored_into_record(cls, row.d, stored, whole);
     } else {
         rc = db_retrieve(cls.c_str(), 1, stored, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     }
     if (rc != RC_OK)
         return rc;
     const short released = store::el_long(row.d, "STATUS", -1) == kReleased ? 1 : 0;
-    rc = MDscCopyValues(row.d, *new_values, 0);
+    rc = effe::copy_into_record(cls, row.d, *new_values);
     if (rc == RC_OK)
         rc = EFFE_Consistancy(row.d, cls.c_str(), released, end_mode);
     if (rc != RC_OK)
@@ -761,7 +710,7 @@ Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls
 
     MDscOwner out;
     rc = values_after(*new_values, row.d, store::find_el(row.d, "DATE_EFF_FROM"),
-                      store::find_el(row.d, "DATE_EFF_THRU"), out);
+                      store::find_el(row.d, "DATE_EFF_THRU"), out, &cls);
     if (rc != RC_OK)
         return rc;
     *new_values = out.release();
