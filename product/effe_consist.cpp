@@ -16,6 +16,7 @@
 #include "product/effe_record.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "db/objget.h"
 #include "db/objupd.h"
 #include "db/element_names.h"
+#include "db/setup.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 #include "core/mdsc_builder.h"
@@ -71,16 +73,47 @@ bool get_date(const MDscEl *dsc, const char *name, int32_t *out)
     return MDscSetValueTypeN(dsc, i, KDT_LONG_TYPE, 0, &value);
 }
 
-// Reads a setup value; absent CONSIST_MODE and any failure are reported.
+// A setup value as read_setup gave it, with the setup store's change count
+// after the read: it holds while the count stands.
+struct KeptSetup {
+    std::string name;
+    bool required;
+    uint64_t at;
+    short value;
+};
+
+// Reads a setup value; absent CONSIST_MODE and any failure are reported. A
+// value read without a report is taken again while the setup store stands
+// as it stood after that read (every check of an update asks for two).
 [[nodiscard]] Rc read_setup(const char *name, short *value, bool required)
 {
+    static std::vector<KeptSetup> kept;
+    const uint64_t now = STUP_ChangeCount();
+    for (const KeptSetup &k : kept)
+        if (k.at == now && k.required == required && k.name == name) {
+            *value = k.value;
+            return RC_OK;
+        }
+    const auto keep = [&](short v) {
+        const uint64_t at = STUP_ChangeCount(); // after the read, which loads the store on its first use
+        for (KeptSetup &k : kept)
+            if (k.required == required && k.name == name) {
+                k.at = at;
+                k.value = v;
+                return;
+            }
+        kept.push_back({name, required, at, v});
+    };
     Rc rc = store::setup_short(name, value);
     if (rc == RC_OK && *value == KDT_EMPTY_SHORT)
         rc = RC_NOT_FOUND;
-    if (rc == RC_OK)
+    if (rc == RC_OK) {
+        keep(*value);
         return RC_OK;
+    }
     if (rc == RC_NOT_FOUND && !required) {
         *value = 0;
+        keep(0);
         return RC_OK;
     }
     mess_report("E-3056-COMM-ERR_RETURNED", kArea, 1, "STUP_GetValue");
