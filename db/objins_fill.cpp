@@ -33,6 +33,7 @@
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/types.h"
+#include "core/unaligned.h"
 #include "db/from_meta.h"
 #include "db/objdesc.h"
 #include "db/objins.h"
@@ -474,6 +475,32 @@ bool laid_out_as(const char *text, const char *templ)
     return rc;
 }
 
+// A whole number of the element's own type and length set into an element
+// of a copy of the template, which has its value's room, as
+// MDscSetValueTypeN sets it: a value that is neither an empty marker nor
+// outside the range the type keeps is stored as it is. False, and nothing
+// set, for anything else (left to MDscSetValueTypeN).
+bool number_into_number(MDscEl &el, const MDscEl &from)
+{
+    if (from.type != el.type || from.value == nullptr || el.value == nullptr || el.value == from.value)
+        return false;
+    if ((el.type == KDT_SHORT_TYPE || el.type == KDT_DB_ID_TYPE) && el.length == 2) {
+        const int16_t v = unaligned_load<int16_t>(from.value);
+        if (v <= KDT_EMPTY_SHORT || (el.type == KDT_DB_ID_TYPE && v == kdt_empty_db_id))
+            return false;
+        unaligned_store<int16_t>(el.value, v);
+        return true;
+    }
+    if ((el.type == KDT_OBJECT_ID_TYPE || el.type == KDT_LONG_TYPE) && el.length == 4) {
+        const int32_t v = unaligned_load<int32_t>(from.value);
+        if (v <= KDT_EMPTY_LONG || (el.type == KDT_OBJECT_ID_TYPE && v == kdt_empty_object_id))
+            return false;
+        unaligned_store<int32_t>(el.value, v);
+        return true;
+    }
+    return false;
+}
+
 // Fills a record of a known shape: a copy of the template, then what the
 // object gives.
 [[nodiscard]] Rc fill_from(const char *cls, const Fill &fill, MDscEl **record, MDscEl *object)
@@ -487,7 +514,7 @@ bool laid_out_as(const char *text, const char *templ)
         const ElementFill &how = fill.elements[static_cast<std::size_t>(i)];
         switch (how.source) {
         case Source::Object:
-            if (!text_into_text(r[i], object[how.object_el]))
+            if (!text_into_text(r[i], object[how.object_el]) && !number_into_number(r[i], object[how.object_el]))
                 rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
             break;
         case Source::ObjectDate:
