@@ -33,7 +33,6 @@
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/types.h"
-#include "core/unaligned.h"
 #include "db/from_meta.h"
 #include "db/objdesc.h"
 #include "db/objins.h"
@@ -448,16 +447,18 @@ bool laid_out_as(const char *text, const char *templ)
         t.find("YY") != std::string_view::npos && t.find("MMM") == std::string_view::npos;
 }
 
-// A String of the object typed into a date element of a copy of the
-// template as MDscSetValueTypeN types it: the value kept for the same text
-// under the same template, else the conversion (its value kept when the
-// text is one TypedDate keeps).
+// A value of the object set into a date element of a copy of the template
+// as MDscSetValueTypeN sets it: a date as it stands (set_own_number); a
+// String typed, by the value kept for the same text under the same
+// template, else by the conversion (its value kept when the text is one
+// TypedDate keeps).
 [[nodiscard]] Rc type_date(MDscEl *r, short i, const MDscEl &from)
 {
     MDscEl &el = r[i];
     if (from.type != KDT_STR_TYPE || from.value == nullptr || el.type != KDT_DATE_TYPE || el.value == nullptr ||
         mdsc_value_capacity(el) != static_cast<int>(sizeof(int32_t)))
-        return MDscSetValueTypeN(r, i, from.type, 0, from.value);
+        return store::set_own_number(el, from.type, from.value) ? RC_OK
+                                                                 : MDscSetValueTypeN(r, i, from.type, 0, from.value);
     const char *text = static_cast<const char *>(from.value);
     const char *raw = settings_get()->date_template;
     TypedDate &last = g_typed_date;
@@ -475,32 +476,6 @@ bool laid_out_as(const char *text, const char *templ)
     return rc;
 }
 
-// A whole number of the element's own type and length set into an element
-// of a copy of the template, which has its value's room, as
-// MDscSetValueTypeN sets it: a value that is neither an empty marker nor
-// outside the range the type keeps is stored as it is. False, and nothing
-// set, for anything else (left to MDscSetValueTypeN).
-bool number_into_number(MDscEl &el, const MDscEl &from)
-{
-    if (from.type != el.type || from.value == nullptr || el.value == nullptr || el.value == from.value)
-        return false;
-    if ((el.type == KDT_SHORT_TYPE || el.type == KDT_DB_ID_TYPE) && el.length == 2) {
-        const int16_t v = unaligned_load<int16_t>(from.value);
-        if (v <= KDT_EMPTY_SHORT || (el.type == KDT_DB_ID_TYPE && v == kdt_empty_db_id))
-            return false;
-        unaligned_store<int16_t>(el.value, v);
-        return true;
-    }
-    if ((el.type == KDT_OBJECT_ID_TYPE || el.type == KDT_LONG_TYPE) && el.length == 4) {
-        const int32_t v = unaligned_load<int32_t>(from.value);
-        if (v <= KDT_EMPTY_LONG || (el.type == KDT_OBJECT_ID_TYPE && v == kdt_empty_object_id))
-            return false;
-        unaligned_store<int32_t>(el.value, v);
-        return true;
-    }
-    return false;
-}
-
 // Fills a record of a known shape: a copy of the template, then what the
 // object gives.
 [[nodiscard]] Rc fill_from(const char *cls, const Fill &fill, MDscEl **record, MDscEl *object)
@@ -514,8 +489,9 @@ bool number_into_number(MDscEl &el, const MDscEl &from)
         const ElementFill &how = fill.elements[static_cast<std::size_t>(i)];
         switch (how.source) {
         case Source::Object:
-            if (!text_into_text(r[i], object[how.object_el]) && !number_into_number(r[i], object[how.object_el]))
-                rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
+            if (const MDscEl &from = object[how.object_el];
+                !text_into_text(r[i], from) && !store::set_own_number(r[i], from.type, from.value))
+                rc = MDscSetValueTypeN(r, i, from.type, 0, from.value);
             break;
         case Source::ObjectDate:
             if (!forever_into_date(r[i], object[how.object_el]))

@@ -437,12 +437,12 @@ TEST_F(StoreInsert, TextsGivenForTextAttributesStoreAsTheElementWiseFillStoresTh
     }
 }
 
-// Whole numbers of each integer type given at their own type and length:
-// the copy of a shape's template (the second insert of the shape, after an
-// insert of another shape) stores, refuses and reports what the
+// Whole numbers of each integer type and dates, given at their own type and
+// length: the copy of a shape's template (the second insert of the shape,
+// after an insert of another shape) stores, refuses and reports what the
 // element-wise fill (the first, after the templates were dropped) does, at
 // the ends of each range, beyond them and at the empty markers.
-TEST_F(StoreInsert, WholeNumbersGivenForWholeNumberAttributesStoreAsTheElementWiseFillStoresThem)
+TEST_F(StoreInsert, WholeNumbersAndDatesGivenAtTheirOwnTypesStoreAsTheElementWiseFillStoresThem)
 {
     const std::string cls = "ST_COUNTED";
     for (const std::string &row :
@@ -452,9 +452,10 @@ TEST_F(StoreInsert, WholeNumbersGivenForWholeNumberAttributesStoreAsTheElementWi
           storetest::attr(cls.c_str(), "AMOUNT", KDT_LONG_TYPE, 4, 3),
           storetest::attr(cls.c_str(), "OWNER_ID", KDT_OBJECT_ID_TYPE, 4, 4),
           storetest::attr(cls.c_str(), "DB_OWNER_ID", KDT_DB_ID_TYPE, 2, 5),
+          storetest::attr(cls.c_str(), "DUE", KDT_DATE_TYPE, 4, 6),
           "CREATE TABLE " + cls + " (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, "
                                   "ITEM_NO CHAR(20) NOT NULL, QTY DECIMAL(5,0), AMOUNT DECIMAL(10,0), "
-                                  "OWNER_ID DECIMAL(10,0), DB_OWNER_ID DECIMAL(5,0))"})
+                                  "OWNER_ID DECIMAL(10,0), DB_OWNER_ID DECIMAL(5,0), DUE DECIMAL(10,0))"})
         ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row << ": " << esql_ca()->sqlerrm;
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(trans_commit(), RC_OK);
@@ -463,6 +464,7 @@ TEST_F(StoreInsert, WholeNumbersGivenForWholeNumberAttributesStoreAsTheElementWi
         int32_t amount;
         int32_t owner;
         int16_t db;
+        int32_t due = 1;
     };
     const std::vector<Case> cases = {
         {1, 1, 1, 1},
@@ -474,6 +476,10 @@ TEST_F(StoreInsert, WholeNumbersGivenForWholeNumberAttributesStoreAsTheElementWi
         {-32768, INT32_MIN, 5, 5},
         {5, 5, INT32_MIN, -32768},
         {7, 7, kdt_empty_object_id, kdt_empty_db_id},
+        {1, 1, 1, 1, KDT_DATE_FOREVER},
+        {1, 1, 1, 1, KDT_EMPTY_DATE},
+        {1, 1, 1, 1, INT32_MIN},
+        {1, 1, 1, 1, 0},
     };
     int n = 0;
     const auto insert_numbers = [&](const Case &c, std::size_t elements) {
@@ -485,10 +491,11 @@ TEST_F(StoreInsert, WholeNumbersGivenForWholeNumberAttributesStoreAsTheElementWi
             EXPECT_EQ(MDscAddEl(&o.d, 1, "AMOUNT", KDT_LONG_TYPE, 4, 0, &c.amount), RC_OK);
             EXPECT_EQ(MDscAddEl(&o.d, 1, "OWNER_ID", KDT_OBJECT_ID_TYPE, 4, 0, &c.owner), RC_OK);
             EXPECT_EQ(MDscAddEl(&o.d, 1, "DB_OWNER_ID", KDT_DB_ID_TYPE, 2, 0, &c.db), RC_OK);
+            EXPECT_EQ(MDscAddEl(&o.d, 1, "DUE", KDT_DATE_TYPE, 4, 0, &c.due), RC_OK);
         }
         const Rc rc = insert(cls.c_str(), o.d, 1);
         const std::vector<std::string> stored =
-            rows("SELECT QTY, AMOUNT, OWNER_ID, DB_OWNER_ID FROM " + cls + " WHERE ITEM_NO = '" + no + "'", 4);
+            rows("SELECT QTY, AMOUNT, OWNER_ID, DB_OWNER_ID, DUE FROM " + cls + " WHERE ITEM_NO = '" + no + "'", 5);
         return std::to_string(static_cast<int>(rc)) + " " + testing::PrintToString(stored) + " " +
             testing::PrintToString(codes());
     };
@@ -498,7 +505,7 @@ TEST_F(StoreInsert, WholeNumbersGivenForWholeNumberAttributesStoreAsTheElementWi
         (void)insert_numbers(Case{3, 3, 3, 3}, 2);
         EXPECT_EQ(insert_numbers(cases[c], 5), first) << c;
         if (c == 0) {
-            EXPECT_EQ(first, "1 { \"1|1|1|1\" } {}");
+            EXPECT_EQ(first, "1 { \"1|1|1|1|1\" } {}");
         }
     }
 }
