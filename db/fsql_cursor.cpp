@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -626,6 +627,54 @@ template <class Int> int fetched_integer(const EsqlDecimal &dec, Int *value)
     return 0;
 }
 
+// What a slot's fetches hand the engine in place of the output SQLDA: the
+// same columns, each integer column as a decimal in its conversion place
+// and each fixed text one byte longer (its end). Made for one output area
+// and its conversions, and used while the area's columns are, byte for
+// byte, those it was made from; otherwise made again.
+struct FetchPlan {
+    const void *out = nullptr;
+    const void *conv = nullptr;
+    std::vector<unsigned char> seen; // the output columns it was made from, their bytes
+    std::vector<EsqlVar> vars; // the columns the engine writes
+    std::vector<int> integers; // the integer columns
+    std::vector<int> others;   // the other columns with a null indicator
+};
+std::array<FetchPlan, 21> g_fetch_plans;
+
+bool plan_fits(const FetchPlan &p, const SQLDA *out, const SqlConversion *conv, int n)
+{
+    const size_t size = static_cast<size_t>(n) * sizeof(EsqlVar);
+    return p.out == out && p.conv == conv && p.seen.size() == size && std::memcmp(p.seen.data(), out->sqlvar, size) == 0;
+}
+
+void make_plan(FetchPlan &p, const SQLDA *out, SqlConversion *conv, int n)
+{
+    p.out = out;
+    p.conv = conv;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(out->sqlvar);
+    p.seen.assign(bytes, bytes + static_cast<size_t>(n) * sizeof(EsqlVar));
+    p.vars.assign(out->sqlvar, out->sqlvar + n);
+    p.integers.clear();
+    p.others.clear();
+    for (int i = 0; i < n; ++i) {
+        EsqlVar &v = p.vars[static_cast<size_t>(i)];
+        if (v.sqltype == FSQL_CODE_SHORT || v.sqltype == FSQL_CODE_LONG) {
+            conv[i].code = v.sqltype;
+            conv[i].data = v.sqldata;
+            v.sqltype = FSQL_CODE_DECIMAL;
+            v.sqllen = conv[i].code == FSQL_CODE_SHORT ? 1280 : 2560;
+            v.sqldata = reinterpret_cast<char *>(&conv[i].dec);
+            p.integers.push_back(i);
+            continue;
+        }
+        if (v.sqltype == FSQL_CODE_CHAR)
+            v.sqllen += 1;
+        if (v.sqlind != nullptr)
+            p.others.push_back(i);
+    }
+}
+
 // One row of the slot's cursor into the output SQLDA's data places.
 [[nodiscard]] Rc fetch_row(SqlCursor *c)
 {
@@ -636,35 +685,29 @@ template <class Int> int fetched_integer(const EsqlDecimal &dec, Int *value)
         if (c->conv == nullptr)
             return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     }
-    for (int i = 0; i < n; ++i) {
-        EsqlVar &v = out->sqlvar[i];
-        if (v.sqltype == FSQL_CODE_SHORT || v.sqltype == FSQL_CODE_LONG) {
-            c->conv[i].code = v.sqltype;
-            c->conv[i].data = v.sqldata;
-            v.sqltype = FSQL_CODE_DECIMAL;
-            v.sqllen = c->conv[i].code == FSQL_CODE_SHORT ? 1280 : 2560;
-            v.sqldata = reinterpret_cast<char *>(&c->conv[i].dec);
-        } else if (v.sqltype == FSQL_CODE_CHAR) {
-            v.sqllen += 1;
-        }
+    const short slot_no = slot_of_kind(c->kind);
+    Slot &slot = g_slots[slot_no];
+    FetchPlan *plan = nullptr;
+    if (n > 0) {
+        plan = &g_fetch_plans[static_cast<size_t>(slot_no)];
+        if (!plan_fits(*plan, out, c->conv, n))
+            make_plan(*plan, out, c->conv, n);
+        SQLDA area = *out;
+        area.sqlvar = plan->vars.data();
+        esql_fetch(slot_cursor(slot_no), &area);
+    } else {
+        esql_fetch(slot_cursor(slot_no), out);
     }
-    Slot &slot = g_slots[slot_of_kind(c->kind)];
-    esql_fetch(slot_cursor(slot_of_kind(c->kind)), out);
     bool fetched = esql_status() == 0;
     if (fetched) {
         ++slot.fetched;
         ++c->rows_fetched;
     }
-    // The columns switched back; on a row, each column whose null indicator
-    // is set takes the empty value of its type.
-    for (int i = 0; i < n; ++i) {
-        EsqlVar &v = out->sqlvar[i];
-        if (v.sqltype == FSQL_CODE_DECIMAL) {
-            v.sqltype = c->conv[i].code;
-            v.sqllen = v.sqltype == FSQL_CODE_SHORT ? 2 : 4;
-            v.sqldata = c->conv[i].data;
-            if (!fetched)
-                continue;
+    // On a row, each integer column takes its decimal's value, and each
+    // column whose null indicator is set the empty value of its type.
+    if (fetched && plan != nullptr) {
+        for (int i : plan->integers) {
+            EsqlVar &v = out->sqlvar[i];
             if (v.sqlind != nullptr && *v.sqlind < 0) {
                 set_empty(v);
             } else if (v.sqltype == FSQL_CODE_SHORT) {
@@ -678,12 +721,12 @@ template <class Int> int fetched_integer(const EsqlDecimal &dec, Int *value)
                     x = KDT_EMPTY_LONG;
                 std::memcpy(v.sqldata, &x, 4);
             }
-            continue;
         }
-        if (v.sqltype == FSQL_CODE_CHAR)
-            v.sqllen -= 1;
-        if (fetched && v.sqlind != nullptr && *v.sqlind < 0)
-            set_empty(v);
+        for (int i : plan->others) {
+            EsqlVar &v = out->sqlvar[i];
+            if (*v.sqlind < 0)
+                set_empty(v);
+        }
     }
     Rc r = FSQL_MapSqlStatus();
     if (r == RC_NOT_FOUND && fetched)
@@ -857,16 +900,17 @@ KeptOpen *referred_kept(short slot, const FsqlOpenRef &ref, short rows)
 {
     if (ref.serial == 0)
         return nullptr;
-    for (KeptOpen &k : g_kept[slot]) {
-        if (&k != ref.entry)
-            continue;
-        if (k.serial != ref.serial || !k.valid || k.descr || k.borrower != nullptr || k.rows != rows ||
-            k.group_align != g_group_align || k.generation != fsql_description_generation())
-            return nullptr;
-        k.last_use = ++g_kept_uses;
-        return &k;
-    }
-    return nullptr;
+    // The entry is one of the slot's when it lies within the slot's array.
+    const std::less<const void *> before;
+    const KeptOpen *first = g_kept[slot].data();
+    if (before(ref.entry, first) || !before(ref.entry, first + kKeptOpensPerSlot))
+        return nullptr;
+    KeptOpen &k = g_kept[slot][static_cast<std::size_t>(static_cast<const KeptOpen *>(ref.entry) - first)];
+    if (k.serial != ref.serial || !k.valid || k.descr || k.borrower != nullptr || k.rows != rows ||
+        k.group_align != g_group_align || k.generation != fsql_description_generation())
+        return nullptr;
+    k.last_use = ++g_kept_uses;
+    return &k;
 }
 
 // The entry of the slot to keep a new open in, emptied: one of the same

@@ -291,22 +291,6 @@ void copy_number(void *place, const void *value, int size)
     }
 }
 
-// Whether a number of `size` bytes is the one in place; those of the usual
-// sizes compared without a library call.
-bool same_number(const void *place, const void *value, int size)
-{
-    switch (size) {
-    case 2:
-        return std::memcmp(place, value, 2) == 0;
-    case 4:
-        return std::memcmp(place, value, 4) == 0;
-    case 8:
-        return std::memcmp(place, value, 8) == 0;
-    default:
-        return std::memcmp(place, value, static_cast<size_t>(size)) == 0;
-    }
-}
-
 // Points the column at a String of len bytes ended in its place: without "%"
 // it is blank-padded to its width, which becomes the text's length.
 void point_at_string(EsqlVar &v, char *place, size_t len, int width, bool percent)
@@ -415,28 +399,6 @@ void put_string(EsqlVar &v, const MDscEl &el, const char *value, int length, boo
     std::memcpy(place, value, static_cast<size_t>(length));
     place[length] = '\0';
     point_at_string(v, place, static_cast<size_t>(length), el.length, percent);
-}
-
-// Whether a String value is the text of `held` bytes its place holds, ended
-// there before its place's end: it makes the same text, with the same "%"
-// or none. Short texts are compared by hand.
-bool held_again(const MDscEl &el, const char *value, int held)
-{
-    if (held < 0 || held >= el.length)
-        return false;
-    // The held text has no NUL: a shorter value differs from it at its own
-    // end, so nothing past that end is read.
-    const char *place = static_cast<const char *>(el.value);
-    constexpr int kByHand = 16;
-    if (held > kByHand) {
-        if (std::strncmp(place, value, static_cast<size_t>(held)) != 0)
-            return false;
-    } else {
-        for (int n = 0; n < held; ++n)
-            if (place[n] != value[n])
-                return false;
-    }
-    return value[held] == '\0';
 }
 
 // FSQL_CreateSQLDAByMDsc; with keep (copy only) the values' descriptor is
@@ -561,6 +523,98 @@ Rc fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept)
     return RC_OK;
 }
 
+namespace {
+
+// Whether a number of 2, 4 or 8 bytes is the one in place, each read as one
+// integer of its width.
+template <typename Word> bool same_word(const void *place, const void *value)
+{
+    Word a, b;
+    std::memcpy(&a, place, sizeof a);
+    std::memcpy(&b, value, sizeof b);
+    return a == b;
+}
+
+// Whether a column's own place holds its value already as that value would
+// be written there; c.held is known (not -1): the column is a String or a
+// number of its kind with a place of its own.
+bool held_already(const FsqlKeptInput::Column &c, const MDscEl &el, const void *value)
+{
+    const char *place = static_cast<const char *>(el.value);
+    switch (c.copy_kind) {
+    case kCopyString: {
+        // The text of `held` bytes its place holds, ended there before the
+        // place's end, makes the same text (with the same "%" or none) as a
+        // value of those bytes ended there. The held text has no NUL: a
+        // shorter value differs from it at its own end, so nothing past
+        // that end is read. Short texts are compared by hand.
+        const auto *text = static_cast<const char *>(value);
+        const int held = c.held;
+        if (held >= el.length)
+            return false;
+        if (held == 0)
+            return *text == '\0'; // the empty text, the most frequent
+        constexpr int kByHand = 16;
+        if (held > kByHand) {
+            if (std::strncmp(place, text, static_cast<size_t>(held)) != 0)
+                return false;
+        } else {
+            for (int n = 0; n < held; ++n)
+                if (place[n] != text[n])
+                    return false;
+        }
+        return text[held] == '\0';
+    }
+    case 2:
+        return same_word<uint16_t>(place, value);
+    case 4:
+        return same_word<uint32_t>(place, value);
+    case 8:
+        return same_word<uint64_t>(place, value);
+    default:
+        return false;
+    }
+}
+
+// One column of a refill not known held already: written by its kind where
+// its value has a place of its own and nothing failed before it, else as
+// fill_copied_value writes it (r is the result so far). Whether it changed.
+bool refill_column(SQLDA *s, MDscEl *layout, FsqlKeptInput::Column &c, short i, const void *value, Rc &r)
+{
+    MDscEl &el = layout[i];
+    const unsigned char kind = c.copy_kind;
+    if (kind == kCopyOther || r != RC_OK || value == nullptr || el.value == nullptr || el.value == value) {
+        if (el.value != nullptr)
+            std::memset(el.value, 0, c.place_size);
+        fill_copied_value(s, layout, nullptr, i, value, r);
+        c.held = -1;
+        return true;
+    }
+    EsqlVar &v = s->sqlvar[i];
+    if (kind == kCopyString) {
+        const auto *text = static_cast<const char *>(value);
+        bool percent = false;
+        const int length = string_length(el, text, &percent);
+        if (length == c.held && percent == c.held_percent &&
+            std::memcmp(el.value, text, static_cast<size_t>(length)) == 0)
+            return false;
+        std::memset(el.value, 0, c.place_size);
+        put_string(v, el, text, length, percent);
+        c.held = length;
+        c.held_percent = percent;
+        return true;
+    }
+    if (c.held != 0)
+        std::memset(el.value, 0, c.place_size);
+    copy_number(el.value, value, kind);
+    v.sqldata = static_cast<char *>(el.value);
+    v.sqllen = el.length;
+    c.held = 0;
+    return true;
+}
+
+} // namespace
+
 Rc fsql_refill_input(FsqlKeptInput *kept, const void *const *values)
 {
     if (kept->sqlda == nullptr || kept->sqlda->sqld == 0)
@@ -577,51 +631,21 @@ Rc fsql_refill_input(FsqlKeptInput *kept, const void *const *values)
         for (FsqlKeptInput::Column &c : kept->columns)
             c.held = -1;
     Rc r = RC_OK;
-    for (short i = 0; i < s->sqld; ++i) {
-        MDscEl &el = layout[i];
+    const int n = s->sqld;
+    for (int i = 0; i < n; ++i) {
         const void *value = values[i];
         FsqlKeptInput::Column &c = columns[i];
-        const unsigned char kind = c.copy_kind;
-        if (kind == kCopyOther || r != RC_OK || value == nullptr || el.value == nullptr || el.value == value) {
-            if (el.value != nullptr)
-                std::memset(el.value, 0, c.place_size);
-            fill_copied_value(s, layout, nullptr, i, value, r);
-            c.held = -1;
-            changed[i] = 1;
-            continue;
-        }
-        EsqlVar &v = s->sqlvar[i];
-        if (kind == kCopyString) {
-            const auto *text = static_cast<const char *>(value);
-            if (held_again(el, text, c.held)) {
-                changed[i] = 0;
-                continue;
-            }
-            bool percent = false;
-            const int length = string_length(el, text, &percent);
-            if (length == c.held && percent == c.held_percent &&
-                std::memcmp(el.value, text, static_cast<size_t>(length)) == 0) {
-                changed[i] = 0;
-                continue;
-            }
-            std::memset(el.value, 0, c.place_size);
-            put_string(v, el, text, length, percent);
-            c.held = length;
-            c.held_percent = percent;
-            changed[i] = 1;
-            continue;
-        }
-        if (c.held == 0 && same_number(el.value, value, kind)) {
+        // What a place holds is known (held is not -1) only for a String or
+        // a number with a place of its own; a value that is its place, or
+        // any value after a failed column, is written as a new area's.
+        const MDscEl &el = layout[i];
+        if (c.held >= 0 && value != nullptr && value != el.value && r == RC_OK && held_already(c, el, value)) {
             changed[i] = 0;
             continue;
         }
-        if (c.held != 0)
-            std::memset(el.value, 0, c.place_size);
-        copy_number(el.value, value, kind);
-        v.sqldata = static_cast<char *>(el.value);
-        v.sqllen = el.length;
-        c.held = 0;
-        changed[i] = 1;
+        Rc column_rc = r;
+        changed[i] = refill_column(s, layout, c, static_cast<short>(i), value, column_rc) ? 1 : 0;
+        r = column_rc;
     }
     s->changed = changed;
     s->previous_fill = s->fill;

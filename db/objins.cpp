@@ -195,9 +195,9 @@ namespace {
     }
     if (rc != RC_OK)
         return rc;
-    if (zz >= 0)
+    if (zz >= 0 && !store::set_own_number(record[zz], KDT_OBJECT_ID_TYPE, &id->ZZ_ID))
         rc = MDscSetValueTypeN(record, zz, KDT_OBJECT_ID_TYPE, 0, &id->ZZ_ID);
-    if (rc == RC_OK && db >= 0)
+    if (rc == RC_OK && db >= 0 && !store::set_own_number(record[db], KDT_DB_ID_TYPE, &id->DB_ZZ_ID))
         rc = MDscSetValueTypeN(record, db, KDT_DB_ID_TYPE, 0, &id->DB_ZZ_ID);
     for (IdentRec *ident : idents) {
         if (rc != RC_OK)

@@ -447,16 +447,18 @@ bool laid_out_as(const char *text, const char *templ)
         t.find("YY") != std::string_view::npos && t.find("MMM") == std::string_view::npos;
 }
 
-// A String of the object typed into a date element of a copy of the
-// template as MDscSetValueTypeN types it: the value kept for the same text
-// under the same template, else the conversion (its value kept when the
-// text is one TypedDate keeps).
+// A value of the object set into a date element of a copy of the template
+// as MDscSetValueTypeN sets it: a date as it stands (set_own_number); a
+// String typed, by the value kept for the same text under the same
+// template, else by the conversion (its value kept when the text is one
+// TypedDate keeps).
 [[nodiscard]] Rc type_date(MDscEl *r, short i, const MDscEl &from)
 {
     MDscEl &el = r[i];
     if (from.type != KDT_STR_TYPE || from.value == nullptr || el.type != KDT_DATE_TYPE || el.value == nullptr ||
         mdsc_value_capacity(el) != static_cast<int>(sizeof(int32_t)))
-        return MDscSetValueTypeN(r, i, from.type, 0, from.value);
+        return store::set_own_number(el, from.type, from.value) ? RC_OK
+                                                                 : MDscSetValueTypeN(r, i, from.type, 0, from.value);
     const char *text = static_cast<const char *>(from.value);
     const char *raw = settings_get()->date_template;
     TypedDate &last = g_typed_date;
@@ -487,8 +489,9 @@ bool laid_out_as(const char *text, const char *templ)
         const ElementFill &how = fill.elements[static_cast<std::size_t>(i)];
         switch (how.source) {
         case Source::Object:
-            if (!text_into_text(r[i], object[how.object_el]))
-                rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
+            if (const MDscEl &from = object[how.object_el];
+                !text_into_text(r[i], from) && !store::set_own_number(r[i], from.type, from.value))
+                rc = MDscSetValueTypeN(r, i, from.type, 0, from.value);
             break;
         case Source::ObjectDate:
             if (!forever_into_date(r[i], object[how.object_el]))

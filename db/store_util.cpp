@@ -189,7 +189,47 @@ bool el_empty(const MDscEl *dsc, short index)
         return get_short_unaligned(e.value) <= 0;
     if (type_is_text(e.type))
         return static_cast<const char *>(e.value)[0] == '\0';
-    return IfEmpty(e.type, e.value) != 0;
+    // The integer types' markers read in place (IfEmpty's, without the call).
+    switch (e.type) {
+    case KDT_SHORT_TYPE:
+    case KDT_TIME_TYPE:
+        return unaligned_load<int16_t>(e.value) == KDT_EMPTY_SHORT;
+    case KDT_LONG_TYPE:
+    case KDT_DATE_TYPE:
+    case KDT_TIME_STAMP_TYPE:
+        return unaligned_load<int32_t>(e.value) == KDT_EMPTY_LONG;
+    default:
+        return IfEmpty(e.type, e.value) != 0;
+    }
+}
+
+bool set_own_number(MDscEl &el, short type, const void *value)
+{
+    if (type != el.type || value == nullptr || el.value == nullptr || el.value == value)
+        return false;
+    if ((el.type == KDT_SHORT_TYPE || el.type == KDT_DB_ID_TYPE) && el.length == 2) {
+        const int16_t v = unaligned_load<int16_t>(value);
+        if (v <= KDT_EMPTY_SHORT || (el.type == KDT_DB_ID_TYPE && v == kdt_empty_db_id))
+            return false;
+        unaligned_store<int16_t>(el.value, v);
+        return true;
+    }
+    if ((el.type == KDT_OBJECT_ID_TYPE || el.type == KDT_LONG_TYPE) && el.length == 4) {
+        const int32_t v = unaligned_load<int32_t>(value);
+        if (v <= KDT_EMPTY_LONG || (el.type == KDT_OBJECT_ID_TYPE && v == kdt_empty_object_id))
+            return false;
+        unaligned_store<int32_t>(el.value, v);
+        return true;
+    }
+    if (el.type == KDT_DATE_TYPE && el.length == 4) {
+        // Every day number but the marker is a date of its own.
+        const int32_t v = unaligned_load<int32_t>(value);
+        if (v == KDT_EMPTY_DATE)
+            return false;
+        unaligned_store<int32_t>(el.value, v);
+        return true;
+    }
+    return false;
 }
 
 long el_long(const MDscEl *dsc, const char *name, long dflt)

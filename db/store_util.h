@@ -62,6 +62,12 @@ bool has_el(const MDscEl *dsc, const char *name);
 const void *el_value(const MDscEl *dsc, const char *name);
 // True when the element is absent or holds its type's empty value.
 bool el_empty(const MDscEl *dsc, short index);
+// A whole number or a date of the element's own type (short or database id
+// at 2 bytes, long, object id or date at 4) set into an element that has
+// its value's room, as MDscSetValueTypeN sets it: stored as it stands when
+// it is neither an empty marker nor outside the range the type keeps.
+// False, and nothing set, for anything else (left to the setter).
+[[nodiscard]] bool set_own_number(MDscEl &el, short type, const void *value);
 // A Short element's value (converted when of another integer type); dflt when absent/empty.
 long el_long(const MDscEl *dsc, const char *name, long dflt);
 // The same for the element at index (-1: absent).

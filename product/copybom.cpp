@@ -275,8 +275,18 @@ std::vector<std::string> RowsAhead::values_of(const char *column) const
     return out;
 }
 
+short RowsAhead::place_in(const MDscEl *row, const char *column) const
+{
+    for (cbom::ColumnPlace &p : places_)
+        if (p.name() == column)
+            return p.in(row);
+    places_.emplace_back(column);
+    return places_.back().in(row);
+}
+
 void RowsAhead::clear()
 {
+    places_.clear();
     known_.clear();
     rows_.clear();
     revisions_.clear();
@@ -704,7 +714,13 @@ struct PartListLevel {
     std::string project;
     int32_t root_from = 0, root_thru = 0;
     int32_t target_from = 0; // TRG_EFFEC_FROM, which every new structure row takes
+    std::string item_mask;   // TRG_ITEM_MASK
+    const PartListLevel *parent = nullptr; // the level whose child this one copies
 };
+
+[[nodiscard]] Rc copy_part_list(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
+                                CopyList &copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
+                                char **new_revision, const PartListLevel *parent);
 
 [[nodiscard]] Rc read_part_list_setup(PartListSetup &s)
 {
@@ -761,7 +777,10 @@ struct PartListLevel {
         DCBOM_LogLine(l.log, "%sItem %s %s is Standard. Exit", 3, l.ind.c_str(), l.key.c_str(), l.revision.c_str());
         return RC_REFUSED;
     }
-    if (cbom::number(l.source, "STATUS") < 7) {
+    // A row read ahead is one of the copy list's, whose places it keeps.
+    const int32_t status = l.item ? cbom::number(l.source, "STATUS")
+                                  : cbom::number_at_place(l.source, l.copy_list.items_ahead.place_in(l.source, "STATUS"));
+    if (status < 7) {
         rc = cbom_not_released(l.setup.not_released, "Item", l.key, l.revision);
         DCBOM_LogLine(l.log, "%sItem %s %s is Undefined!", 3, l.ind.c_str(), l.key.c_str(), l.revision.c_str());
         if (rc != RC_OK)
@@ -778,10 +797,21 @@ struct PartListLevel {
         if (!added)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
     }
+    if (l.parent != nullptr && l.parent->params == l.params) {
+        // Only the root adds to the run's parameters, before it reads them:
+        // below it every level reads the values its parent read.
+        l.project = l.parent->project;
+        l.root_from = l.parent->root_from;
+        l.root_thru = l.parent->root_thru;
+        l.target_from = l.parent->target_from;
+        l.item_mask = l.parent->item_mask;
+        return RC_OK;
+    }
     l.project = cbom::text(l.params, "TRG_PROJECT_ID");
     l.root_from = cbom::number(l.params, "ROOT_FROM");
     l.root_thru = cbom::number(l.params, "ROOT_THRU");
     l.target_from = cbom::number(l.params, "TRG_EFFEC_FROM");
+    l.item_mask = cbom::text(l.params, "TRG_ITEM_MASK");
     return RC_OK;
 }
 
@@ -813,7 +843,7 @@ struct PartListLevel {
             return RC_REFUSED;
         }
     }
-    const std::string item_mask = cbom::text(l.params, "TRG_ITEM_MASK");
+    const std::string &item_mask = l.item_mask;
     if (l.nkey.empty() && !l.setup.target_id && !item_mask.empty()) {
         const Rc rc = cbom_mask_key(item_mask, l.key, cbom::column_width("ITEM", "ITEM_KEY"), "Item", l.nkey);
         if (rc != RC_OK)
@@ -891,9 +921,10 @@ struct PartListLevel {
     };
     std::vector<Candidate> values;
     values.reserve(rows.size());
+    const RowsAhead &ahead = list.items_ahead;
     for (const MDscEl *r : rows) {
-        const short at_status = cbom::place_of(r, "STATUS"), at_from = cbom::place_of(r, "DATE_EFF_FROM"),
-                    at_thru = cbom::place_of(r, "DATE_EFF_THRU"), at_revision = cbom::place_of(r, "REVISION");
+        const short at_status = ahead.place_in(r, "STATUS"), at_from = ahead.place_in(r, "DATE_EFF_FROM"),
+                    at_thru = ahead.place_in(r, "DATE_EFF_THRU"), at_revision = ahead.place_in(r, "REVISION");
         if (cbom::empty_at(r, at_status) || cbom::empty_at(r, at_from) || cbom::empty_at(r, at_thru) ||
             cbom::empty_at(r, at_revision))
             return RC_REFUSED;
@@ -949,8 +980,8 @@ struct PartListLevel {
         DCBOM_LogLine(l.log, "%sPart #%s ID: %s Revision: %s", 4, l.ind.c_str(), n.c_str(), child.c_str(),
                       active_rev.c_str());
         char *ck = nullptr, *cr = nullptr;
-        const Rc crc = DCBOM_CopyPartList(child.c_str(), active_rev.c_str(), static_cast<short>(l.depth + 1), l.log,
-                                          l.copy_list, l.params, l.manual_ids, &ck, &cr);
+        const Rc crc = copy_part_list(child.c_str(), active_rev.c_str(), static_cast<short>(l.depth + 1), l.log,
+                                      l.copy_list, l.params, l.manual_ids, &ck, &cr, &l);
         child_key = ck ? ck : "";
         child_rev = cr ? cr : "";
         std::free(ck);
@@ -1070,7 +1101,7 @@ std::string foreseen_key(const PartListLevel &l, const std::string &child)
         if (key.empty() && l.depth + 1 == 1)
             return "";
     }
-    const std::string item_mask = cbom::text(l.params, "TRG_ITEM_MASK");
+    const std::string &item_mask = l.item_mask;
     if (key.empty() && !l.setup.target_id && !item_mask.empty()) {
         char *made = nullptr;
         if (DCBOM_CopyBomMask(item_mask.c_str(), child.c_str(), &made) == RC_OK && made)
@@ -1176,14 +1207,13 @@ std::vector<std::string> keys_of_copies(const PartListLevel &l, const std::vecto
     return rc;
 }
 
-} // namespace
-
-Rc DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
-                      CopyList &copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
-                      char **new_revision)
+[[nodiscard]] Rc copy_part_list(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
+                                CopyList &copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
+                                char **new_revision, const PartListLevel *parent)
 {
     TraceScope trace("DCBOM_CopyPartList");
     PartListLevel l(source_key, source_revision, depth, log, copy_list, params, manual_ids);
+    l.parent = parent;
     DCBOM_LogLine(log, "\n%sStart Copy Part List", 1, l.ind.c_str());
     DCBOM_LogLine(log, "%sItem ID: %s, Revision: %s. Level %s", 4, l.ind.c_str(), l.key.c_str(), l.revision.c_str(),
                   std::to_string(depth).c_str());
@@ -1213,6 +1243,16 @@ Rc DCBOM_CopyPartList(const char *source_key, const char *source_revision, short
             *new_revision = dup(l.nrev);
     }
     return rc;
+}
+
+} // namespace
+
+Rc DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
+                      CopyList &copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
+                      char **new_revision)
+{
+    return copy_part_list(source_key, source_revision, depth, log, copy_list, params, manual_ids, new_key,
+                          new_revision, nullptr);
 }
 
 // ---------------------------------------------------------------- entry

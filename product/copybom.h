@@ -72,9 +72,14 @@ public:
     // The rows of the key's revision themselves, in the order read; they
     // stay while the rows are kept (until clear()).
     std::vector<const MDscEl *> view_of(const std::string &key, const std::string &revision) const;
+    // The place of the column in a row kept here, as cbom::place_of finds
+    // it: found again only for a row laid out otherwise than the row asked
+    // about before (cbom::ColumnPlace).
+    short place_in(const MDscEl *row, const char *column) const;
     void clear();
 
 private:
+    mutable std::vector<cbom::ColumnPlace> places_; // by the column names asked, forgotten with the rows
     cbom::KeptRows kept_; // the selects the rows are views of, and the views
     std::unordered_set<std::string> known_;
     std::unordered_map<std::string, std::vector<const MDscEl *>> rows_;

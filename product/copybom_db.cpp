@@ -718,6 +718,11 @@ int32_t number_of(const MDscEl &el)
     return v;
 }
 
+int32_t number_at_place(const MDscEl *row, short n)
+{
+    return n < 0 ? 0 : number_of(row[n]);
+}
+
 std::string text_at(const MDscEl *row, short n)
 {
     return row && n < MDscCount(row) ? text_of(row[n]) : std::string();

@@ -184,6 +184,7 @@ bool empty_value(const MDscEl *row, const char *name); // absent, null or empty
 short place_of(const MDscEl *row, const char *name);
 bool empty_at(const MDscEl *row, short n);
 int32_t number_of(const MDscEl &el);
+int32_t number_at_place(const MDscEl *row, short n); // number_of(row[n]); 0 when n < 0
 std::string text_of(const MDscEl &el);
 // place_of of one name in rows asked about one after another, each while
 // the rows asked about before it are still alive and unchanged (a walk of
@@ -195,6 +196,7 @@ std::string text_of(const MDscEl &el);
 class ColumnPlace {
 public:
     explicit ColumnPlace(const char *name) : name_(name) {}
+    const char *name() const { return name_; }
     short in(const MDscEl *row);
     std::string text(const MDscEl *row) // as cbom::text(row, name)
     {

@@ -13,8 +13,10 @@
 // takes its neighbours from them when at most one is left, so that no order
 // of rows comes into it: the check-in's three checks of one object read once.
 #include "product/effe_consist.h"
+#include "product/effe_record.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -36,6 +38,7 @@
 #include "db/objget.h"
 #include "db/objupd.h"
 #include "db/element_names.h"
+#include "db/setup.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 #include "core/mdsc_builder.h"
@@ -70,16 +73,47 @@ bool get_date(const MDscEl *dsc, const char *name, int32_t *out)
     return MDscSetValueTypeN(dsc, i, KDT_LONG_TYPE, 0, &value);
 }
 
-// Reads a setup value; absent CONSIST_MODE and any failure are reported.
+// A setup value as read_setup gave it, with the setup store's change count
+// after the read: it holds while the count stands.
+struct KeptSetup {
+    std::string name;
+    bool required;
+    uint64_t at;
+    short value;
+};
+
+// Reads a setup value; absent CONSIST_MODE and any failure are reported. A
+// value read without a report is taken again while the setup store stands
+// as it stood after that read (every check of an update asks for two).
 [[nodiscard]] Rc read_setup(const char *name, short *value, bool required)
 {
+    static std::vector<KeptSetup> kept;
+    const uint64_t now = STUP_ChangeCount();
+    for (const KeptSetup &k : kept)
+        if (k.at == now && k.required == required && k.name == name) {
+            *value = k.value;
+            return RC_OK;
+        }
+    const auto keep = [&](short v) {
+        const uint64_t at = STUP_ChangeCount(); // after the read, which loads the store on its first use
+        for (KeptSetup &k : kept)
+            if (k.required == required && k.name == name) {
+                k.at = at;
+                k.value = v;
+                return;
+            }
+        kept.push_back({name, required, at, v});
+    };
     Rc rc = store::setup_short(name, value);
     if (rc == RC_OK && *value == KDT_EMPTY_SHORT)
         rc = RC_NOT_FOUND;
-    if (rc == RC_OK)
+    if (rc == RC_OK) {
+        keep(*value);
         return RC_OK;
+    }
     if (rc == RC_NOT_FOUND && !required) {
         *value = 0;
+        keep(0);
         return RC_OK;
     }
     mess_report("E-3056-COMM-ERR_RETURNED", kArea, 1, "STUP_GetValue");
@@ -352,11 +386,12 @@ bool whole_record(const MDscEl *record, const MDscEl *stored)
 }
 
 // After the check of an update: the row it will leave (after, the stored
-// row with the new values) noted while the kept rows are current.
-void note_pending(const std::string &cls, const MDscEl *stored, MDscOwner &after)
+// row with the new values) noted while the kept rows are current. whole:
+// the stored row has the record's layout (whole_record).
+void note_pending(const std::string &cls, bool whole, MDscOwner &after)
 {
     const KnownNeighbours &k = known();
-    if (!k.valid || k.changes != esql_change_count() || k.cls != cls || !whole_record(after.d, stored))
+    if (!k.valid || k.changes != esql_change_count() || k.cls != cls || !whole)
         return;
     PendingWrite &p = pending();
     if (!store::identity_of(after.d, &p.id))
@@ -589,18 +624,19 @@ namespace {
 // elements (and both dates when they hold neither and the row has both),
 // with the values of the row as it will be (the record given, or the part
 // of it that holds those elements).
-[[nodiscard]] Rc values_after(const MDscEl *new_values, const MDscEl *record, short from, short thru, MDscOwner &out)
+[[nodiscard]] Rc values_after(const MDscEl *new_values, const MDscEl *record, short from, short thru, MDscOwner &out,
+                              const std::string *record_cls = nullptr)
 {
     Rc rc = MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, new_values);
-    const bool add_dates =
-        !store::has_el(new_values, "DATE_EFF_FROM") && !store::has_el(new_values, "DATE_EFF_THRU") && from >= 0 && thru >= 0;
+    const bool add_dates = !store::has_el(new_values, "DATE_EFF_FROM") && !store::has_el(new_values, "DATE_EFF_THRU") &&
+        from >= 0 && thru >= 0;
     if (rc == RC_OK && add_dates) {
         rc = MDscAddEl(&out.d, 1, "DATE_EFF_FROM", record[from].type, record[from].length, 0, nullptr);
         if (rc == RC_OK)
             rc = MDscAddEl(&out.d, 1, "DATE_EFF_THRU", record[thru].type, record[thru].length, 0, nullptr);
     }
     if (rc == RC_OK)
-        rc = MDscCopyValues(out.d, record, 0);
+        rc = record_cls ? effe::copy_from_record(*record_cls, out.d, record) : MDscCopyValues(out.d, record, 0);
     return rc;
 }
 
@@ -612,7 +648,7 @@ namespace {
 // elements the new values and the dates name are filled: the descriptor
 // handed back is the one the whole row gives. RC_NOT_FOUND: the whole row
 // is needed.
-[[nodiscard]] Rc unchecked_update(const std::string &cls, const MDscEl *record, const MDscEl *stored,
+[[nodiscard]] Rc unchecked_update(const std::string &cls, const MDscEl *record, const MDscEl *stored, bool whole,
                                   MDscEl **new_values)
 {
     const ProcSettings *st = settings_get();
@@ -621,7 +657,7 @@ namespace {
     const KnownNeighbours &k = known();
     if (k.valid && k.changes == esql_change_count() && k.cls == cls)
         return RC_NOT_FOUND; // the row it leaves may be kept
-    if (!whole_record(record, stored))
+    if (!whole)
         return RC_NOT_FOUND;
     const MDscEl *values = *new_values;
     if (!values)
@@ -685,31 +721,34 @@ Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls
         return RC_REFUSED;
     // The given record holds the values itself (it is not changed here).
     const bool holds_values = S_need_cosist(stored) == RC_OK;
+    // Whether it holds them in the record's layout (copying values changes
+    // no element of either).
+    const bool whole = holds_values && whole_record(row.d, stored);
     if (holds_values) {
-        rc = unchecked_update(cls, row.d, stored, new_values);
+        rc = unchecked_update(cls, row.d, stored, whole, new_values);
         if (rc != RC_NOT_FOUND)
             return rc;
-        rc = MDscCopyValues(row.d, stored, 0);
+        rc = effe::copy_stored_into_record(cls, row.d, stored, whole);
     } else {
         rc = db_retrieve(cls.c_str(), 1, stored, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     }
     if (rc != RC_OK)
         return rc;
     const short released = store::el_long(row.d, "STATUS", -1) == kReleased ? 1 : 0;
-    rc = MDscCopyValues(row.d, *new_values, 0);
+    rc = effe::copy_into_record(cls, row.d, *new_values);
     if (rc == RC_OK)
         rc = EFFE_Consistancy(row.d, cls.c_str(), released, end_mode);
     if (rc != RC_OK)
         return rc;
 
     MDscOwner out;
-    rc = values_after(*new_values, row.d, store::find_el(row.d, "DATE_EFF_FROM"), store::find_el(row.d, "DATE_EFF_THRU"),
-                      out);
+    rc = values_after(*new_values, row.d, store::find_el(row.d, "DATE_EFF_FROM"),
+                      store::find_el(row.d, "DATE_EFF_THRU"), out, &cls);
     if (rc != RC_OK)
         return rc;
     *new_values = out.release();
     if (holds_values)
-        note_pending(cls, stored, row);
+        note_pending(cls, whole, row);
     return RC_OK;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/mdsc.h"
 #include "core/result.h"
@@ -187,9 +188,11 @@ TEST_F(FsqlReuse, ASlotsSelectOutlivesItsTransaction)
 }
 
 // A slot's kept select reopened after a change of the schema under it (an
-// index made, which the engine's statement is compiled anew for) and after a
-// failed open of the slot gives the rows and status a first open of its
-// text gives, with new values and with the values of the open before.
+// index made, by this session or another, which the engine's statement is
+// compiled anew for), after a failed open of the slot and after the kept
+// statements were freed gives the rows, status and messages a first open of
+// its text gives, with new values (of other lengths too) and with the values
+// of the open before.
 TEST_F(FsqlReuse, AKeptSelectReadsAsAFirstOpenAfterASchemaChangeAndAFailure)
 {
     SelListEl s[2] = {};
@@ -215,9 +218,12 @@ TEST_F(FsqlReuse, AKeptSelectReadsAsAFirstOpenAfterASchemaChangeAndAFailure)
         const char *value;
         const char *codes;
     };
-    const Step steps[] = {{"", "A", "ABD"},      {"", "B", "BD"},       {"index", "B", "BD"}, {"index", "A", "ABD"},
-                          {"failure", "A", "ABD"}, {"failure", "C", "D"}, {"commit", "C", "D"}, {"", "C", "D"},
-                          {"rollback", "Z", ""},   {"", "A", "ABD"}};
+    const Step steps[] = {{"", "A", "ABD"},         {"", "B", "BD"},           {"", "BB", "BD"},
+                          {"", "BBBBBBBBBB", "BD"}, {"index", "B", "BD"},      {"index", "A", "ABD"},
+                          {"failure", "A", "ABD"},  {"failure", "C", "D"},     {"commit", "C", "D"},
+                          {"", "C", "D"},           {"other", "B", "BD"},      {"other", "A", "ABD"},
+                          {"dropped", "A", "ABD"},  {"dropped", "B", "BD"},    {"rollback", "Z", ""},
+                          {"", "A", "ABD"}};
     int made = 0;
     int fresh = 0;
     for (const Step &st : steps) {
@@ -229,6 +235,16 @@ TEST_F(FsqlReuse, AKeptSelectReadsAsAFirstOpenAfterASchemaChangeAndAFailure)
             std::vector<Row> rows;
             EXPECT_NE(select("SELECT * FROM T WHERE NO_SUCH_COLUMN = &1", v, rows), RC_OK);
             ASSERT_EQ(trans_rollback(), RC_OK);
+        } else if (std::string(st.what) == "other") {
+            // Another session changes the schema between two transactions.
+            ASSERT_EQ(trans_commit(), RC_OK);
+            OtherSession other(*db_);
+            ASSERT_TRUE(other.ok());
+            const std::string index = "CREATE INDEX T_OTHER_" + std::to_string(made++) + " ON T (CODE, QTY)";
+            ASSERT_TRUE(other.exec(index));
+        } else if (std::string(st.what) == "dropped") {
+            // The statements the layer keeps for later opens are freed.
+            fsql_free_kept_statements();
         } else if (std::string(st.what) == "commit") {
             ASSERT_EQ(trans_commit(), RC_OK);
         } else if (std::string(st.what) == "rollback") {
@@ -237,10 +253,15 @@ TEST_F(FsqlReuse, AKeptSelectReadsAsAFirstOpenAfterASchemaChangeAndAFailure)
         // The same select as a text never opened before: its first open.
         const std::string first = "SELECT CODE FROM T WHERE CODE >= &1 AND " + std::to_string(++fresh) +
                                   " > 0 ORDER BY CODE";
+        fsql_test_codes().clear();
         const std::string expected = read(first.c_str(), st.value);
         EXPECT_EQ(expected, st.codes);
-        EXPECT_EQ(read(kept, st.value), expected);
-        EXPECT_EQ(read(kept, st.value), expected); // the same values again
+        const std::vector<std::string> messages = fsql_test_codes();
+        for (int again = 0; again < 2; ++again) { // the second with the same values
+            fsql_test_codes().clear();
+            EXPECT_EQ(read(kept, st.value), expected) << again;
+            EXPECT_EQ(fsql_test_codes(), messages) << again;
+        }
     }
     ASSERT_EQ(trans_commit(), RC_OK);
     fsql_test_codes().clear();

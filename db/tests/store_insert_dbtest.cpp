@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -433,6 +434,79 @@ TEST_F(StoreInsert, TextsGivenForTextAttributesStoreAsTheElementWiseFillStoresTh
                           written_back + " " + testing::PrintToString(codes()));
         }
         EXPECT_EQ(got[0], got[1]) << c;
+    }
+}
+
+// Whole numbers of each integer type and dates, given at their own type and
+// length: the copy of a shape's template (the second insert of the shape,
+// after an insert of another shape) stores, refuses and reports what the
+// element-wise fill (the first, after the templates were dropped) does, at
+// the ends of each range, beyond them and at the empty markers.
+TEST_F(StoreInsert, WholeNumbersAndDatesGivenAtTheirOwnTypesStoreAsTheElementWiseFillStoresThem)
+{
+    const std::string cls = "ST_COUNTED";
+    for (const std::string &row :
+         {"INSERT INTO ZZ_CLASS_CTLG VALUES ('" + cls + "', '" + cls + "', 0, 0)",
+          storetest::attr(cls.c_str(), "ITEM_NO", KDT_STR_TYPE, 20, 1, 1),
+          storetest::attr(cls.c_str(), "QTY", KDT_SHORT_TYPE, 2, 2),
+          storetest::attr(cls.c_str(), "AMOUNT", KDT_LONG_TYPE, 4, 3),
+          storetest::attr(cls.c_str(), "OWNER_ID", KDT_OBJECT_ID_TYPE, 4, 4),
+          storetest::attr(cls.c_str(), "DB_OWNER_ID", KDT_DB_ID_TYPE, 2, 5),
+          storetest::attr(cls.c_str(), "DUE", KDT_DATE_TYPE, 4, 6),
+          "CREATE TABLE " + cls + " (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, "
+                                  "ITEM_NO CHAR(20) NOT NULL, QTY DECIMAL(5,0), AMOUNT DECIMAL(10,0), "
+                                  "OWNER_ID DECIMAL(10,0), DB_OWNER_ID DECIMAL(5,0), DUE DECIMAL(10,0))"})
+        ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row << ": " << esql_ca()->sqlerrm;
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    struct Case {
+        int16_t qty;
+        int32_t amount;
+        int32_t owner;
+        int16_t db;
+        int32_t due = 1;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, 1, 1},
+        {0, 0, 0, 0},
+        {-1, -1, -1, -1},
+        {32767, 2147483647, 2147483647, 32767},
+        {-32766, -2147483646, -2147483646, -32766},
+        {KDT_EMPTY_SHORT, KDT_EMPTY_LONG, KDT_EMPTY_LONG, KDT_EMPTY_SHORT},
+        {-32768, INT32_MIN, 5, 5},
+        {5, 5, INT32_MIN, -32768},
+        {7, 7, kdt_empty_object_id, kdt_empty_db_id},
+        {1, 1, 1, 1, KDT_DATE_FOREVER},
+        {1, 1, 1, 1, KDT_EMPTY_DATE},
+        {1, 1, 1, 1, INT32_MIN},
+        {1, 1, 1, 1, 0},
+    };
+    int n = 0;
+    const auto insert_numbers = [&](const Case &c, std::size_t elements) {
+        const std::string no = "W" + std::to_string(++n);
+        MDscOwner o;
+        EXPECT_EQ(MDscAddEl(&o.d, 1, "ITEM_NO", KDT_STR_TYPE, 20, 0, no.c_str()), RC_OK);
+        EXPECT_EQ(MDscAddEl(&o.d, 1, "QTY", KDT_SHORT_TYPE, 2, 0, &c.qty), RC_OK);
+        if (elements > 2) {
+            EXPECT_EQ(MDscAddEl(&o.d, 1, "AMOUNT", KDT_LONG_TYPE, 4, 0, &c.amount), RC_OK);
+            EXPECT_EQ(MDscAddEl(&o.d, 1, "OWNER_ID", KDT_OBJECT_ID_TYPE, 4, 0, &c.owner), RC_OK);
+            EXPECT_EQ(MDscAddEl(&o.d, 1, "DB_OWNER_ID", KDT_DB_ID_TYPE, 2, 0, &c.db), RC_OK);
+            EXPECT_EQ(MDscAddEl(&o.d, 1, "DUE", KDT_DATE_TYPE, 4, 0, &c.due), RC_OK);
+        }
+        const Rc rc = insert(cls.c_str(), o.d, 1);
+        const std::vector<std::string> stored =
+            rows("SELECT QTY, AMOUNT, OWNER_ID, DB_OWNER_ID, DUE FROM " + cls + " WHERE ITEM_NO = '" + no + "'", 5);
+        return std::to_string(static_cast<int>(rc)) + " " + testing::PrintToString(stored) + " " +
+            testing::PrintToString(codes());
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        reset_caches();
+        const std::string first = insert_numbers(cases[c], 5);
+        (void)insert_numbers(Case{3, 3, 3, 3}, 2);
+        EXPECT_EQ(insert_numbers(cases[c], 5), first) << c;
+        if (c == 0) {
+            EXPECT_EQ(first, "1 { \"1|1|1|1|1\" } {}");
+        }
     }
 }
 

@@ -445,7 +445,12 @@ public:
                 // The copy is terminated, so a text without a terminator of
                 // its own is bound as terminated text, which SQLite reads in
                 // place where it needs a string.
-                p.text.assign(v.text, v.size);
+                // A text of the length the copy has already (the keys of a
+                // run mostly are) is copied over it in place.
+                if (p.text.size() == v.size && v.size > 0)
+                    std::memcpy(p.text.data(), v.text, v.size);
+                else
+                    p.text.assign(v.text, v.size);
                 const int length = std::memchr(v.text, '\0', v.size) ? static_cast<int>(v.size) : -1;
                 rc = sqlite3_bind_text(stmt, at, p.text.c_str(), length, SQLITE_STATIC);
                 break;
@@ -532,7 +537,7 @@ public:
     SqlitePrepared(SqliteEngine *engine, std::shared_ptr<SqliteStatementPool> pool, std::string text,
                    sqlite3_stmt *stmt, EsqlTranslation tr)
         : engine_(engine), pool_(std::move(pool)), text_(std::move(text)), generation_(pool_->generation()),
-          stmt_(stmt), tr_(std::move(tr))
+          stmt_(stmt), param_count_(sqlite3_bind_parameter_count(stmt)), tr_(std::move(tr))
     {
     }
     ~SqlitePrepared() override
@@ -580,6 +585,9 @@ private:
     std::vector<char *> ended_; // see bind
     uint64_t generation_;
     sqlite3_stmt *stmt_;
+    // The statement's count of parameters, read when it was compiled: a
+    // compiled statement's count never changes.
+    int param_count_;
     EsqlTranslation tr_;
     bool done_ = true; // no open result: a fetch gives 100 (a step would start over)
     // The statement may have been stepped since it was last reset (as one
@@ -1133,7 +1141,7 @@ int32_t SqlitePrepared::rebind(const EsqlSqlda *in)
 int32_t SqlitePrepared::check_value_count(const EsqlSqlda *in) const
 {
     const int given = in ? in->sqld : 0;
-    if (given != sqlite3_bind_parameter_count(stmt_))
+    if (given != param_count_)
         return esql_set_error(-254, "too many or too few host variables");
     return 0;
 }
@@ -1196,6 +1204,7 @@ int32_t SqlitePrepared::prepare_again()
         return rc;
     sqlite3_finalize(stmt_);
     stmt_ = fresh;
+    param_count_ = sqlite3_bind_parameter_count(stmt_);
     tr_ = std::move(tr);
     SqliteEngine::describe_columns(stmt_, this, tr_.verb);
     generation_ = pool_->generation();

@@ -525,6 +525,42 @@ TEST_F(CopyBom, AChildsRevisionIsTheActiveOneOfTheRootsWindow)
     }
 }
 
+// The run's target values and the root's window serve every level: the
+// grandchild's copy takes the item mask, the target project and the target
+// date as the root's does, and its revision is the one active in the root's
+// window (from the source date on, where G/A has ended and G/B holds).
+TEST_F(CopyBom, EveryLevelTakesTheRunsTargetValuesAndTheRootsWindow)
+{
+    seed({"UPDATE ITEM SET DATE_EFF_THRU = 20400101 WHERE ITEM_KEY = 'G'",
+          testrows::insert_row("ITEM", {{"ZZ_ID", "7601"},
+                                        {"DB_ZZ_ID", "1"},
+                                        {"ITEM_KEY", "G"},
+                                        {"REVISION", "B"},
+                                        {"STATUS", "7"},
+                                        {"ITEM_NAME", "Item G, second"},
+                                        {"ZZ_SYSTIME", "20400101000000"},
+                                        {"DATE_EFF_FROM", "20400101"},
+                                        {"DATE_EFF_THRU", "2147483647"}})});
+    ASSERT_EQ(copy({{"TRG_ITEM_MASK", "<SOURCE ID>-M"},
+                    {"TRG_EFFEC_FROM", "20450101"},
+                    {"SRC_EFFEC_DATE", "20450101"}}),
+              RC_OK)
+        << read_file(log_) << ::testing::PrintToString(codes());
+    EXPECT_EQ(new_key_, "R-M");
+    EXPECT_EQ(testrows::select_rows("SELECT ITEM_KEY, REVISION, ITEM_NAME FROM ITEM WHERE ITEM_KEY LIKE '%-M' "
+                                    "ORDER BY 1, 2"),
+              (std::vector<std::string>{"C1-M|A|Item C1", "C2-M|A|Item C2", "G-M|A|Item G, second", "R-M|A|Item R"}));
+    EXPECT_EQ(testrows::select_rows("SELECT ITEM_KEY, PROJECT_ID, ZZ_OWNER FROM ITEM_PROJECT WHERE ITEM_KEY LIKE '%-M' "
+                                    "ORDER BY 1, 2"),
+              (std::vector<std::string>{"C1-M|P2|1", "C2-M|P2|1", "G-M|P2|1", "R-M|P2|1"}));
+    EXPECT_EQ(testrows::select_rows("SELECT PARENT_ITEM, PARENT_REVISION, CHILD_ITEM, FIND_NO, DATE_EFF_FROM, "
+                                    "DATE_EFF_THRU FROM ITEM_PS_DEF WHERE PARENT_ITEM LIKE '%-M' ORDER BY 1, 3"),
+              (std::vector<std::string>{"C1-M|A|G-M|0010|20450101|2147483647", "C2-M|A|G-M|0010|20450101|2147483647",
+                                        "R-M|A|C1-M|0010|20450101|2147483647",
+                                        "R-M|A|C2-M|0020|20450101|2147483647"}));
+    EXPECT_NE(read_file(log_).find("ID: G Revision: B\n"), std::string::npos) << read_file(log_);
+}
+
 // A source structure that loops (G lists C1, which lists G) cannot be
 // copied: the copy's link that would close the loop again is refused, as a
 // new link of the source would be.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/result.h"
@@ -285,9 +286,11 @@ TEST_F(KnownNeighbours, LaterChecksGiveWhatTheirOwnReadsWould)
 
 // The rule's update of a row it need not check (not released as it will
 // be) gives the descriptor the whole row gives: the same row handed over
-// with one element more than the record's layout takes the whole-row way.
-// Compared element for element, with the result and the messages, for new
-// values of several forms, released ones among them (checked both ways).
+// with one element more than the record's layout, or with its elements in
+// the other order, takes the whole-row way (copied into the record by name,
+// where the row in the record's layout is copied in order). Compared element for element, with the result, the
+// messages and the stored rows, for new values of several forms, released
+// ones among them (checked both ways, refused and repaired).
 TEST_F(KnownNeighbours, AnUncheckedUpdateGivesWhatTheWholeRowGives)
 {
     const auto text = [](const MDscEl *d) {
@@ -317,62 +320,111 @@ TEST_F(KnownNeighbours, AnUncheckedUpdateGivesWhatTheWholeRowGives)
         Rc result;
     } cases[] = {
         {"in work again", 7, {{"STATUS", "8"}}, RC_OK},
-        {"in work with dates", 7, {{"STATUS", "3"}, {"DATE_EFF_FROM", "20300101"}, {"DATE_EFF_THRU", "20400101"}},
+        {"in work with dates",
+         7,
+         {{"STATUS", "3"}, {"DATE_EFF_FROM", "20300101"}, {"DATE_EFF_THRU", "20400101"}},
          RC_OK},
         {"one date only", 8, {{"DATE_EFF_THRU", "20400101"}}, RC_OK},
-        {"a name and an element the class lacks", 8, {{"ITEM_NAME", "renamed"}, {"NOT_A_COLUMN", "x", KDT_STR_TYPE, 8}},
+        {"a name and an element the class lacks",
+         8,
+         {{"ITEM_NAME", "renamed"}, {"NOT_A_COLUMN", "x", KDT_STR_TYPE, 8}},
          RC_OK},
         {"an empty status", 7, {{"STATUS", nullptr}}, RC_OK},
         {"an empty name", 8, {{"ITEM_NAME", nullptr}}, RC_OK},
         {"a status of another type", 7, {{"STATUS", "3", KDT_LONG_TYPE, 4}}, RC_OK},
-        {"a name of another length", 8, {{"ITEM_NAME", "a name given in a longer element", KDT_STR_TYPE, 120}},
-         RC_OK},
+        {"a name of another length", 8, {{"ITEM_NAME", "a name given in a longer element", KDT_STR_TYPE, 120}}, RC_OK},
         {"released from the stored status", 7, {{"ITEM_NAME", "other"}}, RC_FAILED},
         {"released, overlapping, refused", 8, {{"STATUS", "7"}}, RC_FAILED},
-        {"released, not overlapping", 8, {{"STATUS", "7"}, {"DATE_EFF_FROM", "20100101"}, {"DATE_EFF_THRU", "20200101"}},
+        {"released, not overlapping",
+         8,
+         {{"STATUS", "7"}, {"DATE_EFF_FROM", "20100101"}, {"DATE_EFF_THRU", "20200101"}},
          RC_OK},
+        {"released, ending where the other starts",
+         8,
+         {{"STATUS", "7"}, {"DATE_EFF_FROM", "19990101"}, {"DATE_EFF_THRU", "20200101"}},
+         RC_OK},
+        {"released for one day at the other's start",
+         8,
+         {{"STATUS", "7"}, {"DATE_EFF_FROM", "20200101"}, {"DATE_EFF_THRU", "20200102"}},
+         RC_FAILED},
+        {"released for ever, with a name",
+         8,
+         {{"STATUS", "7"}, {"ITEM_NAME", "renamed"}, {"DATE_EFF_FROM", "20300101"}, {"DATE_EFF_THRU", "99991231"}},
+         RC_FAILED},
+        {"released with empty dates",
+         8,
+         {{"STATUS", "7"}, {"DATE_EFF_FROM", nullptr}, {"DATE_EFF_THRU", nullptr}},
+         RC_OK},
+        {"released, dates of another type",
+         8,
+         {{"STATUS", "7"}, {"DATE_EFF_FROM", "20300101", KDT_STR_TYPE, 9}, {"DATE_EFF_THRU", "20400101"}},
+         RC_FAILED},
     };
-    setup("CONSIST_FIX", 0);
-    for (const Values &c : cases) {
-        exec("DELETE FROM ITEM WHERE ITEM_KEY = 'Q'");
-        revision("A", 7, 20200101, kForever);
-        revision("B", c.stored_status, 20200101, kForever);
-        ASSERT_EQ(trans_commit(), RC_OK);
-        std::string got[2];
-        Rc rc[2];
-        std::vector<std::string> messages[2];
-        for (int way = 0; way < 2; ++way) {
-            MDscOwner row(whole_row("B")), values;
-            if (way == 1) {
-                ASSERT_EQ(MDscAddEl(&row.d, 1, "EXTRA", KDT_STR_TYPE, 8, 0, "x"), RC_OK);
-            }
-            for (const Value &v : c.values) {
-                const short at = store::find_el(row.d, v.name);
-                const short type = v.type ? v.type : row.d[at].type, length = v.length ? v.length : row.d[at].length;
-                ASSERT_EQ(MDscAddEl(&values.d, 1, v.name, type, length, 0, nullptr), RC_OK);
-                if (v.text && type_is_text(type)) {
-                    ASSERT_EQ(MDscSetValueTypeN(values.d, MDscCount(values.d) - 1, KDT_STR_TYPE, 0, v.text), RC_OK);
-                } else if (v.text) {
-                    const int32_t number = static_cast<int32_t>(std::atol(v.text));
-                    ASSERT_EQ(MDscSetValueTypeN(values.d, MDscCount(values.d) - 1, KDT_LONG_TYPE, 0, &number), RC_OK);
+    for (const short fix : {0, 1})
+        for (const Values &c : cases) {
+            setup("CONSIST_FIX", fix);
+            exec("DELETE FROM ITEM WHERE ITEM_KEY = 'Q'");
+            revision("A", 7, 20200101, kForever);
+            revision("B", c.stored_status, 20200101, kForever);
+            ASSERT_EQ(trans_commit(), RC_OK);
+            std::string got[3];
+            Rc rc[3];
+            std::vector<std::string> messages[3], rows[3];
+            for (int way = 0; way < 3; ++way) {
+                MDscOwner row(whole_row("B")), values;
+                if (way == 1) {
+                    ASSERT_EQ(MDscAddEl(&row.d, 1, "EXTRA", KDT_STR_TYPE, 8, 0, "x"), RC_OK);
                 }
+                if (way == 2) { // the same elements, last first
+                    std::vector<short> places;
+                    for (short i = static_cast<short>(MDscCount(row.d) - 1); i >= 0; --i)
+                        places.push_back(i);
+                    MDscOwner reversed;
+                    ASSERT_EQ(MDscCreateMDscPart(&reversed.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.d,
+                                                 places.data(), static_cast<short>(places.size())),
+                              RC_OK);
+                    ASSERT_EQ(MDscCopyValues(reversed.d, row.d, 0), RC_OK);
+                    MDscFree(row.d, 1);
+                    row.d = reversed.release();
+                }
+                for (const Value &v : c.values) {
+                    const short at = store::find_el(row.d, v.name);
+                    const short type = v.type ? v.type : row.d[at].type,
+                                length = v.length ? v.length : row.d[at].length;
+                    ASSERT_EQ(MDscAddEl(&values.d, 1, v.name, type, length, 0, nullptr), RC_OK);
+                    if (v.text && type_is_text(type)) {
+                        ASSERT_EQ(MDscSetValueTypeN(values.d, MDscCount(values.d) - 1, KDT_STR_TYPE, 0, v.text), RC_OK);
+                    } else if (v.text) {
+                        const int32_t number = static_cast<int32_t>(std::atol(v.text));
+                        ASSERT_EQ(MDscSetValueTypeN(values.d, MDscCount(values.d) - 1, KDT_LONG_TYPE, 0, &number),
+                                  RC_OK);
+                    }
+                }
+                const std::string before = text(values.d);
+                codes();
+                MDscEl *handed = values.d;
+                rc[way] = EFFE_UpdateConsist(row.d, &handed, "ITEM", TRANS_END_NO_ROLLBACK);
+                messages[way] = FsqlDbTest::codes();
+                got[way] = text(handed);
+                EXPECT_EQ(text(values.d), before) << c.what;
+                if (handed != values.d)
+                    MDscFree(handed, 1);
+                rows[way] = testrows::esql_rows("SELECT REVISION, STATUS, DATE_EFF_FROM, DATE_EFF_THRU FROM ITEM WHERE "
+                                                "ITEM_KEY = 'Q' ORDER BY REVISION",
+                                                4);
+                (void)trans_rollback();
             }
-            const std::string before = text(values.d);
-            codes();
-            MDscEl *handed = values.d;
-            rc[way] = EFFE_UpdateConsist(row.d, &handed, "ITEM", TRANS_END_NO_ROLLBACK);
-            messages[way] = FsqlDbTest::codes();
-            got[way] = text(handed);
-            EXPECT_EQ(text(values.d), before) << c.what;
-            if (handed != values.d)
-                MDscFree(handed, 1);
-            (void)trans_rollback();
+            const std::string what = std::string(c.what) + (fix ? ", repaired" : "");
+            if (fix == 0) {
+                EXPECT_EQ(rc[0], c.result) << what;
+            }
+            for (int way = 1; way < 3; ++way) {
+                EXPECT_EQ(rc[way], rc[0]) << what << " " << way;
+                EXPECT_EQ(messages[way], messages[0]) << what << " " << way;
+                EXPECT_EQ(got[way], got[0]) << what << " " << way;
+                EXPECT_EQ(rows[way], rows[0]) << what << " " << way;
+            }
         }
-        EXPECT_EQ(rc[0], c.result) << c.what;
-        EXPECT_EQ(rc[1], rc[0]) << c.what;
-        EXPECT_EQ(messages[1], messages[0]) << c.what;
-        EXPECT_EQ(got[1], got[0]) << c.what;
-    }
 }
 
 } // namespace

@@ -154,8 +154,9 @@ TEST_F(StoreEffectivity, EveryOverlappingNeighbourIsRepaired)
     stored("D", 7, 20600101, kForever);
     EXPECT_EQ(insert("C", 7, 20550101, kForever), RC_OK) << testing::PrintToString(codes());
     (void)trans_rollback();
-    EXPECT_EQ(revisions(), (std::vector<std::string>{row("B", 20000101, 20550101), row("C", 20550101, kForever),
-                                                     row("D", kForever, kForever)}));
+    EXPECT_EQ(revisions(),
+              (std::vector<std::string>{row("B", 20000101, 20550101), row("C", 20550101, kForever),
+                                        row("D", kForever, kForever)}));
 }
 
 // Revisions that overlap each other already: the repair of each runs the rule
@@ -201,6 +202,45 @@ TEST_F(StoreEffectivity, MissingModeStopsTheInsertOfAReleasedRevision)
     EXPECT_TRUE(revisions().empty());
     // An unreleased one needs no rule.
     EXPECT_EQ(insert("D", 0, 20990101, kForever), RC_OK);
+}
+
+// The rule's setup values are read as they stand at each check: a value
+// set between two checks decides the second, and a missing mode is reported
+// at every check that needs it.
+TEST_F(StoreEffectivity, EachCheckTakesTheSetupAsItStands)
+{
+    settings_get()->interactive = 0;
+    stored("B", 7, 20000101, kForever);
+    struct Step {
+        const char *what;
+        short mode, fix;
+        const char *rev;
+        Rc result;
+        const char *code; // reported, or nullptr for none
+        size_t rows;      // revisions stored after it
+    } steps[] = {
+        {"refused", 0, 0, "C", RC_FAILED, "E-1021", 1},
+        {"repaired once the fix is set", 0, 1, "C", RC_OK, nullptr, 2},
+        {"left alone in the other mode", 1, 1, "D", RC_OK, nullptr, 3},
+        {"a missing mode reported", -1, 1, "E", RC_NOT_FOUND, "E-3056", 3},
+        {"reported again", -1, 1, "F", RC_NOT_FOUND, "E-3056", 3},
+        {"refused once the fix is off again", 0, 0, "G", RC_FAILED, "E-1021", 3},
+    };
+    for (const Step &s : steps) {
+        set_setup("CONSIST_MODE", s.mode);
+        set_setup("CONSIST_FIX", s.fix);
+        EXPECT_EQ(insert(s.rev, 7, 20990101, kForever), s.result) << s.what;
+        const std::vector<std::string> reported = codes();
+        if (s.code) {
+            EXPECT_TRUE(has(reported, s.code)) << s.what << " " << testing::PrintToString(reported);
+        } else {
+            EXPECT_TRUE(reported.empty()) << s.what << " " << testing::PrintToString(reported);
+        }
+        EXPECT_EQ(revisions().size(), s.rows) << s.what;
+    }
+    EXPECT_EQ(revisions(),
+              (std::vector<std::string>{row("B", 20000101, 20990101), row("C", 20990101, kForever),
+                                        row("D", 20990101, kForever)}));
 }
 
 TEST_F(StoreEffectivity, UpdateOfAReleasedRevisionWithoutAUserToAskIsRefused)

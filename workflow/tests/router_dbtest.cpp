@@ -71,7 +71,10 @@ TEST_F(RouterDb, AToolStepGetsItsInterfaceFileAndASystemStepItsCommand)
     config.connection = "ann/secret@" + db_->name();
     const std::string args = work_ + "/args";
     config.svcwrap = work_ + "/svcwrap.sh";
-    std::ofstream(config.svcwrap) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << args << "\n";
+    // The wrapper writes its arguments aside and renames them into place, so
+    // the file is whole once it is there.
+    std::ofstream(config.svcwrap) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << args << ".part && mv " << args
+                                  << ".part " << args << "\n";
     ::chmod(config.svcwrap.c_str(), 0700);
     WFR_Configure(config);
 
@@ -98,9 +101,8 @@ TEST_F(RouterDb, AToolStepGetsItsInterfaceFileAndASystemStepItsCommand)
         {{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "B"}, {"SYSTEM_CMD_TEXT", "run &EO_ID &EO_ID &STEP_ID"}}));
     put("EO1", "B");
     cycle();
-    for (int i = 0; i < 100 && !fs::exists(args); ++i)
+    for (int i = 0; i < 500 && !fs::exists(args); ++i)
         ::usleep(20000);
-    ::usleep(50000);
     EXPECT_EQ(read_file(args), "ann/@" + db_->name() + "\nEO1\nR1\n" + instr("B") + "\nMAINthread\nrun EO1 &EO_ID B\n");
     EXPECT_EQ(at("EO1"), "B|1");
     // Each part of the step wrapper's command line takes at most 124 characters.

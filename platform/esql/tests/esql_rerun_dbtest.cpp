@@ -11,6 +11,7 @@
 
 #include "platform/esql/esql.h"
 #include "platform/esql/tests/esql_test_util.h"
+#include "testsupport/other_session.h"
 #include "testsupport/scratch_db.h"
 
 namespace {
@@ -281,6 +282,85 @@ TEST_F(EsqlRerun, EachOpeningFindsByItsOwnValues)
         EXPECT_EQ(one.int_at(0), 2);
         esql_close(cu);
     }
+    esql_free(cu);
+    esql_free(st);
+}
+
+// A held cursor opened again with texts of the length of the last one, of
+// other lengths and none, with too few or too many values, and after another
+// session made the table again: each opening gives the rows and status of
+// a statement prepared for it alone.
+TEST_F(EsqlRerun, AHeldCursorOpensAsAFreshOneWhateverItsValues)
+{
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO kept VALUES (1, 'abc', 'x')"), 0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO kept VALUES (2, 'abd', 'x')"), 0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO kept VALUES (3, 'ab', 'y')"), 0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO kept VALUES (4, '', 'y')"), 0);
+    const char *query = "SELECT run FROM kept WHERE t >= ? AND n = ? ORDER BY run";
+    auto found = [](EsqlId *cursor, TestArea &in) {
+        std::string runs;
+        if (const int32_t rc = esql_open(cursor, in.area()); rc != 0)
+            return "status " + std::to_string(rc);
+        TestArea out;
+        out.out(ESQL_INT, 4);
+        int32_t rc;
+        while ((rc = esql_fetch(cursor, out.area())) == 0)
+            runs += std::to_string(out.int_at(0)) + " ";
+        esql_close(cursor);
+        return runs + std::to_string(rc);
+    };
+    EsqlId *st = esql_lookup("held_sel", ESQL_FOR_STATEMENT);
+    EsqlId *cu = esql_lookup("held_cu", ESQL_FOR_CURSOR);
+    ASSERT_EQ(esql_prepare(st, query), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_declare(cu, st), 0);
+    struct Opening {
+        const char *t, *n;
+        int values; // how many of the two are given
+        bool remake; // another session makes the table again first
+    };
+    const Opening openings[] = {
+        {"abc", "x", 2, false}, {"abd", "x", 2, false}, {"abd", "x", 2, false}, {"ab", "y", 2, false},
+        {"abcd", "x", 2, false}, {"", "y", 2, false},    {"a", "x", 1, false},   {"a", "x", 2, false},
+        {"a", "x", 3, false},   {"abc", "x", 2, true},  {"abd", "x", 2, false}, {"ab", "x", 1, false},
+        {"", "y", 2, false},
+    };
+    std::vector<std::string> all;
+    for (const Opening &o : openings) {
+        SCOPED_TRACE(std::to_string(all.size()));
+        if (o.remake) {
+            ASSERT_EQ(esql_commit_work(), 0) << esql_ca()->sqlerrm;
+            OtherSession other(db());
+            ASSERT_TRUE(other.ok());
+            ASSERT_TRUE(other.exec("DROP TABLE kept"));
+            ASSERT_TRUE(other.exec("CREATE TABLE kept (n CHAR(24), t CHAR(10), run INT)"));
+            ASSERT_TRUE(other.exec("INSERT INTO kept VALUES ('x', 'abc', 5)"));
+            ASSERT_TRUE(other.exec("INSERT INTO kept VALUES ('x', 'b', 6)"));
+            ASSERT_EQ(esql_begin_work(), 0) << esql_ca()->sqlerrm;
+        }
+        TestArea in;
+        in.text(o.t);
+        if (o.values >= 2)
+            in.text(o.n);
+        if (o.values >= 3)
+            in.text(o.n);
+        const std::string held = found(cu, in);
+        EsqlId *once_st = esql_lookup("once_held", ESQL_FOR_STATEMENT);
+        EsqlId *once_cu = esql_lookup("once_held_cu", ESQL_FOR_CURSOR);
+        ASSERT_EQ(esql_prepare(once_st, query), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(esql_declare(once_cu, once_st), 0);
+        EXPECT_EQ(held, found(once_cu, in));
+        esql_free(once_cu);
+        esql_free(once_st);
+        all.push_back(held);
+    }
+    EXPECT_EQ(all[0], "1 2 100");
+    EXPECT_EQ(all[2], "2 100");
+    EXPECT_EQ(all[3], "3 100");
+    EXPECT_EQ(all[6].rfind("status ", 0), 0u);
+    EXPECT_EQ(all[7], "1 2 100");
+    EXPECT_EQ(all[8].rfind("status ", 0), 0u);
+    EXPECT_EQ(all[9], "5 6 100");
+    EXPECT_EQ(all[10], "6 100");
     esql_free(cu);
     esql_free(st);
 }
