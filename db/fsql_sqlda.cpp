@@ -674,14 +674,115 @@ unsigned long fsql_description_generation()
 
 // ---- decimal exchange -------------------------------------------------------
 
+namespace {
+
+// The integer columns an area's filling had when it was last exchanged: a
+// kept area refilled since, whose marks say which columns changed, has the
+// same ones but where a marked column's code says otherwise. Per column the
+// integer code it had (0 for any other), and the integers in column order.
+struct ExchangedArea {
+    const SQLDA *sqlda = nullptr;
+    const EsqlVar *vars = nullptr;
+    int columns = 0;
+    uint64_t fill = 0;
+    std::vector<int16_t> codes;
+    std::vector<FsqlDecimalInput::Saved> integers;
+};
+constexpr size_t kExchangedAreas = 8;
+thread_local ExchangedArea t_exchanged[kExchangedAreas];
+thread_local size_t t_exchanged_next = 0;
+
+int16_t integer_code(const EsqlVar &v)
+{
+    return v.sqltype == FSQL_CODE_SHORT || v.sqltype == FSQL_CODE_LONG ? v.sqltype : int16_t{0};
+}
+
+ExchangedArea *exchanged_area(const SQLDA *s)
+{
+    for (ExchangedArea &a : t_exchanged)
+        if (a.sqlda == s)
+            return &a;
+    return nullptr;
+}
+
+// The kept list of a refilled area's integer columns, when it holds for
+// this filling: the area was exchanged at the filling before this one and
+// no column marked changed since turned into or out of an integer (or from
+// one width to the other).
+const ExchangedArea *still_exchanged(const SQLDA *s)
+{
+    if (s->fill == 0 || s->previous_fill == 0 || s->changed == nullptr)
+        return nullptr;
+    ExchangedArea *a = exchanged_area(s);
+    if (a == nullptr || a->fill != s->previous_fill || a->vars != s->sqlvar || a->columns != s->sqld)
+        return nullptr;
+    const unsigned char *marks = s->changed;
+    const int n = s->sqld;
+    for (int i = 0; i < n;) {
+        if (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, marks + i, sizeof word);
+            if (word == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (marks[i] != 0 && integer_code(s->sqlvar[i]) != a->codes[static_cast<size_t>(i)])
+            return nullptr;
+        ++i;
+    }
+    a->fill = s->fill;
+    return a;
+}
+
+// Notes the integer columns of a kept area's filling, as the scan found
+// them (records of count columns), for the fillings after it.
+void note_exchanged(const SQLDA *s, const FsqlDecimalInput::Saved *integers, int count)
+{
+    if (s->fill == 0)
+        return;
+    ExchangedArea *a = exchanged_area(s);
+    if (a != nullptr && a->fill == s->fill)
+        return; // this filling is noted (an exchange of it may be under way)
+    if (a == nullptr) {
+        a = &t_exchanged[t_exchanged_next];
+        t_exchanged_next = (t_exchanged_next + 1) % kExchangedAreas;
+    }
+    a->sqlda = nullptr; // until the list is whole
+    try {
+        a->codes.assign(static_cast<size_t>(s->sqld), 0);
+        a->integers.assign(integers, integers + count);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        a->codes[static_cast<size_t>(integers[k].index)] = integers[k].code;
+    a->sqlda = s;
+    a->vars = s->sqlvar;
+    a->columns = s->sqld;
+    a->fill = s->fill;
+}
+
+} // namespace
+
 FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
 {
     if (s == nullptr)
         return;
+    EsqlVar *const vars = s->sqlvar;
+    if (const ExchangedArea *a = still_exchanged(s); a != nullptr && a->integers.size() <= kInline) {
+        // Only the known integer columns are visited: their codes are the
+        // ones noted.
+        const int count = static_cast<int>(a->integers.size());
+        std::copy(a->integers.begin(), a->integers.end(), inline_);
+        for (int k = 0; k < count; ++k)
+            vars[inline_[k].index].sqltype = inline_[k].code == FSQL_CODE_SHORT ? ESQL_SMINT : ESQL_INT;
+        count_ = count;
+        return;
+    }
     // The area's columns and the count of records are held here while the
     // columns are exchanged; count_ has every record made whenever the
     // constructor ends.
-    EsqlVar *const vars = s->sqlvar;
     const int n = s->sqld;
     int count = 0;
     for (int i = 0; i < n; ++i) {
@@ -711,6 +812,8 @@ FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
         v.sqltype = v.sqltype == FSQL_CODE_SHORT ? ESQL_SMINT : ESQL_INT;
     }
     count_ = count;
+    if (s->fill != 0 && count <= kInline)
+        note_exchanged(s, inline_, count);
 }
 
 FsqlDecimalInput::~FsqlDecimalInput()

@@ -110,11 +110,13 @@ public:
     FsqlDecimalInput &operator=(const FsqlDecimalInput &) = delete;
     bool ok() const { return ok_; }
 
-private:
+    // An integer column exchanged: its place and its own code.
     struct Saved {
         int index;
         int16_t code;
     };
+
+private:
     static constexpr int kInline = 64;
     SQLDA *sqlda_;
     bool ok_ = true;

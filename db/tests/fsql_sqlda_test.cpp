@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/mdsc.h"
@@ -78,6 +80,86 @@ TEST(IntegerExchange, ManyIntegersAreExchangedAndRestored)
     }
     for (int i = 0; i < kColumns; ++i)
         s->sqlvar[i].sqldata = nullptr; // the values are the test's
+    FSQL_FreeSQLDA(s);
+}
+
+// A refilled area's exchange, which visits only the integer columns its
+// filling before had where the marks say nothing changed, exchanges exactly
+// the columns a scan of every column finds and restores every code: over
+// fillings without integers, with a few, with columns turned into or out of
+// integers (or to the other width), NULLs, a filling run twice, a failed
+// refill (no filling before known) and a filling whose previous one was not
+// the one exchanged last.
+TEST(IntegerExchange, RefilledAreaExchangesWhatAScanFinds)
+{
+    constexpr int kColumns = 12; // more than one word of marks
+    SQLDA *s = fsql_alloc_sqlda(kColumns, 33);
+    ASSERT_NE(s, nullptr);
+    std::vector<int32_t> values(kColumns, 7);
+    std::vector<int16_t> nulls(kColumns, 0);
+    std::vector<unsigned char> marks(kColumns, 0);
+    for (int i = 0; i < kColumns; ++i) {
+        s->sqlvar[i].sqltype = FSQL_CODE_CHAR;
+        s->sqlvar[i].sqllen = 4;
+        s->sqlvar[i].sqldata = reinterpret_cast<char *>(&values[i]);
+        s->sqlvar[i].sqlind = &nulls[i];
+    }
+    struct Step {
+        uint64_t fill, previous;
+        bool with_marks;
+        std::vector<std::pair<int, int16_t>> set; // column, new code (marked)
+        int null_column;                          // -1: none
+    };
+    constexpr uint64_t F = 1'000'000'000;
+    const std::vector<Step> steps = {
+        {F + 1, 0, false, {}, -1},                                        // first filling, no integers
+        {F + 2, F + 1, true, {}, -1},                                     // still none
+        {F + 3, F + 2, true, {{3, FSQL_CODE_SHORT}, {10, FSQL_CODE_LONG}}, -1}, // a few appear
+        {F + 4, F + 3, true, {}, 10},                                     // unchanged, one NULL
+        {F + 4, F + 3, true, {}, -1},                                     // the same filling again
+        {F + 5, F + 4, true, {{3, FSQL_CODE_LONG}, {10, FSQL_CODE_CHAR}}, -1}, // width, out
+        {F + 6, 0, true, {{5, FSQL_CODE_SHORT}}, -1},                     // after a failed refill
+        {F + 7, F + 6, true, {{0, FSQL_CODE_LONG}, {11, FSQL_CODE_SHORT}}, 0},
+        {F + 8, F + 7, true, {{7, FSQL_CODE_FLOAT}}, -1},                 // another kind, not integer
+        {F + 9, F + 3, true, {{8, FSQL_CODE_LONG}}, -1},                  // not after the last exchanged
+        {F + 10, F + 9, true, {}, -1},
+    };
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const Step &step = steps[k];
+        std::fill(marks.begin(), marks.end(), 0);
+        std::fill(nulls.begin(), nulls.end(), 0);
+        for (const auto &[column, code] : step.set) {
+            s->sqlvar[column].sqltype = code;
+            marks[static_cast<size_t>(column)] = 1;
+        }
+        if (step.null_column >= 0) {
+            nulls[static_cast<size_t>(step.null_column)] = -1;
+            marks[static_cast<size_t>(step.null_column)] = 1;
+        }
+        s->fill = step.fill;
+        s->previous_fill = step.previous;
+        s->changed = step.with_marks ? marks.data() : nullptr;
+        std::vector<int16_t> before(kColumns), expected(kColumns);
+        for (int i = 0; i < kColumns; ++i) {
+            before[i] = s->sqlvar[i].sqltype;
+            expected[i] = before[i] == FSQL_CODE_SHORT  ? int16_t{ESQL_SMINT}
+                          : before[i] == FSQL_CODE_LONG ? int16_t{ESQL_INT}
+                                                        : before[i];
+        }
+        {
+            FsqlDecimalInput exchange(s);
+            ASSERT_TRUE(exchange.ok());
+            for (int i = 0; i < kColumns; ++i)
+                EXPECT_EQ(s->sqlvar[i].sqltype, expected[i]) << "step " << k << " column " << i;
+        }
+        for (int i = 0; i < kColumns; ++i)
+            EXPECT_EQ(s->sqlvar[i].sqltype, before[i]) << "step " << k << " column " << i;
+    }
+    s->changed = nullptr;
+    for (int i = 0; i < kColumns; ++i) {
+        s->sqlvar[i].sqldata = nullptr; // the values are the test's
+        s->sqlvar[i].sqlind = nullptr;
+    }
     FSQL_FreeSQLDA(s);
 }
 

@@ -407,59 +407,26 @@ public:
         const unsigned char *const changed =
             in.changed != nullptr && in.previous_fill != 0 && in.previous_fill == bound_fill_ ? in.changed : nullptr;
         bound_fill_ = 0; // until every parameter is bound
-        for (size_t i = 0; i < given; ++i) {
-            if (changed != nullptr && changed[i] == 0)
-                continue;
-            const EsqlVar &var = in.sqlvar[i];
-            Param &p = params_[i];
-            const bool null = (var.sqlind && *var.sqlind < 0) || !var.sqldata;
-            if (p.read_from(var, null))
-                continue;
-            EsqlValue v;
-            if (int32_t rc = esql_input_value(var, &v))
-                return rc;
-            // The column is remembered once its value stayed the same from
-            // one run to the next: one that changes is read afresh each run.
-            if (p.holds(v)) {
-                p.remember_column(var, null);
-                continue;
+        if (changed == nullptr) {
+            for (size_t i = 0; i < given; ++i)
+                if (int32_t rc = bind_column(db, stmt, in.sqlvar[i], i))
+                    return rc;
+        } else {
+            // Runs of eight unmarked columns are passed over a word at a time.
+            for (size_t i = 0; i < given;) {
+                if (i + 8 <= given) {
+                    uint64_t word;
+                    std::memcpy(&word, changed + i, sizeof word);
+                    if (word == 0) {
+                        i += 8;
+                        continue;
+                    }
+                }
+                if (changed[i] != 0)
+                    if (int32_t rc = bind_column(db, stmt, in.sqlvar[i], i))
+                        return rc;
+                ++i;
             }
-            // Until it is bound, nothing is known of what the parameter holds.
-            p.known = false;
-            p.column_known = false;
-            const int at = static_cast<int>(i + 1);
-            int rc = SQLITE_OK;
-            switch (v.kind) {
-            case EsqlValue::Null:
-                rc = sqlite3_bind_null(stmt, at);
-                break;
-            case EsqlValue::Integer:
-                p.integer = v.integer;
-                rc = sqlite3_bind_int64(stmt, at, v.integer);
-                break;
-            case EsqlValue::Real:
-                std::memcpy(&p.real, &v.real, sizeof p.real);
-                rc = sqlite3_bind_double(stmt, at, v.real);
-                break;
-            case EsqlValue::Text: {
-                // The copy is terminated, so a text without a terminator of
-                // its own is bound as terminated text, which SQLite reads in
-                // place where it needs a string.
-                // A text of the length the copy has already (the keys of a
-                // run mostly are) is copied over it in place.
-                if (p.text.size() == v.size && v.size > 0)
-                    std::memcpy(p.text.data(), v.text, v.size);
-                else
-                    p.text.assign(v.text, v.size);
-                const int length = std::memchr(v.text, '\0', v.size) ? static_cast<int>(v.size) : -1;
-                rc = sqlite3_bind_text(stmt, at, p.text.c_str(), length, SQLITE_STATIC);
-                break;
-            }
-            }
-            if (rc != SQLITE_OK)
-                return status_of(db, rc);
-            p.kind = v.kind;
-            p.known = true;
         }
         bound_fill_ = in.fill;
         return 0;
@@ -476,6 +443,62 @@ public:
     }
 
 private:
+    // Binds column i of an area again unless its parameter holds its value
+    // already; 0 or the status of the value that failed.
+    int32_t bind_column(sqlite3 *db, sqlite3_stmt *stmt, const EsqlVar &var, size_t i)
+    {
+        Param &p = params_[i];
+        const bool null = (var.sqlind && *var.sqlind < 0) || !var.sqldata;
+        if (p.read_from(var, null))
+            return 0;
+        EsqlValue v;
+        if (int32_t rc = esql_input_value(var, &v))
+            return rc;
+        // The column is remembered once its value stayed the same from
+        // one run to the next: one that changes is read afresh each run.
+        if (p.holds(v)) {
+            p.remember_column(var, null);
+            return 0;
+        }
+        // Until it is bound, nothing is known of what the parameter holds.
+        p.known = false;
+        p.column_known = false;
+        const int at = static_cast<int>(i + 1);
+        int rc = SQLITE_OK;
+        switch (v.kind) {
+        case EsqlValue::Null:
+            rc = sqlite3_bind_null(stmt, at);
+            break;
+        case EsqlValue::Integer:
+            p.integer = v.integer;
+            rc = sqlite3_bind_int64(stmt, at, v.integer);
+            break;
+        case EsqlValue::Real:
+            std::memcpy(&p.real, &v.real, sizeof p.real);
+            rc = sqlite3_bind_double(stmt, at, v.real);
+            break;
+        case EsqlValue::Text: {
+            // The copy is terminated, so a text without a terminator of
+            // its own is bound as terminated text, which SQLite reads in
+            // place where it needs a string.
+            // A text of the length the copy has already (the keys of a
+            // run mostly are) is copied over it in place.
+            if (p.text.size() == v.size && v.size > 0)
+                std::memcpy(p.text.data(), v.text, v.size);
+            else
+                p.text.assign(v.text, v.size);
+            const int length = std::memchr(v.text, '\0', v.size) ? static_cast<int>(v.size) : -1;
+            rc = sqlite3_bind_text(stmt, at, p.text.c_str(), length, SQLITE_STATIC);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            return status_of(db, rc);
+        p.kind = v.kind;
+        p.known = true;
+        return 0;
+    }
+
     struct Param {
         bool known = false; // the parameter holds the value below
         EsqlValue::Kind kind = EsqlValue::Null;

@@ -4,9 +4,12 @@
 // for that one run does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/esql/esql.h"
@@ -198,6 +201,119 @@ TEST_F(EsqlRerun, AnAreaSaysWhichColumnsChanged)
     ASSERT_EQ(esql_execute(st, area, nullptr), 0) << esql_ca()->sqlerrm;
     esql_free(st);
     EXPECT_EQ(rows("kept"), (std::vector<std::string>{"1|aa|1", "2|bb|1", "3|bb|1", "5|cc|2", "7|dd|3", "8|ee|3"}));
+}
+
+// An area of many columns marked changed here and there (at either end of
+// a run of eight, in the middle, none, all, one turned NULL and back) has
+// each run store what the same area stores through a statement prepared for
+// that one run, also after a failed run and a filling that did not run.
+TEST_F(EsqlRerun, AWideAreaWithMarksStoresAsAFreshStatement)
+{
+    constexpr int kColumns = 20;
+    std::string create = "CREATE TABLE wide_kept (", create_once = "CREATE TABLE wide_once (", marks_text, columns;
+    for (int i = 0; i < kColumns; ++i) {
+        const std::string sep = i == 0 ? "" : ", ";
+        columns += sep + "c" + std::to_string(i);
+        marks_text += sep + "?";
+        create += sep + "c" + std::to_string(i) + " INT";
+        create_once += sep + "c" + std::to_string(i) + " INT";
+    }
+    ASSERT_EQ(esql_execute_immediate((create + ")").c_str()), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_execute_immediate((create_once + ")").c_str()), 0) << esql_ca()->sqlerrm;
+    EsqlId *st = esql_lookup("wide_ins", ESQL_FOR_STATEMENT);
+    ASSERT_EQ(esql_prepare(st, ("INSERT INTO wide_kept VALUES (" + marks_text + ")").c_str()), 0)
+        << esql_ca()->sqlerrm;
+    const std::string once = "INSERT INTO wide_once VALUES (" + marks_text + ")";
+    TestArea in;
+    std::vector<int16_t> nulls(kColumns, 0);
+    for (int i = 0; i < kColumns; ++i)
+        in.integer(100 + i);
+    EsqlSqlda *area = in.area();
+    for (int i = 0; i < kColumns; ++i)
+        area->sqlvar[i].sqlind = &nulls[static_cast<size_t>(i)];
+    std::vector<unsigned char> marks(kColumns, 1);
+    uint64_t fill = 0;
+    // The next filling: column 0 the run, each listed column a new value
+    // (-1: NULL), everything listed marked.
+    auto refill = [&](int32_t run, std::vector<std::pair<int, int32_t>> set) {
+        std::fill(marks.begin(), marks.end(), 0);
+        set.emplace_back(0, run);
+        for (const auto &[column, value] : set) {
+            nulls[static_cast<size_t>(column)] = value < 0 ? -1 : 0;
+            if (value >= 0)
+                std::memcpy(area->sqlvar[column].sqldata, &value, sizeof value);
+            marks[static_cast<size_t>(column)] = 1;
+        }
+        area->changed = marks.data();
+        area->previous_fill = fill;
+        area->fill = ++fill;
+    };
+    auto run = [&](int32_t rc) {
+        EXPECT_EQ(esql_execute(st, area, nullptr), rc) << esql_ca()->sqlerrm;
+        if (rc == 0) {
+            EXPECT_EQ(esql_execute_text(once.c_str(), area, nullptr), 0) << esql_ca()->sqlerrm;
+        }
+    };
+    refill(1, {});
+    area->previous_fill = 0;
+    run(0);
+    refill(2, {{7, 1}, {8, 2}});
+    run(0);
+    refill(3, {});
+    run(0);
+    refill(4, {{15, 3}, {16, 4}, {19, 5}});
+    run(0);
+    refill(5, {{9, -1}, {12, 6}});
+    run(0);
+    refill(6, {{9, 7}});
+    run(0);
+    refill(7, {{3, 8}}); // not run
+    refill(8, {{4, 9}});
+    run(0);
+    refill(9, {{17, 10}});
+    area->sqlvar[17].sqltype = 99;
+    run(-1211);
+    area->sqlvar[17].sqltype = ESQL_INT;
+    refill(10, {{1, 11}});
+    run(0);
+    std::vector<std::pair<int, int32_t>> all;
+    for (int i = 1; i < kColumns; ++i)
+        all.emplace_back(i, 200 + i);
+    refill(11, all);
+    run(0);
+    refill(12, {});
+    run(0);
+    esql_free(st);
+    area->changed = nullptr;
+
+    auto rows_of = [&](const std::string &table) {
+        std::vector<std::string> found;
+        EsqlId *sel = esql_lookup("wide_st", ESQL_FOR_STATEMENT);
+        EsqlId *cu = esql_lookup("wide_cu", ESQL_FOR_CURSOR);
+        EXPECT_EQ(esql_prepare(sel, ("SELECT " + columns + " FROM " + table + " ORDER BY c0").c_str()), 0)
+            << esql_ca()->sqlerrm;
+        EXPECT_EQ(esql_declare(cu, sel), 0);
+        EXPECT_EQ(esql_open(cu, nullptr), 0) << esql_ca()->sqlerrm;
+        TestArea out;
+        for (int i = 0; i < kColumns; ++i)
+            out.out(ESQL_INT, 4);
+        while (esql_fetch(cu, out.area()) == 0) {
+            std::string row;
+            for (size_t i = 0; i < static_cast<size_t>(kColumns); ++i)
+                row += (out.null_at(i) ? std::string("~") : std::to_string(out.int_at(i))) + "|";
+            found.push_back(row);
+        }
+        esql_free(cu);
+        esql_free(sel);
+        return found;
+    };
+    const std::vector<std::string> kept = rows_of("wide_kept");
+    EXPECT_EQ(kept, rows_of("wide_once"));
+    ASSERT_EQ(kept.size(), 10u);
+    EXPECT_EQ(kept[3], "4|101|102|103|104|105|106|1|2|109|110|111|112|113|114|3|4|117|118|5|");
+    EXPECT_EQ(kept[4], "5|101|102|103|104|105|106|1|2|~|110|111|6|113|114|3|4|117|118|5|");
+    EXPECT_EQ(kept[6], "8|101|102|8|9|105|106|1|2|7|110|111|6|113|114|3|4|117|118|5|");
+    EXPECT_EQ(kept[7], "10|11|102|8|9|105|106|1|2|7|110|111|6|113|114|3|4|10|118|5|");
 }
 
 // A cursor opened again and again with changing values finds what a cursor
