@@ -28,6 +28,7 @@
 #include "db/setup.h"
 #include "db/store_util.h"
 #include "platform/esql/esql.h"
+#include "product/tests/descr_text.h"
 #include "product/tests/tree_fixture.h"
 #include "testsupport/table_rows.h"
 
@@ -293,20 +294,6 @@ TEST_F(KnownNeighbours, LaterChecksGiveWhatTheirOwnReadsWould)
 // ones among them (checked both ways, refused and repaired).
 TEST_F(KnownNeighbours, AnUncheckedUpdateGivesWhatTheWholeRowGives)
 {
-    const auto text = [](const MDscEl *d) {
-        std::string t;
-        for (short i = 0; d && d[i].name; ++i) {
-            t += std::string(d[i].name) + ":" + std::to_string(d[i].type) + "/" + std::to_string(d[i].length) + "=";
-            if (!d[i].value)
-                t += "-";
-            else if (type_is_text(d[i].type))
-                t += static_cast<const char *>(d[i].value);
-            else
-                t += std::to_string(store::el_long_at(d, i, -1));
-            t += " ";
-        }
-        return t;
-    };
     // Each value in the record's type and length (given as text, a number
     // for other types; nullptr: empty), or, with a type, in that type.
     struct Value {
@@ -400,13 +387,13 @@ TEST_F(KnownNeighbours, AnUncheckedUpdateGivesWhatTheWholeRowGives)
                                   RC_OK);
                     }
                 }
-                const std::string before = text(values.d);
+                const std::string before = descr_text(values.d);
                 codes();
                 MDscEl *handed = values.d;
                 rc[way] = EFFE_UpdateConsist(row.d, &handed, "ITEM", TRANS_END_NO_ROLLBACK);
                 messages[way] = FsqlDbTest::codes();
-                got[way] = text(handed);
-                EXPECT_EQ(text(values.d), before) << c.what;
+                got[way] = descr_text(handed);
+                EXPECT_EQ(descr_text(values.d), before) << c.what;
                 if (handed != values.d)
                     MDscFree(handed, 1);
                 rows[way] = testrows::esql_rows("SELECT REVISION, STATUS, DATE_EFF_FROM, DATE_EFF_THRU FROM ITEM WHERE "

@@ -21,6 +21,7 @@
 #include "core/types.h"
 #include "db/store_util.h"
 #include "product/effe_record.h"
+#include "product/tests/descr_text.h"
 #include "testsupport/mess_capture.h"
 
 namespace {
@@ -54,22 +55,6 @@ MDscOwner make(const std::vector<El> &els)
             EXPECT_EQ(MDscSetValueTypeN(d.d, i, KDT_STR_TYPE, 0, els[static_cast<size_t>(i)].value), RC_OK);
         }
     return d;
-}
-
-std::string text(const MDscEl *d)
-{
-    std::string t;
-    for (short i = 0; d && d[i].name; ++i) {
-        t += std::string(d[i].name) + ":" + std::to_string(d[i].type) + "/" + std::to_string(d[i].length) + "=";
-        if (!d[i].value)
-            t += "-";
-        else if (type_is_text(d[i].type))
-            t += static_cast<const char *>(d[i].value);
-        else
-            t += std::to_string(store::el_long_at(d, i, -1));
-        t += " ";
-    }
-    return t;
 }
 
 // A record of n elements E01 ... of three types in turn, each holding a
@@ -169,7 +154,7 @@ protected:
         Result r;
         r.rc = copy(t.d, s.d);
         r.codes = reported_codes();
-        r.target = text(t.d);
+        r.target = descr_text(t.d);
         return r;
     }
     static void same(const Result &got, const Result &want, const std::string &what)
