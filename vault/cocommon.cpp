@@ -282,6 +282,18 @@ Rc link_members(const char *link_class, std::vector<MemberRef> &out)
     return rc;
 }
 
+bool kept_link_members(const char *link_class, std::vector<MemberRef> &out)
+{
+    const KeptMembers &kept = kept_members();
+    if (kept.scopes == 0 || link_class == nullptr)
+        return false;
+    const auto known = kept.by_class.find(str_rtrimmed(link_class));
+    if (known == kept.by_class.end())
+        return false;
+    out = known->second;
+    return true;
+}
+
 const MemberRef *member_by_alias(const std::vector<MemberRef> &members, const char *alias)
 {
     const std::string a = str_rtrimmed(alias ? alias : "");

@@ -96,6 +96,9 @@ struct MemberRef {
 // While one lives, link_members answers each link class from its first
 // reading: for a run that changes no metadata (scopes nest; the answers go
 // when the outermost ends).
+// The members of the link class only as a LinkMembersKept scope holds them
+// from an earlier reading: false (nothing read, nothing reported) otherwise.
+bool kept_link_members(const char *link_class, std::vector<MemberRef> &out);
 class LinkMembersKept {
 public:
     LinkMembersKept();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "core/types.h"
 #include "db/from_meta.h"
 #include "db/fsql_cursor.h"
+#include "db/fsql_describe.h"
+#include "db/fsql_text.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_trans.h"
 #include "db/objdel.h"
@@ -35,6 +38,7 @@
 #include "vault/areas.h"
 #include "vault/checkout.h"
 #include "vault/cocommon.h"
+#include "vault/copylinks_ahead.h"
 #include "vault/dsetfile.h"
 #include "vault/dsetrows.h"
 #include "vault/linktargets.h"
@@ -407,6 +411,11 @@ std::string bulk_insert_text(LinkBinds &b, const std::vector<std::string> &colum
     return FSQL_exec_immediately(text.c_str(), binds.values.data());
 }
 
+// The count OBJECT_CopyLinks opens first for the arguments, as a select to
+// read ahead; false when it would open none or its select cannot be told
+// without reading or reporting anything (see below).
+bool count_select_ahead(const CopyLinksArgs &a, FsqlReadAheadSelect &out);
+
 // A copy of a link row referring to the new object (and new target).
 [[nodiscard]] Rc repoint(const char *link_class, const MDscEl *row, const co::MemberRef &m_obj, const MDscEl *new_obj,
                          const co::MemberRef *m_target, const MDscEl *new_target, MDscOwner &out)
@@ -714,6 +723,63 @@ void forget_setup_rows()
 
 } // namespace
 
+namespace {
+
+// The arguments OBJECT_CopyLinks takes for a row of the copy-link setup, when
+// they are known before the row's turn: not for a document's datasets (their
+// copy mode and target parameters are read in its turn) nor for a row that
+// copies nothing.
+bool row_args(Array *setup, int32_t row, MDscOwner &kept, CopyLinksArgs &args)
+{
+    if (co::row_copy(setup, row, kept) != RC_OK)
+        return false;
+    const std::string link_class = co::text(kept.d, "LINK_CLASS"), alias = co::text(kept.d, "ALIAS_IN_LINK");
+    const std::string link_type = co::text(kept.d, "LINK_TYPE");
+    if (link_class == "DOC_DATASET")
+        return false;
+    args.copy_mode = args.mass ? 1 : co::get_short(kept.d, "SETUP_VALUE", 0);
+    const bool skipped = alias == "M2" && link_type.rfind("LOGICAL_LINK", 0) == 0;
+    return !skipped && (args.copy_mode != 0 || args.checkout || args.mass);
+}
+
+// The counts that the setup's rows from `first` on open one after the other
+// (each row's first statement, with no statement between them unless a row
+// finds links), read ahead together: those of the rows up to the first whose
+// count cannot be told ahead. True once they went; false (nothing sent) when
+// fewer than two could be told, to try again from the next row.
+bool read_counts_ahead(Array *setup, int32_t first, Set *set, const MDscEl *old_record, const MDscEl *new_record,
+                       short checkout, short mass, const char *eo, short major, short end_mode)
+{
+    std::vector<FsqlReadAheadSelect> ahead;
+    for (int32_t i = first; i < setup->row_count; ++i) {
+        MDscOwner row;
+        CopyLinksArgs args;
+        args.set = set;
+        args.old_record = old_record;
+        args.new_record = new_record;
+        args.checkout = checkout;
+        args.mass = mass;
+        args.eo = eo;
+        args.major = major;
+        args.end_mode = end_mode;
+        if (!row_args(setup, i, row, args))
+            break;
+        const std::string link_class = co::text(row.d, "LINK_CLASS"), alias = co::text(row.d, "ALIAS_IN_LINK");
+        args.link_class = link_class.c_str();
+        args.obj_alias = alias.c_str();
+        FsqlReadAheadSelect count;
+        if (!count_select_ahead(args, count))
+            break;
+        ahead.push_back(std::move(count));
+    }
+    if (ahead.size() < 2)
+        return false;
+    FSQL_ReadAheadSelects(ahead);
+    return true;
+}
+
+} // namespace
+
 Rc Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout, Array **out, short)
 {
     TraceScope trace("Vault_SetUp_ObjectCopyLinks");
@@ -770,6 +836,7 @@ Rc Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const MD
     if (!co::has(layout, "LINK_CLASS") || !co::has(layout, "ALIAS_IN_LINK") || !co::has(layout, "SETUP_VALUE"))
         return RC_FAILED;
     const std::string old_rev = co::text(old_record, "REVISION"), new_rev = co::text(new_record, "REVISION");
+    bool counts_read_ahead = !(Vault_ReadsCountsAhead() && FSQL_ReadsAhead());
     for (int32_t i = 0; i < setup.rows() && rc == RC_OK; ++i) {
         MDscOwner row;
         if (co::row_copy(setup.a, i, row) != RC_OK)
@@ -795,6 +862,9 @@ Rc Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const MD
         display_notification("N-0028-TRNS-COPY-LINKS", "COPY_LINKS", 3, link_type.c_str(), old_rev.c_str(),
                              new_rev.c_str());
         const bool skipped = alias == "M2" && link_type.rfind("LOGICAL_LINK", 0) == 0;
+        if (!counts_read_ahead)
+            counts_read_ahead = read_counts_ahead(setup.a, i, set, old_record, new_record, checkout, mass, eo, major,
+                                                  end_mode);
         if (!skipped && (mode != 0 || checkout || mass)) {
             CopyLinksArgs args;
             args.set = set;
@@ -855,6 +925,60 @@ bool by_partial_key(const CopyLinksArgs &a, const std::vector<const co::MemberRe
         }
     }
     return !with_rev && !is_eo_class(last_cls);
+}
+
+// The values of a count read ahead and the list that names them.
+struct CountValues {
+    MDscOwner where;
+    std::vector<QueryDescrEl> list;
+};
+
+// Told only from the link members a run keeps (a class not read yet is left
+// to its own turn, which reports what its reading reports), and only for the
+// rows that reach the count with nothing run before it.
+bool count_select_ahead(const CopyLinksArgs &a, FsqlReadAheadSelect &out)
+{
+    std::vector<co::MemberRef> members;
+    if (!co::kept_link_members(a.link_class, members))
+        return false;
+    const co::MemberRef *m_obj = nullptr;
+    std::vector<const co::MemberRef *> targets;
+    for (const co::MemberRef &m : members) {
+        if (m.alias == str_rtrimmed(a.obj_alias))
+            m_obj = &m;
+        else
+            targets.push_back(&m);
+    }
+    if (!m_obj || !co::holds_ident(m_obj->cls.c_str(), a.old_record) ||
+        !co::holds_ident(m_obj->cls.c_str(), a.new_record) || by_partial_key(a, targets))
+        return false;
+    if ((m_obj->obj_attrs.size() < 2 || !m_obj->has("REVISION")) &&
+        !(str_rtrimmed(a.link_class) == "ITEM_PS_DEF" && co::get_short(a.old_record, "ITEM_TYPE", -1) == 0))
+        return false;
+    auto held = std::make_shared<CountValues>();
+    if (co::ref_values(a.link_class, *m_obj, a.old_record, held->where) != RC_OK || !fsql::valid_identifier(a.link_class))
+        return false;
+    // The text and values as META_GetCount makes them.
+    std::string text = std::string("SELECT count(*) FROM ") + a.link_class;
+    for (short i = 0; held->where.d && held->where.d[i].name; ++i) {
+        const MDscEl &el = held->where.d[i];
+        if (!fsql::valid_identifier(el.name))
+            return false;
+        text += held->list.empty() ? " WHERE " : " AND ";
+        text += el.name;
+        text += "=&" + std::to_string(held->list.size() + 1);
+        QueryDescrEl v{};
+        std::snprintf(v.table, sizeof v.table, "%s", "CONST_NAME");
+        std::snprintf(v.column, sizeof v.column, "%s", el.name);
+        v.typed = 1;
+        v.value = const_cast<MDscEl *>(&el);
+        held->list.push_back(v);
+    }
+    held->list.push_back(QueryDescrEl{});
+    out.text = std::move(text);
+    out.values = held->list.data();
+    out.owner = std::move(held);
+    return true;
 }
 
 // Bulk copy by partial key; the links' own references follow as they would.
