@@ -27,6 +27,19 @@ const short kUnderChange = REV_UNDER_CHANGE;
 struct HeldValues {
     MDscOwner values;
     std::vector<QueryDescrEl> list;
+
+    // Once the values are whole: each entry of the list names its value's
+    // column of the table, and the list is ended.
+    void name_values(const std::string &table)
+    {
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            QueryDescrEl &q = list[k];
+            sql_list_name(q, table.c_str(), values.d[k].name);
+            q.typed = 1;
+            q.value = &values.d[k];
+        }
+        list.push_back(QueryDescrEl{});
+    }
 };
 
 } // namespace
@@ -76,14 +89,7 @@ bool MBC_LoopSelectAhead(const char *link_class, const co::MemberRef &parent_end
     }
     if (held->list.empty())
         return false;
-    // The descriptor is whole now: each value names its element.
-    for (std::size_t k = 0; k < held->list.size(); ++k) {
-        QueryDescrEl &q = held->list[k];
-        sql_list_name(q, table.c_str(), held->values.d[k].name);
-        q.typed = 1;
-        q.value = &held->values.d[k];
-    }
-    held->list.push_back(QueryDescrEl{});
+    held->name_values(table);
     out.text = "SELECT DISTINCT " + selected + " FROM " + table + " WHERE " + condition;
     out.values = held->list.data();
     out.owner = std::move(held);
@@ -129,13 +135,7 @@ void MBC_ReadCheckOutAhead(const char *cls, const MDscEl *parent)
         condition += (i ? " AND " : "") + std::string(v.name) + "=&" + std::to_string(i + 1);
         held->list.push_back(QueryDescrEl{});
     }
-    for (std::size_t k = 0; k < held->list.size(); ++k) {
-        QueryDescrEl &q = held->list[k];
-        sql_list_name(q, table.c_str(), held->values.d[k].name);
-        q.typed = 1;
-        q.value = &held->values.d[k];
-    }
-    held->list.push_back(QueryDescrEl{});
+    held->name_values(table);
     ahead[1].text = "SELECT " + selected + " FROM " + table + " WHERE " + condition;
     ahead[1].values = held->list.data();
     ahead[1].owner = std::move(held);

@@ -12,88 +12,22 @@
 
 #include "core/result.h"
 #include "mbc/mbc_linkahead.h"
-#include "mbc/tests/mbc_fixture.h"
-#include "testsupport/prepared_count.h"
+#include "mbc/tests/ahead_fixture.h"
 
 namespace {
 
 using namespace mbctest;
 
-class StepAhead : public MbcDb {
+class StepAhead : public ReadAheadDb {
 protected:
-    void TearDown() override
+    void read_ahead(bool on) override { MBC_SetReadsStepAhead(on); }
+    std::vector<std::string> statements_ahead() const override
     {
-        MBC_SetReadsStepAhead(true);
-        MbcDb::TearDown();
-    }
-
-    // The keys of one run: each name given with the run's prefix.
-    struct Keys {
-        std::string prefix;
-        std::string operator()(const std::string &name) const { return prefix + name; }
-    };
-
-    // The case's world under the keys, its change performed: the result,
-    // the messages, the items, links and history rows under the keys and
-    // the rule and change statuses, with the keys' prefix taken out; `ran`:
-    // (PostgreSQL) the server's runs of the selects read ahead.
-    std::string run(const std::function<void(const Keys &)> &world, const Keys &k, bool ahead, std::string &ran)
-    {
-        world(k);
-        codes();
-        MBC_SetReadsStepAhead(ahead);
-        const std::vector<std::string> selects = {
-            "statement = 'SELECT DISTINCT CHILD_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM=$1'",
-            "statement LIKE 'SELECT TRG.ZZ_ID,% FROM ITEM_PS_DEF TRG WHERE TRG.PARENT_ITEM=$1 "
-            "AND TRG.PARENT_REVISION=$2 AND TRG.CHILD_ITEM=$3'",
-            "statement = 'SELECT TRG.REVISION FROM ITEM TRG WHERE TRG.ITEM_KEY=$1 AND TRG.STATUS=$2'",
-            "statement LIKE 'SELECT ZZ_ID, DB_ZZ_ID, % FROM ITEM WHERE ITEM_KEY=$1 AND REVISION=$2'"};
-        const bool pg = is_pg();
-        std::vector<int32_t> runs;
-        for (const std::string &where : selects)
-            runs.push_back(pg ? preparedtest::prepared_runs(where) : 0);
-        const Rc rc = perform({k("C")});
-        std::string seen = "rc " + std::to_string(static_cast<int>(rc));
-        ran.clear();
-        for (std::size_t i = 0; pg && i < selects.size(); ++i)
-            ran += " " + std::to_string(preparedtest::prepared_runs(selects[i]) - runs[i]);
-        for (const std::string &c : codes())
-            seen += " | " + c;
-        const std::string like = "'" + k.prefix + "%'";
-        for (const std::string &select :
-             {"SELECT ITEM_KEY, REVISION, PREV_REVISION, STATUS FROM ITEM WHERE ITEM_KEY LIKE " + like +
-                  " ORDER BY ITEM_KEY, REVISION",
-              "SELECT PARENT_ITEM, PARENT_REVISION, CHILD_ITEM, FIND_NO, QUANTITY FROM ITEM_PS_DEF WHERE PARENT_ITEM "
-              "LIKE " + like + " ORDER BY PARENT_ITEM, PARENT_REVISION, FIND_NO, CHILD_ITEM",
-              "SELECT ITEM_KEY_FROM, REVISION_FROM, REVISION_TO FROM CHECK_ITEM WHERE ITEM_KEY_FROM LIKE " + like +
-                  " ORDER BY ITEM_KEY_FROM",
-              "SELECT POSITION_NUMBER, RULE_STATUS FROM MBC_RULES WHERE MBC_ID = '" + k("C") +
-                  "' ORDER BY POSITION_NUMBER",
-              "SELECT MBC_STATUS FROM MBC WHERE MBC_ID = '" + k("C") + "'"})
-            for (const std::string &r : query(select))
-                seen += " | " + r;
-        for (std::size_t at = seen.find(k.prefix); at != std::string::npos; at = seen.find(k.prefix, at))
-            seen.erase(at, k.prefix.size());
-        return seen;
-    }
-
-    // The items, their logical objects in the change and the change itself.
-    void base(const Keys &k, const std::vector<std::string> &items)
-    {
-        change(k("C"));
-        for (const std::string &i : items) {
-            item(k(i).c_str());
-            logical(k("C"), k("OBJ-" + i), "ITEM", {k(i), "A"});
-        }
-    }
-
-    // Replace Y by X under the parents.
-    void replace(const Keys &k, const std::vector<std::string> &parents)
-    {
-        std::vector<std::string> objs;
-        for (const std::string &p : parents)
-            objs.push_back(k("OBJ-" + p));
-        rule(k("C"), {"1", 10, 2, 4, 2, {{k("OBJ-Y"), 1, 0}, {k("OBJ-X"), 1, 1}}, objs});
+        return {"statement = 'SELECT DISTINCT CHILD_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM=$1'",
+                "statement LIKE 'SELECT TRG.ZZ_ID,% FROM ITEM_PS_DEF TRG WHERE TRG.PARENT_ITEM=$1 "
+                "AND TRG.PARENT_REVISION=$2 AND TRG.CHILD_ITEM=$3'",
+                "statement = 'SELECT TRG.REVISION FROM ITEM TRG WHERE TRG.ITEM_KEY=$1 AND TRG.STATUS=$2'",
+                "statement LIKE 'SELECT ZZ_ID, DB_ZZ_ID, % FROM ITEM WHERE ITEM_KEY=$1 AND REVISION=$2'"};
     }
 };
 
@@ -166,13 +100,7 @@ TEST_F(StepAhead, AReplaceReadAheadGivesWhatItGivesWithout)
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Keys off{"k" + std::to_string(++n) + "a"}, on{"k" + std::to_string(n) + "b"};
-        std::string ran_without, ran_with;
-        const std::string without = run(c.world, off, false, ran_without);
-        EXPECT_EQ(run(c.world, on, true, ran_with), without);
-        if (c.every_open) {
-            EXPECT_EQ(ran_with, ran_without);
-        }
+        off_and_on(++n, c.world, c.every_open);
     }
 }
 
