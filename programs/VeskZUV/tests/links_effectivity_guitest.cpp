@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <ctime>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,7 +81,6 @@ std::vector<std::string> children(FrmFrame *frame)
     return out;
 }
 
-// The shown date moved a year back (the demo's links start in February 2026).
 // The part-list links of PN-100002, opened from the item list with a click
 // and the list's action; null when the row or the frame is missing.
 FrmFrame *open_part_list(KitDriver &ui, FrmFrame *list)
@@ -94,11 +94,17 @@ FrmFrame *open_part_list(KitDriver &ui, FrmFrame *list)
     return find("ISL_LNK");
 }
 
-std::string year_before(std::string date)
+// The shown date put in 2025, before the demo's links start (February
+// 2026): the field shows this year in four digits or two.
+std::string in_2025(std::string date)
 {
-    for (const char *y : {"2026", "26"})
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string year = std::to_string(local.tm_year + 1900);
+    for (const std::string &y : {year, year.substr(2)})
         if (const auto at = date.rfind(y); at != std::string::npos)
-            return date.replace(at, std::string(y).size(), std::string(y).size() == 4 ? "2025" : "25");
+            return date.replace(at, y.size(), y.size() == 4 ? "2025" : "25");
     return date;
 }
 
@@ -126,7 +132,7 @@ TEST_F(LinksEffectivity, PartListLinksOnADateWithTheNewestOrAllRevisions)
             ui.press(links, "ISL_EFFE_BTNS", "EFFE_ALL_ON");
             ui.settle();
             all = children(links);
-            ui.click_and_type(links, "ISL_EFFE_PNL", "EFF_DATE", year_before(today));
+            ui.click_and_type(links, "ISL_EFFE_PNL", "EFF_DATE", in_2025(today));
             ui.press(links, "ISL_EFFE_BTNS", "EFFE_ALL_ON");
             ui.settle();
             before_start = children(links);
@@ -154,7 +160,7 @@ TEST_F(LinksEffectivity, PartListLinksOnADateWithTheNewestOrAllRevisions)
         EXPECT_NE(all.end(), std::find(all.begin(), all.end(), row)) << row;
     }
     EXPECT_LE(newest.size(), all.size());
-    EXPECT_TRUE(before_start.empty()) << year_before(today) << " " << testing::PrintToString(before_start);
+    EXPECT_TRUE(before_start.empty()) << in_2025(today) << " " << testing::PrintToString(before_start);
 }
 
 TEST_F(LinksEffectivity, PartListLinksOfAUnitTypedOnTheLinkFrame)
