@@ -95,6 +95,18 @@ protected:
         rule(k("C"), {"1", 10, 2, 4, 2, {{k("OBJ-Y"), 1, 0}, {k("OBJ-X"), 1, 1}}, objs});
     }
 
+    // Y replaced by X under three parents, the middle one's replace
+    // failing (X is its parent): passed over or failing the rule.
+    void failing_in_the_middle(const Keys &k, bool passed_over)
+    {
+        base(k, {"P", "Q", "R", "Y", "X"});
+        for (const char *p : {"P", "Q", "R"})
+            ps(k(p).c_str(), k("Y").c_str(), "10", 1);
+        ps(k("X").c_str(), k("Q").c_str(), "10", 1);
+        replace(k, {"P", "Q", "R"});
+        choose(3, passed_over ? 1 : 0);
+    }
+
     // A case's two runs, under keys "k<n>a" (off) and "k<n>b" (on): the same
     // world; `every_open`: the server runs each statement read ahead as
     // often either way.

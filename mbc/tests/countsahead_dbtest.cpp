@@ -82,22 +82,12 @@ TEST_F(CountsAhead, TheCopyOfLinksGivesWhatItGivesWithout)
          }},
         {"a failing copy in the middle passed over",
          [this](const Keys &k) {
-             base(k, {"P", "Q", "R", "Y", "X"});
-             for (const char *p : {"P", "Q", "R"})
-                 ps(k(p).c_str(), k("Y").c_str(), "10", 1);
-             ps(k("X").c_str(), k("Q").c_str(), "10", 1);
+             failing_in_the_middle(k, true);
              order_link(k("E1"), k("R"));
-             replace(k, {"P", "Q", "R"});
-             choose(3, 1);
          }},
         {"a failing copy in the middle fails the rule",
          [this](const Keys &k) {
-             base(k, {"P", "Q", "R", "Y", "X"});
-             for (const char *p : {"P", "Q", "R"})
-                 ps(k(p).c_str(), k("Y").c_str(), "10", 1);
-             ps(k("X").c_str(), k("Q").c_str(), "10", 1);
-             replace(k, {"P", "Q", "R"});
-             choose(3, 0);
+             failing_in_the_middle(k, false);
          }},
     };
     int n = 0;

@@ -58,21 +58,11 @@ TEST_F(StepAhead, AReplaceReadAheadGivesWhatItGivesWithout)
          }},
         {"a failing parent in the middle passed over",
          [this](const Keys &k) {
-             base(k, {"P", "Q", "R", "Y", "X"});
-             for (const char *p : {"P", "Q", "R"})
-                 ps(k(p).c_str(), k("Y").c_str(), "10", 1);
-             ps(k("X").c_str(), k("Q").c_str(), "10", 1);
-             replace(k, {"P", "Q", "R"});
-             choose(3, 1);
+             failing_in_the_middle(k, true);
          }},
         {"a failing parent in the middle fails the rule",
          [this](const Keys &k) {
-             base(k, {"P", "Q", "R", "Y", "X"});
-             for (const char *p : {"P", "Q", "R"})
-                 ps(k(p).c_str(), k("Y").c_str(), "10", 1);
-             ps(k("X").c_str(), k("Q").c_str(), "10", 1);
-             replace(k, {"P", "Q", "R"});
-             choose(3, 0);
+             failing_in_the_middle(k, false);
          }},
         {"a parent with another revision under change",
          [this](const Keys &k) {
