@@ -716,21 +716,10 @@ const ExchangedArea *still_exchanged(const SQLDA *s)
     ExchangedArea *a = exchanged_area(s);
     if (a == nullptr || a->fill != s->previous_fill || a->vars != s->sqlvar || a->columns != s->sqld)
         return nullptr;
-    const unsigned char *marks = s->changed;
-    const int n = s->sqld;
-    for (int i = 0; i < n;) {
-        if (i + 8 <= n) {
-            uint64_t word;
-            std::memcpy(&word, marks + i, sizeof word);
-            if (word == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        if (marks[i] != 0 && integer_code(s->sqlvar[i]) != a->codes[static_cast<size_t>(i)])
+    const size_t n = s->sqld > 0 ? static_cast<size_t>(s->sqld) : 0;
+    for (size_t i = esql_next_changed(s->changed, 0, n); i < n; i = esql_next_changed(s->changed, i + 1, n))
+        if (integer_code(s->sqlvar[i]) != a->codes[i])
             return nullptr;
-        ++i;
-    }
     a->fill = s->fill;
     return a;
 }

@@ -80,6 +80,28 @@ struct EsqlSqlda {
     const unsigned char *changed = nullptr;
 };
 
+// The first column from `from` on (of `count`) whose mark in `changed` is
+// set, `count` when none is: runs of eight unmarked columns are passed over
+// a word at a time.
+inline size_t esql_next_changed(const unsigned char *changed, size_t from, size_t count)
+{
+    size_t i = from;
+    while (i < count) {
+        if (i + 8 <= count) {
+            uint64_t word;
+            std::memcpy(&word, changed + i, sizeof word);
+            if (word == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (changed[i] != 0)
+            return i;
+        ++i;
+    }
+    return count;
+}
+
 // ---- decimals ---------------------------------------------------------------
 
 // A decimal value in the 22 bytes the layer above reserves for it: a state

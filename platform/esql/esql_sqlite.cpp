@@ -412,21 +412,10 @@ public:
                 if (int32_t rc = bind_column(db, stmt, in.sqlvar[i], i))
                     return rc;
         } else {
-            // Runs of eight unmarked columns are passed over a word at a time.
-            for (size_t i = 0; i < given;) {
-                if (i + 8 <= given) {
-                    uint64_t word;
-                    std::memcpy(&word, changed + i, sizeof word);
-                    if (word == 0) {
-                        i += 8;
-                        continue;
-                    }
-                }
-                if (changed[i] != 0)
-                    if (int32_t rc = bind_column(db, stmt, in.sqlvar[i], i))
-                        return rc;
-                ++i;
-            }
+            for (size_t i = esql_next_changed(changed, 0, given); i < given;
+                 i = esql_next_changed(changed, i + 1, given))
+                if (int32_t rc = bind_column(db, stmt, in.sqlvar[i], i))
+                    return rc;
         }
         bound_fill_ = in.fill;
         return 0;
