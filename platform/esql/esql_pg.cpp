@@ -2190,7 +2190,7 @@ public:
         std::vector<std::vector<std::string>> rows;
         int32_t rc =
             catalog_query("SELECT 1 FROM pg_class c WHERE c.relname = lower($1) AND c.relkind IN ('r','p','v') "
-                          "AND c.relnamespace = current_schema()::regnamespace",
+                          "AND c.relnamespace = current_schema()::regnamespace::oid",
                           {table}, &rows);
         *exists = rc == 0 && !rows.empty();
         return rc;
@@ -2209,7 +2209,7 @@ public:
                 "SELECT c.relkind, a.attname, a.atttypid, a.atttypmod, a.atthasdef, c.oid, a.attnum "
                 "FROM pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                 "WHERE c.relname = lower($1) AND c.relkind IN ('r','p','v') "
-                "AND c.relnamespace = current_schema()::regnamespace ORDER BY a.attnum",
+                "AND c.relnamespace = current_schema()::regnamespace::oid ORDER BY a.attnum",
                 {table}, &rows))
             return rc;
         if (rows.empty()) {
@@ -2238,9 +2238,29 @@ public:
         return 0;
     }
 
+    // The rows of the tables' columns in the order of the server's
+    // "ORDER BY relname, attnum": by table name, then by the column's
+    // number (its last field; none for a table without columns, which has
+    // that one row). Rows the plan gave in that order are left as they are.
+    static void table_rows_in_order(std::vector<std::vector<std::string>> *rows)
+    {
+        const auto number = [](const std::vector<std::string> &row) { return std::atoi(row.back().c_str()); };
+        const auto before = [&](const std::vector<std::string> &a, const std::vector<std::string> &b) {
+            const int names = a[0].compare(b[0]);
+            return names != 0 ? names < 0 : number(a) < number(b);
+        };
+        if (!std::is_sorted(rows->begin(), rows->end(), before))
+            std::sort(rows->begin(), rows->end(), before);
+    }
+
     // Several tables' columns from the catalogue in one round trip, an
     // integer fed by a sequence told apart in the same query (as is_serial
     // tells it); a view's as the server describes it.
+    // The query is the first of a fresh server process, which looks up
+    // every operator and sort it names: the schema is compared as an oid
+    // (an oid against a regnamespace would weigh every "=" the server
+    // knows), and the rows are put in order here, a table's columns by
+    // their number (table_rows_in_order), sparing the server its sort.
     int32_t tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found) override
     {
         found->clear();
@@ -2252,12 +2272,13 @@ public:
         if (int32_t rc = catalog_query(
                 "SELECT c.relname, c.relkind, a.attname, a.atttypid, a.atttypmod, "
                 "a.atthasdef AND EXISTS (SELECT 1 FROM pg_attrdef d WHERE d.adrelid = c.oid AND d.adnum = a.attnum "
-                "AND pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%') "
+                "AND pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%'), a.attnum "
                 "FROM pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                 "WHERE c.relname = ANY($1::text[]) AND c.relkind IN ('r','p','v') "
-                "AND c.relnamespace = current_schema()::regnamespace ORDER BY c.relname, a.attnum",
+                "AND c.relnamespace = current_schema()::regnamespace::oid",
                 {names}, &rows))
             return rc;
+        table_rows_in_order(&rows);
         for (const std::string &table : tables) {
             const std::string name = lower(table);
             auto row = std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r[0] == name; });

@@ -162,6 +162,82 @@ TEST_F(EsqlDb, SeveralTablesAreDescribedInOneLookUpAsEachAlone)
     EXPECT_TRUE(found.empty());
 }
 
+// The look-up of several tables answers for each what it answers alone,
+// over the kinds of column the schema makes and the tables it may meet:
+// columns given out of name order and with a gap where one was dropped, an
+// integer with a default that is not a serial, a table without columns, a
+// name the server keeps in mixed case, a table only in another schema on
+// the search path, and a missing one.
+TEST_F(EsqlDb, ManyTablesAreDescribedInOneLookUpAsEachAlone)
+{
+    const std::vector<std::string> tables = {
+        "CREATE TABLE t4a (zeta CHAR(1), id SERIAL, name CHAR(40) NOT NULL, note VARCHAR(30), qty SMALLINT, "
+        "cnt INTEGER NOT NULL DEFAULT 7, big DECIMAL(10,0), small DECIMAL(5,0), amount DECIMAL(16,4), "
+        "loose DECIMAL, price FLOAT, rate SMALLFLOAT, due DATE, at DATETIME YEAR TO SECOND, body TEXT)",
+        "CREATE TABLE t4b (b_last CHAR(4), a_first DECIMAL(10,0) NOT NULL, m_mid INTEGER)",
+        "CREATE TABLE t4c (n SERIAL, code CHAR(8) DEFAULT 'x')",
+        "CREATE VIEW t4_v AS SELECT name, qty, id FROM t4a",
+    };
+    for (const std::string &sql : tables)
+        ASSERT_EQ(exec(sql), 0) << sql << ": " << esql_ca()->sqlerrm;
+    std::vector<std::string> asked = {"T4C", "t4_missing", "t4a", "t4_v", "t4b"};
+    ASSERT_EQ(esql_commit_work(), 0);
+    if (db().is_pg()) {
+        OtherSession other(db());
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.exec("ALTER TABLE t4b DROP COLUMN m_mid"));
+        ASSERT_TRUE(other.exec("ALTER TABLE t4b ADD COLUMN c_added CHAR(2)"));
+        ASSERT_TRUE(other.exec("CREATE TABLE t4_empty ()"));
+        ASSERT_TRUE(other.exec("CREATE TABLE \"T4_Mixed\" (x INTEGER)"));
+        ASSERT_TRUE(other.exec("CREATE SCHEMA t4_elsewhere"));
+        ASSERT_TRUE(other.exec("CREATE TABLE t4_elsewhere.t4_far (y INTEGER)"));
+        ASSERT_TRUE(other.exec("CREATE TABLE t4_elsewhere.t4b (other_b INTEGER)"));
+        ASSERT_EQ(exec("SET search_path TO public, t4_elsewhere"), 0) << esql_ca()->sqlerrm;
+        asked.insert(asked.end(), {"t4_empty", "T4_Mixed", "t4_mixed", "t4_far"});
+    }
+    EsqlTablesColumns found;
+    ASSERT_EQ(esql_tables_columns(asked, &found), 0) << esql_ca()->sqlerrm;
+    std::vector<std::string> found_names, alone_names;
+    for (const auto &[table, columns] : found)
+        found_names.push_back(table);
+    for (const std::string &table : asked) {
+        std::vector<EsqlColumnInfo> alone;
+        if (esql_table_columns(table.c_str(), &alone) == 0)
+            alone_names.push_back(table);
+    }
+    // Found as alone, in the order asked: the mixed-case and far tables are
+    // not the current schema's plain names, the empty table is found.
+    EXPECT_EQ(found_names, alone_names);
+    EXPECT_EQ(std::count(found_names.begin(), found_names.end(), "t4_empty"), db().is_pg() ? 1 : 0);
+    EXPECT_EQ(std::count(found_names.begin(), found_names.end(), "t4_far"), 0);
+    for (const auto &[table, columns] : found) {
+        SCOPED_TRACE(table);
+        std::vector<EsqlColumnInfo> alone;
+        ASSERT_EQ(esql_table_columns(table.c_str(), &alone), 0);
+        ASSERT_EQ(columns.size(), alone.size());
+        for (size_t i = 0; i < alone.size(); ++i) {
+            SCOPED_TRACE(alone[i].name);
+            EXPECT_EQ(columns[i].name, alone[i].name);
+            EXPECT_EQ(columns[i].type, alone[i].type);
+            EXPECT_EQ(columns[i].length, alone[i].length);
+        }
+    }
+    // Each column in the table's own order; only a sequence's integer is a serial.
+    const auto &t4a = std::find_if(found.begin(), found.end(), [](const auto &f) { return f.first == "t4a"; })->second;
+    ASSERT_EQ(t4a.size(), 15u);
+    EXPECT_EQ(t4a[0].name, "ZETA");
+    EXPECT_EQ(t4a[1].type, ESQL_SERIAL);
+    EXPECT_EQ(t4a[5].name, "CNT");
+    EXPECT_EQ(t4a[5].type, ESQL_INT);
+    EXPECT_EQ(t4a[14].name, "BODY");
+    const auto &t4b = std::find_if(found.begin(), found.end(), [](const auto &f) { return f.first == "t4b"; })->second;
+    std::vector<std::string> t4b_names;
+    for (const EsqlColumnInfo &c : t4b)
+        t4b_names.push_back(c.name);
+    EXPECT_EQ(t4b_names, db().is_pg() ? std::vector<std::string>({"B_LAST", "A_FIRST", "C_ADDED"})
+                                      : std::vector<std::string>({"B_LAST", "A_FIRST", "M_MID"}));
+}
+
 TEST_F(EsqlDb, ValuesRoundTripThroughBoundParameters)
 {
     ASSERT_EQ(exec("CREATE TABLE t2 (code CHAR(8), qty DECIMAL(5,0), num DECIMAL(10,0), price FLOAT, name CHAR(6))"),
