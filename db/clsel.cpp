@@ -34,6 +34,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/rescache.h"
 #include "core/texthelp.h"
 #include "core/tmpname.h"
 #include "core/trace.h"
@@ -1220,7 +1221,84 @@ struct ClassSelectAhead {
     std::vector<QueryDescrEl> values;
 };
 
+// The text and value list of a class select read ahead, as
+// class_select_parts makes them from the class, the row layout's names and
+// the key's names alone (an exact select under TRG, without a condition);
+// the list's values left unset, each read-ahead pointing them at its own
+// copy of the key. Kept by those names while no metadata entry is
+// discarded; what the metadata decides (subclasses) is asked every time.
+struct AheadText {
+    std::string text;
+    std::vector<QueryDescrEl> values;
+};
+
+struct AheadTexts {
+    bool on = true;
+    uint64_t discards = 0;
+    std::unordered_map<std::string, AheadText> by_shape;
+};
+
+AheadTexts &ahead_texts()
+{
+    static AheadTexts texts;
+    return texts;
+}
+
+constexpr size_t kMaxAheadTexts = 64;
+
+// The class and the names, each name with its length before it.
+std::string ahead_shape(const std::string &klass, const MDscEl *select, const MDscEl *key)
+{
+    std::string shape = klass;
+    for (const MDscEl *d : {select, key}) {
+        shape += '\n';
+        for (short i = 0; d != nullptr && d[i].name != nullptr; ++i) {
+            const size_t n = std::strlen(d[i].name);
+            shape += std::to_string(n);
+            shape += ':';
+            shape.append(d[i].name, n);
+        }
+    }
+    return shape;
+}
+
+// The text kept for the shape; null when none is (or none is kept).
+const AheadText *kept_ahead_text(const std::string &shape)
+{
+    AheadTexts &kept = ahead_texts();
+    if (!kept.on)
+        return nullptr;
+    if (kept.discards != RsrcDiscardCount()) {
+        kept.by_shape.clear();
+        kept.discards = RsrcDiscardCount();
+        return nullptr;
+    }
+    const auto it = kept.by_shape.find(shape);
+    return it != kept.by_shape.end() ? &it->second : nullptr;
+}
+
+void keep_ahead_text(const std::string &shape, const std::string &text, const std::vector<QueryDescrEl> &values)
+{
+    AheadTexts &kept = ahead_texts();
+    if (!kept.on || kept.discards != RsrcDiscardCount())
+        return;
+    if (kept.by_shape.size() >= kMaxAheadTexts)
+        kept.by_shape.clear();
+    AheadText &t = kept.by_shape[shape];
+    t.text = text;
+    t.values = values;
+    for (QueryDescrEl &v : t.values)
+        v.value = nullptr;
+}
+
 } // namespace
+
+void ETRN_SetKeepsClassSelectTexts(bool on)
+{
+    AheadTexts &kept = ahead_texts();
+    kept.on = on;
+    kept.by_shape.clear();
+}
 
 bool ETRN_ClassSelectAhead(const char *cls, const MDscEl *key, const MDscEl *select, FsqlReadAheadSelect &out)
 {
@@ -1229,10 +1307,13 @@ bool ETRN_ClassSelectAhead(const char *cls, const MDscEl *key, const MDscEl *sel
     // What the builder would report is left to the open, which reports it.
     if (select == nullptr || select[0].name == nullptr || !esql_valid_identifier(klass))
         return false;
-    for (const MDscEl *d : {select, key})
-        for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
-            if (!esql_valid_identifier(stmt_column_name(d[i].name)))
-                return false;
+    const std::string shape = ahead_shape(klass, select, key);
+    const AheadText *kept = kept_ahead_text(shape);
+    if (kept == nullptr)
+        for (const MDscEl *d : {select, key})
+            for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
+                if (!esql_valid_identifier(stmt_column_name(d[i].name)))
+                    return false;
     // Over subclasses the open runs other statements, one per table.
     if (test_class_hierarchy(klass.c_str(), 0) != 0)
         return false;
@@ -1241,6 +1322,15 @@ bool ETRN_ClassSelectAhead(const char *cls, const MDscEl *key, const MDscEl *sel
         (MDscCreateMDsc(ahead->key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, key) != RC_OK ||
          MDscCopyValues(ahead->key.d, key, 0) != RC_OK))
         return false;
+    if (kept != nullptr) {
+        out.text = kept->text;
+        ahead->values = kept->values;
+        for (size_t i = 0; i + 1 < ahead->values.size(); ++i)
+            ahead->values[i].value = &ahead->key.d[i];
+        out.values = ahead->values.size() > 1 ? ahead->values.data() : nullptr;
+        out.owner = ahead;
+        return true;
+    }
     ClassSelectParts parts;
     if (class_select_parts(klass.c_str(), ahead->key.d, select, 1, false, nullptr, parts) != RC_OK)
         return false;
@@ -1258,6 +1348,7 @@ bool ETRN_ClassSelectAhead(const char *cls, const MDscEl *key, const MDscEl *sel
     out.text = text;
     std::free(text);
     ahead->values = std::move(parts.values);
+    keep_ahead_text(shape, out.text, ahead->values);
     out.values = ahead->values.size() > 1 ? ahead->values.data() : nullptr;
     out.owner = ahead;
     return true;

@@ -123,6 +123,10 @@ void fetch_close(WorkFileReader **reader);
 // table, or when the select cannot be made (the open reports that itself).
 [[nodiscard]] bool ETRN_ClassSelectAhead(const char *cls, const MDscEl *key, const MDscEl *select,
                                          FsqlReadAheadSelect &out);
+// Whether ETRN_ClassSelectAhead keeps the texts it makes by their class and
+// names (on unless switched off; either way what is kept is dropped). Tests
+// compare a kept text with a freshly made one.
+void ETRN_SetKeepsClassSelectTexts(bool on);
 [[nodiscard]] Rc ETRN_SelectFromClassNoCase(const char *cls, MDscEl *key, const MDscEl *select, short open_mode,
                                             Array **array, const MDscEl *distinct, int32_t limit, int32_t step,
                                             short shrink, void *buffer, int32_t rows, const short *targets,

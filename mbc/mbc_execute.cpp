@@ -1,6 +1,9 @@
 // mbc/mbc_execute.cpp - a rule on one parent (see mbc_execute.h).
 #include "mbc/mbc_execute.h"
 
+#include <cstring>
+#include <optional>
+
 #include "core/array.h"
 #include "core/mdsc_edit.h"
 #include "core/result.h"
@@ -20,11 +23,13 @@
 #include "mbc/mbc_marks.h"
 #include "mbc/mbc_meta.h"
 #include "mbc/mbc_positions.h"
+#include "mbc/mbc_realobj.h"
 #include "mbc/mbc_state.h"
 #include "mbc/mbc_rulelinks.h"
 #include "vault/checkout.h"
 #include "vault/cohist.h"
 #include "vault/copylinks.h"
+#include "vault/copylinks_ahead.h"
 #include "vault/vaultset.h"
 
 namespace {
@@ -58,6 +63,17 @@ constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vaul
         return RC_FAILED;
     real = known->second.second.get();
     return RC_OK;
+}
+
+// The real object of a rule-object row as real_of_row keeps it, when it is
+// kept already (nothing read); null otherwise.
+const MDscEl *kept_real_of_row(const MDscEl *row, const std::string &want_class)
+{
+    const MbcRunState &st = mbc_state();
+    const auto known = st.real_objects.find(mbc::text(row, "OBJECT_ID"));
+    if (known == st.real_objects.end() || known->second.first != want_class)
+        return nullptr;
+    return known->second.second.get();
 }
 
 // The key's copy without FIND_NO.
@@ -111,6 +127,20 @@ constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vaul
     }
     out = &st.link_classes.emplace(name, std::move(facts)).first->second;
     return RC_OK;
+}
+
+// Whether the link's identifier holds FIND_NO, as ident_has_find_no tells
+// it, when the run keeps the class's facts (nothing read): false otherwise.
+bool kept_find_no(const char *link_class, bool &find_no)
+{
+    const MbcRunState &st = mbc_state();
+    if (!st.keep_key_rows)
+        return false;
+    const auto known = st.link_classes.find(str_rtrimmed(link_class));
+    if (known == st.link_classes.end())
+        return false;
+    find_no = known->second.ident_has_find_no;
+    return true;
 }
 
 bool ident_has_find_no(const char *link_class)
@@ -404,6 +434,8 @@ std::vector<RuleStep> rule_walk(const MDscEl *rule, const mbc::Rows &rule_object
     return walk;
 }
 
+struct StepReadsAhead;
+
 // What every step of one rule's run acts with.
 struct RuleRun {
     const MDscEl *rule;
@@ -417,7 +449,31 @@ struct RuleRun {
     double rule_quantity;
     short end_mode;
     bool has_quantity;
+    // The first step's reads as the copy of links sent them (null: none).
+    const StepReadsAhead *reads_after_copy = nullptr;
 };
+
+// A replace's first step's reads made while the copy of links went on, with
+// the row and keys they were made for.
+struct StepReadsAhead {
+    bool made = false;
+    const MDscEl *row = nullptr;
+    bool find_no = false;
+    MDscOwner old_key, object_ref;
+    std::vector<FsqlReadAheadSelect> selects;
+};
+
+// Whether two descriptors hold the same elements: names, types, lengths
+// and values, in order.
+bool same_elements(const MDscEl *a, const MDscEl *b)
+{
+    short i = 0;
+    for (; a != nullptr && b != nullptr && a[i].name != nullptr && b[i].name != nullptr; ++i)
+        if (std::strcmp(a[i].name, b[i].name) != 0 || a[i].type != b[i].type || a[i].length != b[i].length ||
+            (a[i].value == nullptr) != (b[i].value == nullptr) || mbc::value_text(a[i]) != mbc::value_text(b[i]))
+            return false;
+    return a != nullptr && b != nullptr && a[i].name == nullptr && b[i].name == nullptr;
+}
 
 // Insert: a link from the parent to the object (at the old link's find number when the rule
 // keeps it).
@@ -483,6 +539,49 @@ struct RuleRun {
     return RC_OK;
 }
 
+// A replace step's link read (by the key of the link to the replaced
+// object) and its first update's loop test, for reading them ahead together.
+bool replace_selects(const RuleRun &run, bool find_no, const MDscEl *old_key, const MDscEl *object_ref,
+                     std::vector<FsqlReadAheadSelect> &out)
+{
+    out.assign(2, FsqlReadAheadSelect{});
+    return links_at_ahead(run.link_class, find_no, old_key, out[0]) &&
+           MBC_LoopSelectAhead(run.link_class, *run.parent_end, *run.object_end, object_ref, out[1]);
+}
+
+// The reads replace_step begins with on the parent's new revision, made
+// from its record while the copy of links is under way: only from what the
+// run keeps already (the real objects, the link class's facts, the rule's
+// position keys), nothing read or reported for them; none otherwise.
+void replace_selects_after_copy(const RuleRun &run, const RuleStep &s, const MDscEl *new_record,
+                                StepReadsAhead &held, std::vector<FsqlReadAheadSelect> &out)
+{
+    const std::string &cls = run.object_end->cls;
+    const MDscEl *real = kept_real_of_row(s.row, cls);
+    const MDscEl *replaced = s.replaced != nullptr ? kept_real_of_row(s.replaced, cls) : nullptr;
+    bool find_no = false;
+    if (real == nullptr || replaced == nullptr || !kept_find_no(run.link_class, find_no) ||
+        (find_no && !MBC_ParentPositionKeysRead()))
+        return;
+    std::string position_class;
+    std::shared_ptr<const mbc::Rows> keys;
+    link_positions(run.link_class, run.parent, find_no, position_class, keys);
+    if (designators_decide(run.link_class, position_class, true))
+        return;
+    MDscOwner parent_ref, old_ref;
+    held = StepReadsAhead{};
+    if (co::ref_values(run.link_class, *run.parent_end, new_record, parent_ref) != RC_OK ||
+        co::ref_values(run.link_class, *run.object_end, real, held.object_ref) != RC_OK ||
+        co::ref_values(run.link_class, *run.object_end, replaced, old_ref) != RC_OK ||
+        mbc::union_of_into(parent_ref.d, old_ref.d, held.old_key) != RC_OK ||
+        !replace_selects(run, find_no, held.old_key.d, held.object_ref.d, held.selects))
+        return;
+    held.made = true;
+    held.row = s.row;
+    held.find_no = find_no;
+    out.insert(out.end(), held.selects.begin(), held.selects.end());
+}
+
 // Replace: the links to the replaced object re-pointed to the object.
 [[nodiscard]] Rc replace_step(const RuleRun &run, const RuleStep &s, const MDscEl *key, const MDscEl *object_ref)
 {
@@ -497,12 +596,20 @@ struct RuleRun {
     Rc rc = RC_OK;
     if (!designators_decide(run.link_class, position_class, true)) {
         // The links' read and the first update's loop test, with nothing
-        // written between them, read ahead together.
+        // written between them, read ahead together: those made during the
+        // copy of links when made for the same row and keys (sent with its
+        // counts and nothing written since, they are still held, and the
+        // engine sends nothing).
         if (MBC_ReadsStepAhead() && FSQL_ReadsAhead()) {
-            std::vector<FsqlReadAheadSelect> ahead(2);
-            if (links_at_ahead(run.link_class, find_no, old_key.d, ahead[0]) &&
-                MBC_LoopSelectAhead(run.link_class, *run.parent_end, *run.object_end, object_ref, ahead[1]))
-                FSQL_ReadAheadSelects(ahead);
+            const StepReadsAhead *held = run.reads_after_copy;
+            if (held != nullptr && held->made && held->row == s.row && held->find_no == find_no &&
+                same_elements(held->old_key.d, old_key.d) && same_elements(held->object_ref.d, object_ref)) {
+                FSQL_ReadAheadSelects(held->selects);
+            } else {
+                std::vector<FsqlReadAheadSelect> ahead;
+                if (replace_selects(run, find_no, old_key.d, object_ref, ahead))
+                    FSQL_ReadAheadSelects(ahead);
+            }
         }
         rc = links_at(run.link_class, find_no, old_key.d, position_class, keys, links);
     }
@@ -569,18 +676,33 @@ Rc MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *parent,
     const bool has_quantity = ends.has_quantity;
     const std::vector<RuleStep> walk = rule_walk(rule, rule_objects, action);
 
-    // The parent's new revision.
+    // The parent's new revision. A replace's first step reads next what it
+    // can tell from the new revision's record: those reads go with the
+    // copy of links' last reads.
     mbc::Row new_parent;
     short checked_out = 0;
-    rc = MBC_NewRevisionOf(mbc_set, parent_class, parent, new_parent, &checked_out, end_mode);
+    StepReadsAhead first_reads;
+    {
+        std::optional<VaultReadsAfterCopy> after_copy;
+        if (action == 2 && !walk.empty() && MBC_ReadsStepAhead() && FSQL_ReadsAhead()) {
+            const RuleRun ahead{rule,   parent, link_class,    object_end, parent_end,   nullptr,
+                                action, op,     rule_quantity, end_mode,   has_quantity, nullptr};
+            const RuleStep first = walk.front();
+            after_copy.emplace(
+                [ahead, first, &first_reads](const MDscEl *new_record, std::vector<FsqlReadAheadSelect> &out) {
+                    replace_selects_after_copy(ahead, first, new_record, first_reads, out);
+                });
+        }
+        rc = MBC_NewRevisionOf(mbc_set, parent_class, parent, new_parent, &checked_out, end_mode);
+    }
     if (rc != RC_OK)
         return rc;
     MDscOwner parent_ref;
     if (co::ref_values(link_class, *parent_end, new_parent.get(), parent_ref) != RC_OK)
         return RC_FAILED;
 
-    const RuleRun run{rule,   parent, link_class,    object_end, parent_end,  parent_ref.d,
-                      action, op,     rule_quantity, end_mode,   has_quantity};
+    const RuleRun run{rule,   parent, link_class,    object_end, parent_end,   parent_ref.d,
+                      action, op,     rule_quantity, end_mode,   has_quantity, &first_reads};
     for (const RuleStep &s : walk) {
         rc = run_step(run, s);
         if (rc != RC_OK)

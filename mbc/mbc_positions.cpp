@@ -196,6 +196,11 @@ Rc MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_class,
     return RC_OK;
 }
 
+bool MBC_ParentPositionKeysRead()
+{
+    return !g_cache.rule.empty() && g_cache.rule == rule_key();
+}
+
 Rc MBC_FilterLinksByPositionKeys(const mbc::Rows &keys, mbc::Rows &links, const std::string &position_class)
 {
     const char *attr = position_class == kDesignators ? "DESIGNATION_KEY" : "FIND_NO";

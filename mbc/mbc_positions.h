@@ -22,6 +22,9 @@
 // rule's rows are read again or forgotten meanwhile.
 [[nodiscard]] Rc MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_class,
                                            std::shared_ptr<const mbc::Rows> &keys);
+// Whether MBC_GetParentPositionKeys answers from the rows read for the
+// current rule, reading nothing.
+bool MBC_ParentPositionKeysRead();
 // Drops the links (designators) whose FIND_NO (DESIGNATION_KEY) is not a key.
 [[nodiscard]] Rc MBC_FilterLinksByPositionKeys(const mbc::Rows &keys, mbc::Rows &links,
                                                const std::string &position_class);

@@ -745,13 +745,16 @@ bool row_args(Array *setup, int32_t row, MDscOwner &kept, CopyLinksArgs &args)
 // The counts that the setup's rows from `first` on open one after the other
 // (each row's first statement, with no statement between them unless a row
 // finds links), read ahead together: those of the rows up to the first whose
-// count cannot be told ahead. True once they went; false (nothing sent) when
-// fewer than two could be told, to try again from the next row.
+// count cannot be told ahead. When they reach the last row, the caller's
+// selects after the copy (Vault_TakeSelectsAfterCopy) go with them. True
+// once they went; false (nothing sent) when fewer than two could be told,
+// to try again from the next row.
 bool read_counts_ahead(Array *setup, int32_t first, Set *set, const MDscEl *old_record, const MDscEl *new_record,
                        short checkout, short mass, const char *eo, short major, short end_mode)
 {
     std::vector<FsqlReadAheadSelect> ahead;
-    for (int32_t i = first; i < setup->row_count; ++i) {
+    int32_t i = first;
+    for (; i < setup->row_count; ++i) {
         MDscOwner row;
         CopyLinksArgs args;
         args.set = set;
@@ -774,6 +777,8 @@ bool read_counts_ahead(Array *setup, int32_t first, Set *set, const MDscEl *old_
     }
     if (ahead.size() < 2)
         return false;
+    if (i == setup->row_count)
+        Vault_TakeSelectsAfterCopy(new_record, ahead);
     FSQL_ReadAheadSelects(ahead);
     return true;
 }

@@ -6,12 +6,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/array.h"
 #include "core/result.h"
+#include "core/sqllists.h"
 #include "core/strutil.h"
+#include "db/fsql_describe.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
 #include "testsupport/obj_fixture.h"
@@ -300,6 +303,65 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
         ArrayMDscToBase(arr);
         ArrayFree(arr, 1);
     }
+}
+
+// A class select's read-ahead text kept by its class and names is the one
+// made afresh, its values those of the key given each time: a table of
+// shapes made fresh, then kept, then from the kept texts with other values.
+TEST_F(ObjClassSelect, AReadAheadTextKeptByItsShapeIsTheOneMadeAfresh)
+{
+    struct Shape {
+        const char *name;
+        const char *cls;
+        Names select;
+        Names key; // the key's names, each given the values below
+    };
+    const Shape shapes[] = {
+        {"one key element", "OBJ_PART", {"DESCRIPTION", "REV"}, {"ITEM_NO"}},
+        {"two key elements", "OBJ_PART", {"DESCRIPTION", "REV"}, {"ITEM_NO", "REV"}},
+        {"the key in the other order", "OBJ_PART", {"DESCRIPTION", "REV"}, {"REV", "ITEM_NO"}},
+        {"the columns in the other order", "OBJ_PART", {"REV", "DESCRIPTION"}, {"ITEM_NO"}},
+        {"one column more", "OBJ_PART", {"DESCRIPTION", "REV", "MATERIAL"}, {"ITEM_NO"}},
+        {"no key", "OBJ_PART", {"DESCRIPTION", "REV"}, {}},
+        {"another class", "OBJ_TOOL", {"DESCRIPTION", "REV"}, {"ITEM_NO"}},
+        {"a class with subclasses", "OBJ_ITEM", {"DESCRIPTION", "REV"}, {"ITEM_NO"}},
+        {"a name that is no column name", "OBJ_PART", {"DESCRIPTION", "REV"}, {"ITEM NO"}},
+    };
+    // What the read-ahead gives: its text and each value's entry.
+    auto made = [](const Shape &shape, const std::string &value) {
+        Dsc select(strings({}));
+        for (const std::string &n : shape.select)
+            EXPECT_EQ(MDscAddEl(&select, 1, n.c_str(), KDT_STR_TYPE, 40, 0, ""), RC_OK);
+        Dsc key(strings({}));
+        for (const std::string &n : shape.key)
+            EXPECT_EQ(MDscAddEl(&key, 1, n.c_str(), KDT_STR_TYPE, 20, 0, (value + n).c_str()), RC_OK);
+        FsqlReadAheadSelect out;
+        if (!ETRN_ClassSelectAhead(shape.cls, key, select, out))
+            return std::string("none");
+        std::string seen = out.text;
+        for (const QueryDescrEl *v = out.values; v != nullptr && v->table[0] != '\0'; ++v) {
+            const MDscEl *el = static_cast<const MDscEl *>(v->value);
+            seen += std::string(" | ") + v->table + "." + v->column + " " + std::to_string(v->typed) + " " +
+                    (el != nullptr && el->name != nullptr ? el->name : "-") + "=" +
+                    (el != nullptr && el->value != nullptr ? static_cast<const char *>(el->value) : "-");
+        }
+        return seen;
+    };
+    std::vector<std::string> fresh_a, fresh_b;
+    ETRN_SetKeepsClassSelectTexts(false);
+    for (const Shape &shape : shapes) {
+        fresh_a.push_back(made(shape, "a"));
+        fresh_b.push_back(made(shape, "b"));
+    }
+    EXPECT_EQ(fresh_a[0], "SELECT TRG.DESCRIPTION,TRG.REV FROM OBJ_PART TRG WHERE TRG.ITEM_NO=&1 | "
+                          "CONST_NAME.ITEM_NO 1 ITEM_NO=aITEM_NO");
+    ETRN_SetKeepsClassSelectTexts(true);
+    for (const std::string pass : {"a", "b"})
+        for (std::size_t i = 0; i < std::size(shapes); ++i) {
+            SCOPED_TRACE(std::string(shapes[i].name) + ", values " + pass);
+            EXPECT_EQ(made(shapes[i], pass), pass == "a" ? fresh_a[i] : fresh_b[i]);
+        }
+    EXPECT_TRUE(codes().empty());
 }
 
 TEST_F(ObjClassSelect, WorkFilesAndRowsSplitIntoParts)

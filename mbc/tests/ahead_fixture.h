@@ -86,6 +86,12 @@ protected:
         }
     }
 
+    // An engineering-order link of the item (revision A).
+    void order_link(const std::string &eo, const std::string &key)
+    {
+        put("EO_ITEM", {{"ZZ_ID", next_id()}, {"DB_ZZ_ID", "1"}, {"EO_ID", eo}, {"ITEM_KEY", key}, {"REVISION", "A"}});
+    }
+
     // Replace Y by X under the parents.
     void replace(const Keys &k, const std::vector<std::string> &parents)
     {

@@ -27,11 +27,6 @@ protected:
         return {"statement = 'SELECT count(*) FROM ITEM_PS_DEF WHERE CHILD_ITEM=$1'",
                 "statement = 'SELECT count(*) FROM EO_ITEM WHERE ITEM_KEY=$1 AND REVISION=$2'"};
     }
-
-    void order_link(const std::string &eo, const std::string &key)
-    {
-        put("EO_ITEM", {{"ZZ_ID", next_id()}, {"DB_ZZ_ID", "1"}, {"EO_ID", eo}, {"ITEM_KEY", key}, {"REVISION", "A"}});
-    }
 };
 
 TEST_F(CountsAhead, TheCopyOfLinksGivesWhatItGivesWithout)

@@ -1,6 +1,7 @@
 // stepahead_dbtest.cpp - a replace whose parents' check-outs read their
 // first two selects ahead, and whose link read and loop test are read ahead
-// together, gives the rows, messages and results it gives without: each
+// together (with the copy of links' last counts once the run knows what
+// they need), gives the rows, messages and results it gives without: each
 // case runs twice in one database, under its own keys, with the read-ahead
 // off and on; on PostgreSQL the server runs each of those selects as many
 // times either way (an open took what was read ahead).
@@ -37,7 +38,9 @@ TEST_F(StepAhead, AReplaceReadAheadGivesWhatItGivesWithout)
         const char *name;
         std::function<void(const Keys &)> world;
         // Every select read ahead is opened (a refused check-out does not
-        // read the record read ahead with its first select).
+        // read the record read ahead with its first select; a count sent
+        // with the link read and loop test that finds links writes their
+        // copies, so both are read again).
         bool every_open = true;
     };
     const Case cases[] = {
@@ -85,6 +88,36 @@ TEST_F(StepAhead, AReplaceReadAheadGivesWhatItGivesWithout)
              ps(k("X").c_str(), k("Z").c_str(), "10", 1);
              replace(k, {"P", "Q", "R"});
              choose(0);
+         }},
+        {"parents with engineering-order links",
+         [this](const Keys &k) {
+             base(k, {"P", "Q", "R", "S", "Y", "X"});
+             for (const char *p : {"P", "Q", "R", "S"})
+                 ps(k(p).c_str(), k("Y").c_str(), "10", 1);
+             order_link(k("E1"), k("Q"));
+             order_link(k("E2"), k("S"));
+             replace(k, {"P", "Q", "R", "S"});
+             choose(0);
+         },
+         false},
+        {"a parent that is itself a child",
+         [this](const Keys &k) {
+             base(k, {"P", "Q", "R", "Y", "X", "T"});
+             for (const char *p : {"P", "Q", "R"})
+                 ps(k(p).c_str(), k("Y").c_str(), "10", 1);
+             ps(k("T").c_str(), k("Q").c_str(), "10", 1);
+             replace(k, {"P", "Q", "R"});
+             choose(0);
+         },
+         false},
+        {"a loop found at a later parent",
+         [this](const Keys &k) {
+             base(k, {"P", "Q", "R", "Y", "X"});
+             for (const char *p : {"P", "Q", "R"})
+                 ps(k(p).c_str(), k("Y").c_str(), "10", 1);
+             ps(k("X").c_str(), k("R").c_str(), "10", 1);
+             replace(k, {"P", "Q", "R"});
+             choose(3, 1);
          }},
     };
     int n = 0;

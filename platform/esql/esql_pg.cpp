@@ -2475,6 +2475,30 @@ public:
                    kept.end());
     }
 
+    // Whether each select's rows are held already, read ahead with the
+    // values it gives in this transaction (nothing written since).
+    bool held_ahead(const std::vector<EsqlReadAheadSelect> &selects) const
+    {
+        for (const EsqlReadAheadSelect &select : selects) {
+            AheadValues values;
+            if (ahead_values(select.in, &values) != 0)
+                return false;
+            if (select.statement != nullptr) {
+                const auto *p = dynamic_cast<const PgPrepared *>(esql_prepared_of(select.statement));
+                const auto &kept = reads_ahead_.by_statement;
+                if (p == nullptr || std::none_of(kept.begin(), kept.end(), [&](const RunAhead &r) {
+                        return r.statement == p && r.transaction == transaction() && r.values == values;
+                    }))
+                    return false;
+                continue;
+            }
+            const auto it = reads_ahead_.by_text.find(select.text);
+            if (it == reads_ahead_.by_text.end() || !(it->second.values == values))
+                return false;
+        }
+        return true;
+    }
+
     int32_t read_ahead(const std::vector<EsqlReadAheadSelect> &selects) override
     {
         return read_ahead_for_inserts(selects, {});
@@ -2487,6 +2511,12 @@ public:
     int32_t read_ahead_for_inserts(const std::vector<EsqlReadAheadSelect> &selects,
                                    const std::vector<std::string> &insert_tables) override
     {
+        // Selects all read ahead already, with the same values, keep their
+        // rows: their runs again would read the same.
+        if (!selects.empty() && insert_tables.empty() && held_ahead(selects)) {
+            esql_set_status(0);
+            return 0;
+        }
         reads_ahead_.clear();
         if (!in_transaction_ && !want_transaction_) {
             // Outside a transaction nothing would end what was read: each

@@ -186,6 +186,57 @@ TEST_F(EsqlReadAhead, AKeptSelectReadAheadAgainGivesTheRowsOfItsOwnRun)
     }
 }
 
+// Selects read ahead again while their rows are held: their opens give the
+// rows of their own runs; on PostgreSQL the server ran them once when every
+// one of them is held with the values given again and nothing was written
+// since, and again otherwise (where the rows held were dropped, their
+// statement went with them, and its runs with it: those are not counted).
+TEST_F(EsqlReadAhead, SelectsReadAheadAgainWhileHeldGiveTheRowsOfTheirOwnRuns)
+{
+    const char *const by_k = "SELECT k, v FROM ra1 WHERE k >= ? AND k < 9 ORDER BY k";
+    const std::string runs_of = "statement = 'SELECT k, v FROM ra1 WHERE k >= $1 AND k < 9 ORDER BY k'";
+    const std::string sum_runs = "statement = 'SELECT SUM(w) FROM ra2'";
+    TestArea one, two;
+    one.integer(1);
+    two.integer(2);
+    enum class Between { Nothing, Write, SumOpened };
+    struct Case {
+        const char *name;
+        const EsqlSqlda *again; // the values read ahead with the second time
+        Between between;        // what comes between the two
+        std::vector<std::string> expected;
+        int32_t runs, sums; // PostgreSQL: the server's runs of each (-1: not counted)
+    } const cases[] = {
+        {"the same values", two.area(), Between::Nothing, {"2|two"}, 1, 1},
+        {"other values", one.area(), Between::Nothing, {"2|two"}, 3, 2},
+        {"an update between", two.area(), Between::Write, {"2|dos"}, -1, -1},
+        {"one of them opened between", two.area(), Between::SumOpened, {"2|two"}, -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(esql_begin_work(), 0);
+        // (Under way: outside a transaction nothing is read ahead.)
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ra1", 1), (std::vector<std::string>{"2"}));
+        const bool pg = db().is_pg();
+        const int32_t before = pg ? preparedtest::prepared_runs(runs_of) : 0;
+        const int32_t sums_before = pg ? preparedtest::prepared_runs(sum_runs) : 0;
+        ASSERT_EQ(esql_read_ahead_selects({{by_k, two.area()}, {kSumOfB, nullptr}}), 0) << esql_ca()->sqlerrm;
+        if (c.between == Between::Write) {
+            ASSERT_EQ(esql_execute_immediate("UPDATE ra1 SET v = 'dos' WHERE k = 2"), 0);
+        } else if (c.between == Between::SumOpened) {
+            EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{"12"}));
+        }
+        ASSERT_EQ(esql_read_ahead_selects({{by_k, c.again}, {kSumOfB, nullptr}}), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(rows(by_k, 2, nullptr, two.area()), c.expected);
+        EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{"12"}));
+        if (pg && c.runs >= 0) {
+            EXPECT_EQ(preparedtest::prepared_runs(runs_of) - before, c.runs);
+            EXPECT_EQ(preparedtest::prepared_runs(sum_runs) - sums_before, c.sums);
+        }
+        ASSERT_EQ(esql_rollback_work(), 0);
+    }
+}
+
 TEST_F(EsqlReadAhead, AChangeOrATransactionEndBeforeTheOpenIsSeenByIt)
 {
     struct Case {
