@@ -561,8 +561,12 @@ Rc TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char *r
 
 std::string TOP_LogicalKey(const char *real_class, const MDscEl *keys, LogicalIndex *index)
 {
-    // With an index its identifier descriptor holds the values for the key.
+    // With an index its identifier descriptor holds the values for the key;
+    // keys of that very layout (the caller made them from the class's first
+    // identifier) give their values as they are.
     if (LogicalIndex::Kept *k = kept_entry(Layout::Ident, real_class, index)) {
+        if (keys != nullptr && same_layout(keys, k->layout.get()))
+            return text_key(real_class, keys);
         MDscEl *scratch = k->layout.get();
         MDscSetEmptyAll(scratch);
         if (copy_values(k, scratch, keys) != RC_OK)

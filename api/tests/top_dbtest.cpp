@@ -177,6 +177,79 @@ TEST_F(TopApi, AParentNamedAgainAfterAnotherKeepsItsOneAffectedObject)
     EXPECT_EQ(keys_of("Q"), (std::vector<std::string>{"Q|1", "A|2", "10|1001"}));
 }
 
+// Parents named in every way a row may name them, each rule stored, then
+// stored again by an update and deleted: the affected objects, their keys,
+// the marks, the handed-out rule and the messages; a call with a parent that
+// is not stored (wherever it comes) stores nothing and says nothing.
+TEST_F(TopApi, ARulesParentsAreStoredOnceEachAndAMissingOneStoresNothing)
+{
+    using Row = Values;
+    const Row p{{"ITEM_KEY", "P"}, {"REVISION", "A"}}, q{{"ITEM_KEY", "Q"}, {"REVISION", "A"}};
+    // Rows of part-list links (the rows of one result share their names).
+    const auto link = [](const char *parent, const char *find_no) {
+        return Row{{"PARENT_ITEM", parent}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", "Y"}, {"FIND_NO", find_no}};
+    };
+    const Row missing{{"ITEM_KEY", "NOPE"}, {"REVISION", "A"}}, other_rev{{"ITEM_KEY", "P"}, {"REVISION", "B"}};
+    const struct {
+        const char *what;
+        std::vector<Row> rows;
+        // The affected parents' keys (ORDER_NO 1, 2 and positions) in their
+        // stored order; empty: refused with 3.
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"one", {p}, {"P|1", "A|2"}},
+        {"two", {p, q}, {"P|1", "A|2", "Q|1", "A|2"}},
+        {"twice in a row", {p, p}, {"P|1", "A|2"}},
+        {"again after another", {p, q, p}, {"P|1", "A|2", "Q|1", "A|2"}},
+        {"part-list link rows", {link("P", "10"), link("Q", "10")}, {"P|1", "A|2", "10|1000", "Q|1", "A|2", "10|1001"}},
+        {"link rows of one parent", {link("P", "10"), link("P", "20")}, {"P|1", "A|2", "10|1000", "20|1001"}},
+        {"a link row's parent missing", {link("P", "10"), link("NOPE", "10")}, {}},
+        {"missing first", {missing, p, q}, {}},
+        {"missing in the middle", {p, missing, q}, {}},
+        {"missing last", {p, q, missing}, {}},
+        {"another revision", {q, other_rev}, {}},
+    };
+    const auto affected_keys = [&] {
+        return query("SELECT K.CLASS_KEY, K.ORDER_NO FROM RULE_AFFC_OBJS A, OBJECTS_KEYS K WHERE A.POSITION_NUMBER = "
+                     "'6' AND K.OBJECT_ID = A.OBJECT_ID ORDER BY A.OBJECT_ID, K.ORDER_NO");
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = tables();
+        parents(c.rows);
+        const Rc rc = insert(rule_of("Y"));
+        const std::vector<std::string> said = codes();
+        if (c.keys.empty()) {
+            EXPECT_EQ(rc, RC_FAILED);
+            EXPECT_EQ(said, std::vector<std::string>{});
+            EXPECT_EQ(tables(), before);
+            continue;
+        }
+        ASSERT_EQ(rc, RC_OK) << ::testing::PrintToString(said);
+        EXPECT_EQ(said, std::vector<std::string>{});
+        EXPECT_EQ(affected_keys(), c.keys);
+        EXPECT_EQ(got(stored_, "RULE_ID"), "6");
+        EXPECT_EQ(got(stored_, "ITEM_KEY"), "Y");
+        // The change's logical object of Y is the rule's.
+        EXPECT_EQ(query("SELECT OBJECT_ID FROM MBC_RULES_OBJS WHERE POSITION_NUMBER = '6'"),
+                  (std::vector<std::string>{"OBJ-Y"}));
+        EXPECT_EQ(query("SELECT MBC_ID FROM ITEM WHERE ITEM_KEY = 'P'"), (std::vector<std::string>{"C"}));
+        // Stored again by an update: the same parents and keys.
+        ApiDescrHandle again = nullptr;
+        ASSERT_EQ(PRL_TOP_UpdateRule(stored_, parents_, &again, 1), 1) << ::testing::PrintToString(codes());
+        EXPECT_EQ(got(again, "RULE_ID"), "6");
+        PRL_DescrFree(&again);
+        EXPECT_EQ(affected_keys(), c.keys);
+        ASSERT_EQ(PRL_TOP_DeleteRule(stored_, 1), 1) << ::testing::PrintToString(codes());
+        EXPECT_EQ(codes(), std::vector<std::string>{});
+        // Only the marks stay (the change keeps other rules).
+        std::vector<std::string> now = tables(), was = before;
+        std::erase_if(now, [](const std::string &r) { return r.rfind("P|", 0) == 0 || r.rfind("Q|", 0) == 0; });
+        std::erase_if(was, [](const std::string &r) { return r.rfind("P|", 0) == 0 || r.rfind("Q|", 0) == 0; });
+        EXPECT_EQ(now, was);
+    }
+}
+
 TEST_F(TopApi, MoreFindNumbersThanTheirBandHoldsAreRefusedAndNothingIsStored)
 {
     std::vector<Values> rows;

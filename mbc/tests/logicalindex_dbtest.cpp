@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/mdsc.h"
 #include "core/result.h"
+#include "db/objdesc.h"
 #include "mbc/mbc_logical.h"
 #include "mbc/mbc_util.h"
 #include "mbc/tests/mbc_fixture.h"
@@ -81,6 +83,51 @@ TEST_F(LogicalIndexDb, EachObjectMadeThroughOneIndexHoldsItsOwnClassAndKeys)
         for (const auto &[name, value] : p.keys)
             want[++order] = value;
         EXPECT_EQ(by_order, want) << p.cls << ' ' << id;
+    }
+}
+
+// The text key of a real object comes the same through an index that keeps
+// the class's identifier (keys of that very layout read as they are, any
+// other copied into it) as without one, for keys of either shape.
+TEST_F(LogicalIndexDb, AKeyThroughAnIndexIsTheKeyWithoutOne)
+{
+    const struct {
+        const char *cls;
+        std::vector<std::pair<const char *, const char *>> keys; // "" left empty
+    } cases[] = {{"ITEM", {{"ITEM_KEY", "P1"}, {"REVISION", "A"}}},
+                 {"ITEM", {{"ITEM_KEY", "P1"}, {"REVISION", ""}}},
+                 {"ITEM", {{"ITEM_KEY", ""}, {"REVISION", "B"}}},
+                 {"ITEM", {{"ITEM_KEY", "P 2  "}, {"REVISION", " A"}}},
+                 {"PROJECT", {{"PROJECT_ID", "J1"}}},
+                 {"PROJECT", {{"PROJECT_ID", ""}}}};
+    LogicalIndex index;
+    for (const auto &c : cases) {
+        // In the identifier's own layout.
+        MDscOwner own;
+        void *block = nullptr;
+        ASSERT_EQ(MDscCreateIdentObj(own.out(), 0, 1, &block, c.cls, 0), RC_OK);
+        MDscSetEmptyAll(own.d);
+        for (const auto &[name, value] : c.keys) {
+            if (*value != '\0') {
+                ASSERT_EQ(mbc::set_text(own.d, name, value), RC_OK) << name;
+            }
+        }
+        // By name, in the other order, with an attribute the identifier lacks.
+        MDscOwner named;
+        for (auto k = c.keys.rbegin(); k != c.keys.rend(); ++k) {
+            if (*k->second != '\0') {
+                ASSERT_EQ(mbc::add_text(named, k->first, k->second, 39), RC_OK);
+            }
+        }
+        ASSERT_EQ(mbc::add_text(named, "FIND_NO", "10", 9), RC_OK);
+
+        const std::string without = TOP_LogicalKey(c.cls, own.d);
+        ASSERT_FALSE(without.empty()) << c.cls;
+        EXPECT_EQ(TOP_LogicalKey(c.cls, named.d), without) << c.cls;
+        for (int round = 0; round < 2; ++round) { // the first keeps the layout, the second reads by it
+            EXPECT_EQ(TOP_LogicalKey(c.cls, own.d, &index), without) << c.cls << ' ' << round;
+            EXPECT_EQ(TOP_LogicalKey(c.cls, named.d, &index), without) << c.cls << ' ' << round;
+        }
     }
 }
 
