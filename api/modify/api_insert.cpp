@@ -412,8 +412,7 @@ Planned planned_copy(CopyPlan &p, const std::string &cls, const MDscEl *descr, s
     if (const std::shared_ptr<const std::vector<std::string>> main = api::kept_main_keys(cls); p.main != *main)
         plan_mains(p, *main);
     for (std::size_t slot : p.mains)
-        if (const std::string &value = values[slot];
-            !blank(value) && value[value.find_first_not_of(" \t")] == '&') {
+        if (const std::string &value = values[slot]; !blank(value) && value[value.find_first_not_of(" \t")] == '&') {
             mess_report("W-1013-COMM-FINDNOMASK", kAreaPirla, 2, cls.c_str(), p.names[slot].c_str());
             out.rc = RC_FAILED;
             return out;

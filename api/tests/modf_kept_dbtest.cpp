@@ -396,7 +396,9 @@ TEST_F(ApiKept, AKeptInsertsWorkingCopyIsTheOneTheCopyPathMakes)
         {"ITEM", {s("ITEM_KEY", ""), s("REVISION", ""), s("ITEM_NAME", "")}, nullptr},
         // Values missing and back, a value typed as a number.
         {"ITEM", {s("ITEM_KEY", "&4"), s("REVISION", nullptr), s("ITEM_NAME", nullptr)}, nullptr},
-        {"ITEM", {s("ITEM_KEY", "&5"), s("REVISION", "A"), CopyEl{"ITEM_NAME", KDT_LONG_TYPE, nullptr, 42, 0}}, nullptr},
+        {"ITEM",
+         {s("ITEM_KEY", "&5"), s("REVISION", "A"), CopyEl{"ITEM_NAME", KDT_LONG_TYPE, nullptr, 42, 0}},
+         nullptr},
         {"ITEM", {s("ITEM_KEY", "&6"), s("REVISION", "A"), s("ITEM_NAME", "back")}, nullptr},
         // Other shapes: an effectivity given blank and given, the server's
         // date over a given one, a name twice, names in lower case with
@@ -425,8 +427,8 @@ TEST_F(ApiKept, AKeptInsertsWorkingCopyIsTheOneTheCopyPathMakes)
             for (const SchemaColumn &c : SCHEMA_FindTable(table)->columns)
                 if (std::strcmp(c.name, "ZZ_ID") != 0 && std::strcmp(c.name, "DB_ZZ_ID") != 0)
                     columns += (columns.empty() ? "" : ", ") + std::string(c.name);
-            for (std::string &r : testrows::select_rows("SELECT " + columns + " FROM " + table + " ORDER BY " +
-                                                        columns))
+            const std::string select = "SELECT " + columns + " FROM " + table + " ORDER BY " + columns;
+            for (const std::string &r : testrows::select_rows(select))
                 out.push_back(std::string(table) + ": " + r);
         }
         return out;
@@ -476,6 +478,20 @@ TEST_F(ApiKept, AKeptInsertsWorkingCopyIsTheOneTheCopyPathMakes)
     // Both refusals and stored objects are among the cases.
     EXPECT_GT(refused, 2);
     EXPECT_GT(stored_ok, 8);
+}
+
+// The plan of a kept insert's names goes with the class's metadata: a name
+// the class no longer has is refused as before.
+TEST_F(ApiKept, AKeptInsertsPlanGoesWithTheClassMetadata)
+{
+    for (const char *key : {"M1", "M2"})
+        ASSERT_EQ(PRL_InsertObj("ITEM", descr({{"ITEM_KEY", key}, {"REVISION", "A"}, {"ITEM_NAME", "n"}}), 1), 1)
+            << join(api_codes());
+    change("DELETE FROM ZZ_CLASS_ATTR WHERE CLASS_ID = 'ITEM' AND ATTR_NAME = 'ITEM_NAME'");
+    EXPECT_EQ(PRL_InsertObj("ITEM", descr({{"ITEM_KEY", "M3"}, {"REVISION", "A"}, {"ITEM_NAME", "n"}}), 1), 3);
+    EXPECT_TRUE(has(api_codes(), "E-0125-COMM-WRONG_ATTR_NAME"));
+    EXPECT_EQ(rows("SELECT ITEM_KEY, ITEM_NAME FROM ITEM ORDER BY ITEM_KEY"),
+              (std::vector<std::string>{"M1|n", "M2|n"}));
 }
 
 } // namespace
