@@ -16,6 +16,10 @@
 #include "api/modify/api_modf.h"
 #include "core/types.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "db/fsql_trans.h"
+#include "db/schema_catalog.h"
+#include "testsupport/table_rows.h"
 #include "api/tests/modf_fixture.h"
 #include "testsupport/api_numbers.h"
 
@@ -364,6 +368,130 @@ TEST_F(ApiKept, TheLinkRowsOwnerIsConvertedForEachOwnerType)
                 (void)expect_same_link_row(copy, turns[t][p], "P1", where);
                 MDscFree(copy, 1);
             }
+}
+
+// One caller's object for the working copy's test: a class and its
+// elements (as working_copy makes them), under a user (null: as before).
+struct CopyCase {
+    const char *cls;
+    std::vector<CopyEl> els;
+    const char *user;
+};
+
+// Each object inserted by the kept path (whose copy goes by the plan of its
+// names, kept from the object before) and, after a rollback, by the copy
+// path: the same result, messages, working copy and stored rows.
+TEST_F(ApiKept, AKeptInsertsWorkingCopyIsTheOneTheCopyPathMakes)
+{
+    const auto s = [](const char *name, const char *text) { return CopyEl{name, KDT_STR_TYPE, text, 0, 0}; };
+    const std::string long_name(70, 'n');
+    const std::vector<CopyCase> cases = {
+        // A run of one shape: placeholders, a literal key in lower case,
+        // a name too long after good ones, a blank key, empty values.
+        {"ITEM", {s("ITEM_KEY", "&1"), s("REVISION", "a"), s("ITEM_NAME", "n1")}, nullptr},
+        {"ITEM", {s("ITEM_KEY", "&2"), s("REVISION", "B"), s("ITEM_NAME", "name two")}, nullptr},
+        {"ITEM", {s("ITEM_KEY", "k3"), s("REVISION", "c"), s("ITEM_NAME", "x")}, nullptr},
+        {"ITEM", {s("ITEM_KEY", "&3"), s("REVISION", "A"), s("ITEM_NAME", long_name.c_str())}, nullptr},
+        {"ITEM", {s("ITEM_KEY", " "), s("REVISION", "A"), s("ITEM_NAME", "blank key")}, nullptr},
+        {"ITEM", {s("ITEM_KEY", ""), s("REVISION", ""), s("ITEM_NAME", "")}, nullptr},
+        // Values missing and back, a value typed as a number.
+        {"ITEM", {s("ITEM_KEY", "&4"), s("REVISION", nullptr), s("ITEM_NAME", nullptr)}, nullptr},
+        {"ITEM",
+         {s("ITEM_KEY", "&5"), s("REVISION", "A"), CopyEl{"ITEM_NAME", KDT_LONG_TYPE, nullptr, 42, 0}},
+         nullptr},
+        {"ITEM", {s("ITEM_KEY", "&6"), s("REVISION", "A"), s("ITEM_NAME", "back")}, nullptr},
+        // Other shapes: an effectivity given blank and given, the server's
+        // date over a given one, a name twice, names in lower case with
+        // blanks, a name the class lacks.
+        {"ITEM", {s("ITEM_KEY", "&7"), s("REVISION", "A"), s("DATE_EFF_THRU", " ")}, nullptr},
+        {"ITEM", {s("ITEM_KEY", "&8"), s("REVISION", "A"), s("DATE_EFF_THRU", "31.12.2030")}, nullptr},
+        {"ITEM", {s("ITEM_KEY", "&9"), s("REVISION", "A"), s("CREATE_DATE", "01.01.2001")}, nullptr},
+        {"ITEM", {s("ITEM_KEY", "&10"), s("ITEM_KEY", "K11"), s("REVISION", "A")}, nullptr},
+        {"ITEM", {s("item_key ", "&12"), s("revision", "a")}, nullptr},
+        {"ITEM", {s("ITEM_KEY", "&13"), s("NO_SUCH_ATTR", "1")}, nullptr},
+        // Another class between, one whose key has no mask, one that
+        // takes the current project.
+        {"AREA", {s("AREA_KEY", "&14")}, nullptr},
+        {"ITEM_PROJECT", {s("ITEM_KEY", "K1")}, nullptr},
+        {"ITEM", {s("ITEM_KEY", "&15"), s("REVISION", "a"), s("ITEM_NAME", "n15")}, nullptr},
+        // Another user.
+        {"ITEM", {s("ITEM_KEY", "&16"), s("REVISION", "a"), s("ITEM_NAME", "n16")}, "ann"},
+        {"ITEM_PROJECT", {s("ITEM_KEY", "K1")}, nullptr},
+        {"ITEM", {s("ITEM_KEY", "&17"), s("REVISION", "a"), s("ITEM_NAME", "n17")}, nullptr},
+    };
+    put("ITEM", {{"ZZ_ID", "900"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "K1"}, {"REVISION", "A"}});
+    const auto stored = [] {
+        std::vector<std::string> out;
+        for (const char *table : {"ITEM", "AREA", "ITEM_PROJECT"}) {
+            std::string columns;
+            for (const SchemaColumn &c : SCHEMA_FindTable(table)->columns)
+                if (std::strcmp(c.name, "ZZ_ID") != 0 && std::strcmp(c.name, "DB_ZZ_ID") != 0)
+                    columns += (columns.empty() ? "" : ", ") + std::string(c.name);
+            const std::string select = "SELECT " + columns + " FROM " + table + " ORDER BY " + columns;
+            for (const std::string &r : testrows::select_rows(select))
+                out.push_back(std::string(table) + ": " + r);
+        }
+        return out;
+    };
+    int refused = 0, stored_ok = 0;
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const std::string where = "case " + std::to_string(c);
+        const CopyCase &k = cases[c];
+        if (k.user != nullptr) {
+            ASSERT_EQ(PRL_Logout(), RC_OK) << join(api_codes());
+            ASSERT_EQ(PRL_Login(k.user, "annpw", "P1"), RC_OK) << join(api_codes());
+            api_codes();
+        }
+        const char *first = k.els.front().text;
+        const std::string placeholder = first != nullptr && first[0] == '&' ? first : "&1";
+        MDscOwner object;
+        object.d = working_copy(k.els);
+        ASSERT_NE(object.d, nullptr) << where;
+        // Twice by the kept path: the first makes the plan where the
+        // object before had other names.
+        for (int round = 0; round < 2; ++round) {
+            const std::string at = where + " round " + std::to_string(round);
+            DAPI_Modf_ReleaseInternalSysID();
+            api_codes();
+            api::KeptDescr kept;
+            const Rc kept_rc = api::insert_resolve_kept(k.cls, object.d, 2, 1, &kept);
+            const std::vector<std::string> kept_codes = api_codes();
+            const std::vector<std::string> kept_rows = stored();
+            const std::string kept_sysid = sysid(placeholder.c_str());
+            ASSERT_EQ(trans_rollback(), RC_OK) << at;
+            MDscEl *plain = nullptr;
+            const Rc plain_rc = api::insert_resolve(k.cls, object.d, 2, 1, &plain);
+            MDscOwner plain_owner;
+            plain_owner.d = plain;
+            EXPECT_EQ(kept_rc, plain_rc) << at;
+            EXPECT_EQ(kept_codes, api_codes()) << at;
+            EXPECT_EQ(kept_rows, stored()) << at;
+            EXPECT_EQ(kept_sysid, sysid(placeholder.c_str())) << at;
+            ASSERT_EQ(kept.get() == nullptr, plain == nullptr) << at;
+            if (plain != nullptr && kept_rc == RC_OK)
+                expect_same_descr(plain, kept.get(), at);
+            ASSERT_EQ(trans_rollback(), RC_OK) << at;
+            refused += round == 0 && plain_rc != RC_OK;
+            stored_ok += round == 0 && plain_rc == RC_OK;
+        }
+    }
+    // Both refusals and stored objects are among the cases.
+    EXPECT_GT(refused, 2);
+    EXPECT_GT(stored_ok, 8);
+}
+
+// The plan of a kept insert's names goes with the class's metadata: a name
+// the class no longer has is refused as before.
+TEST_F(ApiKept, AKeptInsertsPlanGoesWithTheClassMetadata)
+{
+    for (const char *key : {"M1", "M2"})
+        ASSERT_EQ(PRL_InsertObj("ITEM", descr({{"ITEM_KEY", key}, {"REVISION", "A"}, {"ITEM_NAME", "n"}}), 1), 1)
+            << join(api_codes());
+    change("DELETE FROM ZZ_CLASS_ATTR WHERE CLASS_ID = 'ITEM' AND ATTR_NAME = 'ITEM_NAME'");
+    EXPECT_EQ(PRL_InsertObj("ITEM", descr({{"ITEM_KEY", "M3"}, {"REVISION", "A"}, {"ITEM_NAME", "n"}}), 1), 3);
+    EXPECT_TRUE(has(api_codes(), "E-0125-COMM-WRONG_ATTR_NAME"));
+    EXPECT_EQ(rows("SELECT ITEM_KEY, ITEM_NAME FROM ITEM ORDER BY ITEM_KEY"),
+              (std::vector<std::string>{"M1|n", "M2|n"}));
 }
 
 } // namespace
