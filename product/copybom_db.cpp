@@ -235,7 +235,7 @@ bool fill_new_object(MDscEl *row, const char *key_name, const std::string &key, 
 // The same in a row of the mold, each element at its place in the mold's
 // layout (an element the row lacks is passed over, as a set by name does).
 bool fill_new_object(RowMold &mold, MDscEl *row, const char *key_name, const std::string &key,
-                     const std::string &revision, const MDscEl *params)
+                     const std::string &revision, const NewObjectValues &values)
 {
     DescrBuilder fill(row);
     const RowMold::ObjectPlaces &at = mold.object_places(key_name);
@@ -249,10 +249,10 @@ bool fill_new_object(RowMold &mold, MDscEl *row, const char *key_name, const std
     };
     set_text(at.key, key);
     set_text(at.revision, revision);
-    set_text(at.author, text(params, "AUTHOR"));
+    set_text(at.author, values.author);
     set_long(at.status, 0);
     set_long(at.created, DATE_Current());
-    set_long(at.from, number(params, "TRG_EFFEC_FROM"));
+    set_long(at.from, values.from);
     set_long(at.thru, KDT_DATE_FOREVER);
     return fill.ok();
 }
@@ -272,9 +272,20 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
 MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name, const std::string &key,
                        const std::string &revision, const MDscEl *params, bool drop_eo)
 {
+    return new_object_row(mold, source, key_name, key, revision, new_object_values(params), drop_eo);
+}
+
+NewObjectValues new_object_values(const MDscEl *params)
+{
+    return NewObjectValues{text(params, "AUTHOR"), number(params, "TRG_EFFEC_FROM")};
+}
+
+MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name, const std::string &key,
+                       const std::string &revision, const NewObjectValues &values, bool drop_eo)
+{
     MDscEl *row = drop_eo ? mold.fill(source, {"DATE_APPROVAL", "PREV_REVISION", "EO_ID"})
                           : mold.fill(source, {"DATE_APPROVAL", "PREV_REVISION"});
-    return row && fill_new_object(mold, row, key_name, key, revision, params) ? row : nullptr;
+    return row && fill_new_object(mold, row, key_name, key, revision, values) ? row : nullptr;
 }
 
 namespace {

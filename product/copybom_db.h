@@ -169,6 +169,18 @@ private:
 // new_object_row made in the mold.
 MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name, const std::string &key,
                        const std::string &revision, const MDscEl *params, bool drop_eo);
+// What every new object takes from the run's parameters: the author (text
+// of AUTHOR) and the start of effectivity (number of TRG_EFFEC_FROM), read
+// once while the parameters stand unchanged instead of by name for each row.
+struct NewObjectValues {
+    std::string author;
+    int32_t from = 0;
+};
+NewObjectValues new_object_values(const MDscEl *params);
+// The same as new_object_row in the mold with the parameters the values
+// were read from.
+MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name, const std::string &key,
+                       const std::string &revision, const NewObjectValues &values, bool drop_eo);
 
 bool has(const MDscEl *row, const char *name);
 std::string text(const MDscEl *row, const char *name); // trailing blanks cut; "" when absent or empty

@@ -143,38 +143,65 @@ Row object_source(std::initializer_list<const char *> names)
 // sets them by name, through layouts that move, lack or add elements.
 TEST(CopyBomRowMold, ANewObjectInTheMoldIsTheFreshNewObject)
 {
-    const Row params = object_source({"AUTHOR", "TRG_EFFEC_FROM"});
-    const std::vector<Row> sources = [] {
-        std::vector<Row> v;
-        v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
-                                   "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
-        v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
-                                   "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
-        // AUTHOR and STATUS missing, the rest moved up.
-        v.push_back(object_source({"ITEM_KEY", "REVISION", "CREATE_DATE", "DATE_EFF_FROM", "DATE_EFF_THRU", "NOTE"}));
-        // Another order, and the dropped elements in the middle.
-        v.push_back(object_source({"NOTE", "DATE_APPROVAL", "DATE_EFF_THRU", "EO_ID", "ITEM_KEY", "STATUS", "REVISION",
-                                   "AUTHOR", "DATE_EFF_FROM", "CREATE_DATE"}));
-        v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
-                                   "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
-        return v;
-    }();
-    cbom::RowMold mold;
-    int n = 0;
-    for (const Row &from : sources) {
-        SCOPED_TRACE(n++);
-        // The key's name changes between rows of one layout too.
-        for (const bool drop_eo : {true, false}) {
-            for (const char *key_name : {"ITEM_KEY", "NOTE", "ABSENT", "ITEM_KEY"}) {
-                SCOPED_TRACE(key_name);
-                const std::string key = "NEW-" + std::to_string(n);
-                MDscEl *row = cbom::new_object_row(mold, from.get(), key_name, key, "B", params.get(), drop_eo);
-                const Row fresh = cbom::new_object_row(from.get(), key_name, key, "B", params.get(), drop_eo);
-                expect_same(row, fresh.get());
-                for (const char *name : {"ITEM_KEY", "NOTE", "EO_ID", "ABSENT"}) {
-                    short at = -1;
-                    MDscFindValue(row, name, &at);
-                    EXPECT_EQ(mold.place(name), at) << name;
+    // The run's parameters: the author as a text with trailing blanks, the
+    // start as a long; either missing; none at all.
+    const auto run_params = [](const char *author, const int32_t *from) {
+        MDscEl *d = nullptr;
+        if (author) {
+            EXPECT_EQ(MDscAddEl(&d, 1, "AUTHOR", KDT_STR_TYPE, 12, 0, author), RC_OK);
+        }
+        EXPECT_EQ(MDscAddEl(&d, 1, "NOTE", KDT_STR_TYPE, 12, 0, "note"), RC_OK);
+        if (from) {
+            EXPECT_EQ(MDscAddEl(&d, 1, "TRG_EFFEC_FROM", KDT_LONG_TYPE, 4, 0, from), RC_OK);
+        }
+        return Row(d);
+    };
+    const int32_t start = 20250301;
+    std::vector<Row> all_params;
+    all_params.push_back(object_source({"AUTHOR", "TRG_EFFEC_FROM"}));
+    all_params.push_back(run_params("someone  ", &start));
+    all_params.push_back(run_params(nullptr, &start));
+    all_params.push_back(run_params("someone", nullptr));
+    all_params.push_back(Row());
+    for (const Row &params : all_params) {
+        SCOPED_TRACE(MDscCount(params.get()));
+        const cbom::NewObjectValues values = cbom::new_object_values(params.get());
+        const std::vector<Row> sources = [] {
+            std::vector<Row> v;
+            v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
+                                       "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
+            v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
+                                       "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
+            // AUTHOR and STATUS missing, the rest moved up.
+            v.push_back(
+                object_source({"ITEM_KEY", "REVISION", "CREATE_DATE", "DATE_EFF_FROM", "DATE_EFF_THRU", "NOTE"}));
+            // Another order, and the dropped elements in the middle.
+            v.push_back(object_source({"NOTE", "DATE_APPROVAL", "DATE_EFF_THRU", "EO_ID", "ITEM_KEY", "STATUS",
+                                       "REVISION", "AUTHOR", "DATE_EFF_FROM", "CREATE_DATE"}));
+            v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
+                                       "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
+            return v;
+        }();
+        cbom::RowMold mold;
+        int n = 0;
+        for (const Row &from : sources) {
+            SCOPED_TRACE(n++);
+            // The key's name changes between rows of one layout too.
+            for (const bool drop_eo : {true, false}) {
+                for (const char *key_name : {"ITEM_KEY", "NOTE", "ABSENT", "ITEM_KEY"}) {
+                    SCOPED_TRACE(key_name);
+                    const std::string key = "NEW-" + std::to_string(n);
+                    const Row fresh = cbom::new_object_row(from.get(), key_name, key, "B", params.get(), drop_eo);
+                    // Through the values read once for the run, the same row.
+                    expect_same(cbom::new_object_row(mold, from.get(), key_name, key, "B", values, drop_eo),
+                                fresh.get());
+                    MDscEl *row = cbom::new_object_row(mold, from.get(), key_name, key, "B", params.get(), drop_eo);
+                    expect_same(row, fresh.get());
+                    for (const char *name : {"ITEM_KEY", "NOTE", "EO_ID", "ABSENT"}) {
+                        short at = -1;
+                        MDscFindValue(row, name, &at);
+                        EXPECT_EQ(mold.place(name), at) << name;
+                    }
                 }
             }
         }
