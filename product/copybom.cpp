@@ -208,6 +208,9 @@ void CopyList::clear()
     nodes_.clear();
     index_.clear();
     made_.clear();
+    // The molds' held sources were rows read ahead.
+    item_rows.forget_held();
+    link_rows.forget_held();
     ahead.clear();
     items_ahead.clear();
 }
@@ -876,8 +879,10 @@ struct PartListLevel {
 // owner. 1, 2 when a duplicate is to be linked as it stands, else a failure.
 [[nodiscard]] Rc insert_copy(PartListLevel &l)
 {
-    MDscEl *fresh =
-        cbom::new_object_row(l.copy_list.item_rows, l.source, "ITEM_KEY", l.nkey, l.nrev, l.object_values, true);
+    // A row read ahead stays with the copy list, as the mold does, for the run.
+    const cbom::SourceNames held = l.item ? cbom::SourceNames::passing : cbom::SourceNames::held;
+    MDscEl *fresh = cbom::new_object_row(l.copy_list.item_rows, l.source, "ITEM_KEY", l.nkey, l.nrev, l.object_values,
+                                         true, held);
     if (!fresh)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     Rc rc = cbom::insert_copied("ITEM", fresh);
@@ -959,7 +964,8 @@ struct PartListLevel {
 // One structure row of the source (number n): the child copied (outside link
 // mode) or linked to the project as it stands, and the new structure row
 // written under the copy, with its designators when the setup says so.
-[[nodiscard]] Rc copy_child(PartListLevel &l, const MDscEl *link, const std::string &child, const std::string &n)
+[[nodiscard]] Rc copy_child(PartListLevel &l, const MDscEl *link, const std::string &child, const std::string &n,
+                            cbom::SourceNames link_names)
 {
     std::string child_key, child_rev;
     bool copied = false;
@@ -1006,7 +1012,7 @@ struct PartListLevel {
             return rc;
     }
     cbom::RowMold &mold = l.copy_list.link_rows;
-    MDscEl *new_link = mold.fill(link);
+    MDscEl *new_link = link_names == cbom::SourceNames::held ? mold.fill_held(link) : mold.fill(link);
     if (!new_link)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     // Each value at its place in the mold's layout; an element the row lacks
@@ -1181,8 +1187,11 @@ std::vector<std::string> keys_of_copies(const PartListLevel &l, const std::vecto
     std::vector<Row> read_here;
     std::vector<const MDscEl *> links;
     Rc rc = RC_OK;
+    // Rows read ahead stay with the copy list for the run; rows read here go with the level.
+    cbom::SourceNames link_names = cbom::SourceNames::passing;
     if (l.copy_list.ahead.known(l.key)) {
         links = l.copy_list.ahead.view_of(l.key, l.revision);
+        link_names = cbom::SourceNames::held;
         rc = links.empty() ? RC_NOT_FOUND : RC_OK;
     } else {
         rc = cbom::select_rows(
@@ -1208,7 +1217,7 @@ std::vector<std::string> keys_of_copies(const PartListLevel &l, const std::vecto
     // The level's links are held together while it walks them.
     cbom::ColumnPlace child_item("CHILD_ITEM");
     for (size_t i = 0; i < links.size() && rc == RC_OK; ++i)
-        rc = copy_child(l, links[i], child_item.text(links[i]), std::to_string(i + 1));
+        rc = copy_child(l, links[i], child_item.text(links[i]), std::to_string(i + 1), link_names);
     return rc;
 }
 

@@ -139,6 +139,75 @@ Row object_source(std::initializer_list<const char *> names)
     return Row(d);
 }
 
+// A view of a row whose element names are those of names_of (the same
+// texts at the same places), as the rows read ahead share their select's.
+std::vector<MDscEl> view_of(const MDscEl *row, const MDscEl *names_of)
+{
+    std::vector<MDscEl> view;
+    for (short i = 0; row[i].name; ++i) {
+        MDscEl el = row[i];
+        el.name = names_of[i].name;
+        el.flags = static_cast<short>(row[i].flags & MDSC_PRECISION_MASK);
+        view.push_back(el);
+    }
+    view.push_back(MDscEl{});
+    return view;
+}
+
+// Held sources, views sharing their names, through one mold with passing
+// sources and other layouts between, other elements dropped, and names
+// changed in place once the mold was told to forget them: each fill is the
+// fresh copy of its source.
+TEST(CopyBomRowMold, HeldSourcesSharingTheirNamesAreEachTheFreshCopy)
+{
+    const int32_t qty = 12;
+    const int16_t code = 3;
+    const double rate = 0.25;
+    const Row names_a = source({"A", "a", &qty, &code});
+    const Row names_b = source({"B", "b", &qty, &code}, true);
+    struct Step {
+        Values v;
+        bool extra, held;
+        std::initializer_list<const char *> drop;
+    };
+    const Step steps[] = {
+        {{"P-1", "a rather long note", &qty, &code, "long remark", "Gasket", &rate}, false, true, {"CODE"}},
+        {{"P-22", "short", nullptr, &code, "r", "O", nullptr}, false, true, {"CODE"}},
+        {{"", nullptr, &qty, nullptr, nullptr, nullptr, &rate}, false, true, {"CODE"}},
+        // Other elements dropped from the same names.
+        {{"P-3", "note", &qty, &code, "x", "Nut", &rate}, false, true, {"QTY"}},
+        {{"P-4", "x", &qty, &code}, false, true, {}},
+        // A passing source of the same layout, then the held ones again.
+        {{"P-5", "passing", &qty, &code}, false, false, {}},
+        {{"P-6", "held again", &qty, &code, "r"}, false, true, {}},
+        // Another layout held, and back.
+        {{"P-7", "extra", &qty, &code, "x", "Bolt"}, true, true, {}},
+        {{"P-8", "back", &qty, &code, "y", "Pin", &rate}, false, true, {}},
+        {{"P-9", "and again", nullptr, &code}, false, true, {}},
+    };
+    cbom::RowMold mold;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.v.key);
+        const Row values = source(s.v, s.extra);
+        std::vector<MDscEl> view = view_of(values.get(), (s.extra ? names_b : names_a).get());
+        MDscEl *row = s.held ? mold.fill_held(view.data(), s.drop) : mold.fill(view.data(), s.drop);
+        const Row fresh = cbom::copy_row_without(view.data(), s.drop);
+        expect_same(row, fresh.get());
+        ASSERT_EQ(cbom::set_text(row, "NOTE", "written over by the caller"), RC_OK);
+    }
+    // The held rows go, and a name at the same place reads otherwise (as a
+    // freed name's place comes back with another): after forget_held the
+    // mold compares the names again.
+    mold.forget_held();
+    std::strcpy(const_cast<char *>(names_a.get()[1].name), "NOTA");
+    const Row values = source({"P-10", "renamed", &qty, &code});
+    std::vector<MDscEl> view = view_of(values.get(), names_a.get());
+    const Row fresh = cbom::copy_row_without(view.data(), {});
+    expect_same(mold.fill_held(view.data()), fresh.get());
+    EXPECT_EQ(mold.place("NOTE"), -1);
+    EXPECT_EQ(mold.place("NOTA"), 1);
+}
+
 // A new object made in a mold sets its values where a new row made afresh
 // sets them by name, through layouts that move, lack or add elements.
 TEST(CopyBomRowMold, ANewObjectInTheMoldIsTheFreshNewObject)
