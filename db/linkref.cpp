@@ -282,19 +282,20 @@ namespace {
 {
     std::set<std::string> visited{std::move(current_key)};
     // Depth first with an explicit stack of lower-end rows still to search,
-    // the first of them current itself (read, never changed).
-    std::vector<MDscEl *> stack;
+    // the first of them current itself (read, never changed). The rows are
+    // only read: those the link memo knows are its own, shared.
+    std::vector<store::LinkRow> stack;
     const MDscEl *next = current;
     Rc rc = RC_OK;
     while (rc == RC_OK && (next || !stack.empty())) {
-        MDscOwner owned;
+        store::LinkRow held;
         const MDscEl *x = next;
         if (x) {
             next = nullptr;
         } else {
-            owned.reset(stack.back());
+            held = std::move(stack.back());
             stack.pop_back();
-            x = owned.d;
+            x = held.get();
         }
         // Condition: the upper-end columns with X's values by position.
         MDscMold::Use cond;
@@ -303,31 +304,34 @@ namespace {
         });
         if (rc == RC_OK)
             rc = MDscCopyValuesByOrder(cond.get(), x, 0);
-        std::vector<MDscEl *> rows;
+        std::vector<store::LinkRow> rows;
         // Within a run of inserts the links below X may be known already.
         const bool memo = rc == RC_OK && store::insert_run_open();
         const std::string memo_key = memo ? store::link_memo_key(table, cond.get()) : std::string();
         if (rc == RC_OK && !(memo && store::link_memo_find(memo_key, &rows))) {
-            rc = store::read_rows(SQL_KIND_SELECT_DISTINCT, table, cond.get(), x, &rows);
+            std::vector<MDscEl *> read;
+            rc = store::read_rows(SQL_KIND_SELECT_DISTINCT, table, cond.get(), x, &read);
             if (rc == RC_NOT_FOUND)
                 rc = RC_OK;
             if (memo && rc == RC_OK)
-                store::link_memo_keep(memo_key, rows);
+                store::link_memo_keep(memo_key, read);
+            rows.reserve(read.size());
+            for (MDscEl *&r : read) {
+                rows.push_back(store::link_row(r));
+                r = nullptr;
+            }
         }
         for (size_t i = 0; rc == RC_OK && i < rows.size(); ++i) {
-            std::string key = store_values_key(rows[i]);
+            std::string key = store_values_key(rows[i].get());
             if (key == target) {
                 rc = link_loop(link_cls);
                 break;
             }
             if (!visited.insert(key).second)
                 continue;
-            stack.push_back(rows[i]);
-            rows[i] = nullptr;
+            stack.push_back(std::move(rows[i]));
         }
-        store::free_rows(&rows);
     }
-    store::free_rows(&stack);
     return rc;
 }
 

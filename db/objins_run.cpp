@@ -27,7 +27,7 @@ struct LinkMemo {
     uint64_t removals = 0;
     // Lower ends below each searched one: the rows and their values' keys.
     struct Below {
-        std::vector<MDscEl *> rows;
+        std::vector<store::LinkRow> rows;
         std::unordered_set<std::string> values;
     };
     std::unordered_map<std::string, Below> below;
@@ -46,9 +46,6 @@ struct LinkMemo {
     }
     void clear()
     {
-        for (auto &entry : below)
-            for (MDscEl *r : entry.second.rows)
-                MDscFree(r, 1);
         below.clear();
         drop_tested();
     }
@@ -229,7 +226,12 @@ std::string link_memo_key(const std::string &table, const MDscEl *upper)
     return key;
 }
 
-bool link_memo_find(const std::string &key, std::vector<MDscEl *> *rows)
+LinkRow link_row(MDscEl *row)
+{
+    return LinkRow(row, [](const MDscEl *d) { MDscFree(const_cast<MDscEl *>(d), 1); });
+}
+
+bool link_memo_find(const std::string &key, std::vector<LinkRow> *rows)
 {
     if (g_runs == 0)
         return false;
@@ -237,17 +239,8 @@ bool link_memo_find(const std::string &key, std::vector<MDscEl *> *rows)
     const auto it = g_links.below.find(key);
     if (it == g_links.below.end())
         return false;
-    std::vector<MDscEl *> out;
-    for (const MDscEl *r : it->second.rows) {
-        MDscEl *c = copy_of(r);
-        if (!c) {
-            for (MDscEl *o : out)
-                MDscFree(o, 1);
-            return false;
-        }
-        out.push_back(c);
-    }
-    *rows = std::move(out);
+    // The searches only read the rows: they share the kept ones.
+    *rows = it->second.rows;
     return true;
 }
 
@@ -259,18 +252,13 @@ void link_memo_keep(const std::string &key, const std::vector<MDscEl *> &rows)
     LinkMemo::Below below;
     for (const MDscEl *r : rows) {
         MDscEl *c = copy_of(r);
-        if (!c) {
-            for (MDscEl *o : below.rows)
-                MDscFree(o, 1);
+        if (!c)
             return;
-        }
+        LinkRow kept = link_row(c);
         below.values.insert(store_values_key(c));
-        below.rows.push_back(c);
+        below.rows.push_back(std::move(kept));
     }
-    auto &slot = g_links.below[key];
-    for (MDscEl *o : slot.rows)
-        MDscFree(o, 1);
-    slot = std::move(below);
+    g_links.below[key] = std::move(below);
 }
 
 void link_memo_tested(const std::string &table, const MDscEl *upper, const MDscEl *lower)
@@ -307,7 +295,7 @@ void link_memo_insert_ended(bool stored)
     for (LinkMemo::Tested &t : tested) {
         const auto it = g_links.below.find(t.key);
         if (it != g_links.below.end() && it->second.values.insert(store_values_key(t.lower)).second)
-            it->second.rows.push_back(t.lower);
+            it->second.rows.push_back(link_row(t.lower));
         else
             MDscFree(t.lower, 1);
     }

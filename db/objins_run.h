@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,15 @@ namespace store {
 // The loop test's knowledge of the links below a lower end. key: the table,
 // the upper-end column names and the lower end's values (link_memo_key).
 std::string link_memo_key(const std::string &table, const MDscEl *upper_with_values);
-// Copies of the lower ends of the links whose upper end the key names, when
-// known; the caller frees them. false when not known.
-[[nodiscard]] bool link_memo_find(const std::string &key, std::vector<MDscEl *> *rows);
+// A lower end the memo keeps, shared with the searches that read it: it
+// stays alive while one of them holds it, whatever the memo forgets.
+using LinkRow = std::shared_ptr<const MDscEl>;
+// The lower ends of the links whose upper end the key names, when known,
+// handed out as the memo keeps them (read only, no copy). false when not
+// known.
+[[nodiscard]] bool link_memo_find(const std::string &key, std::vector<LinkRow> *rows);
+// A row of the caller's own handed over as a LinkRow (freed with its last holder).
+LinkRow link_row(MDscEl *row);
 // Keeps copies of the rows read for the key.
 void link_memo_keep(const std::string &key, const std::vector<MDscEl *> &rows);
 // A link the loop test has just passed (its upper end in the search's order

@@ -208,6 +208,9 @@ void CopyList::clear()
     nodes_.clear();
     index_.clear();
     made_.clear();
+    // The molds' held sources were rows read ahead.
+    item_rows.forget_held();
+    link_rows.forget_held();
     ahead.clear();
     items_ahead.clear();
 }
@@ -715,6 +718,7 @@ struct PartListLevel {
     int32_t root_from = 0, root_thru = 0;
     int32_t target_from = 0; // TRG_EFFEC_FROM, which every new structure row takes
     std::string item_mask;   // TRG_ITEM_MASK
+    cbom::NewObjectValues object_values; // what the new ITEM row takes from the parameters
     const PartListLevel *parent = nullptr; // the level whose child this one copies
 };
 
@@ -805,6 +809,7 @@ struct PartListLevel {
         l.root_thru = l.parent->root_thru;
         l.target_from = l.parent->target_from;
         l.item_mask = l.parent->item_mask;
+        l.object_values = l.parent->object_values;
         return RC_OK;
     }
     l.project = cbom::text(l.params, "TRG_PROJECT_ID");
@@ -812,6 +817,7 @@ struct PartListLevel {
     l.root_thru = cbom::number(l.params, "ROOT_THRU");
     l.target_from = cbom::number(l.params, "TRG_EFFEC_FROM");
     l.item_mask = cbom::text(l.params, "TRG_ITEM_MASK");
+    l.object_values = cbom::new_object_values(l.params);
     return RC_OK;
 }
 
@@ -873,7 +879,10 @@ struct PartListLevel {
 // owner. 1, 2 when a duplicate is to be linked as it stands, else a failure.
 [[nodiscard]] Rc insert_copy(PartListLevel &l)
 {
-    MDscEl *fresh = cbom::new_object_row(l.copy_list.item_rows, l.source, "ITEM_KEY", l.nkey, l.nrev, l.params, true);
+    // A row read ahead stays with the copy list, as the mold does, for the run.
+    const cbom::SourceNames held = l.item ? cbom::SourceNames::passing : cbom::SourceNames::held;
+    MDscEl *fresh = cbom::new_object_row(l.copy_list.item_rows, l.source, "ITEM_KEY", l.nkey, l.nrev, l.object_values,
+                                         true, held);
     if (!fresh)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     Rc rc = cbom::insert_copied("ITEM", fresh);
@@ -955,9 +964,9 @@ struct PartListLevel {
 // One structure row of the source (number n): the child copied (outside link
 // mode) or linked to the project as it stands, and the new structure row
 // written under the copy, with its designators when the setup says so.
-[[nodiscard]] Rc copy_child(PartListLevel &l, const MDscEl *link, const std::string &n)
+[[nodiscard]] Rc copy_child(PartListLevel &l, const MDscEl *link, const std::string &child, const std::string &n,
+                            cbom::SourceNames link_names)
 {
-    const std::string child = cbom::text(link, "CHILD_ITEM");
     std::string child_key, child_rev;
     bool copied = false;
     if (!l.link_mode) {
@@ -1003,7 +1012,7 @@ struct PartListLevel {
             return rc;
     }
     cbom::RowMold &mold = l.copy_list.link_rows;
-    MDscEl *new_link = mold.fill(link);
+    MDscEl *new_link = link_names == cbom::SourceNames::held ? mold.fill_held(link) : mold.fill(link);
     if (!new_link)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     // Each value at its place in the mold's layout; an element the row lacks
@@ -1178,8 +1187,11 @@ std::vector<std::string> keys_of_copies(const PartListLevel &l, const std::vecto
     std::vector<Row> read_here;
     std::vector<const MDscEl *> links;
     Rc rc = RC_OK;
+    // Rows read ahead stay with the copy list for the run; rows read here go with the level.
+    cbom::SourceNames link_names = cbom::SourceNames::passing;
     if (l.copy_list.ahead.known(l.key)) {
         links = l.copy_list.ahead.view_of(l.key, l.revision);
+        link_names = cbom::SourceNames::held;
         rc = links.empty() ? RC_NOT_FOUND : RC_OK;
     } else {
         rc = cbom::select_rows(
@@ -1202,8 +1214,10 @@ std::vector<std::string> keys_of_copies(const PartListLevel &l, const std::vecto
     if (rc != RC_OK)
         return rc;
     DCBOM_LogLine(l.log, "%sItem has %s Part(s)", 2, l.ind.c_str(), std::to_string(links.size()).c_str());
+    // The level's links are held together while it walks them.
+    cbom::ColumnPlace child_item("CHILD_ITEM");
     for (size_t i = 0; i < links.size() && rc == RC_OK; ++i)
-        rc = copy_child(l, links[i], std::to_string(i + 1));
+        rc = copy_child(l, links[i], child_item.text(links[i]), std::to_string(i + 1), link_names);
     return rc;
 }
 

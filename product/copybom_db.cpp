@@ -235,7 +235,7 @@ bool fill_new_object(MDscEl *row, const char *key_name, const std::string &key, 
 // The same in a row of the mold, each element at its place in the mold's
 // layout (an element the row lacks is passed over, as a set by name does).
 bool fill_new_object(RowMold &mold, MDscEl *row, const char *key_name, const std::string &key,
-                     const std::string &revision, const MDscEl *params)
+                     const std::string &revision, const NewObjectValues &values)
 {
     DescrBuilder fill(row);
     const RowMold::ObjectPlaces &at = mold.object_places(key_name);
@@ -249,10 +249,10 @@ bool fill_new_object(RowMold &mold, MDscEl *row, const char *key_name, const std
     };
     set_text(at.key, key);
     set_text(at.revision, revision);
-    set_text(at.author, text(params, "AUTHOR"));
+    set_text(at.author, values.author);
     set_long(at.status, 0);
     set_long(at.created, DATE_Current());
-    set_long(at.from, number(params, "TRG_EFFEC_FROM"));
+    set_long(at.from, values.from);
     set_long(at.thru, KDT_DATE_FOREVER);
     return fill.ok();
 }
@@ -272,9 +272,22 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
 MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name, const std::string &key,
                        const std::string &revision, const MDscEl *params, bool drop_eo)
 {
-    MDscEl *row = drop_eo ? mold.fill(source, {"DATE_APPROVAL", "PREV_REVISION", "EO_ID"})
-                          : mold.fill(source, {"DATE_APPROVAL", "PREV_REVISION"});
-    return row && fill_new_object(mold, row, key_name, key, revision, params) ? row : nullptr;
+    return new_object_row(mold, source, key_name, key, revision, new_object_values(params), drop_eo);
+}
+
+NewObjectValues new_object_values(const MDscEl *params)
+{
+    return NewObjectValues{text(params, "AUTHOR"), number(params, "TRG_EFFEC_FROM")};
+}
+
+MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name, const std::string &key,
+                       const std::string &revision, const NewObjectValues &values, bool drop_eo, SourceNames names)
+{
+    const auto fill = [&mold, source, names](std::initializer_list<const char *> drop) {
+        return names == SourceNames::held ? mold.fill_held(source, drop) : mold.fill(source, drop);
+    };
+    MDscEl *row = drop_eo ? fill({"DATE_APPROVAL", "PREV_REVISION", "EO_ID"}) : fill({"DATE_APPROVAL", "PREV_REVISION"});
+    return row && fill_new_object(mold, row, key_name, key, revision, values) ? row : nullptr;
 }
 
 namespace {
@@ -348,18 +361,72 @@ void RowMold::note_gone(const MDscEl *source, std::initializer_list<const char *
 
 MDscEl *RowMold::fill(const MDscEl *source, std::initializer_list<const char *> names)
 {
-    if (!source)
+    return fill_from(source, names, false);
+}
+
+MDscEl *RowMold::fill_held(const MDscEl *source, std::initializer_list<const char *> names)
+{
+    return fill_from(source, names, true);
+}
+
+void RowMold::forget_held()
+{
+    held_names_.clear();
+    held_gone_.clear();
+}
+
+bool RowMold::held_names_fit(const MDscEl *source) const
+{
+    if (held_names_.empty())
+        return false;
+    const std::size_t n = held_names_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (source[i].name != held_names_[i])
+            return false;
+    return source[n].name == nullptr;
+}
+
+MDscEl *RowMold::filled(const MDscEl *source, bool held, bool names_known, const std::vector<short> &gone)
+{
+    // What the next held fill may rely on: this source's names and dropped
+    // positions, when it is held (kept as they are when they were the held
+    // source's already).
+    if (!held) {
+        forget_held();
+    } else if (!names_known) {
+        held_names_.clear();
+        for (short i = 0; source[i].name; ++i)
+            held_names_.push_back(source[i].name);
+        held_gone_ = gone;
+    }
+    return row_.get();
+}
+
+MDscEl *RowMold::fill_from(const MDscEl *source, std::initializer_list<const char *> names, bool held)
+{
+    if (!source) {
+        forget_held();
         return nullptr;
+    }
+    // A held source of the held source's names, with its dropped elements
+    // where that one had them, needs no name compared.
+    const bool same_names = held && held_names_fit(source);
     // A source of the last one's names has its dropped elements where that
-    // one had them: the refill, which compares every kept name, tells.
-    if (last_gone_fits(source, names) && refill(source, gone_))
-        return row_.get();
+    // one had them: the refill, which compares every kept name (unless they
+    // are known), tells.
+    if (last_gone_fits(source, names)) {
+        const bool known = same_names && gone_ == held_gone_;
+        if (refill(source, gone_, known))
+            return filled(source, held, known, gone_);
+    }
     const std::vector<short> gone = positions_of(source, names);
-    if (refill(source, gone)) {
+    const bool known = same_names && gone == held_gone_;
+    if (refill(source, gone, known)) {
         note_gone(source, names, gone);
-        return row_.get();
+        return filled(source, held, known, gone);
     }
     // A new layout: made as copy_row_without makes it, its values block noted.
+    forget_held();
     block_ = nullptr;
     bytes_ = 0;
     places_.clear();
@@ -379,7 +446,7 @@ MDscEl *RowMold::fill(const MDscEl *source, std::initializer_list<const char *> 
         return nullptr;
     }
     note_gone(source, names, gone);
-    return row;
+    return filled(source, held, false, gone);
 }
 
 short RowMold::place(const char *name)
@@ -417,7 +484,7 @@ void RowMold::set_long(DescrBuilder &fill, const char *name, int32_t value)
         fill.set_type_n(at, KDT_LONG_TYPE, 0, &value);
 }
 
-bool RowMold::refill(const MDscEl *source, const std::vector<short> &gone)
+bool RowMold::refill(const MDscEl *source, const std::vector<short> &gone, bool names_known)
 {
     MDscEl *row = row_.get();
     if (!row || !block_)
@@ -434,7 +501,7 @@ bool RowMold::refill(const MDscEl *source, const std::vector<short> &gone)
         const MDscEl &from = source[s];
         if (!el.name || el.type != from.type || el.length != from.length ||
             (el.flags & MDSC_PRECISION_MASK) != (from.flags & MDSC_PRECISION_MASK) ||
-            std::strcmp(el.name, from.name) != 0)
+            (!names_known && std::strcmp(el.name, from.name) != 0))
             return false;
         char *v = static_cast<char *>(el.value);
         const int cap = mdsc_value_capacity(el);

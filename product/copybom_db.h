@@ -124,6 +124,15 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
 class RowMold {
 public:
     MDscEl *fill(const MDscEl *source, std::initializer_list<const char *> names = {});
+    // fill of a source whose element names stay where they are, unchanged,
+    // as long as the mold is not told to forget them (forget_held): the
+    // views of rows kept for the run. A held source named by the very name
+    // texts of the held source filled last (the same pointers, position for
+    // position), with the same elements dropped, has that source's names, so
+    // its refill does not compare them again; any other fill compares them.
+    MDscEl *fill_held(const MDscEl *source, std::initializer_list<const char *> names = {});
+    // The held sources may go: no later fill relies on their names.
+    void forget_held();
     // The position of the named element in the mold's row (-1 when it has
     // none), looked up once per layout: a refill keeps the layout, element
     // for element, so the positions hold until the row is laid out again.
@@ -143,12 +152,22 @@ public:
 private:
     // The mold's row given the source's values in place; false when its
     // layout is not the source's without the dropped elements, or a value
-    // of it no longer lies in its values block.
-    bool refill(const MDscEl *source, const std::vector<short> &gone);
+    // of it no longer lies in its values block. names_known: the source's
+    // kept names are known to be the row's (the held source's), so only
+    // the types, lengths and precisions are compared.
+    bool refill(const MDscEl *source, const std::vector<short> &gone, bool names_known = false);
+    MDscEl *fill_from(const MDscEl *source, std::initializer_list<const char *> names, bool held);
+    // The row once filled from the source with the elements at gone
+    // dropped; names_known: the refill relied on the held source's names.
+    MDscEl *filled(const MDscEl *source, bool held, bool names_known, const std::vector<short> &gone);
+    // Whether the source's names are those of the held source filled last,
+    // the same pointers position for position.
+    bool held_names_fit(const MDscEl *source) const;
     // The positions of the dropped names in the source, as positions_of finds
     // them: those of the last source when this one's names at them are the
-    // same (a refill then confirms every other name, so the two sources'
-    // names are the same, element for element, and so are the positions).
+    // same (a refill then confirms every other name, or knows them, so the
+    // two sources' names are the same, element for element, and so are the
+    // positions).
     // false when they must be looked up.
     bool last_gone_fits(const MDscEl *source, std::initializer_list<const char *> names) const;
     void note_gone(const MDscEl *source, std::initializer_list<const char *> names, const std::vector<short> &gone);
@@ -165,10 +184,29 @@ private:
     std::vector<std::string> gone_asked_, gone_names_;
     std::vector<short> gone_;
     short names_exact_ = 0, names_loose_ = 0;
+    // The held source filled last: its element names and dropped positions
+    // (empty names: none, or the last fill was not of a held source).
+    std::vector<const char *> held_names_;
+    std::vector<short> held_gone_;
 };
 // new_object_row made in the mold.
 MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name, const std::string &key,
                        const std::string &revision, const MDscEl *params, bool drop_eo);
+// Whether a mold's source is held (RowMold::fill_held) or passing (fill).
+enum class SourceNames { passing, held };
+// What every new object takes from the run's parameters: the author (text
+// of AUTHOR) and the start of effectivity (number of TRG_EFFEC_FROM), read
+// once while the parameters stand unchanged instead of by name for each row.
+struct NewObjectValues {
+    std::string author;
+    int32_t from = 0;
+};
+NewObjectValues new_object_values(const MDscEl *params);
+// The same as new_object_row in the mold with the parameters the values
+// were read from.
+MDscEl *new_object_row(RowMold &mold, const MDscEl *source, const char *key_name, const std::string &key,
+                       const std::string &revision, const NewObjectValues &values, bool drop_eo,
+                       SourceNames names = SourceNames::passing);
 
 bool has(const MDscEl *row, const char *name);
 std::string text(const MDscEl *row, const char *name); // trailing blanks cut; "" when absent or empty

@@ -122,13 +122,13 @@ struct DatasetMolds {
 
 [[nodiscard]] Rc copy_datasets(const std::string &n, const std::string &src_doc, const std::string &src_rev,
                                const std::string &new_doc, const std::string &new_rev, const DocSetup &s,
-                               const MDscEl *params, const std::string &area_key, const std::string &directory,
-                               const DatasetsAhead &ahead, DatasetMolds &molds, CopyBomLog &log)
+                               const std::string &project, const std::string &file_mask, const std::string &area_key,
+                               const std::string &directory, const DatasetsAhead &ahead, DatasetMolds &molds,
+                               CopyBomLog &log)
 {
     const std::vector<const MDscEl *> links = ahead.links.view_of(src_doc, src_rev);
     Rc rc = RC_OK;
     DCBOM_LogLine(log, "\tDoc #%s has %s Dataset(s) linked", 2, n.c_str(), std::to_string(links.size()).c_str());
-    const std::string file_mask = cbom::text(params, "TRG_FILE_MASK");
     for (size_t i = 0; i < links.size() && rc == RC_OK; ++i) {
         const std::string m = std::to_string(i + 1);
         const MDscEl *link = links[i];
@@ -182,7 +182,7 @@ struct DatasetMolds {
             return RC_FAILED;
         DescrBuilder fill(fresh);
         fill.set_text("AREA_KEY", area_key).set_text("DSET_KEY", nkey).set_text("REVISION", nrev);
-        fill.set_text("DSET_NAME", name).set_text("PROJECT_ID", cbom::text(params, "TRG_PROJECT_ID"));
+        fill.set_text("DSET_NAME", name).set_text("PROJECT_ID", project);
         if (!fill.set_text("ORIG_AREA_KEY", "").ok()) {
             rc = fill.result();
             break;
@@ -367,7 +367,6 @@ private:
 // What copying each document works with. abandon: the stage ends at once with the result,
 // without its closing steps.
 struct DocRun {
-    const MDscEl *params;
     const DocSetup &s;
     const std::string &project;
     const std::string &doc_mask;
@@ -381,6 +380,10 @@ struct DocRun {
     // The new documents and item links, each laid out once for the stage.
     cbom::RowMold new_docs{}, item_links{};
     DatasetMolds dataset_rows{};
+    // What the new documents and datasets take from the parameters, which
+    // stand unchanged through the stage: read once for it.
+    cbom::NewObjectValues object_values{};
+    std::string file_mask{}; // TRG_FILE_MASK
 };
 
 // How a document is copied (its type's setup value): 0 not, 1 linked as it is, 2 as a new
@@ -426,7 +429,7 @@ struct DocRun {
     DCBOM_LogLine(run.log, "\tDoc #%s New ID: %s, New Revision: %s", 3, n.c_str(), nkey.c_str(), nrev.c_str());
     if (reused)
         return RC_OK;
-    MDscEl *fresh = cbom::new_object_row(run.new_docs, doc, "DOC_KEY", nkey, nrev, run.params, true);
+    MDscEl *fresh = cbom::new_object_row(run.new_docs, doc, "DOC_KEY", nkey, nrev, run.object_values, true);
     if (!fresh) {
         run.abandon = true;
         return RC_FAILED;
@@ -515,8 +518,8 @@ struct DocRun {
     if (rc != RC_OK)
         return rc;
     if (mode == 2 && inserted)
-        rc = copy_datasets(n, dkey, drev, nkey, nrev, run.s, run.params, run.area_key, run.directory, run.dsets,
-                           run.dataset_rows, run.log);
+        rc = copy_datasets(n, dkey, drev, nkey, nrev, run.s, run.project, run.file_mask, run.area_key, run.directory,
+                           run.dsets, run.dataset_rows, run.log);
     return rc;
 }
 
@@ -582,7 +585,9 @@ Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomL
     DatasetsAhead dsets;
     if (rc == RC_OK)
         rc = dsets.read(links_of.values_of("DOC_KEY"));
-    DocRun run{params, s, project, doc_mask, area_key, directory, doc_rows, dsets, docs, log};
+    DocRun run{s, project, doc_mask, area_key, directory, doc_rows, dsets, docs, log};
+    run.object_values = cbom::new_object_values(params);
+    run.file_mask = cbom::text(params, "TRG_FILE_MASK");
     for (auto item = copy_list.begin(); item != copy_list.end() && rc == RC_OK; ++item) {
         rc = copy_item_documents(run, *item, links_of.take(item->source_key, item->source_revision));
         if (run.abandon)

@@ -218,6 +218,57 @@ TEST_F(StoreLinks, WithinARunOfInsertsTheLinksItStoresAreSearchedToo)
     EXPECT_TRUE(has_code(codes(), "S-0408"));
 }
 
+// The rows the run keeps below a searched end are handed to the searches as
+// they are kept: a deep search through them refuses the same loops and lets
+// the same links in as a search that reads every link, and rows a search
+// holds outlive the run forgetting them.
+TEST_F(StoreLinks, TheKeptRowsASearchSharesGiveTheSearchOfTheStoredLinks)
+{
+    auto link = [](const char *parent, const char *child) {
+        MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", "A"}, {"CHILD_NO", child}, {"CHILD_REV", "A"}}));
+        const double qty = 1.0;
+        EXPECT_EQ(MDscAddEl(&o.d, 1, "QTY", KDT_DOUBLE_TYPE, 8, 0, &qty), RC_OK);
+        return ETRN_InsertObj("ST_BOM", o.d, 0, TRANS_END_NO_ROLLBACK, 1, 1, 0);
+    };
+    // A chain E, D, C, B, A stored upwards, and two links under B beside it.
+    const std::vector<std::pair<const char *, const char *>> chain = {
+        {"D", "E"}, {"C", "D"}, {"B", "C"}, {"A", "B"}, {"B", "F"}, {"B", "G"}};
+    const std::vector<std::pair<const char *, const char *>> tried = {
+        {"E", "A"}, {"G", "B"}, {"E", "C"}, {"F", "G"}, {"E", "H"}, {"D", "A"}};
+    for (const char *no : {"E", "F", "G", "H"})
+        ASSERT_EQ(add_item(no), RC_OK);
+    std::vector<Rc> in_run, alone;
+    {
+        StoreInsertRun run;
+        for (const auto &[p, c] : chain)
+            ASSERT_EQ(link(p, c), RC_OK) << p << c;
+        // What a search was handed stays readable once the run forgets it.
+        MDscOwner upper(strings({{"PARENT_NO", "B"}, {"PARENT_REV", "A"}}));
+        std::vector<store::LinkRow> rows;
+        ASSERT_TRUE(store::link_memo_find(store::link_memo_key(store::class_key("ST_BOM"), upper.d), &rows));
+        std::vector<std::string> before;
+        for (const store::LinkRow &r : rows)
+            before.push_back(store_values_key(r.get()));
+        store::link_memo_forget();
+        std::vector<std::string> after;
+        for (const store::LinkRow &r : rows)
+            after.push_back(store_values_key(r.get()));
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(before.empty());
+        for (const auto &[p, c] : tried)
+            in_run.push_back(link(p, c));
+    }
+    (void)trans_rollback();
+    (void)codes();
+    for (const auto &[p, c] : chain)
+        ASSERT_EQ(link(p, c), RC_OK) << p << c;
+    for (const auto &[p, c] : tried)
+        alone.push_back(link(p, c));
+    EXPECT_EQ(in_run, alone);
+    EXPECT_EQ(in_run, (std::vector<Rc>{RC_FAILED, RC_FAILED, RC_FAILED, RC_OK, RC_OK, RC_FAILED}));
+    (void)trans_rollback();
+}
+
 // Values a run's caller learnt to have no links below are found by the key
 // the search builds for a descriptor of that value alone (its own length, a
 // text cut at 255 bytes), and only those: blanks around a value, an empty
@@ -236,19 +287,17 @@ TEST_F(StoreLinks, ValuesKnownWithoutLinksBelowAreFoundByTheSearchsKey)
     StoreInsertRun run;
     store::link_memo_none_below("ST_BOM", "PARENT_NO", values, esql_removal_count());
     for (const std::string &v : values) {
-        std::vector<MDscEl *> rows;
+        std::vector<store::LinkRow> rows;
         EXPECT_TRUE(store::link_memo_find(key_of(v), &rows)) << v.size() << " " << v.substr(0, 8);
         EXPECT_TRUE(rows.empty());
-        store::free_rows(&rows);
     }
     // The same values as the search meets them, and others that are not known.
     for (const std::string &v : std::vector<std::string>{"B  ", "C", "D", " ", std::string(255, 'x'), std::string(254, 'y')}) {
-        std::vector<MDscEl *> rows;
+        std::vector<store::LinkRow> rows;
         EXPECT_TRUE(store::link_memo_find(key_of(v), &rows)) << v.substr(0, 8);
-        store::free_rows(&rows);
     }
     for (const std::string &v : std::vector<std::string>{"A", "00100", std::string(254, 'x'), std::string(254, 'w')}) {
-        std::vector<MDscEl *> rows;
+        std::vector<store::LinkRow> rows;
         EXPECT_FALSE(store::link_memo_find(key_of(v), &rows)) << v.substr(0, 8);
     }
 }

@@ -139,42 +139,138 @@ Row object_source(std::initializer_list<const char *> names)
     return Row(d);
 }
 
+// A view of a row whose element names are those of names_of (the same
+// texts at the same places), as the rows read ahead share their select's.
+std::vector<MDscEl> view_of(const MDscEl *row, const MDscEl *names_of)
+{
+    std::vector<MDscEl> view;
+    for (short i = 0; row[i].name; ++i) {
+        MDscEl el = row[i];
+        el.name = names_of[i].name;
+        el.flags = static_cast<short>(row[i].flags & MDSC_PRECISION_MASK);
+        view.push_back(el);
+    }
+    view.push_back(MDscEl{});
+    return view;
+}
+
+// Held sources, views sharing their names, through one mold with passing
+// sources and other layouts between, other elements dropped, and names
+// changed in place once the mold was told to forget them: each fill is the
+// fresh copy of its source.
+TEST(CopyBomRowMold, HeldSourcesSharingTheirNamesAreEachTheFreshCopy)
+{
+    const int32_t qty = 12;
+    const int16_t code = 3;
+    const double rate = 0.25;
+    const Row names_a = source({"A", "a", &qty, &code});
+    const Row names_b = source({"B", "b", &qty, &code}, true);
+    struct Step {
+        Values v;
+        bool extra, held;
+        std::initializer_list<const char *> drop;
+    };
+    const Step steps[] = {
+        {{"P-1", "a rather long note", &qty, &code, "long remark", "Gasket", &rate}, false, true, {"CODE"}},
+        {{"P-22", "short", nullptr, &code, "r", "O", nullptr}, false, true, {"CODE"}},
+        {{"", nullptr, &qty, nullptr, nullptr, nullptr, &rate}, false, true, {"CODE"}},
+        // Other elements dropped from the same names.
+        {{"P-3", "note", &qty, &code, "x", "Nut", &rate}, false, true, {"QTY"}},
+        {{"P-4", "x", &qty, &code}, false, true, {}},
+        // A passing source of the same layout, then the held ones again.
+        {{"P-5", "passing", &qty, &code}, false, false, {}},
+        {{"P-6", "held again", &qty, &code, "r"}, false, true, {}},
+        // Another layout held, and back.
+        {{"P-7", "extra", &qty, &code, "x", "Bolt"}, true, true, {}},
+        {{"P-8", "back", &qty, &code, "y", "Pin", &rate}, false, true, {}},
+        {{"P-9", "and again", nullptr, &code}, false, true, {}},
+    };
+    cbom::RowMold mold;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.v.key);
+        const Row values = source(s.v, s.extra);
+        std::vector<MDscEl> view = view_of(values.get(), (s.extra ? names_b : names_a).get());
+        MDscEl *row = s.held ? mold.fill_held(view.data(), s.drop) : mold.fill(view.data(), s.drop);
+        const Row fresh = cbom::copy_row_without(view.data(), s.drop);
+        expect_same(row, fresh.get());
+        ASSERT_EQ(cbom::set_text(row, "NOTE", "written over by the caller"), RC_OK);
+    }
+    // The held rows go, and a name at the same place reads otherwise (as a
+    // freed name's place comes back with another): after forget_held the
+    // mold compares the names again.
+    mold.forget_held();
+    std::strcpy(const_cast<char *>(names_a.get()[1].name), "NOTA");
+    const Row values = source({"P-10", "renamed", &qty, &code});
+    std::vector<MDscEl> view = view_of(values.get(), names_a.get());
+    const Row fresh = cbom::copy_row_without(view.data(), {});
+    expect_same(mold.fill_held(view.data()), fresh.get());
+    EXPECT_EQ(mold.place("NOTE"), -1);
+    EXPECT_EQ(mold.place("NOTA"), 1);
+}
+
 // A new object made in a mold sets its values where a new row made afresh
 // sets them by name, through layouts that move, lack or add elements.
 TEST(CopyBomRowMold, ANewObjectInTheMoldIsTheFreshNewObject)
 {
-    const Row params = object_source({"AUTHOR", "TRG_EFFEC_FROM"});
-    const std::vector<Row> sources = [] {
-        std::vector<Row> v;
-        v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
-                                   "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
-        v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
-                                   "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
-        // AUTHOR and STATUS missing, the rest moved up.
-        v.push_back(object_source({"ITEM_KEY", "REVISION", "CREATE_DATE", "DATE_EFF_FROM", "DATE_EFF_THRU", "NOTE"}));
-        // Another order, and the dropped elements in the middle.
-        v.push_back(object_source({"NOTE", "DATE_APPROVAL", "DATE_EFF_THRU", "EO_ID", "ITEM_KEY", "STATUS", "REVISION",
-                                   "AUTHOR", "DATE_EFF_FROM", "CREATE_DATE"}));
-        v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
-                                   "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
-        return v;
-    }();
-    cbom::RowMold mold;
-    int n = 0;
-    for (const Row &from : sources) {
-        SCOPED_TRACE(n++);
-        // The key's name changes between rows of one layout too.
-        for (const bool drop_eo : {true, false}) {
-            for (const char *key_name : {"ITEM_KEY", "NOTE", "ABSENT", "ITEM_KEY"}) {
-                SCOPED_TRACE(key_name);
-                const std::string key = "NEW-" + std::to_string(n);
-                MDscEl *row = cbom::new_object_row(mold, from.get(), key_name, key, "B", params.get(), drop_eo);
-                const Row fresh = cbom::new_object_row(from.get(), key_name, key, "B", params.get(), drop_eo);
-                expect_same(row, fresh.get());
-                for (const char *name : {"ITEM_KEY", "NOTE", "EO_ID", "ABSENT"}) {
-                    short at = -1;
-                    MDscFindValue(row, name, &at);
-                    EXPECT_EQ(mold.place(name), at) << name;
+    // The run's parameters: the author as a text with trailing blanks, the
+    // start as a long; either missing; none at all.
+    const auto run_params = [](const char *author, const int32_t *from) {
+        MDscEl *d = nullptr;
+        if (author) {
+            EXPECT_EQ(MDscAddEl(&d, 1, "AUTHOR", KDT_STR_TYPE, 12, 0, author), RC_OK);
+        }
+        EXPECT_EQ(MDscAddEl(&d, 1, "NOTE", KDT_STR_TYPE, 12, 0, "note"), RC_OK);
+        if (from) {
+            EXPECT_EQ(MDscAddEl(&d, 1, "TRG_EFFEC_FROM", KDT_LONG_TYPE, 4, 0, from), RC_OK);
+        }
+        return Row(d);
+    };
+    const int32_t start = 20250301;
+    std::vector<Row> all_params;
+    all_params.push_back(object_source({"AUTHOR", "TRG_EFFEC_FROM"}));
+    all_params.push_back(run_params("someone  ", &start));
+    all_params.push_back(run_params(nullptr, &start));
+    all_params.push_back(run_params("someone", nullptr));
+    all_params.push_back(Row());
+    for (const Row &params : all_params) {
+        SCOPED_TRACE(MDscCount(params.get()));
+        const cbom::NewObjectValues values = cbom::new_object_values(params.get());
+        const std::vector<Row> sources = [] {
+            std::vector<Row> v;
+            v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
+                                       "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
+            v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
+                                       "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
+            // AUTHOR and STATUS missing, the rest moved up.
+            v.push_back(
+                object_source({"ITEM_KEY", "REVISION", "CREATE_DATE", "DATE_EFF_FROM", "DATE_EFF_THRU", "NOTE"}));
+            // Another order, and the dropped elements in the middle.
+            v.push_back(object_source({"NOTE", "DATE_APPROVAL", "DATE_EFF_THRU", "EO_ID", "ITEM_KEY", "STATUS",
+                                       "REVISION", "AUTHOR", "DATE_EFF_FROM", "CREATE_DATE"}));
+            v.push_back(object_source({"ITEM_KEY", "REVISION", "AUTHOR", "STATUS", "CREATE_DATE", "DATE_EFF_FROM",
+                                       "DATE_EFF_THRU", "PREV_REVISION", "NOTE"}));
+            return v;
+        }();
+        cbom::RowMold mold;
+        int n = 0;
+        for (const Row &from : sources) {
+            SCOPED_TRACE(n++);
+            // The key's name changes between rows of one layout too.
+            for (const bool drop_eo : {true, false}) {
+                for (const char *key_name : {"ITEM_KEY", "NOTE", "ABSENT", "ITEM_KEY"}) {
+                    SCOPED_TRACE(key_name);
+                    const std::string key = "NEW-" + std::to_string(n);
+                    const Row fresh = cbom::new_object_row(from.get(), key_name, key, "B", params.get(), drop_eo);
+                    // Through the values read once for the run, the same row.
+                    expect_same(cbom::new_object_row(mold, from.get(), key_name, key, "B", values, drop_eo),
+                                fresh.get());
+                    MDscEl *row = cbom::new_object_row(mold, from.get(), key_name, key, "B", params.get(), drop_eo);
+                    expect_same(row, fresh.get());
+                    for (const char *name : {"ITEM_KEY", "NOTE", "EO_ID", "ABSENT"}) {
+                        short at = -1;
+                        MDscFindValue(row, name, &at);
+                        EXPECT_EQ(mold.place(name), at) << name;
+                    }
                 }
             }
         }
