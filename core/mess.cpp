@@ -220,7 +220,7 @@ Rc mess_init(const char *install_dir)
         {"notific.txt", MessKind::Notification}, {"errors.txt", MessKind::Error}, {"question.txt", MessKind::Question}};
     for (const auto &f : files) {
         MessCatalogue &cat = mess_catalogue(f.kind);
-        if (mess_load_catalogue((folder + f.file).c_str(), &cat.entries, &cat.direction) != RC_OK) {
+        if (mess_hold_catalogue((folder + f.file).c_str(), cat) != RC_OK) {
             mess_free();
             return RC_FAILED;
         }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,9 @@ namespace {
 
 MessCatalogue g_catalogues[3];
 bool g_loaded = false;
+// Listing the codes and building entries happen at look-ups, which any
+// thread may make.
+std::mutex g_lookup_mutex;
 
 void put_line(MessLine *lines, int index, const std::string &text)
 {
@@ -49,9 +53,13 @@ void mess_set_loaded(bool loaded)
 
 void mess_free()
 {
+    const std::lock_guard<std::mutex> lock(g_lookup_mutex);
     for (MessCatalogue &c : g_catalogues) {
-        c.entries.clear();
-        c.entries.shrink_to_fit();
+        c.codes.clear();
+        c.codes.shrink_to_fit();
+        c.listed = false;
+        c.data.clear();
+        c.data.shrink_to_fit();
         c.direction = '0';
     }
     g_loaded = false;
@@ -155,12 +163,107 @@ Rc mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *di
     return RC_OK;
 }
 
+namespace {
+
+bool is_code_line(std::string_view line)
+{
+    return !line.empty() && line[0] == '@';
+}
+
+// A code line's code as its entry takes it: up to the line's first NUL, as a
+// C string would end, trailing blanks cut, at most MESS_CODE_LEN characters.
+std::string_view code_of_line(std::string_view line)
+{
+    std::string_view code = line.substr(1, line.find('\0') - 1);
+    const std::size_t last = code.find_last_not_of(' ');
+    code = code.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    return code.substr(0, MESS_CODE_LEN);
+}
+
+// The code lines after the first line, in file order.
+void list_codes(MessCatalogue &cat)
+{
+    const std::string_view data = cat.data;
+    std::size_t at = 0;
+    std::string_view l;
+    (void)next_line(data, at, l); // the direction
+    while (at < data.size()) {
+        if (data[at] == '@') {
+            (void)next_line(data, at, l);
+            cat.codes.push_back({code_of_line(l), at, nullptr});
+            continue;
+        }
+        const std::size_t feed = data.find('\n', at);
+        at = feed == std::string_view::npos ? data.size() : feed + 1;
+    }
+    cat.listed = true;
+}
+
+// The text of the entry whose lines start at `at`: its lines up to the next
+// code line joined by line feeds, right-to-left lines without their leading
+// blanks, the lines past the entry's room left out.
+std::string entry_text(std::string_view data, std::size_t at, char direction)
+{
+    std::string text;
+    std::string_view l;
+    while (next_line(data, at, l) && !is_code_line(l)) {
+        if (direction == '1') {
+            const std::size_t text_start = l.find_first_not_of(' ');
+            l.remove_prefix(text_start == std::string_view::npos ? l.size() : text_start);
+        }
+        if (text.size() + l.size() + 1 < MESS_TEXT_LEN + 1) {
+            text.append(l);
+            text += '\n';
+        }
+    }
+    if (!text.empty())
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+Rc mess_hold_catalogue(const char *path, MessCatalogue &cat)
+{
+    TraceScope trace("mess_load_catalogue");
+    std::string data;
+    if (!read_whole(path, data)) {
+        const std::string area = std::string("file ") + path + " not found";
+        return mess_report("E-0000-MESS-FILE_NOT_FOUND", area.c_str(), 0);
+    }
+    // Some line, the first one included, must be a code line.
+    if (!(is_code_line(data) || data.find("\n@") != std::string::npos)) {
+        const std::string shown = std::string(path) + " is empty";
+        mess_pause_text(shown.c_str());
+        return RC_FAILED;
+    }
+    std::size_t at = 0;
+    std::string_view first;
+    (void)next_line(data, at, first);
+    const char direction = first.empty() ? '0' : first[0];
+    const std::lock_guard<std::mutex> lock(g_lookup_mutex);
+    cat.codes.clear();
+    cat.listed = false;
+    cat.data = std::move(data);
+    cat.direction = direction;
+    return RC_OK;
+}
+
 const MessEntry *mess_find(MessKind kind, const char *code)
 {
     const std::string key = str_rtrimmed(code);
-    for (const MessEntry &e : mess_catalogue(kind).entries)
-        if (e.code == key)
-            return &e;
+    MessCatalogue &cat = mess_catalogue(kind);
+    const std::lock_guard<std::mutex> lock(g_lookup_mutex);
+    if (!cat.listed)
+        list_codes(cat);
+    for (MessCode &c : cat.codes) {
+        if (c.code != key)
+            continue;
+        if (!c.entry)
+            c.entry = std::make_unique<MessEntry>(
+                MessEntry{std::string(c.code), entry_text(cat.data, c.text_at, cat.direction)});
+        return c.entry.get();
+    }
     return nullptr;
 }
 

@@ -7,13 +7,27 @@
 #include "core/result.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class MessKind { Notification = 0, Error = 1, Question = 2 };
 
+// A code line of a held catalogue: the code as an entry takes it, the offset
+// of the line after it, and the entry once it has been asked for.
+struct MessCode {
+    std::string_view code;
+    std::size_t text_at = 0;
+    std::unique_ptr<MessEntry> entry;
+};
+
+// A catalogue file held as read; its codes are listed at the first look-up
+// and an entry's text is built when the entry is first asked for.
 struct MessCatalogue {
-    std::vector<MessEntry> entries;
+    std::string data;
+    std::vector<MessCode> codes; // file order, the first line left out
+    bool listed = false;
     char direction = '0';
 };
 
@@ -27,6 +41,9 @@ constexpr std::size_t MESS_LIMIT_LONG = 6599;
 
 MessCatalogue &mess_catalogue(MessKind kind);
 void mess_set_loaded(bool loaded);
+// Reads one catalogue file into cat, checking it as mess_load_catalogue does
+// (the same reports); cat is left as it was on failure. 1 or 3.
+Rc mess_hold_catalogue(const char *path, MessCatalogue &cat);
 const MessEntry *mess_find(MessKind kind, const char *code);
 // The entry text with its placeholders replaced, cut at limit characters.
 std::string mess_substitute(const std::string &text, std::size_t limit, const MessArgs &args);

@@ -4,6 +4,7 @@
 #include "core/mess_internal.h"
 #include "core/result.h"
 #include "core/settings.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/tests/scratch.h"
 
@@ -366,6 +367,97 @@ TEST_F(MessTest, CatalogueEntriesTakeTheirLinesAsTheFileHoldsThem)
     EXPECT_EQ(text("E-0001-TEST-CR"), "first\nsecond");
     EXPECT_EQ(text("E-0002-TEST-ROOM"), std::string(300, 'a') + "\nc");
     EXPECT_EQ(text("E-0003-TEST-END"), "last");
+}
+
+// Entries are built at their first look-up from the file as held; each must
+// be what reading the whole file into entries gives (the first entry of a
+// code, none for a code the file lacks).
+void expect_as_whole_read(MessKind kind, const fs::path &file, std::vector<std::string> extra_keys = {})
+{
+    std::vector<MessEntry> whole;
+    char direction = 0;
+    ASSERT_EQ(mess_load_catalogue(file.c_str(), &whole, &direction), RC_OK) << file;
+    EXPECT_EQ(mess_catalogue(kind).direction, direction) << file;
+    std::vector<std::string> keys = std::move(extra_keys);
+    for (const MessEntry &e : whole) {
+        keys.push_back(e.code);
+        keys.push_back(e.code + "   ");
+    }
+    for (const std::string &key : keys) {
+        const MessEntry *expected = nullptr;
+        for (const MessEntry &e : whole)
+            if (e.code == str_rtrimmed(key) && expected == nullptr)
+                expected = &e;
+        const MessEntry *got = mess_find(kind, key.c_str());
+        ASSERT_EQ(got != nullptr, expected != nullptr) << file << " [" << key << "]";
+        if (got == nullptr)
+            continue;
+        EXPECT_EQ(got->code, expected->code) << file;
+        EXPECT_EQ(got->text, expected->text) << file << " [" << key << "]";
+        EXPECT_EQ(mess_find(kind, key.c_str()), got) << "asked again";
+    }
+}
+
+TEST_F(MessTest, EntriesFoundAsTheWholeFileReadGivesThem)
+{
+    // The installed catalogues, every code of each.
+    setenv("VPDM_MESSAGES", saved_messages_.c_str(), 1);
+    reload();
+    ASSERT_TRUE(mess_loaded());
+    const fs::path installed = saved_messages_;
+    expect_as_whole_read(MessKind::Notification, installed / "notific.txt", {"N-9999-NOT-THERE"});
+    expect_as_whole_read(MessKind::Error, installed / "errors.txt", {"E-9999-NOT-THERE", ""});
+    expect_as_whole_read(MessKind::Question, installed / "question.txt", {"Q-9999-NOT-THERE"});
+
+    const std::string long_code = "E-0003-" + std::string(40, 'L');
+    const struct {
+        const char *what;
+        std::string text;
+    } cases[] = {
+        {"a code on the first line", "@E-0001-FIRST\n@E-0002-NEXT\ntext\n"},
+        {"lines before the first code", "0\nloose\nlines\n@E-0001-A\na\n"},
+        {"carriage returns", "0\r\n@E-0001-A  \r\none\r\r\ntwo\r\n@E-0002-B\r\n"},
+        {"a code twice", "0\n@E-0001-A\nfirst\n@E-0001-A\nsecond\n"},
+        {"empty entries", "0\n@E-0001-A\n@E-0002-B\n\n\n@\nno code\n@E-0003-C"},
+        {"a NUL in a code", std::string("0\n@E-0001-A\0tail\nnul\n@E-0002-B \0\nb\n", 31)},
+        {"a code past its room", "0\n@" + long_code + "\nlong\n"},
+        {"past the text's room",
+         "0\n@E-0001-A\n" + std::string(498, 'a') + "\nb\n" + std::string(497, 'c') + "\n@E-0002-B\n" +
+             std::string(499, 'd') + "\n"},
+        {"right to left", "1\n@E-0001-RTL\n   abc\n      \n  de f\n@E-0002-B\n x"},
+        {"a last line without its feed", "0\n@E-0001-A\nlast"},
+        {"codes only", "0\n@E-0001-A\n@E-0002-B"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("VPDM_MESSAGES", (dir_ / "msg").c_str(), 1);
+        write_catalogue("errors.txt", c.text);
+        reload();
+        ASSERT_TRUE(mess_loaded());
+        expect_as_whole_read(MessKind::Error, dir_ / "msg" / "errors.txt",
+                             {long_code, long_code.substr(0, MESS_CODE_LEN), "E-0001-FIRST", "E-0009-NOT-THERE"});
+    }
+}
+
+// A look-up after a catalogue is read again finds the new file's entries,
+// and a failed read leaves the catalogue as it was.
+TEST_F(MessTest, ReadingAgainReplacesWhatWasFound)
+{
+    ASSERT_NE(mess_find(MessKind::Error, "W-0004-TEST-WARN"), nullptr);
+    write_catalogue("errors.txt", "0\n@W-0004-TEST-WARN\nChanged.\n");
+    reload();
+    const MessEntry *e = mess_find(MessKind::Error, "W-0004-TEST-WARN");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text, "Changed.");
+    EXPECT_EQ(mess_find(MessKind::Error, "E-0001-TEST-TWO_LINES"), nullptr);
+
+    MessCatalogue &cat = mess_catalogue(MessKind::Error);
+    EXPECT_EQ(mess_hold_catalogue((dir_ / "msg" / "absent.txt").c_str(), cat), RC_FAILED);
+    write_catalogue("blank.txt", "0\nno codes\n");
+    EXPECT_EQ(mess_hold_catalogue((dir_ / "msg" / "blank.txt").c_str(), cat), RC_FAILED);
+    EXPECT_NE(g_paused.find("blank.txt is empty"), std::string::npos);
+    ASSERT_EQ(mess_find(MessKind::Error, "W-0004-TEST-WARN"), e);
+    EXPECT_EQ(e->text, "Changed.");
 }
 
 TEST_F(MessTest, RightToLeftLinesAreRightAligned)

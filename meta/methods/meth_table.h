@@ -3,8 +3,8 @@
 // Table A holds the unified handlers (MethHandler) that method metadata may
 // name in FUNCTION_NAME; table B the not-unified functions that script
 // methods find by name and call with arguments of their own. Each program
-// registers its rows at start-up; look-up is by exact name (byte order).
-// Process-wide, one thread.
+// registers its rows at start-up; look-up is by exact name. Process-wide,
+// one thread.
 #pragma once
 
 #include "core/result.h"
@@ -30,6 +30,8 @@ void *meth_address(F *f)
 }
 
 // Registers the rows of a program's table (count rows) into table A or B.
+// The rows' names are taken as they are, not copied: a registration table
+// lives as long as the program, as the suite's tables (const arrays) do.
 // RC_OK, or RC_FAILED when a row has a blank name or no address (the others are kept).
 Rc METH_RegisterTable(const MethTable *rows, short count, short table);
 // The same for a whole table, its count taken from the array itself.

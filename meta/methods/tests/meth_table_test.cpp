@@ -1,0 +1,135 @@
+// meth_table_test.cpp - the handler tables: rows registered, replaced,
+// removed and found by name, against a name-keyed model of the same steps.
+#include "core/result.h"
+#include "core/strutil.h"
+#include "meta/methods/meth_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <iterator>
+#include <string>
+
+namespace {
+
+Rc first(MethCtx *, uint16_t)
+{
+    return RC_OK;
+}
+Rc second(MethCtx *, uint16_t)
+{
+    return RC_OK;
+}
+Rc third(MethCtx *, uint16_t)
+{
+    return RC_OK;
+}
+
+void *address(MethHandler h)
+{
+    return meth_address(h);
+}
+
+// The tables as plain maps of trimmed names: what each step must leave.
+struct Model {
+    std::map<std::string, void *> rows[2];
+
+    Rc put(const char *name, void *a, short table)
+    {
+        const std::string key = str_rtrimmed(name);
+        if (key.empty() || a == nullptr)
+            return RC_FAILED;
+        rows[table][key] = a;
+        return RC_OK;
+    }
+    Rc put_rows(const MethTable *r, short count, short table)
+    {
+        Rc rc = RC_OK;
+        for (short i = 0; i < count; ++i)
+            if (put(r[i].name, r[i].address, table) != RC_OK)
+                rc = RC_FAILED;
+        return rc;
+    }
+    void *find(const char *name, short table) const
+    {
+        const auto it = rows[table].find(str_rtrimmed(name));
+        return it == rows[table].end() ? nullptr : it->second;
+    }
+};
+
+const MethTable kRowsA[] = {
+    {"TBL_First", address(first)},
+    {"TBL_Second  ", address(second)},
+    {"   ", address(third)},
+    {"TBL_NoAddress", nullptr},
+    {"TBL_First", address(third)},
+    {"TBL_Shared", address(first)},
+    {"TBL_AVeryLongHandlerNameThatNoShortStringHolds", address(second)},
+};
+const MethTable kRowsB[] = {
+    {"TBL_Shared", address(second)},
+    {"TBL_OnlyB ", address(third)},
+};
+
+TEST(MethTable, RowsAreFoundAsANameKeyedMapHoldsThem)
+{
+    Model model;
+    const auto check = [&model](const char *step) {
+        static const char *const names[] = {"TBL_First",     "TBL_First  ",
+                                            "TBL_Second",    "TBL_Second  ",
+                                            "TBL_Shared",    "TBL_OnlyB",
+                                            "TBL_NoAddress", "",
+                                            "   ",           "tbl_first",
+                                            " TBL_First",    "TBL_Alone",
+                                            "TBL_Alone   ",  "TBL_Gone",
+                                            "TBL_Temp",      "TBL_Fir",
+                                            "TBL_FirstX",    "TBL_AVeryLongHandlerNameThatNoShortStringHolds"};
+        for (const char *n : names) {
+            EXPECT_EQ(address(METH_FindFunctionAddress(n)), model.find(n, METH_TABLE_A)) << step << " A [" << n << "]";
+            if (void *b = model.find(n, METH_TABLE_B)) {
+                EXPECT_EQ(METH_GetNotUnifFunction(n), b) << step << " B [" << n << "]";
+            }
+        }
+        EXPECT_EQ(address(METH_FindFunctionAddress(nullptr)), nullptr) << step;
+    };
+
+    const short count_a = static_cast<short>(std::size(kRowsA));
+    EXPECT_EQ(METH_RegisterTable(kRowsA, count_a, METH_TABLE_A), model.put_rows(kRowsA, count_a, METH_TABLE_A));
+    EXPECT_EQ(meth_register_rows(kRowsB, METH_TABLE_B), model.put_rows(kRowsB, 2, METH_TABLE_B));
+    check("tables");
+
+    // Names given alone may live in a caller's buffer, reused afterwards.
+    char buffer[64];
+    std::strcpy(buffer, "TBL_Alone   ");
+    EXPECT_EQ(METH_RegisterHandler(buffer, second), model.put(buffer, address(second), METH_TABLE_A));
+    std::strcpy(buffer, "TBL_Gone");
+    meth_register(buffer, third);
+    (void)model.put(buffer, address(third), METH_TABLE_A);
+    std::strcpy(buffer, "TBL_Temp");
+    EXPECT_EQ(METH_RegisterNotUnified(buffer, address(first)), model.put(buffer, address(first), METH_TABLE_B));
+    EXPECT_EQ(METH_RegisterHandler("TBL_Shared", third, METH_TABLE_B),
+              model.put("TBL_Shared", address(third), METH_TABLE_B));
+    EXPECT_EQ(METH_RegisterHandler("  ", first), RC_FAILED);
+    EXPECT_EQ(METH_RegisterHandler("TBL_Null", nullptr), RC_FAILED);
+    std::memset(buffer, 'x', sizeof buffer - 1);
+    buffer[sizeof buffer - 1] = '\0';
+    check("alone");
+
+    // Removed, then registered again, from a table row and from a buffer.
+    METH_UnregisterHandler("TBL_Gone  ");
+    model.rows[METH_TABLE_A].erase("TBL_Gone");
+    METH_UnregisterHandler("TBL_First");
+    model.rows[METH_TABLE_A].erase("TBL_First");
+    check("removed");
+    std::strcpy(buffer, "TBL_Gone");
+    EXPECT_EQ(METH_RegisterHandler(buffer, first), model.put(buffer, address(first), METH_TABLE_A));
+    std::strcpy(buffer, "TBL_First");
+    EXPECT_EQ(METH_RegisterHandler(buffer, second), model.put(buffer, address(second), METH_TABLE_A));
+    std::memset(buffer, 'y', sizeof buffer - 1);
+    check("again");
+    EXPECT_EQ(METH_RegisterTable(kRowsA, count_a, METH_TABLE_A), model.put_rows(kRowsA, count_a, METH_TABLE_A));
+    check("tables again");
+}
+
+} // namespace
