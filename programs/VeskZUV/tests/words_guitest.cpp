@@ -120,8 +120,9 @@ struct Walk {
             faults.push_back(where + "/" + trimmed(f.id) + ": code " + shown + " of " + table + " shown as a number");
     }
 
-    // A label or button whose text is cut off: narrower than its text, or a
-    // label partly under another widget of its panel.
+    // A label or button whose text is cut off (narrower than its text, or a
+    // label partly under another widget of its panel), and a value box that
+    // ends beyond what its panel shows.
     void whole(const std::string &where, QWidget *window)
     {
         for (QLabel *l : window->findChildren<QLabel *>()) {
@@ -145,7 +146,8 @@ struct Walk {
         }
         // A value box wider than what its panel shows.
         for (QWidget *box : window->findChildren<QWidget *>()) {
-            if (!box->isVisible() || (qobject_cast<QLineEdit *>(box) == nullptr && qobject_cast<QComboBox *>(box) == nullptr))
+            const bool value = qobject_cast<QLineEdit *>(box) != nullptr || qobject_cast<QComboBox *>(box) != nullptr;
+            if (!value || !box->isVisible())
                 continue;
             QScrollArea *area = nullptr;
             for (QWidget *up = box->parentWidget(); up != nullptr && area == nullptr; up = up->parentWidget())
