@@ -69,6 +69,11 @@ class Field:
     gr_attr: int = 0  # DATA_GR_ATTR_ID: a row of GR_ATTRS
     data_w: int = 0  # DATA_X_SIZE, DATA_Y_SIZE: the value's box (0: from its length, one line)
     data_h: int = 0
+    data_x: int = 0  # DATA_X_LOCATION, DATA_Y_LOCATION (0: the kit's place, one row of 30 per field)
+    data_y: int = 0
+    tit_x: int = 0  # TIT_X_LOCATION, TIT_Y_LOCATION, TIT_X_SIZE: the title's box (0: the kit's, 210 wide)
+    tit_y: int = 0
+    tit_w: int = 0
     visible: int = 2  # VISIBILITY: 0 a hidden column or field (its value still kept and read)
     ref_type: str = " "  # REF_TYPE_NAME: the user-defined type a combo box offers
 
@@ -495,6 +500,7 @@ MENUS = {"OBJ_MENU": "M_OBJECTS"}
 LIST_W, LIST_H, BAR_H = 1140, 560, 36
 TOOL_BAR_MAX = 8
 TOOL_BUTTON_W = 140  # a tool-bar button's share of its bar, for a title of two words
+TITLE_CHAR_W, TOOL_BUTTON_PAD = 6, 30  # a longer title: its characters, the button's margins and the gap
 ALL_ACTIONS = None
 # Frames with many actions of their own (the route map, an order's details,
 # the link frames): a tool bar of the few used most above what the frame
@@ -698,7 +704,9 @@ def menu_frame(fr, btns_id, tool_bar, menus):
     btns.fields = [by_id[n] for n in tool_bar if n in by_id]
     # The buttons share the bar's width: each wide enough for its title; a
     # list or panel that reached the frame's right edge still does.
-    wider = max(width, TOOL_BUTTON_W * len(btns.fields))
+    longest = max((len(DICTIONARY.get(f.title.strip(), f.title)) for f in btns.fields), default=0)
+    share = max(TOOL_BUTTON_W, longest * TITLE_CHAR_W + TOOL_BUTTON_PAD)
+    wider = max(width, share * len(btns.fields))
     for o in shown:
         if o.x + o.w == width and o.kind in (LIST, PANEL) and not placed_elsewhere(o.id, fr):
             o.w += wider - width
@@ -708,6 +716,34 @@ def menu_frame(fr, btns_id, tool_bar, menus):
     fr.h = max((o.y + o.h for o in shown), default=BAR_H) + 10
 
 
+# The kit puts a data panel's values 220 from its left, 350 wide at most,
+# and a panel of more rows than it shows has a vertical scroll bar: a panel
+# narrower than that shows its values cut off under a horizontal scroll bar,
+# so it widens where nothing stands beside it (in every frame placing it).
+PANEL_FIELDS_W = 220 + 350 + 10 + 20
+
+
+def widen_panels():
+    def beside(o, fr):
+        return any(p is not o and p.h > 0 and p.kind not in (MENUBAR, POPUP_MENU) and
+                   p.x < o.x + PANEL_FIELDS_W and p.x + p.w > o.x + o.w and p.y < o.y + o.h and p.y + p.h > o.y
+                   for p in fr.objects)
+
+    placings = {}
+    for fr in FRAMES:
+        for o in fr.objects:
+            placings.setdefault(o.id, []).append((o, fr))
+    for places in placings.values():
+        o = places[0][0]
+        if o.kind != PANEL or o.alloc or o.w >= PANEL_FIELDS_W or not o.fields or o.h <= 0:
+            continue
+        if any(f.data_x or f.tit_w or f.kind == TITLE for f in o.fields):
+            continue  # placed by its frame
+        if not any(beside(p, fr) for p, fr in places):
+            for p, _ in places:
+                p.w = PANEL_FIELDS_W
+
+
 def frame_menus():
     for fr in FRAMES:
         if fr.id in FRAME_MENUS:
@@ -715,6 +751,7 @@ def frame_menus():
 
 
 frame_menus()
+widen_panels()
 
 
 def code_fields():
@@ -835,6 +872,25 @@ def fit_layout(fr):
 for fr in FRAMES:
     fit_layout(fr)
 
+
+# The kit puts a panel's first row 10 from its top, 21 high: a panel of one
+# line lower than that would scroll, so its field sits in the middle.
+FIELD_H = 21
+
+
+def fit_one_line_panels():
+    for fr in FRAMES:
+        for o in fr.objects:
+            shown = [f for f in o.fields if f.visible != 0]
+            if o.kind != PANEL or o.alloc or not 0 < o.h < 10 + FIELD_H or len(shown) != 1 or shown[0].id == "*":
+                continue
+            f = shown[0]
+            if not f.data_y and not f.tit_y:
+                f.data_y = f.tit_y = (o.h - FIELD_H) // 2
+
+
+fit_one_line_panels()
+
 for c in DEMO_CLASSES:
     DICTIONARY.setdefault(c[2], c[1])
 
@@ -912,8 +968,9 @@ def generate():
                                           ("FRM_FLD_ID", f.id), ("MANDATORY", 0),
                                           ("DFLT_TEXT_BUTTON", f.default if f.kind in (TEXT_BUTTON, RADIO_BUTTON) else 0),
                                           ("VISIBILITY", f.visible), ("FLD_ACCESS", f.access), ("METHOD_ACCESS", f.access),
-                                          ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", f.gr_attr),
-                                          ("TIT_X_LOCATION", 0), ("TIT_Y_LOCATION", 0), ("TIT_GR_ATTR_ID", 0),
+                                          ("DATA_X_LOCATION", f.data_x), ("DATA_Y_LOCATION", f.data_y),
+                                          ("DATA_GR_ATTR_ID", f.gr_attr), ("TIT_X_LOCATION", f.tit_x),
+                                          ("TIT_Y_LOCATION", f.tit_y), ("TIT_GR_ATTR_ID", 0),
                                           ("OBLIGATORY", 0)]))
                 key = (usage, f.id)
                 if key in seen_fields:
@@ -936,7 +993,7 @@ def generate():
                                    ("DATA_LANGUAGE", 0), ("DATA_JUST", 0), ("DATA_TYPE", f.data_type),
                                    ("DATA_LENGTH", data_length(f) if f.id != "*" else 0),
                                    ("DATA_VIS_LEN", f.length if f.id != "*" else 0), ("DATA_X_SIZE", f.data_w),
-                                   ("DATA_Y_SIZE", f.data_h), ("TIT_X_SIZE", 0), ("TIT_Y_SIZE", 0), ("ICON", " "),
+                                   ("DATA_Y_SIZE", f.data_h), ("TIT_X_SIZE", f.tit_w), ("TIT_Y_SIZE", 0), ("ICON", " "),
                                    ("GR_ALLOC_TYPE", 0), ("GR_RESOURCE", " ")]))
                 for ev in f.events:
                     events.append(event_row(ev, f.id, fr.id, 2, usage))

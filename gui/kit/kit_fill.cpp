@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kMargin = 10;
 constexpr int kNear = 6;    // pixels within which two edges count as one
-constexpr int kLeast = 120; // the default object never shrinks below this
+constexpr int kLeast = 120; // the default object never shrinks below this (nor below its own size)
 
 enum class Move { Grow, Down, Right, Widen, DownWiden, RightTaller, Stay };
 
@@ -66,10 +66,13 @@ private:
             return;
         int dx = container_->width() - base_.width();
         int dy = container_->height() - base_.height();
+        // A smaller window shrinks the default object down to kLeast, and one
+        // the frame made smaller than that (a panel of one line) not at all:
+        // it never grows past what the window adds.
         for (const Placed &p : placed_)
             if (p.move == Move::Grow) {
-                dx = std::max(dx, kLeast - p.box.width());
-                dy = std::max(dy, kLeast - p.box.height());
+                dx = std::max(dx, std::min(0, kLeast - p.box.width()));
+                dy = std::max(dy, std::min(0, kLeast - p.box.height()));
             }
         for (const Placed &p : placed_) {
             if (!p.widget)

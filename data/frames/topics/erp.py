@@ -23,7 +23,9 @@ def add(pkg):
             close], y=310, h=40),
     ], w=900, h=360, default_obj="ERP_IMPORT_LBOX"))
     pkg.FRAMES.append(Frame("ERP_SYNC_FRM", "T_ERP_SYNC", [
-        Obj("ERP_SYNC_PNL", PANEL, [Field("NOTE", title="F_ERP_SYNC_NOTE", length=60, access=0)], h=60),
+        # The note is a line of text across the panel, not a field to fill.
+        Obj("ERP_SYNC_PNL", PANEL, [Field("NOTE", pkg.TITLE, "F_ERP_SYNC_NOTE", length=60, access=0, tit_w=540)],
+            h=60),
         Obj("ERP_SYNC_BTNS", BUTTONS, [button("SYNC", "B_ERP_SYNC", "OnLineImport", "SYNC"), close], y=70, h=40),
     ], modal=1, w=600, h=120, default_obj="ERP_SYNC_PNL"))
     btns = pkg.buttons_of(pkg.frame("ITEM_LIST_FRM"))

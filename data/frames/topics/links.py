@@ -95,6 +95,15 @@ def add(pkg):
         opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "") + extra
         return opts
 
+    # The source object named above a link list: the title the designation
+    # becomes on a line of its own across the panel, the read-only value
+    # under it, as wide (no text of either under the other).
+    HEAD_H = 54
+
+    def heading(width):
+        return Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0, tit_x=10, tit_y=4, tit_w=width - 20,
+                     data_x=10, data_y=28, data_w=width - 20)
+
     def link_frame(code, title, link_cls, trg, trg_cls, trg_attrs, link_attrs=(), add="all", detail=False,
                    act_rev=False):
         """A link frame (code: a short prefix of its object ids) and, with add,
@@ -123,12 +132,13 @@ def add(pkg):
         # its menu bar holds too.
         width = pkg.LIST_W
         pkg.FRAMES.append(Frame(fid, title, [
-            Obj("%s_TIT" % code, PANEL, [Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0)], w=width, h=30,
+            Obj("%s_TIT" % code, PANEL, [heading(width)], w=width, h=HEAD_H,
                 events=[Event(EV_OPEN, "LNKInitTitle", " ", "%s_TIT" % code)]),
-            Obj(lst, LIST, fields, base_class=trg_cls, y=30, w=width, h=LINK_LIST_H, select_mode=4,
+            Obj(lst, LIST, fields, base_class=trg_cls, y=HEAD_H, w=width, h=LINK_LIST_H, select_mode=4,
                 events=[Event(EV_OPEN, "LNKGetObjs")]),
-            Obj("%s_BTNS" % code, BUTTONS, buttons, y=30 + LINK_LIST_H + 10, h=40),
-        ], w=width + 10, h=LINK_LIST_H + 90, default_obj=lst, events=[Event(EV_OPEN, "LNKInitFrame", " ", lst)]))
+            Obj("%s_BTNS" % code, BUTTONS, buttons, y=HEAD_H + LINK_LIST_H + 10, h=40),
+        ], w=width + 10, h=HEAD_H + LINK_LIST_H + 60, default_obj=lst,
+            events=[Event(EV_OPEN, "LNKInitFrame", " ", lst)]))
         every = pkg.ALL_ACTIONS
         pkg.FRAME_MENUS[fid] = ("%s_BTNS" % code, every, (("M_ACT_LINKS", every),))
         if add:
@@ -141,12 +151,12 @@ def add(pkg):
             # The candidates name the link frame's source (titled below).
             cand_title = "T_LNK_CAND_%s" % code
             pkg.FRAMES.append(Frame("%s_CAND" % code, cand_title, [
-                Obj("%s_CTIT" % code, PANEL, [Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0)], w=width,
-                    h=30, events=[Event(EV_OPEN, "LNKAddTitInit", " ", "%s_CTIT" % code)]),
-                Obj(cand, LIST, [Field("*", COLUMN)], base_class=trg_cls, y=30, w=width, h=LINK_LIST_H,
+                Obj("%s_CTIT" % code, PANEL, [heading(width)], w=width, h=HEAD_H,
+                    events=[Event(EV_OPEN, "LNKAddTitInit", " ", "%s_CTIT" % code)]),
+                Obj(cand, LIST, [Field("*", COLUMN)], base_class=trg_cls, y=HEAD_H, w=width, h=LINK_LIST_H,
                     select_mode=4, events=[Event(EV_OPEN, "LNKCandLoad")]),
-                Obj("%s_CBTN" % code, BUTTONS, cbuttons, y=30 + LINK_LIST_H + 10, h=40),
-            ], modal=1, w=width + 10, h=LINK_LIST_H + 90, default_obj=cand,
+                Obj("%s_CBTN" % code, BUTTONS, cbuttons, y=HEAD_H + LINK_LIST_H + 10, h=40),
+            ], modal=1, w=width + 10, h=HEAD_H + LINK_LIST_H + 60, default_obj=cand,
                 events=[Event(EV_OPEN, "LNKAddPrepare", " ", cand)]))
             pkg.FRAME_MENUS["%s_CAND" % code] = ("%s_CBTN" % code, every, (("M_ACT_LINKS", every),))
         def link_form(suffix, title, form, init, buttons):

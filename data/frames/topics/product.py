@@ -419,14 +419,15 @@ def add(pkg):
                      Field("PARENT_ID", title="F_PARENT_ID", length=10, access=0)]
     frames.append(Frame("STORTREE_FRM", "T_STORAGE", [
         Obj("STORTREE_ANCEST", LIST, place(), h=90, select_mode=4),
-        Obj("STORTREE_PARENT", PANEL, place(), y=90, h=70),
-        Obj("STORTREE_CHILD", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="STORTREE", y=160, h=200, select_mode=4,
+        # The place shown: its three fields, one row of 30 each.
+        Obj("STORTREE_PARENT", PANEL, place(), y=90, h=100),
+        Obj("STORTREE_CHILD", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="STORTREE", y=190, h=200, select_mode=4,
             events=[Event(OPEN, "StorChildLoad")]),
         buttons("STORTREE_BTNS", [
             button("DOWN", "B_LEVEL_DOWN", "StorDown", " ", "STORTREE_CHILD"),
             button("UP", "B_LEVEL_UP", "StorUp", " ", "STORTREE_CHILD"),
-            close()], y=370),
-    ], w=800, h=420, default_obj="STORTREE_CHILD"))
+            close()], y=400),
+    ], w=800, h=450, default_obj="STORTREE_CHILD"))
 
     # ---- locations ---------------------------------------------------------
     composites.append(("LocationAddOk", "Stores the new location inside its parent", 0,

@@ -82,8 +82,10 @@ def add(pkg):
         # The operator is chosen from a list (the values of QUERY_OPER, filled
         # as the field takes the focus); the condition row gets its text.
         Obj("QUERY_COND_PNL", PANEL, [text("SPEC_DIVIDERS", "F_QDIVIDER", 9),
+                                      # As wide as the other two: the panel's room (a box
+                                      # of the kit's 350 would end under a scroll bar).
                                       Field("OPERATION", COMBO_BOX, "F_QOPER", length=6, data_type=SHORT,
-                                            ref_type="QUERY_OPER",
+                                            ref_type="QUERY_OPER", data_w=320,
                                             events=[Event(SELECT, "FillCBox", " ", "QUERY_COND_PNL")]),
                                       text("VALUE", "F_QVALUE", 40)], x=430, y=35, w=560, h=130),
         Obj("QUERY_CASE", PANEL, [Field("CASE_SENSE", CHECK_BUTTON, "F_CASE_SENSE", length=2, data_type=SHORT)],

@@ -23,7 +23,9 @@ def add(pkg):
     # without an object of their own (Add, Close, Cancel) run on it, so they
     # work while the list is still empty; the list's own events name the list.
     def note(oid, text_key):
-        return Obj(oid, PANEL, [Field(oid[:-4] + "_NOTE", title=text_key, length=60, access=0)], h=30)
+        # A line of text across the panel, not a field to fill.
+        return Obj(oid, PANEL, [Field(oid[:-4] + "_NOTE", pkg.TITLE, text_key, length=60, access=0, tit_w=540)],
+                   h=30)
 
     def end_item_button(panel):
         return button("END_ITEM_B", "B_END_ITEM", "FrameDbOpenPrm",

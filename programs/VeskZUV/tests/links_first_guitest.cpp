@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 #include <algorithm>
@@ -50,6 +51,21 @@ int shown_rows(FrmFrame *links)
     return box != nullptr ? box->model()->rowCount() : -1;
 }
 
+// The source named above a link list, as a person reads it: its title
+// whole and clear of the value box under it (empty when it is not).
+std::string heading_read(FrmFrame *frame, const char *panel)
+{
+    FrmObject *o = FRM_GetObjByID(panel, frame);
+    FrmField *f = o != nullptr ? FRM_GetFldByID("DSGN_FLD", o) : nullptr;
+    auto *title = f != nullptr ? dynamic_cast<QLabel *>(static_cast<QObject *>(f->title_widget)) : nullptr;
+    auto *value = f != nullptr ? dynamic_cast<QWidget *>(static_cast<QObject *>(f->data_widget)) : nullptr;
+    if (title == nullptr || value == nullptr || !title->isVisible() ||
+        title->contentsRect().width() < title->fontMetrics().horizontalAdvance(title->text()) ||
+        title->geometry().intersects(value->geometry()))
+        return "";
+    return title->text().toStdString();
+}
+
 } // namespace
 
 TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
@@ -59,7 +75,7 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
     int32_t opened = -1, after_one = -1, after_all = -1, shown_after_one = -1, shown_after_all = -1;
     std::vector<std::string> links_after_one, links_after_all;
     std::vector<std::string> codes_after_one, codes_after_all;
-    std::string child_shown, source_key, links_title, cand_title;
+    std::string child_shown, source_key, links_title, cand_title, links_heading, cand_heading;
     int list_width = 0, frame_width = 0;
     when_main_menu(ui, [&](FrmFrame *main) {
         FrmFrame *list = open_list(ui, main, "ITEM");
@@ -73,6 +89,7 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
         FrmFrame *links = find("ISL_LNK");
         ASSERT_NE(nullptr, links) << testing::PrintToString(codes());
         links_title = window_title(links);
+        links_heading = heading_read(links, "ISL_TIT");
         opened = rows_of(links, "ISL_LIST");
         FrmObject *rows = FRM_GetObjByID("ISL_LIST", links);
         if (QWidget *w = rows ? kit_lbox_of(rows->widget) : nullptr; w && w->window()) {
@@ -82,6 +99,7 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
         // The candidates: one child linked with Link all ...
         ui.answer_modal([&](FrmFrame *cand) {
             cand_title = window_title(cand);
+            cand_heading = heading_read(cand, "ISL_CTIT");
             const int32_t all = row_with(cand, "ISL_CLST", "ITEM_KEY", "PN-100298");
             ASSERT_GE(all, 0) << rows_of(cand, "ISL_CLST");
             ui.click_row(cand, "ISL_CLST", all);
@@ -132,6 +150,10 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
     // Both windows name their purpose and the item ("Links of PN-100005 B").
     EXPECT_EQ("Links of " + source_key, links_title);
     EXPECT_EQ(0u, cand_title.find("Objects to link to " + source_key)) << cand_title;
+    // Above both lists the item named in full, its title not cut off.
+    EXPECT_EQ(0u, links_heading.find("Item number:" + std::string(kParent))) << links_heading;
+    EXPECT_NE(std::string::npos, links_heading.find("Item name:")) << links_heading;
+    EXPECT_EQ(links_heading, cand_heading);
     // The link list fills its window.
     EXPECT_GT(list_width, frame_width * 3 / 4) << list_width << " in " << frame_width;
     // Link all: the child listed at once, and what was stored said.

@@ -2,7 +2,9 @@
 // menu opens (and the details of the first row of each list it opens), read
 // from the screen, speaks in words: no title, label, column title or message
 // names a class by its raw name, and no list cell or field shows a code as a
-// bare number where a code table of the base data has its text.
+// bare number where a code table of the base data has its text; and every
+// label and button shows its whole text, no label lying under a field, and
+// every value box fits in what its panel shows.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -15,6 +17,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +50,7 @@ struct Walk {
     std::map<std::string, std::string> attr_types;           // attribute -> its code table
     std::vector<std::string> messages;                       // lines reported meanwhile
     std::vector<std::string> faults;
+    std::vector<std::string> cut;                            // texts cut off (whole)
     std::set<std::string> seen;                              // windows read
     KitDriver *ui = nullptr;
 
@@ -115,10 +120,64 @@ struct Walk {
             faults.push_back(where + "/" + trimmed(f.id) + ": code " + shown + " of " + table + " shown as a number");
     }
 
+    // A label or button whose text is cut off (narrower than its text, or a
+    // label partly under another widget of its panel), and a value box that
+    // ends beyond what its panel shows.
+    void whole(const std::string &where, QWidget *window)
+    {
+        for (QLabel *l : window->findChildren<QLabel *>()) {
+            if (!l->isVisible() || l->text().trimmed().isEmpty() || l->wordWrap())
+                continue;
+            int need = 0;
+            for (const QString &line : l->text().split(QLatin1Char('\n')))
+                need = std::max(need, l->fontMetrics().horizontalAdvance(line));
+            const std::string text = l->text().toStdString();
+            if (l->contentsRect().width() < need)
+                cut.push_back(where + ": label '" + text + "' " + std::to_string(l->contentsRect().width()) +
+                              " wide for " + std::to_string(need));
+            QRect shown = l->geometry();
+            shown.setWidth(std::min(shown.width(), need));
+            for (QObject *o : l->parent() != nullptr ? l->parent()->children() : QObjectList{}) {
+                auto *other = qobject_cast<QWidget *>(o);
+                if (other != nullptr && other != l && other->isVisible() && qobject_cast<QLabel *>(other) == nullptr &&
+                    other->geometry().intersects(shown))
+                    cut.push_back(where + ": label '" + text + "' under " + other->objectName().toStdString());
+            }
+        }
+        // A value box wider than what its panel shows.
+        for (QWidget *box : window->findChildren<QWidget *>()) {
+            const bool value = qobject_cast<QLineEdit *>(box) != nullptr || qobject_cast<QComboBox *>(box) != nullptr;
+            if (!value || !box->isVisible())
+                continue;
+            QScrollArea *area = nullptr;
+            for (QWidget *up = box->parentWidget(); up != nullptr && area == nullptr; up = up->parentWidget())
+                area = qobject_cast<QScrollArea *>(up);
+            if (area == nullptr)
+                continue;
+            const int right = box->mapTo(area->viewport(), QPoint(box->width(), 0)).x();
+            if (right > area->viewport()->width()) {
+                cut.push_back(where + ": a field ends at " + std::to_string(right) + " of " +
+                              std::to_string(area->viewport()->width()));
+                break;
+            }
+        }
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+            const QString text = b->text().remove(QLatin1Char('&'));
+            if (!b->isVisible() || text.isEmpty() || qobject_cast<QPushButton *>(b) == nullptr)
+                continue;
+            // The style's own size for the text: the text with the button's margins.
+            const int need = b->sizeHint().width();
+            if (b->width() < need)
+                cut.push_back(where + ": button '" + text.toStdString() + "' " + std::to_string(b->width()) +
+                              " wide for " + std::to_string(need));
+        }
+    }
+
     void read(QWidget *window, const std::string &how)
     {
         const std::string where = how + " [" + window->windowTitle().toStdString() + "]";
         words(where + " title", window->windowTitle().toStdString());
+        whole(where, window);
         for (QLabel *l : window->findChildren<QLabel *>())
             if (l->isVisible())
                 words(where + " label", l->text().toStdString());
@@ -297,12 +356,14 @@ TEST_F(Words, EveryWindowOfTheMainMenuNamesClassesAndCodesInWords)
     EXPECT_EQ(0, run_client());
     EXPECT_GT(walked, 30u);
     EXPECT_GT(walk.seen.size(), 40u);
-    EXPECT_TRUE(walk.faults.empty()) << [&]() {
+    const auto lines = [](const std::vector<std::string> &found) {
         std::string all;
-        for (const std::string &f : walk.faults)
+        for (const std::string &f : found)
             all += f + "\n";
         return all;
-    }();
+    };
+    EXPECT_TRUE(walk.faults.empty()) << lines(walk.faults);
+    EXPECT_TRUE(walk.cut.empty()) << lines(walk.cut);
 }
 
 // The rules of the demo's mass change, opened from its list, and a rule's
