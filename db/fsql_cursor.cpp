@@ -426,16 +426,24 @@ bool unpark_select(short slot, const char *text, char *name, std::size_t size)
     return true;
 }
 
+// The engine's cursor of a slot looked up by its name, and kept with the
+// generation of the engine's names it was found under.
+[[gnu::noinline]] EsqlId *look_up_slot_cursor(Slot &s, short slot)
+{
+    s.cursor_id = esql_lookup(slot_names(slot)->cursor, ESQL_FOR_CURSOR);
+    s.cursor_generation = esql_id_generation();
+    return s.cursor_id;
+}
+
 // The engine's cursor of a slot that has names, found once and kept while no
-// statement or cursor has been freed since.
-EsqlId *slot_cursor(short slot)
+// statement or cursor has been freed since. Every open, fetch and close asks
+// for it, so the kept one is taken in place and only a look-up is a call.
+inline EsqlId *slot_cursor(short slot)
 {
     Slot &s = g_slots[slot];
-    if (s.cursor_id == nullptr || s.cursor_generation != esql_id_generation()) {
-        s.cursor_id = esql_lookup(slot_names(slot)->cursor, ESQL_FOR_CURSOR);
-        s.cursor_generation = esql_id_generation();
-    }
-    return s.cursor_id;
+    if (s.cursor_id != nullptr && s.cursor_generation == esql_id_generation()) [[likely]]
+        return s.cursor_id;
+    return look_up_slot_cursor(s, slot);
 }
 
 // The open of a cursor on a ready text and input SQLDA; normalised, when
