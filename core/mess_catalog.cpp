@@ -99,6 +99,20 @@ bool next_line(std::string_view data, std::size_t &at, std::string_view &line)
     return true;
 }
 
+// One line of an entry's text appended with its line feed: a right-to-left
+// line without its leading blanks, a line past the entry's room left out.
+void append_entry_line(std::string &text, std::string_view l, char direction)
+{
+    if (direction == '1') {
+        const std::size_t text_start = l.find_first_not_of(' ');
+        l.remove_prefix(text_start == std::string_view::npos ? l.size() : text_start);
+    }
+    if (text.size() + l.size() + 1 < MESS_TEXT_LEN + 1) {
+        text.append(l);
+        text += '\n';
+    }
+}
+
 } // namespace
 
 Rc mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *direction)
@@ -143,14 +157,7 @@ Rc mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *di
         }
         if (entries.empty())
             continue;
-        if (dir == '1') {
-            const std::size_t text_start = l.find_first_not_of(' ');
-            l.remove_prefix(text_start == std::string_view::npos ? l.size() : text_start);
-        }
-        if (text.size() + l.size() + 1 < MESS_TEXT_LEN + 1) {
-            text.append(l);
-            text += '\n';
-        }
+        append_entry_line(text, l, dir);
     }
     if (codes == 0) {
         const std::string shown = std::string(path) + " is empty";
@@ -206,16 +213,8 @@ std::string entry_text(std::string_view data, std::size_t at, char direction)
 {
     std::string text;
     std::string_view l;
-    while (next_line(data, at, l) && !is_code_line(l)) {
-        if (direction == '1') {
-            const std::size_t text_start = l.find_first_not_of(' ');
-            l.remove_prefix(text_start == std::string_view::npos ? l.size() : text_start);
-        }
-        if (text.size() + l.size() + 1 < MESS_TEXT_LEN + 1) {
-            text.append(l);
-            text += '\n';
-        }
-    }
+    while (next_line(data, at, l) && !is_code_line(l))
+        append_entry_line(text, l, direction);
     if (!text.empty())
         text.pop_back();
     return text;
