@@ -6,6 +6,7 @@
 // "question.txt", the others in "errors.txt".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,11 +28,32 @@ std::string read_file(const fs::path &p)
     return ss.str();
 }
 
-// Comments out of the way, so that a code named in a comment does not count.
+// Comments out of the way, so that a code named in a comment does not count:
+// each line comment (up to its line's end) and each closed block comment
+// becomes one blank. A scan, not a regular expression: the library's regex
+// matcher recurses once a character, which a long block comment overflows.
 std::string strip_comments(const std::string &src)
 {
-    static const std::regex comments(R"(//[^\n]*|/\*[\s\S]*?\*/)");
-    return std::regex_replace(src, comments, " ");
+    std::string out;
+    out.reserve(src.size());
+    std::size_t at = 0;
+    while (at < src.size()) {
+        if (src.compare(at, 2, "//") == 0) {
+            at = std::min(src.find('\n', at), src.size());
+            out += ' ';
+            continue;
+        }
+        if (src.compare(at, 2, "/*") == 0) {
+            const std::size_t close = src.find("*/", at + 2);
+            if (close != std::string::npos) {
+                at = close + 2;
+                out += ' ';
+                continue;
+            }
+        }
+        out += src[at++];
+    }
+    return out;
 }
 
 std::set<std::string> catalogue_codes(const fs::path &file)
