@@ -8,11 +8,25 @@
 #include "gui/frm_dialogs.h"
 #include "mbc/mbc_state.h"
 
+#include <string_view>
+
 namespace {
 
 const char *const kSettings[] = {"TOP_COMMIT", "TOP_RULEVALID"};
 const char *const kTypes[] = {"UNCH_MBC_COMMIT", "UNCH_RULE_VALID"};
 constexpr short kCount = 2;
+
+// The dictionary keys of the dialog's field titles: a setting without one
+// is titled by its name, as before.
+const char *title_key(const char *setting)
+{
+    const std::string_view name = setting;
+    if (name == "TOP_COMMIT")
+        return "F_TOP_COMMIT";
+    if (name == "TOP_RULEVALID")
+        return "F_TOP_RULEVALID";
+    return nullptr;
+}
 
 } // namespace
 
@@ -77,8 +91,11 @@ Rc MBC_DefineProcessSetUpParameters(const char *change_class, const char *const 
 {
     if (type_names == nullptr)
         type_names = kTypes;
-    MDscOwner values, visibility, types;
+    MDscOwner values, visibility, types, titles;
     Rc rc = MBC_BuildSetupFldDescr(change_class, names, count, values);
+    for (short i = 0; rc == RC_OK && i < count; ++i)
+        if (const char *key = title_key(names[i]); key != nullptr && mbc::add_text(titles, names[i], key) != RC_OK)
+            rc = mess_report("E-5002-MBC-NO_MEMORY", "MBC_Perform");
     if (rc == RC_OK)
         rc = MBC_BuildSetupVisDescr(values.d, edit_modes, count, visibility);
     if (rc == RC_OK)
@@ -86,7 +103,7 @@ Rc MBC_DefineProcessSetUpParameters(const char *change_class, const char *const 
     if (rc != RC_OK)
         return rc;
     rc =
-        DCOM_Uif_CoiceBoxList("CHOICE_BOX_FRM", "CHOICE_BOX_DETAILS", values.d, nullptr, types.d, visibility.d,
+        DCOM_Uif_CoiceBoxList("CHOICE_BOX_FRM", "CHOICE_BOX_DETAILS", values.d, titles.d, types.d, visibility.d,
                               "CHOICE_BOX_TIT", title != nullptr ? title : "TOP - Process Definition");
     if (rc != RC_OK)
         return RC_FAILED;

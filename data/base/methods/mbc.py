@@ -73,6 +73,9 @@ SETUP_VALUES = [
     ("TOP_COMMIT", "3"),
 ]
 
+# The process settings dialog's field titles.
+DICTIONARY = [("F_TOP_COMMIT", "Commit"), ("F_TOP_RULEVALID", "Failing parents")]
+
 UDT_VALUES = [
     ("UNCH_MBC_COMMIT", [(0, "RULE", "Commit after each rule, go on after a failure"),
                          (1, "RULE_S", "Commit after each rule, stop at a failure"),

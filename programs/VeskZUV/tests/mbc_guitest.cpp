@@ -44,15 +44,19 @@ TEST_F(MassChange, TheDemoChangeIsPerformedFromItsList)
     std::string before, after;
     int dialogs = 0;
     int32_t commit_visibility = -1, valid_visibility = -1;
+    std::string commit_title, valid_title;
     ui.answer_modal([&](FrmFrame *box) {
         ++dialogs;
         FrmObject *pnl = FRM_GetObjByID("CHOICE_BOX_DETAILS", box);
         for (short i = 0; pnl != nullptr && i < pnl->field_count; ++i) {
             const std::string id = trimmed(pnl->fields[i].id);
-            if (id == "TOP_COMMIT")
+            if (id == "TOP_COMMIT") {
                 commit_visibility = pnl->fields[i].visibility;
-            else if (id == "TOP_RULEVALID")
+                commit_title = trimmed(pnl->fields[i].title);
+            } else if (id == "TOP_RULEVALID") {
                 valid_visibility = pnl->fields[i].visibility;
+                valid_title = trimmed(pnl->fields[i].title);
+            }
         }
         if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
             EXPECT_TRUE(ui.shoot(box, folder, "mbc_settings"));
@@ -88,6 +92,9 @@ TEST_F(MassChange, TheDemoChangeIsPerformedFromItsList)
     // The commit mode is the site's to open (action 102): shown, not editable.
     EXPECT_EQ(1, commit_visibility);
     EXPECT_EQ(2, valid_visibility);
+    // The settings are titled from the dictionary, not by their names.
+    EXPECT_EQ("Commit", commit_title);
+    EXPECT_EQ("Failing parents", valid_title);
     EXPECT_EQ("1", before);
     EXPECT_EQ("5", after);
     ASSERT_EQ(RC_OK, trans_connect("demo"));
