@@ -50,6 +50,8 @@ using Work = std::vector<Element>;
 
 // Working copies of more elements are made for one insert only.
 constexpr std::size_t kKeptElements = 256;
+// The keys a working copy holds upper-cased.
+constexpr const char *kUpperKeys[] = {"ITEM_KEY", "DOC_KEY", "FOLDER_KEY", "REVISION"};
 
 Element *find(Work &w, std::string_view name)
 {
@@ -266,7 +268,7 @@ bool make_caller_part(CopyPlan &p, const char *cls_in, const std::shared_ptr<con
         p.given.emplace_back(descr[i].name);
     }
     p.caller_slots = p.names.size();
-    for (const char *k : {"ITEM_KEY", "DOC_KEY", "FOLDER_KEY", "REVISION"})
+    for (const char *k : kUpperKeys)
         if (const std::size_t slot = slot_named(p, k, p.caller_slots); slot != std::string::npos)
             p.upper.push_back(slot);
     p.cls_in = cls_in;
@@ -590,7 +592,7 @@ Rc resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt,
             }
     }
     if (rc == RC_OK) {
-        for (const char *k : {"ITEM_KEY", "DOC_KEY", "FOLDER_KEY", "REVISION"})
+        for (const char *k : kUpperKeys)
             if (Element *e = find(w, k))
                 str_upper_in_place(e->value);
         if (plan->has_revision) {
