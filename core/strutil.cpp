@@ -303,6 +303,10 @@ int str_icmp_trimmed(const char *a, const char *b)
         if (ca != cb)
             return ca - cb;
     }
+    // The same bytes are the same text (the most frequent case of a name
+    // looked up).
+    if (std::strcmp(a, b) == 0)
+        return 0;
     const std::size_t na = trimmed_length(a);
     const std::size_t nb = trimmed_length(b);
     for (std::size_t i = 0;; ++i) {

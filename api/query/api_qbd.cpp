@@ -401,7 +401,10 @@ namespace api {
 std::string server_date(std::string *clock_out)
 {
     char *d = nullptr, *t = nullptr;
-    std::string day, clock;
+    // The server's texts are read where they lie; the local clock's are
+    // written here when the server gives none.
+    char local_day[16], local_clock[16];
+    const char *day = local_day, *clock = local_clock;
     if (FSQL_GetServerDateTime(&d, &t) == RC_OK && d != nullptr && t != nullptr) {
         day = d;
         clock = t;
@@ -409,25 +412,22 @@ std::string server_date(std::string *clock_out)
         const std::time_t now = std::time(nullptr);
         std::tm tm{};
         localtime_r(&now, &tm);
-        char buf[16];
-        std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
-        day = buf;
-        std::strftime(buf, sizeof buf, "%H%M%S", &tm);
-        clock = buf;
+        std::strftime(local_day, sizeof local_day, "%Y%m%d", &tm);
+        std::strftime(local_clock, sizeof local_clock, "%H%M%S", &tm);
     }
     // An eight-digit day is read by hand (atoi gives the same); anything
     // else goes through atoi as it is.
     int number = 0;
-    bool digits = day.size() == 8;
-    for (std::size_t i = 0; digits && i < day.size(); ++i) {
+    bool digits = std::strlen(day) == 8;
+    for (std::size_t i = 0; digits && i < 8; ++i) {
         digits = day[i] >= '0' && day[i] <= '9';
         if (digits)
             number = number * 10 + (day[i] - '0');
     }
     char shown[32] = "";
-    DATE_ToExternal(digits ? number : std::atoi(day.c_str()), shown);
+    DATE_ToExternal(digits ? number : std::atoi(day), shown);
     if (clock_out != nullptr)
-        *clock_out = std::move(clock);
+        *clock_out = clock;
     return trimmed(shown);
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -490,6 +491,19 @@ TEST_F(ApiQuery, ServerTimeAndChangeTest)
     EXPECT_EQ(t[0], '\0');
     EXPECT_GT(dn, 1);
     EXPECT_EQ(tn, 7);
+    // Whole: the day in its shown form, which reads back as a day and shows
+    // the same again, and six digits of the clock.
+    char day[32] = {}, clock[16] = {};
+    ASSERT_EQ(PRL_Query_DateTime(day, sizeof day, &dn, clock, sizeof clock, &tn), 1);
+    EXPECT_EQ(dn, static_cast<int32_t>(std::strlen(day)) + 1);
+    EXPECT_EQ(tn, 7);
+    int32_t internal = 0;
+    ASSERT_EQ(DATE_ToInternal(day, &internal), RC_OK) << day;
+    EXPECT_GT(internal, 19000101);
+    char shown[32] = {};
+    DATE_ToExternal(internal, shown);
+    EXPECT_STREQ(shown, day);
+    EXPECT_EQ(std::strspn(clock, "0123456789"), 6u) << clock;
     exec("INSERT INTO ZZ_TRANS_LOG VALUES (7, 1, 1, 'ITEM', '2026-03-01 10:00:00', 'ann')");
     commit_all();
     struct Case {

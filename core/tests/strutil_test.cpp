@@ -84,6 +84,9 @@ TEST(StrUtil, ComparisonsIgnoreTrailingBlanksOrCase)
     } cases[] = {
         {"AB", "AB  ", 0, -1, 0}, {"AB", "ABC", -1, -1, -1}, {"abc", "ABC", 1, 0, 0},
         {"ab ", "AB", 1, 1, 0},   {"B", "a", -1, 1, 1},
+        // The same bytes, and texts that share their first characters.
+        {"PROJECT", "PROJECT", 0, 0, 0}, {"project", "project", 0, 0, 0}, {"  ", "  ", 0, 0, 0}, {"", "", 0, 0, 0},
+        {"PROJECT", "PROJECTS", -1, -1, -1}, {"PROJECT ", "PROJECT", 0, 1, 0}, {"Project", "PROJECT", 1, 0, 0},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(sign(str_cmp_trimmed(c.a, c.b)), c.trimmed) << c.a << "|" << c.b;
