@@ -45,6 +45,7 @@
 #include "platform/esql/esql_dialect.h"
 #include "platform/esql/esql_distinct.h"
 #include "platform/esql/esql_engine.h"
+#include "platform/esql/esql_pg_catalogue.h"
 #include "platform/esql/esql_pg_copy.h"
 #include "platform/esql/esql_pg_statements.h"
 
@@ -1587,12 +1588,6 @@ public:
         return 0;
     }
 
-    // The look-up of a table's serial column: its columns in order, each
-    // with the sequence it owns ($1 the table's name in lower case).
-    static constexpr const char *kSerialLookup =
-        "SELECT attname, pg_get_serial_sequence($1, attname) FROM pg_attribute "
-        "WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped ORDER BY attnum";
-
     // The serial column that the rows of a look-up tell (the last column
     // that owns a sequence).
     static EsqlSerialColumn serial_of(const PGresult *r)
@@ -1641,7 +1636,7 @@ public:
             serials_ahead_.erase(ahead);
         } else {
             Result r;
-            if (int32_t rc = query(kSerialLookup, {key}, &r))
+            if (int32_t rc = query(kPgSerialLookup, {key}, &r))
                 return rc;
             *serial = serial_of(r.get());
         }
@@ -2539,7 +2534,7 @@ public:
                     return false;
                 for (const std::string &key : lookups) {
                     const char *value = key.c_str();
-                    if (PQsendQueryParams(conn_, kSerialLookup, 1, nullptr, &value, nullptr, nullptr, 0) != 1)
+                    if (PQsendQueryParams(conn_, kPgSerialLookup, 1, nullptr, &value, nullptr, nullptr, 0) != 1)
                         return false;
                 }
                 return true;
