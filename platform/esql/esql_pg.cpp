@@ -1563,15 +1563,7 @@ public:
             EsqlUniqueKeys found;
             if (esql_valid_identifier(table)) {
                 Result r;
-                if (int32_t rc = query(
-                        "SELECT x.indexrelid, upper(a.attname) FROM pg_index x "
-                        "CROSS JOIN LATERAL unnest(x.indkey::int2[]) AS k(attnum) "
-                        "JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum "
-                        "WHERE x.indrelid = to_regclass($1) AND x.indisunique AND x.indimmediate AND x.indisvalid "
-                        "AND x.indpred IS NULL AND x.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM "
-                        "unnest(x.indkey::int2[]) AS n(attnum) JOIN pg_attribute b ON b.attrelid = x.indrelid "
-                        "AND b.attnum = n.attnum WHERE NOT b.attnotnull) ORDER BY x.indexrelid",
-                        {key}, &r))
+                if (int32_t rc = query(kPgUniqueKeysLookup, {key}, &r))
                     return rc;
                 std::string index;
                 for (int row = 0; row < PQntuples(r.get()); ++row) {

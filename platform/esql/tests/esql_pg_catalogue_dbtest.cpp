@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,19 @@
 
 namespace {
 
-// The serial look-up as it was first written: the table compared as a
+// The look-ups as they were first written: the table compared as a
 // regclass, which the server matches to "=" by weighing every one it knows.
 const char *const kSerialLookupCompared =
     "SELECT attname, pg_get_serial_sequence($1, attname) FROM pg_attribute "
     "WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped ORDER BY attnum";
+const char *const kUniqueKeysLookupCompared =
+    "SELECT x.indexrelid, upper(a.attname) FROM pg_index x "
+    "CROSS JOIN LATERAL unnest(x.indkey::int2[]) AS k(attnum) "
+    "JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum "
+    "WHERE x.indrelid = to_regclass($1) AND x.indisunique AND x.indimmediate AND x.indisvalid "
+    "AND x.indpred IS NULL AND x.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM "
+    "unnest(x.indkey::int2[]) AS n(attnum) JOIN pg_attribute b ON b.attrelid = x.indrelid "
+    "AND b.attnum = n.attnum WHERE NOT b.attnotnull) ORDER BY x.indexrelid";
 
 class EsqlPgCatalogue : public ScratchDbTest {
 protected:
@@ -45,16 +54,19 @@ protected:
         PQclear(r);
     }
 
-    // Each row of a look-up as "column=sequence" ("column" alone for none).
+    // Each row of a look-up as its two fields "first|second" (NULL for none).
     std::vector<std::string> rows(const char *text, const std::string &value)
     {
         const char *values[] = {value.c_str()};
         PGresult *r = PQexecParams(conn_, text, 1, nullptr, values, nullptr, nullptr, 0);
         std::vector<std::string> got;
         EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(conn_);
+        EXPECT_EQ(PQnfields(r), 2);
+        const auto field = [r](int row, int column) {
+            return PQgetisnull(r, row, column) ? std::string("NULL") : std::string(PQgetvalue(r, row, column));
+        };
         for (int row = 0; row < PQntuples(r); ++row)
-            got.push_back(std::string(PQgetvalue(r, row, 0)) +
-                          (PQgetisnull(r, row, 1) ? "" : "=" + std::string(PQgetvalue(r, row, 1))));
+            got.push_back(field(row, 0) + "|" + field(row, 1));
         PQclear(r);
         return got;
     }
@@ -84,17 +96,17 @@ TEST_F(EsqlPgCatalogue, TheSerialLookupGivesTheRowsOfTheLookupComparedAsARegclas
         const char *table;
         std::vector<std::string> rows; // what the look-up gives
     } const cases[] = {
-        {"sl_last", {"k", "id=public.sl_last_id_seq"}},
-        {"sl_first", {"id=public.sl_first_id_seq", "k"}},
-        {"sl_none", {"k", "v"}},
-        {"sl_ident", {"k", "id=public.sl_ident_id_seq"}},
-        {"sl_owned", {"k", "n=public.sl_owned_seq"}},
-        {"sl_two", {"a=public.sl_two_a_seq", "k", "b=public.sl_two_b_seq"}},
-        {"sl_dropped", {"id=public.sl_dropped_id_seq", "k"}},
+        {"sl_last", {"k|NULL", "id|public.sl_last_id_seq"}},
+        {"sl_first", {"id|public.sl_first_id_seq", "k|NULL"}},
+        {"sl_none", {"k|NULL", "v|NULL"}},
+        {"sl_ident", {"k|NULL", "id|public.sl_ident_id_seq"}},
+        {"sl_owned", {"k|NULL", "n|public.sl_owned_seq"}},
+        {"sl_two", {"a|public.sl_two_a_seq", "k|NULL", "b|public.sl_two_b_seq"}},
+        {"sl_dropped", {"id|public.sl_dropped_id_seq", "k|NULL"}},
         {"sl_mixed", {}},
-        {"\"SL_Mixed\"", {"Id=public.\"SL_Mixed_Id_seq\"", "k"}},
+        {"\"SL_Mixed\"", {"Id|public.\"SL_Mixed_Id_seq\"", "k|NULL"}},
         {"sl_there", {}},
-        {"sl_other.sl_there", {"k", "id=sl_other.sl_there_id_seq"}},
+        {"sl_other.sl_there", {"k|NULL", "id|sl_other.sl_there_id_seq"}},
         {"sl_empty", {}},
         {"sl_absent", {}},
     };
@@ -103,6 +115,46 @@ TEST_F(EsqlPgCatalogue, TheSerialLookupGivesTheRowsOfTheLookupComparedAsARegclas
         const std::vector<std::string> got = rows(kPgSerialLookup, c.table);
         EXPECT_EQ(got, rows(kSerialLookupCompared, c.table));
         EXPECT_EQ(got, c.rows);
+    }
+}
+
+TEST_F(EsqlPgCatalogue, TheUniqueKeysLookupGivesTheRowsOfTheLookupComparedAsARegclass)
+{
+    for (const char *sql : {
+             "CREATE TABLE uk_plain (a INTEGER NOT NULL, b INTEGER NOT NULL, c INTEGER)",
+             "CREATE UNIQUE INDEX uk_plain_ab ON uk_plain (b, a)",
+             "CREATE UNIQUE INDEX uk_plain_c ON uk_plain (c)",
+             "CREATE TABLE uk_partial (a INTEGER NOT NULL)",
+             "CREATE UNIQUE INDEX uk_partial_a ON uk_partial (a) WHERE a > 0",
+             "CREATE TABLE uk_expr (a TEXT NOT NULL)",
+             "CREATE UNIQUE INDEX uk_expr_a ON uk_expr (lower(a))",
+             "CREATE TABLE uk_deferred (a INTEGER NOT NULL, CONSTRAINT uk_deferred_a UNIQUE (a) DEFERRABLE)",
+             "CREATE TABLE uk_two (id INTEGER PRIMARY KEY, k INTEGER NOT NULL UNIQUE, v INTEGER)",
+             "CREATE TABLE \"UK_Mixed\" (\"Id\" INTEGER PRIMARY KEY)",
+         })
+        exec(sql);
+    struct Case {
+        const char *table;
+        std::vector<std::string> columns; // of the rows, sorted
+    } const cases[] = {
+        {"uk_plain", {"A", "B"}},
+        {"uk_partial", {}},
+        {"uk_expr", {}},
+        {"uk_deferred", {}},
+        {"uk_two", {"ID", "K"}},
+        {"uk_mixed", {}},
+        {"\"UK_Mixed\"", {"ID"}},
+        {"uk_absent", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::vector<std::string> got = rows(kPgUniqueKeysLookup, c.table);
+        EXPECT_EQ(got, rows(kUniqueKeysLookupCompared, c.table));
+        std::vector<std::string> columns;
+        for (const std::string &row : got)
+            columns.push_back(row.substr(row.find('|') + 1));
+        std::sort(columns.begin(), columns.end());
+        EXPECT_EQ(columns, c.columns);
     }
 }
 
