@@ -45,6 +45,7 @@
 #include "platform/esql/esql_dialect.h"
 #include "platform/esql/esql_distinct.h"
 #include "platform/esql/esql_engine.h"
+#include "platform/esql/esql_pg_catalogue.h"
 #include "platform/esql/esql_pg_copy.h"
 #include "platform/esql/esql_pg_statements.h"
 
@@ -1562,15 +1563,7 @@ public:
             EsqlUniqueKeys found;
             if (esql_valid_identifier(table)) {
                 Result r;
-                if (int32_t rc = query(
-                        "SELECT x.indexrelid, upper(a.attname) FROM pg_index x "
-                        "CROSS JOIN LATERAL unnest(x.indkey::int2[]) AS k(attnum) "
-                        "JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum "
-                        "WHERE x.indrelid = to_regclass($1) AND x.indisunique AND x.indimmediate AND x.indisvalid "
-                        "AND x.indpred IS NULL AND x.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM "
-                        "unnest(x.indkey::int2[]) AS n(attnum) JOIN pg_attribute b ON b.attrelid = x.indrelid "
-                        "AND b.attnum = n.attnum WHERE NOT b.attnotnull) ORDER BY x.indexrelid",
-                        {key}, &r))
+                if (int32_t rc = query(kPgUniqueKeysLookup, {key}, &r))
                     return rc;
                 std::string index;
                 for (int row = 0; row < PQntuples(r.get()); ++row) {
@@ -1586,12 +1579,6 @@ public:
         *keys = &it->second;
         return 0;
     }
-
-    // The look-up of a table's serial column: its columns in order, each
-    // with the sequence it owns ($1 the table's name in lower case).
-    static constexpr const char *kSerialLookup =
-        "SELECT attname, pg_get_serial_sequence($1, attname) FROM pg_attribute "
-        "WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped ORDER BY attnum";
 
     // The serial column that the rows of a look-up tell (the last column
     // that owns a sequence).
@@ -1641,7 +1628,7 @@ public:
             serials_ahead_.erase(ahead);
         } else {
             Result r;
-            if (int32_t rc = query(kSerialLookup, {key}, &r))
+            if (int32_t rc = query(kPgSerialLookup, {key}, &r))
                 return rc;
             *serial = serial_of(r.get());
         }
@@ -2539,7 +2526,7 @@ public:
                     return false;
                 for (const std::string &key : lookups) {
                     const char *value = key.c_str();
-                    if (PQsendQueryParams(conn_, kSerialLookup, 1, nullptr, &value, nullptr, nullptr, 0) != 1)
+                    if (PQsendQueryParams(conn_, kPgSerialLookup, 1, nullptr, &value, nullptr, nullptr, 0) != 1)
                         return false;
                 }
                 return true;
