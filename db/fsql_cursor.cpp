@@ -41,6 +41,7 @@
 #include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "db/fsql_ahead_made.h"
 #include "db/fsql_describe.h"
 #include "db/fsql_print.h"
 #include "db/fsql_stmt.h"
@@ -225,6 +226,9 @@ void free_areas(SQLDA *out, char *row_buffer, SqlCursorPart *part_table, SqlConv
     std::free(part_table);
     std::free(conv);
 }
+
+// Drops the plans kept for the selects read ahead (see AheadPlan below).
+void forget_ahead_plans();
 
 void forget_kept(KeptOpen &k)
 {
@@ -780,6 +784,7 @@ const char *fsql_slot_statement(short slot)
 
 void fsql_forget_kept_opens()
 {
+    forget_ahead_plans();
     for (auto &slot : g_kept)
         for (KeptOpen &k : slot)
             forget_kept(k);
@@ -1561,17 +1566,129 @@ bool held_by_a_slot(const std::string &text, const EsqlId **statement)
 
 namespace {
 
+// What making a select ahead made of its text and value list, kept by
+// their shape (the text, each value's table, column, typing and presence,
+// a typed value's type and length, the tables' descriptions) as a kept
+// open is: the rewritten text and its input area, refilled with each
+// select's values as a kept open refills its own.
+struct AheadPlan {
+    std::string text;
+    std::vector<ValueShape> values;
+    uint64_t generation = 0;
+    std::string rewritten;
+    FsqlInputPlan plan;
+    uint64_t used = 0; // the making that took it last
+
+    AheadPlan() = default;
+    AheadPlan(const AheadPlan &) = delete;
+    AheadPlan &operator=(const AheadPlan &) = delete;
+    ~AheadPlan() { fsql_free_kept_input(&plan.input); }
+
+    bool matches(const std::string &given, const std::vector<QueryDescrEl> &typed) const
+    {
+        if (generation != fsql_description_generation() || text != given || typed.size() != values.size() + 1)
+            return false;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const ValueShape &v = values[i];
+            const QueryDescrEl &e = typed[i];
+            if (v.typed != (e.typed != 0) || v.has_value != (e.value != nullptr) || !same_text(v.table, e.table) ||
+                !same_text(v.column, e.column))
+                return false;
+            if (v.typed && v.has_value) {
+                const auto *src = static_cast<const MDscEl *>(e.value);
+                if (src->type != v.type || src->length != v.length)
+                    return false;
+            }
+        }
+        return true;
+    }
+};
+
+// Plans kept for the selects made ahead (dropped with the kept opens, and
+// all at once when there are many); a making numbers itself so that no
+// plan serves two of its selects.
+std::vector<std::shared_ptr<AheadPlan>> g_ahead_plans;
+uint64_t g_ahead_makings = 0;
+constexpr size_t kAheadPlans = 32;
+
+void forget_ahead_plans()
+{
+    g_ahead_plans.clear();
+}
+
+struct FreeSqlda {
+    void operator()(SQLDA *d) const { FSQL_FreeSQLDA(d); }
+};
+
 struct MadeAhead {
     std::string text;
-    SQLDA *in = nullptr;
+    SQLDA *in = nullptr;               // the plan's when a plan is held
+    std::shared_ptr<AheadPlan> plan;   // the kept plan the select was made from
+    std::unique_ptr<SQLDA, FreeSqlda> own; // the area made without a plan
     const EsqlId *statement = nullptr; // the one a slot holds for the text
 };
+
+// The select made from a kept plan of its shape, refilled with its values:
+// false (nothing made) when no plan fits, true when one did, `ok` then
+// telling whether the values went in (a DATETIME text failing its check is
+// reported as the rewrite reports it).
+bool make_from_plan(const std::string &text, const std::vector<QueryDescrEl> &typed, MadeAhead &m, bool &ok)
+{
+    for (auto it = g_ahead_plans.begin(); it != g_ahead_plans.end(); ++it) {
+        AheadPlan &p = **it;
+        if (p.used == g_ahead_makings || !p.matches(text, typed))
+            continue;
+        std::vector<const void *> values(p.plan.sources.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = fsql_input_value(typed[static_cast<size_t>(p.plan.sources[i])]);
+        ok = fsql_check_plan_datetimes(p.plan, values.data()) == RC_OK;
+        if (ok && !values.empty() && fsql_refill_input(&p.plan.input, values.data()) != RC_OK) {
+            ok = false;
+            g_ahead_plans.erase(it);
+            return true;
+        }
+        p.used = g_ahead_makings;
+        m.text = p.rewritten;
+        m.in = p.plan.input.sqlda;
+        m.plan = *it;
+        return true;
+    }
+    return false;
+}
+
+// The select made afresh, its plan kept for the next of its shape.
+Rc make_afresh(const std::string &text, const std::vector<QueryDescrEl> &typed, MadeAhead &m)
+{
+    auto p = std::make_shared<AheadPlan>();
+    const Rc r = fsql_build_statement_kept(text.c_str(), nullptr, typed.data(), &m.text, &m.in, nullptr, 1, &p->plan);
+    if (r != RC_OK)
+        return r;
+    p->text = text;
+    p->generation = fsql_description_generation();
+    for (size_t i = 0; i + 1 < typed.size(); ++i) {
+        const QueryDescrEl &e = typed[i];
+        ValueShape v{e.table, e.column, e.typed != 0, e.value != nullptr, 0, 0};
+        if (v.typed && v.has_value) {
+            v.type = static_cast<const MDscEl *>(e.value)->type;
+            v.length = static_cast<const MDscEl *>(e.value)->length;
+        }
+        p->values.push_back(std::move(v));
+    }
+    p->rewritten = m.text;
+    p->used = g_ahead_makings;
+    m.plan = p;
+    g_ahead_plans.push_back(std::move(p));
+    return RC_OK;
+}
 
 // Each select made into its statement and input values as its open makes
 // them; one a cursor slot holds already goes as that slot's statement,
 // which its open takes again (left out when the slot has none).
-std::vector<MadeAhead> make_ahead(const std::vector<FsqlReadAheadSelect> &selects)
+std::vector<MadeAhead> make_ahead(const std::vector<FsqlReadAheadSelect> &selects, bool from_plans = true)
 {
+    if (g_ahead_plans.size() >= kAheadPlans)
+        g_ahead_plans.clear();
+    ++g_ahead_makings;
     std::vector<MadeAhead> made;
     for (const FsqlReadAheadSelect &select : selects) {
         // Each value typed from its table's description, as the open types
@@ -1601,12 +1718,16 @@ std::vector<MadeAhead> make_ahead(const std::vector<FsqlReadAheadSelect> &select
             continue;
         typed.push_back(QueryDescrEl{});
         MadeAhead m;
-        if (fsql_build_statement_kept(select.text.c_str(), nullptr, typed.data(), &m.text, &m.in, nullptr, 1,
-                                      nullptr) != RC_OK ||
-            (held_by_a_slot(m.text, &m.statement) && m.statement == nullptr)) {
-            FSQL_FreeSQLDA(m.in);
-            continue;
+        bool ok = true;
+        if (!from_plans) {
+            ok = fsql_build_statement_kept(select.text.c_str(), nullptr, typed.data(), &m.text, &m.in, nullptr, 1,
+                                           nullptr) == RC_OK;
+            m.own.reset(m.in);
+        } else if (!make_from_plan(select.text, typed, m, ok)) {
+            ok = make_afresh(select.text, typed, m) == RC_OK;
         }
+        if (!ok || (held_by_a_slot(m.text, &m.statement) && m.statement == nullptr))
+            continue;
         made.push_back(std::move(m));
     }
     return made;
@@ -1628,11 +1749,59 @@ std::vector<EsqlReadAheadSelect> engine_selects(const std::vector<MadeAhead> &ma
 
 void free_made(std::vector<MadeAhead> &made)
 {
-    for (MadeAhead &m : made)
-        FSQL_FreeSQLDA(m.in);
+    made.clear(); // the areas are the kept plans'
+}
+
+// The data bytes of an input column, by its type.
+std::string column_bytes(const EsqlVar &v)
+{
+    if (v.sqldata == nullptr)
+        return "-";
+    size_t n = 0;
+    switch (v.sqltype) {
+    case ESQL_CHAR:
+    case ESQL_DATETIME:
+        n = strnlen(v.sqldata, static_cast<size_t>(v.sqllen > 0 ? v.sqllen : 0));
+        break;
+    case ESQL_VARCHAR: {
+        uint16_t len = 0;
+        std::memcpy(&len, v.sqldata, sizeof len);
+        n = sizeof len + len;
+        break;
+    }
+    case ESQL_DECIMAL:
+        n = sizeof(EsqlDecimal);
+        break;
+    default: // the numbers: as many bytes as the column holds
+        n = static_cast<size_t>(v.sqllen > 0 && v.sqllen <= 8 ? v.sqllen : 0);
+        break;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(v.sqldata[i]);
+        shown += kHex[b >> 4];
+        shown += kHex[b & 15];
+    }
+    return shown;
 }
 
 } // namespace
+
+std::string fsql_ahead_made(const FsqlReadAheadSelect &select, bool from_plans)
+{
+    std::vector<MadeAhead> made = make_ahead({select}, from_plans);
+    if (made.empty())
+        return "not made";
+    const MadeAhead &m = made.front();
+    std::string shown = m.text;
+    for (int i = 0; m.in != nullptr && i < m.in->sqld; ++i) {
+        const EsqlVar &v = m.in->sqlvar[i];
+        shown += " | " + std::to_string(v.sqltype) + ":" + std::to_string(v.sqllen) + ":" +
+            (v.sqlind != nullptr && *v.sqlind < 0 ? "null" : "value") + ":" + column_bytes(v);
+    }
+    return shown;
+}
 
 void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects, const std::vector<std::string> &insert_tables)
 {

@@ -249,8 +249,8 @@ struct OldLinks {
 // The links the new revision holds already and those to copy, counted by one select: the new
 // revision's by a scalar subquery, the old ones with the range of their identities by the
 // aggregates over their rows alone (each select finds its rows by one condition, no OR, and no
-// row is tested twice). False when the select fails or the new revision holds links already.
-bool count_links(LinkBinds &b, const MDscEl *partial, const MDscEl *fresh, OldLinks &old)
+// row is tested twice). The text, its values bound in `b` and ended.
+std::string count_links_text(LinkBinds &b, const MDscEl *partial, const MDscEl *fresh)
 {
     std::string text = "SELECT (SELECT COUNT(*) FROM ";
     text += b.cls;
@@ -269,6 +269,13 @@ bool count_links(LinkBinds &b, const MDscEl *partial, const MDscEl *fresh, OldLi
     text += " WHERE ";
     text += b.condition(partial);
     b.values.push_back(QueryDescrEl{});
+    return text;
+}
+
+// The count itself: false when the select fails or the new revision holds links already.
+bool count_links(LinkBinds &b, const MDscEl *partial, const MDscEl *fresh, OldLinks &old)
+{
+    const std::string text = count_links_text(b, partial, fresh);
     constexpr int kColumns = 6;
     SelListEl sel[kColumns + 1] = {};
     for (int k = 0; k < kColumns; ++k) {
@@ -359,6 +366,33 @@ std::string bulk_insert_text(LinkBinds &b, const std::vector<std::string> &colum
 }
 
 
+// The last class whose bulk copy reached its count, with the names of the
+// partial key and the new values it was given and the metadata's discard
+// count then: its count may be read ahead for the same names (whatever
+// else the copy tests before counting depends on the class and the names
+// alone, or is tested again there). A count read ahead that the copy does
+// not open is only left unused.
+struct BulkFit {
+    std::string cls, names;
+    uint64_t discards = 0;
+    bool held = false;
+};
+
+BulkFit g_bulk_fit;
+
+std::string bulk_names(const MDscEl *partial, const MDscEl *fresh)
+{
+    std::string names;
+    for (const MDscEl *d : {partial, fresh}) {
+        for (short i = 0; d && d[i].name; ++i) {
+            names += d[i].name;
+            names += ',';
+        }
+        names += ';';
+    }
+    return names;
+}
+
 // The links of the old revision copied to the new one by one
 // INSERT ... SELECT, in place of the object store's insert of each row
 // (CLASS_CopyRefsByPartialKey), when nothing that insert does to a row
@@ -381,6 +415,7 @@ std::string bulk_insert_text(LinkBinds &b, const std::vector<std::string> &colum
     *done = false;
     if (!bulk_session_fits(end_mode))
         return RC_OK;
+    const uint64_t discards = RsrcDiscardCount();
     const std::string cls = str_rtrimmed(link_class);
     const SchemaTable *table = SCHEMA_FindTable(cls);
     if (!table || !esql_valid_identifier(cls) || test_class_hierarchy(cls.c_str(), 0) != 0 ||
@@ -391,6 +426,8 @@ std::string bulk_insert_text(LinkBinds &b, const std::vector<std::string> &colum
     std::vector<std::string> columns;
     if (!bulk_columns(cls, partial, fresh, columns))
         return RC_OK;
+    if (RsrcDiscardCount() == discards)
+        g_bulk_fit = BulkFit{cls, bulk_names(partial, fresh), discards, true};
     OldLinks old;
     LinkBinds binds{cls, {}};
     if (!count_links(binds, partial, fresh, old))
@@ -413,8 +450,10 @@ std::string bulk_insert_text(LinkBinds &b, const std::vector<std::string> &colum
 
 // The count OBJECT_CopyLinks opens first for the arguments, as a select to
 // read ahead; false when it would open none or its select cannot be told
-// without reading or reporting anything (see below).
-bool count_select_ahead(const CopyLinksArgs &a, FsqlReadAheadSelect &out);
+// without reading or reporting anything (see below). `last`: the row is a
+// bulk copy's, which writes as soon as its count finds links, so no count
+// after it is read ahead with it (set whether or not its count is told).
+bool count_select_ahead(const CopyLinksArgs &a, FsqlReadAheadSelect &out, bool &last);
 
 // A copy of a link row referring to the new object (and new target).
 [[nodiscard]] Rc repoint(const char *link_class, const MDscEl *row, const co::MemberRef &m_obj, const MDscEl *new_obj,
@@ -745,14 +784,17 @@ bool row_args(Array *setup, int32_t row, MDscOwner &kept, CopyLinksArgs &args)
 // The counts that the setup's rows from `first` on open one after the other
 // (each row's first statement, with no statement between them unless a row
 // finds links), read ahead together: those of the rows up to the first whose
-// count cannot be told ahead. When they reach the last row, the caller's
-// selects after the copy (Vault_TakeSelectsAfterCopy) go with them. True
-// once they went; false (nothing sent) when fewer than two could be told,
-// to try again from the next row.
-bool read_counts_ahead(Array *setup, int32_t first, Set *set, const MDscEl *old_record, const MDscEl *new_record,
-                       short checkout, short mass, const char *eo, short major, short end_mode)
+// count cannot be told ahead, or up to a bulk copy's count (which writes
+// when it finds links). When they reach the last row, the caller's selects
+// after the copy (Vault_TakeSelectsAfterCopy) go with them. The row from
+// which to try again: the next one when fewer than two could be told
+// (nothing sent), the one after the bulk copy's row the counts reached,
+// else none (the setup's row count).
+int32_t read_counts_ahead(Array *setup, int32_t first, Set *set, const MDscEl *old_record, const MDscEl *new_record,
+                          short checkout, short mass, const char *eo, short major, short end_mode)
 {
     std::vector<FsqlReadAheadSelect> ahead;
+    bool at_bulk = false;
     int32_t i = first;
     for (; i < setup->row_count; ++i) {
         MDscOwner row;
@@ -771,16 +813,18 @@ bool read_counts_ahead(Array *setup, int32_t first, Set *set, const MDscEl *old_
         args.link_class = link_class.c_str();
         args.obj_alias = alias.c_str();
         FsqlReadAheadSelect count;
-        if (!count_select_ahead(args, count))
+        if (!count_select_ahead(args, count, at_bulk))
             break;
         ahead.push_back(std::move(count));
+        if (at_bulk)
+            break;
     }
     if (ahead.size() < 2)
-        return false;
+        return first + 1;
     if (i == setup->row_count)
         Vault_TakeSelectsAfterCopy(new_record, ahead);
     FSQL_ReadAheadSelects(ahead);
-    return true;
+    return at_bulk ? i + 1 : setup->row_count;
 }
 
 } // namespace
@@ -841,7 +885,9 @@ Rc Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const MD
     if (!co::has(layout, "LINK_CLASS") || !co::has(layout, "ALIAS_IN_LINK") || !co::has(layout, "SETUP_VALUE"))
         return RC_FAILED;
     const std::string old_rev = co::text(old_record, "REVISION"), new_rev = co::text(new_record, "REVISION");
-    bool counts_read_ahead = !(Vault_ReadsCountsAhead() && FSQL_ReadsAhead());
+    // The row from which the counts are read ahead next (none on an engine
+    // that reads nothing ahead).
+    int32_t ahead_from = Vault_ReadsCountsAhead() && FSQL_ReadsAhead() ? 0 : setup.rows();
     for (int32_t i = 0; i < setup.rows() && rc == RC_OK; ++i) {
         MDscOwner row;
         if (co::row_copy(setup.a, i, row) != RC_OK)
@@ -867,9 +913,9 @@ Rc Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const MD
         display_notification("N-0028-TRNS-COPY-LINKS", "COPY_LINKS", 3, link_type.c_str(), old_rev.c_str(),
                              new_rev.c_str());
         const bool skipped = alias == "M2" && link_type.rfind("LOGICAL_LINK", 0) == 0;
-        if (!counts_read_ahead)
-            counts_read_ahead = read_counts_ahead(setup.a, i, set, old_record, new_record, checkout, mass, eo, major,
-                                                  end_mode);
+        if (i >= ahead_from)
+            ahead_from = read_counts_ahead(setup.a, i, set, old_record, new_record, checkout, mass, eo, major,
+                                           end_mode);
         if (!skipped && (mode != 0 || checkout || mass)) {
             CopyLinksArgs args;
             args.set = set;
@@ -938,11 +984,14 @@ struct CountValues {
     std::vector<QueryDescrEl> list;
 };
 
+bool bulk_count_ahead(const CopyLinksArgs &a, const co::MemberRef &m_obj, FsqlReadAheadSelect &out);
+
 // Told only from the link members a run keeps (a class not read yet is left
 // to its own turn, which reports what its reading reports), and only for the
 // rows that reach the count with nothing run before it.
-bool count_select_ahead(const CopyLinksArgs &a, FsqlReadAheadSelect &out)
+bool count_select_ahead(const CopyLinksArgs &a, FsqlReadAheadSelect &out, bool &last)
 {
+    last = false;
     std::vector<co::MemberRef> members;
     if (!co::kept_link_members(a.link_class, members))
         return false;
@@ -955,8 +1004,12 @@ bool count_select_ahead(const CopyLinksArgs &a, FsqlReadAheadSelect &out)
             targets.push_back(&m);
     }
     if (!m_obj || !co::holds_ident(m_obj->cls.c_str(), a.old_record) ||
-        !co::holds_ident(m_obj->cls.c_str(), a.new_record) || by_partial_key(a, targets))
+        !co::holds_ident(m_obj->cls.c_str(), a.new_record))
         return false;
+    if (by_partial_key(a, targets)) {
+        last = true;
+        return bulk_count_ahead(a, *m_obj, out);
+    }
     if ((m_obj->obj_attrs.size() < 2 || !m_obj->has("REVISION")) &&
         !(str_rtrimmed(a.link_class) == "ITEM_PS_DEF" && co::get_short(a.old_record, "ITEM_TYPE", -1) == 0))
         return false;
@@ -981,6 +1034,39 @@ bool count_select_ahead(const CopyLinksArgs &a, FsqlReadAheadSelect &out)
     }
     held->list.push_back(QueryDescrEl{});
     out.text = std::move(text);
+    out.values = held->list.data();
+    out.owner = std::move(held);
+    return true;
+}
+
+// The values of a bulk copy's count read ahead and the list that names them.
+struct BulkCountValues {
+    std::string cls;
+    MDscOwner partial, fresh;
+    std::vector<QueryDescrEl> list;
+};
+
+// The count a bulk copy by partial key opens first, as bulk_copy_links
+// makes it, once a copy of the class with the same names reached it (see
+// BulkFit); false when the copy would not reach it or nothing can tell.
+bool bulk_count_ahead(const CopyLinksArgs &a, const co::MemberRef &m_obj, FsqlReadAheadSelect &out)
+{
+    auto held = std::make_shared<BulkCountValues>();
+    held->cls = str_rtrimmed(a.link_class);
+    {
+        AuthChecksOff unchecked; // as copy_by_partial_key counts
+        if (!bulk_session_fits(a.end_mode))
+            return false;
+    }
+    if (!g_bulk_fit.held || g_bulk_fit.cls != held->cls || g_bulk_fit.discards != RsrcDiscardCount() ||
+        co::ref_values(a.link_class, m_obj, a.old_record, held->partial) != RC_OK ||
+        co::ref_values(a.link_class, m_obj, a.new_record, held->fresh) != RC_OK ||
+        g_bulk_fit.names != bulk_names(held->partial.d, held->fresh.d) ||
+        !bulk_values_fit(held->partial.d, held->fresh.d))
+        return false;
+    LinkBinds binds{held->cls, {}};
+    out.text = count_links_text(binds, held->partial.d, held->fresh.d);
+    held->list = std::move(binds.values);
     out.values = held->list.data();
     out.owner = std::move(held);
     return true;
