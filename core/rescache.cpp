@@ -9,7 +9,9 @@
 //      clearing the whole type;
 //  (4) counted types (a max entries and no lock mode) keep one buffer of
 //      max-entries slots once their first entry is stored; the others grow and
-//      shrink their buffer one slot at a time.
+//      shrink their buffer one slot at a time;
+//  (5) every owner with a lock on some slot is listed in the holders with the
+//      number of locks it has; an owner holding none is not listed.
 #include "core/rescache.h"
 #include "core/result.h"
 
@@ -44,19 +46,66 @@ RsrcType g_types[RSRC_TYPES_NUM];
 bool g_initialized = false;
 uint64_t g_discards = 0; // RsrcDiscardCount
 
+// An owner as locks compare it: cut to kOwnerMax bytes, its trailing blanks
+// dropped, zero-filled, so that two owners are the same exactly when their
+// cut texts are equal but for trailing blanks, and one memcmp tells.
+struct OwnerKey {
+    char text[kOwnerMax + 1];
+};
+
+OwnerKey owner_key(const char *owner)
+{
+    OwnerKey key;
+    std::memset(key.text, 0, sizeof key.text);
+    if (owner)
+        std::strncpy(key.text, owner, kOwnerMax);
+    for (std::size_t n = std::strlen(key.text); n > 0 && key.text[n - 1] == ' '; --n)
+        key.text[n - 1] = '\0';
+    return key;
+}
+
+bool same_owner(const OwnerKey &a, const OwnerKey &b)
+{
+    return std::memcmp(a.text, b.text, sizeof a.text) == 0;
+}
+
 // Owner locks live in one pool; a slot holds the index + 1 of its first lock.
 struct LockNode {
-    char owner[kOwnerMax + 1];
+    OwnerKey owner;
     int32_t next; // index + 1, 0 for none
 };
 std::vector<LockNode> g_locks;
 int32_t g_free_locks = 0;
 
-void owner_cut(const char *owner, char out[kOwnerMax + 1])
+// The owners holding locks and how many each (invariant 5), so that the
+// release of an owner's locks stops once it holds none, or never walks.
+struct Holder {
+    OwnerKey owner;
+    int32_t locks;
+};
+std::vector<Holder> g_holders;
+
+Holder *holder_of(const OwnerKey &owner)
 {
-    std::memset(out, 0, kOwnerMax + 1);
-    if (owner)
-        std::strncpy(out, owner, kOwnerMax);
+    for (Holder &h : g_holders)
+        if (same_owner(h.owner, owner))
+            return &h;
+    return nullptr;
+}
+
+int32_t locks_held(const OwnerKey &owner)
+{
+    const Holder *h = holder_of(owner);
+    return h ? h->locks : 0;
+}
+
+void note_unlocked(const OwnerKey &owner)
+{
+    Holder *h = holder_of(owner);
+    if (h && --h->locks == 0) {
+        *h = g_holders.back();
+        g_holders.pop_back();
+    }
 }
 
 LockNode &lock_at(int32_t ref)
@@ -64,14 +113,29 @@ LockNode &lock_at(int32_t ref)
     return g_locks[static_cast<size_t>(ref - 1)];
 }
 
+// Takes the lock at *link off its slot's list into the free pool.
+void unlink_lock(int32_t *link)
+{
+    const int32_t ref = *link;
+    note_unlocked(lock_at(ref).owner);
+    *link = lock_at(ref).next;
+    lock_at(ref).next = g_free_locks;
+    g_free_locks = ref;
+}
+
+// The link to the owner's lock on the slot, or null when it holds none.
+int32_t *lock_link(RsrcSlot *slot, const OwnerKey &owner)
+{
+    for (int32_t *link = &slot->locks; *link; link = &lock_at(*link).next)
+        if (same_owner(lock_at(*link).owner, owner))
+            return link;
+    return nullptr;
+}
+
 void release_locks(RsrcSlot *slot)
 {
-    while (slot->locks) {
-        int32_t ref = slot->locks;
-        slot->locks = lock_at(ref).next;
-        lock_at(ref).next = g_free_locks;
-        g_free_locks = ref;
-    }
+    while (slot->locks)
+        unlink_lock(&slot->locks);
 }
 
 RsrcSlot *slot_at(RsrcType *t, short i)
@@ -258,51 +322,46 @@ int RsrcIsLocked(const RsrcSlot *slot, const char *owner, int any)
 {
     if (any)
         return slot->locks != 0;
-    char cut[kOwnerMax + 1];
-    owner_cut(owner, cut);
-    for (int32_t ref = slot->locks; ref; ref = lock_at(ref).next)
-        if (str_cmp_trimmed(lock_at(ref).owner, cut) == 0)
-            return 1;
-    return 0;
+    return lock_link(const_cast<RsrcSlot *>(slot), owner_key(owner)) ? 1 : 0;
 }
 
 Rc RsrcLock(RsrcSlot *slot, const char *owner)
 {
     TraceScope trace("RsrcLock", TRACE_LEVEL_LIB);
-    if (RsrcIsLocked(slot, owner, 0))
+    const OwnerKey key = owner_key(owner);
+    if (lock_link(slot, key))
         return RC_OK;
-    int32_t ref = g_free_locks;
-    if (ref) {
-        g_free_locks = lock_at(ref).next;
-    } else {
-        try {
-            g_locks.push_back(LockNode{});
-        } catch (const std::bad_alloc &) {
-            mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-            return RC_FAILED;
+    Holder *holder = holder_of(key);
+    try {
+        if (!holder) {
+            g_holders.push_back(Holder{key, 0});
+            holder = &g_holders.back();
         }
-        ref = static_cast<int32_t>(g_locks.size());
+        if (!g_free_locks)
+            g_locks.push_back(LockNode{});
+    } catch (const std::bad_alloc &) {
+        if (holder && holder->locks == 0)
+            g_holders.pop_back(); // listed just now: it holds nothing yet
+        mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
+        return RC_FAILED;
     }
-    owner_cut(owner, lock_at(ref).owner);
+    int32_t ref = g_free_locks;
+    if (ref)
+        g_free_locks = lock_at(ref).next;
+    else
+        ref = static_cast<int32_t>(g_locks.size());
+    lock_at(ref).owner = key;
     lock_at(ref).next = slot->locks;
     slot->locks = ref;
+    ++holder->locks;
     return RC_OK;
 }
 
 int RsrcUnLock(RsrcSlot *slot, const char *owner)
 {
     TraceScope trace("RsrcUnLock", TRACE_LEVEL_LIB);
-    char cut[kOwnerMax + 1];
-    owner_cut(owner, cut);
-    for (int32_t *link = &slot->locks; *link; link = &lock_at(*link).next) {
-        int32_t ref = *link;
-        if (str_cmp_trimmed(lock_at(ref).owner, cut) == 0) {
-            *link = lock_at(ref).next;
-            lock_at(ref).next = g_free_locks;
-            g_free_locks = ref;
-            break;
-        }
-    }
+    if (int32_t *link = lock_link(slot, owner_key(owner)))
+        unlink_lock(link);
     return slot->locks == 0 ? 1 : 0;
 }
 
@@ -452,13 +511,19 @@ Rc RsrcDeleteLocked(short type, const char *owner)
         return RC_FAILED;
     if (!registered(t) || !t->lock_mode)
         return RC_OK;
+    // Once the owner holds no lock (of any type) the slots after hold none
+    // of its either: an owner holding nothing costs no walk.
+    const OwnerKey key = owner_key(owner);
     bool removed = false;
-    for (short i = 0; i < t->count;) {
+    for (short i = 0; i < t->count && locks_held(key) > 0;) {
         RsrcSlot *s = slot_at(t, i);
-        if (RsrcIsLocked(s, owner, 0) && RsrcUnLock(s, owner) == 1 && over_limit(t)) {
-            RsrcBuffCompress(t, i);
-            removed = true;
-            continue;
+        if (int32_t *link = lock_link(s, key)) {
+            unlink_lock(link);
+            if (s->locks == 0 && over_limit(t)) {
+                RsrcBuffCompress(t, i);
+                removed = true;
+                continue;
+            }
         }
         ++i;
     }

@@ -257,16 +257,6 @@ Rc RowsAhead::read(const std::string &head, const std::string &tail, const char 
     return RC_OK;
 }
 
-RowsAhead::Rows RowsAhead::rows_of(const std::string &key, const std::string &revision) const
-{
-    Rows out;
-    const auto it = rows_.find(key + '\n' + revision);
-    if (it != rows_.end())
-        for (const MDscEl *r : it->second)
-            out.push_back(cbom::copy_row(r));
-    return out;
-}
-
 std::vector<std::string> RowsAhead::values_of(const char *column) const
 {
     std::unordered_set<std::string> seen;

@@ -53,8 +53,7 @@ struct CopyListNode {
 // and revision.
 class RowsAhead {
 public:
-    using Rows = std::vector<cbom::Row>;
-    // Whether the rows of the key were read ahead (then rows_of() has all).
+    // Whether the rows of the key were read ahead (then view_of() has all).
     bool known(const std::string &key) const { return known_.count(key) != 0; }
     void mark_known(const std::string &key) { known_.insert(key); }
     void add(const std::string &key, const std::string &revision, const MDscEl *row);
@@ -63,8 +62,6 @@ public:
     // 1, or the select's failure.
     [[nodiscard]] Rc read(const std::string &head, const std::string &tail, const char *table, const char *key_column,
                           const char *revision_column, const std::vector<std::string> &keys);
-    // Copies of the rows of the key's revision, in the order read.
-    Rows rows_of(const std::string &key, const std::string &revision) const;
     // The values of a column over every row read, each once, in no set order.
     std::vector<std::string> values_of(const char *column) const;
     // The rows of the key, every revision (none when not read).

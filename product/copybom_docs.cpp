@@ -113,11 +113,13 @@ struct DatasetsAhead {
     }
 };
 
-// The rows a dataset's copy makes, each laid out once for the stage: the new
-// DATASET row, the target the file operations name (the new row as it was
-// before its insert) and the new link.
+// The rows a dataset's copy makes, each laid out once for the stage: the
+// source the file operations read (the read-ahead row, which they may
+// change, in a row of the copy's own), the new DATASET row, the target the
+// file operations name (the new row as it was before its insert) and the
+// new link.
 struct DatasetMolds {
-    cbom::RowMold fresh, target, link;
+    cbom::RowMold source, fresh, target, link;
 };
 
 [[nodiscard]] Rc copy_datasets(const std::string &n, const std::string &src_doc, const std::string &src_rev,
@@ -134,12 +136,12 @@ struct DatasetMolds {
         const MDscEl *link = links[i];
         const std::string dkey = cbom::text(link, "DSET_KEY"), drev = cbom::text(link, "DSET_REVISION");
         DCBOM_LogLine(log, "\tDataset #%s ID: %s, Generation: %s", 3, m.c_str(), dkey.c_str(), drev.c_str());
-        std::vector<Row> found = ahead.datasets.rows_of(dkey, drev);
+        const std::vector<const MDscEl *> found = ahead.datasets.view_of(dkey, drev);
         if (found.empty()) {
             rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
             break;
         }
-        Row source = std::move(found.front());
+        MDscEl *source = molds.source.fill(found.front());
         if (!source)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
         std::string nkey, nrev;
@@ -157,7 +159,7 @@ struct DatasetMolds {
             break;
         }
         DCBOM_LogLine(log, "\tDataset #%s New ID: %s, New generation: %s", 3, m.c_str(), nkey.c_str(), nrev.c_str());
-        const std::string src_name = cbom::text(source.get(), "DSET_NAME");
+        const std::string src_name = cbom::text(source, "DSET_NAME");
         std::string name;
         if (!s.target_file_id && !file_mask.empty()) {
             rc = cbom_mask_key(file_mask, src_name, cbom::column_width("DATASET", "DSET_NAME"), "Dataset", name);
@@ -177,7 +179,7 @@ struct DatasetMolds {
         }
         DCBOM_LogLine(log, "\tDataset #%s New name: %s%s", 3, m.c_str(), directory.c_str(), name.c_str());
 
-        MDscEl *fresh = molds.fresh.fill(source.get());
+        MDscEl *fresh = molds.fresh.fill(source);
         if (!fresh)
             return RC_FAILED;
         DescrBuilder fill(fresh);
@@ -224,7 +226,7 @@ struct DatasetMolds {
         // process that dies in the middle leaves it within the recovery's reach.
         if (!replace && (rc = FRB_NotePlaced(target)) != RC_OK)
             break;
-        rc = vault_copy_file(target, target_file, source.get(), replace, OPEN_FLEXIBLE, 0);
+        rc = vault_copy_file(target, target_file, source, replace, OPEN_FLEXIBLE, 0);
         if (rc != RC_OK) {
             mess_report("E-9045-COPY-BOM-COPY_FILE_ERROR", kArea, 4, src_name.c_str(), dkey.c_str(), directory.c_str(),
                         name.c_str());
@@ -232,7 +234,7 @@ struct DatasetMolds {
             break;
         }
         // A replaced file cannot be given back; only a new one is undone.
-        if (!replace && (rc = FRB_SetAdd(nullptr, target, source.get(), FRB_MODE_COPY)) != RC_OK)
+        if (!replace && (rc = FRB_SetAdd(nullptr, target, source, FRB_MODE_COPY)) != RC_OK)
             break;
         rc = vault_change_file_mode(target, target_file, 128, OPEN_FLEXIBLE, 0);
         if (rc != RC_OK)

@@ -195,4 +195,115 @@ TEST_F(Rsrc, ClearingATypeKeepsItRegistered)
     EXPECT_EQ(g_freed, std::vector<std::string>{"TAB"});
 }
 
+// The release of an owner's locks as a walk over every slot does it: the
+// reference the cache's own release (which stops once the owner holds no
+// lock) must match.
+void release_by_walk(short type, const char *owner)
+{
+    RsrcType *t = RsrcGetType(type);
+    for (short i = 0; i < t->count;) {
+        auto *s = reinterpret_cast<RsrcSlot *>(t->slots + static_cast<std::ptrdiff_t>(i) * t->slot_size);
+        if (RsrcIsLocked(s, owner, 0) && RsrcUnLock(s, owner) == 1 && RsrcTotalMem(t) >= t->max_memory) {
+            RsrcBuffCompress(t, i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+// One step of a sequence: put or get an entry for an owner (extra bytes held
+// outside the slot for a put), release an owner's locks, or delete an entry.
+struct Step {
+    char op; // 'p', 'g', 'r' (release), 'd'
+    const char *key;
+    const char *owner;
+    int32_t extra;
+};
+
+// The entries of type 0 in slot order, each with the owners (of those a
+// sequence uses) that hold it locked, and the entries freed so far.
+std::string lock_state(const std::vector<const char *> &owners)
+{
+    RsrcType *t = RsrcGetType(0);
+    std::string out;
+    for (short i = 0; i < t->count; ++i) {
+        auto *s = reinterpret_cast<RsrcSlot *>(t->slots + static_cast<std::ptrdiff_t>(i) * t->slot_size);
+        out += std::string(reinterpret_cast<const char *>(s) + t->entry_offset) + ":";
+        for (size_t o = 0; o < owners.size(); ++o)
+            if (RsrcIsLocked(s, owners[o], 0))
+                out += std::to_string(o) + ",";
+        out += " ";
+    }
+    out += "| freed";
+    for (const std::string &f : g_freed)
+        out += " " + f;
+    return out;
+}
+
+std::string run_steps(const std::vector<Step> &steps, bool by_walk, const std::vector<const char *> &owners)
+{
+    RsrcDeleteAll();
+    g_freed.clear();
+    std::string trace;
+    for (const Step &s : steps) {
+        if (s.op == 'p')
+            trace += std::to_string(static_cast<int>(put(0, s.key, s.owner, s.extra)));
+        else if (s.op == 'g')
+            trace += std::to_string(static_cast<int>(get(0, s.key, s.owner)));
+        else if (s.op == 'd') {
+            auto k = key(0, s.key);
+            trace += std::to_string(static_cast<int>(RsrcDelete(0, k.data(), s.owner)));
+        } else if (by_walk)
+            release_by_walk(0, s.owner);
+        else
+            EXPECT_EQ(RsrcDeleteLocked(0, s.owner), RC_OK);
+        trace += " " + lock_state(owners) + "\n";
+    }
+    return trace;
+}
+
+TEST_F(Rsrc, ReleaseByOwnerMatchesTheWalkOverEverySlot)
+{
+    // Owners that compare the same: trailing blanks, and a text past the
+    // kept 15 bytes.
+    const std::vector<const char *> owners = {"FRM1", "FRM1  ", "FRM2", "", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOXY"};
+    constexpr int32_t kBig = 30000; // two of these reach the type's memory limit
+    const std::vector<std::vector<Step>> sequences = {
+        // An owner holding nothing, then one holding two entries, freed twice.
+        {{'r', "", "FRM1", 0}, {'p', "A", "FRM1", 0}, {'p', "B", "FRM1", 0}, {'r', "", "FRM2", 0},
+         {'r', "", "FRM1", 0}, {'r', "", "FRM1", 0}},
+        // At the memory limit: an entry goes when its last lock goes.
+        {{'p', "A", "FRM1", kBig}, {'p', "B", "FRM2", kBig}, {'g', "A", "FRM2", 0}, {'r', "", "FRM1  ", 0},
+         {'r', "", "FRM2", 0}, {'r', "", "FRM2", 0}},
+        // An entry re-owned: released by its first owner, taken by another.
+        {{'p', "A", "FRM1", kBig}, {'p', "B", "", kBig}, {'r', "", "FRM1", 0}, {'g', "A", "FRM2", 0},
+         {'g', "B", "FRM2", 0}, {'r', "", nullptr, 0}, {'r', "", "FRM2", 0}},
+        // Owners cut to 15 bytes are one owner; a delete takes one lock.
+        {{'p', "A", "ABCDEFGHIJKLMNOPQ", kBig}, {'g', "A", "FRM1", 0}, {'p', "B", "ABCDEFGHIJKLMNOXY", kBig},
+         {'d', "A", "FRM1", 0}, {'r', "", "ABCDEFGHIJKLMNO", 0}, {'p', "C", "FRM1", 0}, {'r', "", "FRM1", 0}},
+        // Many entries, several owners each, released in turn past the limit.
+        {{'p', "A", "FRM1", 20000}, {'p', "B", "FRM2", 20000}, {'p', "C", "FRM1", 20000}, {'g', "B", "FRM1", 0},
+         {'p', "D", "", 20000}, {'g', "D", "FRM2", 0}, {'r', "", "FRM1", 0}, {'r', "", "", 0}, {'r', "", "FRM2", 0},
+         {'p', "E", "FRM2", 0}, {'r', "", "FRM2", 0}},
+    };
+    for (size_t i = 0; i < sequences.size(); ++i) {
+        const std::string walked = run_steps(sequences[i], true, owners);
+        const std::string released = run_steps(sequences[i], false, owners);
+        EXPECT_EQ(released, walked) << "sequence " << i;
+    }
+    // The owners the sequences take as one are one: trailing blanks and
+    // what lies past 15 bytes do not count.
+    RsrcDeleteAll();
+    ASSERT_EQ(put(0, "A", "FRM1"), RC_OK);
+    ASSERT_EQ(get(0, "A", "ABCDEFGHIJKLMNOPQ"), RC_OK);
+    auto *slot = reinterpret_cast<RsrcSlot *>(RsrcGetType(0)->slots);
+    EXPECT_EQ(RsrcIsLocked(slot, "FRM1  ", 0), 1);
+    EXPECT_EQ(RsrcIsLocked(slot, "ABCDEFGHIJKLMNOXY", 0), 1);
+    EXPECT_EQ(RsrcIsLocked(slot, "FRM2", 0), 0);
+    EXPECT_EQ(RsrcIsLocked(slot, " FRM1", 0), 0);
+    EXPECT_EQ(RsrcUnLock(slot, "FRM1 "), 0);
+    EXPECT_EQ(RsrcUnLock(slot, "ABCDEFGHIJKLMNO  "), 1);
+    EXPECT_TRUE(reported_codes().empty());
+}
+
 } // namespace

@@ -236,6 +236,68 @@ TEST_F(CopyBom, CopiesTheStructureDocumentDatasetAndFileAndLogsEveryStep)
             l.replace(at, root_.size(), "<areas>/");
     EXPECT_EQ(got, golden);
 }
+// Each dataset of a document is copied from its own row, whatever the one
+// before it held (a longer name, other values), with its own file; a
+// document without datasets is copied without any.
+TEST_F(CopyBom, EveryDatasetOfADocumentIsCopiedFromItsOwnRow)
+{
+    auto dataset = [](const char *zz, const char *key, const char *name, const char *format, const char *descr,
+                      const char *integer) {
+        return testrows::insert_row("DATASET", {{"ZZ_ID", zz},
+                                                {"DB_ZZ_ID", "1"},
+                                                {"DSET_KEY", key},
+                                                {"REVISION", "1"},
+                                                {"DSET_NAME", name},
+                                                {"AREA_KEY", "VREL"},
+                                                {"PROJECT_ID", "P1"},
+                                                {"FORMAT", format},
+                                                {"DESCRIPTION", descr},
+                                                {"STRING1", key},
+                                                {"INTEGER1", integer}});
+    };
+    auto link = [](const char *zz, const char *doc, const char *key) {
+        return testrows::insert_row("DOC_DATASET", {{"ZZ_ID", zz},
+                                                    {"DB_ZZ_ID", "1"},
+                                                    {"DOC_KEY", doc},
+                                                    {"REVISION", "A"},
+                                                    {"DSET_KEY", key},
+                                                    {"DSET_REVISION", "1"}});
+    };
+    seed({link("7201", "D1", "S2"), dataset("7202", "S2", "a-much-longer-drawing-name.dwg", "3", "second", "7"),
+          link("7203", "D1", "S3"), dataset("7204", "S3", "b.dwg", "0", " ", "0"),
+          testrows::insert_row("DOC", {{"ZZ_ID", "7205"},
+                                       {"DB_ZZ_ID", "1"},
+                                       {"DOC_KEY", "D2"},
+                                       {"REVISION", "A"},
+                                       {"STATUS", "7"},
+                                       {"DOC_NAME", "Notes on C2"},
+                                       {"ZZ_SYSTIME", "20000101000000"},
+                                       {"DATE_EFF_FROM", "20000101"},
+                                       {"DATE_EFF_THRU", "2147483647"},
+                                       {"DOC_TYPE", "1"}}),
+          testrows::insert_row("ITEM_DOC", {{"ZZ_ID", "7206"},
+                                            {"DB_ZZ_ID", "1"},
+                                            {"ITEM_KEY", "C2"},
+                                            {"ITEM_REVISION", "A"},
+                                            {"DOC_KEY", "D2"},
+                                            {"DOC_REVISION", "A"}})});
+    write_file(rel_ + "a-much-longer-drawing-name.dwg.1", "the second drawing");
+    write_file(rel_ + "b.dwg.1", "the third");
+    ASSERT_EQ(copy({{"TRG_DOC_MASK", "<source id>-NEW"}, {"TRG_FILE_MASK", "copy-<SOURCE ID>"}}), RC_OK)
+        << read_file(log_) << ::testing::PrintToString(codes());
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    EXPECT_EQ(testrows::select_rows("SELECT DSET_NAME, AREA_KEY, PROJECT_ID, FORMAT, DESCRIPTION, STRING1, INTEGER1 "
+                                    "FROM DATASET WHERE AREA_KEY = 'W1' ORDER BY DSET_NAME"),
+              (std::vector<std::string>{"copy-a-much-longer-drawing-name.dwg|W1|P2|3|second|S2|7",
+                                        "copy-b.dwg|W1|P2|0||S3|0", "copy-part.dwg|W1|P2|0|||0"}));
+    EXPECT_EQ(rows("DOC_DATASET", {{"DOC_KEY", "D1-NEW"}}), 3);
+    EXPECT_EQ(read_file(path("w1", "copy-part.dwg")), "the drawing");
+    EXPECT_EQ(read_file(path("w1", "copy-a-much-longer-drawing-name.dwg")), "the second drawing");
+    EXPECT_EQ(read_file(path("w1", "copy-b.dwg")), "the third");
+    EXPECT_EQ(rows("DOC", {{"DOC_KEY", "D2-NEW"}, {"REVISION", "A"}}), 1);
+    EXPECT_EQ(rows("DOC_DATASET", {{"DOC_KEY", "D2-NEW"}}), 0);
+}
+
 // Project links made one after another, a shorter key and project after
 // longer ones and across link tables, are each the row of their own values;
 // a second link is a duplicate, and a pool-owned item is linked no more.
