@@ -41,6 +41,7 @@
 #include "platform/esql/esql_engine.h"
 #include "platform/esql/esql_local_clock.h"
 #include "platform/esql/esql_sqlite_memory.h"
+#include "platform/esql/esql_sqlite_savepoints.h"
 
 namespace {
 
@@ -613,13 +614,15 @@ private:
 
 class SqliteEngine : public EsqlEngine {
 public:
-    explicit SqliteEngine(sqlite3 *db) : db_(db), pool_(std::make_shared<SqliteStatementPool>())
+    explicit SqliteEngine(sqlite3 *db)
+        : db_(db), savepoint_statements_(db), pool_(std::make_shared<SqliteStatementPool>())
     {
         sqlite3_busy_handler(db_, busy_wait, &busy_ms_);
     }
     ~SqliteEngine() override
     {
         pool_->close();
+        savepoint_statements_.clear();
         sqlite3_finalize(schema_version_stmt_);
         sqlite3_finalize(data_version_stmt_);
         if (!sqlite3_get_autocommit(db_))
@@ -633,6 +636,7 @@ public:
     {
         pool_->clear();
         pool_->schema_version = -1;
+        savepoint_statements_.clear();
         serials_.clear();
     }
     const char *name() const override { return "sqlite"; }
@@ -871,7 +875,7 @@ public:
         // SAVEPOINT outside BEGIN would open a transaction that RELEASE commits.
         if (int32_t rc = ensure_transaction())
             return rc;
-        int rc = sqlite3_exec(db_, EsqlSavepoints::text(op, name).c_str(), nullptr, nullptr, nullptr);
+        int rc = savepoint_statements_.run(op, name);
         if (rc != SQLITE_OK)
             return status_of(db_, rc);
         savepoints_.apply(op, name);
@@ -1076,6 +1080,7 @@ private:
     int busy_ms_ = 30000; // the lock wait, read by busy_wait
     bool want_transaction_ = false;
     EsqlSavepoints savepoints_;
+    SqliteSavepointStatements savepoint_statements_;
     std::map<std::string, EsqlSerialColumn> serials_;
     std::shared_ptr<SqliteStatementPool> pool_;
     sqlite3_stmt *schema_version_stmt_ = nullptr;

@@ -668,6 +668,87 @@ TEST_F(EsqlDb, SavepointsUndoOnlyTheNestedWork)
     EXPECT_EQ(column("SELECT v FROM t12 ORDER BY v"), (std::vector<std::string>{"1", "4"}));
 }
 
+// The object store's savepoint names come back around every operation: set,
+// rolled back to and released again in one transaction, after a change of
+// the schema, after a rollback that undid one, and on a new connection.
+TEST_F(EsqlDb, SavepointsOfOneNameServeOverAndOverAcrossSchemaChangesAndConnections)
+{
+    ASSERT_EQ(exec("CREATE TABLE t16 (v DECIMAL(5,0))"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    auto operation = [&](int v, bool fail) {
+        ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "vpdm_store_1"), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(exec(("INSERT INTO t16 VALUES (" + std::to_string(v) + ")").c_str()), 0);
+        ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "vpdm_store_2"), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(exec(("INSERT INTO t16 VALUES (" + std::to_string(v + 1) + ")").c_str()), 0);
+        if (fail) {
+            EXPECT_EQ(exec("INSERT INTO missing_table VALUES (1)"), -206);
+            ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "vpdm_store_2"), 0) << esql_ca()->sqlerrm;
+        }
+        ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_RELEASE, "vpdm_store_2"), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_RELEASE, "vpdm_store_1"), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_RELEASE, "vpdm_store_1"), -255);
+        EXPECT_EQ(esql_savepoint_depth(), 0);
+    };
+    ASSERT_EQ(esql_begin_work(), 0);
+    operation(10, false);
+    operation(20, true);
+    ASSERT_EQ(exec("CREATE TABLE t16b (w DECIMAL(5,0))"), 0);
+    operation(30, false);
+    // A rollback to a savepoint that undoes a table made under it.
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "vpdm_store_1"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(exec("CREATE TABLE t16c (w DECIMAL(5,0))"), 0);
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "vpdm_store_1"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_RELEASE, "vpdm_store_1"), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(exec("SELECT w FROM t16c"), -206);
+    operation(40, true);
+    ASSERT_EQ(esql_commit_work(), 0);
+    esql_disconnect();
+    ASSERT_EQ(esql_connect(db().name().c_str()), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "vpdm_store_1"), -255);
+    ASSERT_EQ(esql_begin_work(), 0);
+    operation(50, false);
+    operation(60, true);
+    ASSERT_EQ(esql_rollback_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    operation(70, true);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(column("SELECT v FROM t16 ORDER BY v"),
+              (std::vector<std::string>{"10", "11", "20", "30", "31", "40", "70"}));
+}
+
+// A transaction SQLite rolls back by itself (the database full) takes its
+// savepoints with it; the same names serve the next transaction.
+TEST_F(EsqlDb, ATransactionTheEngineEndsByItselfTakesItsSavepointsWithIt)
+{
+    if (std::string(esql_engine_name()) != "sqlite")
+        GTEST_SKIP() << "SQLite rolls a transaction back by itself when the database is full";
+    ASSERT_EQ(exec("CREATE TABLE t17 (v CHAR(200))"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(esql_begin_work(), 0);
+        ASSERT_EQ(exec("PRAGMA max_page_count = 8"), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "vpdm_store_1"), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "vpdm_store_2"), 0) << esql_ca()->sqlerrm;
+        int32_t status = 0;
+        for (int i = 0; i < 1000 && status == 0; ++i)
+            status = exec("INSERT INTO t17 VALUES ('" + std::string(150, 'x') + std::to_string(i) + "')");
+        ASSERT_LT(status, 0) << "the database never filled";
+        EXPECT_EQ(esql_savepoint_depth(), 0);
+        EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "vpdm_store_2"), -255);
+        EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_RELEASE, "vpdm_store_1"), -255);
+        ASSERT_EQ(exec("PRAGMA max_page_count = 100000"), 0);
+        ASSERT_EQ(esql_rollback_work(), 0);
+    }
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "vpdm_store_1"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(exec("INSERT INTO t17 VALUES ('kept')"), 0);
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_RELEASE, "vpdm_store_1"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(column("SELECT v FROM t17"), std::vector<std::string>{"kept"});
+}
+
 // Inserts sent ahead are all in once something needs the server's answer;
 // one that failed makes every statement fail until a rollback to a
 // savepoint set before it, and a commit then rolls back. Engines that send
