@@ -253,6 +253,7 @@ def ok_cancel(ok_event, cancel=Event(EV_SELECT, "FrameClose", "0"), y=300):
 
 # The kit's resource window of the structure browsers and its tree panel.
 BROWSER_WINDOW = "browser.WIN_1:BROWSER"
+DICTIONARY["F_LVL_DRAWN"] = "Levels drawn"
 
 
 def item_browser(frame_id, title, tree, buttons, tree_events=()):
@@ -264,7 +265,10 @@ def item_browser(frame_id, title, tree, buttons, tree_events=()):
 
     return Frame(frame_id, title, [
         Obj("TREE_HEADER", PANEL, [Field("MAIN_TITLE", TITLE, " ", length=80)], h=40, w=600),
-        Obj("LEVEL_TIT_OBJ", PANEL, [Field("LVL_VALUE", TITLE, "B_LEVELS", length=10)], x=600, h=40, w=280),
+        # The level count the browser shows (LVL_VALUE) after its label.
+        Obj("LEVEL_TIT_OBJ", PANEL, [Field("LVL_TITLE", TITLE, "F_LVL_DRAWN", length=20, tit_x=10, tit_y=10, tit_w=110),
+                                     Field("LVL_VALUE", TITLE, "B_LEVELS", length=10, tit_x=130, tit_y=10, tit_w=80)],
+            x=600, h=40, w=280),
         Obj(tree, BROWSER_2, [column("ITEM_KEY", 38), column("REVISION", 6), column("ITEM_NAME", 60),
                               column("FIND_NO", 10, "ITEM_PS_DEF"), column("QUANTITY", 12, "ITEM_PS_DEF")],
             base_class="ITEM", y=44, w=880, h=540, alloc=1, resource=BROWSER_WINDOW + ".GEN_PNL_4:BROWS_PANEL",
@@ -474,10 +478,11 @@ def class_frames(cls, title, dict_key):
 # The delete question walk over the rows selected in the invoking list.
 DEL_W, DEL_H = 640, 170
 # The question names the object line by line (class, key values, "will be
-# deleted"): a text of several lines, all of it in view.
+# deleted"): a text of several lines, all of it in view, its box ending
+# within the panel (the kit puts it 220 from the panel's left).
 FRAMES.append(Frame("DEL_MULTI_FRM", "T_DEL_QUESTION", [
     Obj("DEL_MULTI_PNL", PANEL, [Field("DEL_MULTI_TEXT", MULTI_LINE_EDIT, "F_DELETE", length=80, access=0,
-                                                data_w=DEL_W - 130, data_h=DEL_H - 30)],
+                                                data_w=DEL_W - 230, data_h=DEL_H - 30)],
         w=DEL_W, h=DEL_H, events=[Event(EV_OPEN, "DelObjQuestion")]),
     Obj("DEL_MULTI_BTNS", BUTTONS, [
         Field("YES", TEXT_BUTTON, "B_YES", events=[Event(EV_SELECT, "DelObjGoNext", "DELETE=1", "DEL_MULTI_PNL")]),
@@ -708,7 +713,7 @@ def menu_frame(fr, btns_id, tool_bar, menus):
     share = max(TOOL_BUTTON_W, longest * TITLE_CHAR_W + TOOL_BUTTON_PAD)
     wider = max(width, share * len(btns.fields))
     for o in shown:
-        if o.x + o.w == width and o.kind in (LIST, PANEL) and not placed_elsewhere(o.id, fr):
+        if o.x + o.w == width and o.kind in (LIST, PANEL, BROWSER_2) and not placed_elsewhere(o.id, fr):
             o.w += wider - width
     width = wider
     btns.x, btns.y, btns.w, btns.h, btns.row = 0, 0, width, BAR_H, True

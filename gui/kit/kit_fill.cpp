@@ -6,9 +6,10 @@
 // that is a list or a data panel: it grows, the objects below it move down,
 // those to its right move right, and an object as wide as it (a row of
 // buttons above or below a list) widens with it. The text fields of a data
-// panel that grows widen with it. Frames from a resource window keep the
-// window's own layout, but for a structure browser, which grows as a list
-// does.
+// panel that grows widen with it. A default object that is only a note (a
+// panel of titles above a list) keeps its size, and the frame's list grows in
+// its place. Frames from a resource window keep the window's own layout, but
+// for a structure browser, which grows as a list does.
 #include "gui/kit/gui_kit_qt.h"
 
 #include "gui/frm_desc.h"
@@ -144,12 +145,34 @@ Move move_of(const QRect &o, const QRect &s)
     return near(o.left(), s.left()) && o.bottom() <= s.top() + kNear ? Move::Widen : Move::Stay;
 }
 
+// A panel holding nothing but titles: a note, not something to fill.
+bool is_note(const FrmObject &o)
+{
+    if (o.kind != FRM_KIND_PANEL || o.field_count == 0)
+        return false;
+    return std::all_of(o.fields, o.fields + o.field_count,
+                       [](const FrmField &f) { return f.kind == FRM_FLD_TITLE; });
+}
+
+// The object that takes what the window adds: the default object, or the
+// frame's first list when the default object is a note.
+FrmObject *filling_object(FrmFrame *frame)
+{
+    FrmObject *dflt = frame->dflt_activ_obj;
+    if (dflt == nullptr || !is_note(*dflt))
+        return dflt;
+    for (short i = 0; i < frame->object_count; ++i)
+        if (frame->objects[i].kind == FRM_KIND_TABLE)
+            return &frame->objects[i];
+    return dflt;
+}
+
 } // namespace
 
 void kit_fill_layout(FrmFrame *frame)
 {
     auto *window = frame != nullptr ? dynamic_cast<QMainWindow *>(static_cast<QObject *>(frame->window)) : nullptr;
-    FrmObject *grows = frame != nullptr ? frame->dflt_activ_obj : nullptr;
+    FrmObject *grows = frame != nullptr ? filling_object(frame) : nullptr;
     if (window == nullptr || grows == nullptr)
         return;
     // A structure browser grows with its window in a resource window too.

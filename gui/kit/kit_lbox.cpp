@@ -212,6 +212,8 @@ KitListBox::KitListBox(QWidget *parent, FrmObject *object, FrmFrame *frame)
     horizontalHeader()->setStretchLastSection(false);
     // Rows are of one height: the view never measures a row's contents.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The view scrolls by whole rows (align_top_row keeps the top one whole).
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &on, const QItemSelection &off) { on_selection(on, off); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &now) {
@@ -318,6 +320,35 @@ void KitListBox::scroll_to_cursor()
     if (cursor_row_ >= 1 && cursor_row_ <= rows())
         scrollTo(model_->index(cursor_row_ - 1,
                                cursor_column_ >= 1 && cursor_column_ <= columns() ? cursor_column_ - 1 : 0));
+}
+
+// Scrolled to its end, the table would show its last row at the bottom edge
+// and the top row cut in half under the heading: the top row starts the view
+// whole instead, and what is left at the bottom stays empty.
+void KitListBox::align_top_row()
+{
+    QHeaderView *rows_header = verticalHeader();
+    const int top = verticalScrollBar()->value();
+    if (top < 0 || top >= model_->rowCount())
+        return;
+    const int at = rows_header->sectionPosition(rows_header->logicalIndex(top));
+    if (at >= 0 && rows_header->offset() != at) {
+        rows_header->setOffset(at);
+        viewport()->update();
+    }
+}
+
+void KitListBox::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        align_top_row();
+}
+
+void KitListBox::updateGeometries()
+{
+    QTableView::updateGeometries();
+    align_top_row();
 }
 
 void KitListBox::restore_scroll(int offset)

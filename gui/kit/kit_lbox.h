@@ -128,9 +128,12 @@ protected:
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
     void on_selection(const QItemSelection &selected, const QItemSelection &deselected);
+    void align_top_row();
     KitListModel *model_;
     std::unique_ptr<GuiLBoxClientData> client_;
     FrmObject *object_;

@@ -21,7 +21,9 @@ def add(pkg):
                            [("InitAbout", " "), ("InitEaster", " ")]))
     pkg.FRAMES.append(Frame("ABOUT_FRM", "T_ABOUT", [
         Obj("ABOUT_PNL", pkg.PANEL, [
-            Field("MAIN_ICON", pkg.ICON_BUTTON, " ", length=1, events=[Event(sel, "ChangeEaster", " ", "ABOUT_PNL")]),
+            # The product's picture (resources prlegg/), a click shows the next.
+            Field("MAIN_ICON", pkg.ICON_BUTTON, " ", length=1, data_w=40,
+                  events=[Event(sel, "ChangeEaster", " ", "ABOUT_PNL")]),
             Field("PRODUCT", title="F_PRODUCT", length=30, access=0),
             Field("VERSION", title="F_VERSION", length=10, access=0),
             Field("BUILD_NO", title="F_BUILD", length=10, access=0),
@@ -29,7 +31,7 @@ def add(pkg):
             Field("OWNER", title="F_OWNER", length=40, access=0),
         ], h=200, events=[Event(pkg.EV_OPEN, "AboutOpen")]),
         Obj("ABOUT_BTNS", pkg.BUTTONS, [
-            Field("CLOSE", pkg.TEXT_BUTTON, "B_CLOSE", events=[Event(sel, "FrameClose", "1")])], y=210, h=40),
+            Field("CLOSE", pkg.TEXT_BUTTON, "B_CLOSE", events=[Event(sel, "FrameClose", "1")])], y=210, h=44),
     ], modal=1, w=500, h=260, default_obj="ABOUT_PNL"))
     pkg.MENUS["HELP_MENU"] = "M_HELP"
     pkg.MENU.append(pkg.MenuEntry("M_SESSION", "M_SESSION", "FrameDbOpen", "GENERAL_INFO_FRM", menu="HELP_MENU"))

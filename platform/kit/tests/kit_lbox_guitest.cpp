@@ -166,8 +166,12 @@ TEST_F(ListBox, AHundredThousandRowsLoadAsMarkersAndScrollToTheEnd)
     EXPECT_TRUE(box()->row_selected(99999));
     box()->scrollToBottom();
     QApplication::processEvents();
-    const int last_visible = box()->rowAt(box()->viewport()->height() - 2);
-    EXPECT_EQ(99999, last_visible);
+    // The last row shows whole, and so does the top row under the heading.
+    const QRect last = box()->visualRect(box()->model()->index(99999, 0));
+    EXPECT_TRUE(box()->viewport()->rect().contains(last)) << last.top() << " in " << box()->viewport()->height();
+    const int top = box()->rowAt(0);
+    ASSERT_GE(top, 0);
+    EXPECT_EQ(0, box()->visualRect(box()->model()->index(top, 0)).top());
     char text[64];
     ASSERT_EQ(RC_OK, GUI_LBox_GetCellStr(box(), 1, 100000, text, sizeof text));
     EXPECT_STREQ("row 099999", text);

@@ -3,6 +3,8 @@
 // main menu, a new range refused without an end item, the end item chosen
 // from the serialised items, the range saved, listed, shown and changed.
 #include <gtest/gtest.h>
+#include <QSize>
+#include <QWidget>
 
 #include <sys/wait.h>
 
@@ -72,11 +74,21 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
     int32_t ends_listed = -1, listed = -1;
     std::vector<std::string> refused;
     std::string chosen, shown_thru;
+    QSize list_grown, note_grown;
     when_main_menu(ui, [&](FrmFrame *main) {
         menu_found = ui.menu(main, {"Effectivity", "Serial ranges"});
         ui.settle();
         FrmFrame *via_menu = find("SRL_EFFCT_LIST_FRM");
         ASSERT_NE(nullptr, via_menu);
+        // The list, not its note above, grows with the window.
+        auto *window = static_cast<QWidget *>(via_menu->window);
+        auto *rows_box = static_cast<QWidget *>(FRM_GetObjByID("SRL_EFFCT_LIST", via_menu)->widget);
+        auto *note = static_cast<QWidget *>(FRM_GetObjByID("SRL_LIST_TIT", via_menu)->widget);
+        const QSize list_before = rows_box->size(), note_before = note->size();
+        window->resize(window->size() + QSize(100, 80));
+        ui.settle();
+        list_grown = rows_box->size() - list_before;
+        note_grown = note->size() - note_before;
         ui.press(via_menu, "SRL_LIST_BTNS", "CLOSE");
         ui.settle();
         // The same list from the item list's button (its list is empty: Add
@@ -143,6 +155,8 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
     EXPECT_EQ("PN-100001", chosen);
     EXPECT_GE(listed, 0);
     EXPECT_EQ("50", shown_thru);
+    EXPECT_EQ(QSize(100, 80), list_grown);
+    EXPECT_EQ(QSize(100, 0), note_grown);
 
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(1, ranges("PN-100001"));

@@ -313,8 +313,9 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
     EXPECT_EQ(grown_table.width() - table.width(), grown_window.width() - window.width());
     EXPECT_EQ(grown_table.height() - table.height(), grown_window.height() - window.height());
     EXPECT_TRUE(name_in_view);
-    // The structure browser's tree takes most of its window and grows with it.
-    EXPECT_GE(browser_tree.width() * 4, browser_window.width() * 3)
+    // The structure browser's tree takes most of its window (as wide as its
+    // tool bar) and grows with it.
+    EXPECT_GE(browser_tree.width() * 10, browser_window.width() * 9)
         << browser_tree.width() << " of " << browser_window.width();
     EXPECT_GE(browser_tree.height() * 10, browser_window.height() * 7)
         << browser_tree.height() << " of " << browser_window.height();
