@@ -72,15 +72,15 @@ bool read_number(const char *s, size_t &i, int *out)
 // section lacks its "]".
 bool parse(const char *s, size_t &i, bool in_section, std::vector<Node> &out)
 {
-    auto text = [&](char c) {
+    auto text = [&](const char *from, size_t n) {
         if (out.empty() || out.back().kind != Node::Text)
             out.push_back(Node{});
-        out.back().text += c;
+        out.back().text.append(from, n);
     };
     while (s[i] != '\0') {
         char c = s[i];
         if (c == '\\' && s[i + 1] != '\0') {
-            text(s[i + 1]);
+            text(s + i + 1, 1);
             i += 2;
         } else if (c == '[') {
             ++i;
@@ -93,7 +93,7 @@ bool parse(const char *s, size_t &i, bool in_section, std::vector<Node> &out)
             ++i;
             if (in_section)
                 return true;
-            text(']');
+            text("]", 1);
         } else if (c == '&') {
             ++i;
             Node m;
@@ -119,8 +119,11 @@ bool parse(const char *s, size_t &i, bool in_section, std::vector<Node> &out)
             }
             out.push_back(std::move(m));
         } else {
-            text(c);
-            ++i;
+            // This character (plain, or a "\\" that ends the text) and the
+            // plain ones after it, at once.
+            const size_t n = 1 + std::strcspn(s + i + 1, "\\[]&");
+            text(s + i, n);
+            i += n;
         }
     }
     return !in_section;

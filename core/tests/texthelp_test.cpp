@@ -190,6 +190,15 @@ TEST_F(Templates, MarkersSectionsAndFormats)
         {"[&A[&B,]]", 0, "1x,y,"},
         {"[[&Z]]", 1, "&Z"},
         {"[[lit]]", 0, ""},
+        // runs of plain text around escapes, markers and brackets; a "\\" that ends the text stays
+        {"ab\\", 0, "ab\\"},
+        {"\\", 0, "\\"},
+        {"\\\\&A", 0, "\\1"},
+        {"x\\[&A]y", 0, "x[1]y"},
+        {"a]]b\\]c", 0, "a]]b]c"},
+        {"SELECT K FROM T WHERE A=&A AND B IN ([&B,]'z') ORDER BY K", 0,
+         "SELECT K FROM T WHERE A=1 AND B IN (x,y,'z') ORDER BY K"},
+        {"[(&B) or ][no &Z here]tail \\", 1, "(x) or (y) or no &Z heretail \\"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.out, subst(c.templ, c.flags)) << c.templ;

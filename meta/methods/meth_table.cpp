@@ -5,10 +5,11 @@
 #include "core/result.h"
 #include "core/strutil.h"
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -18,31 +19,108 @@ std::string_view row_name(const char *name)
     return str_rtrim_view(name ? name : "");
 }
 
-// A handler table: rows keyed by name. A key views either a registration
-// table's own name (those tables live as long as the program) or a copy of
-// a name given alone, kept in `names` (a deque: its strings never move).
+// A handler table: rows keyed by name, in one array of slots probed in turn
+// from the name's hash (half the slots or more stay empty). A start
+// registers every program table's rows and looks up a few: slots in one
+// array take no allocation a row, and free at once at exit. A key views
+// either a registration table's own name (those tables live as long as the
+// program) or a copy of a name given alone, kept in `names` (a deque: its
+// strings never move).
 template <typename Address>
 struct Rows {
-    std::unordered_map<std::string_view, Address> by_name;
+    struct Slot {
+        std::string_view name; // empty: a free slot
+        Address address = nullptr;
+    };
+    std::vector<Slot> slots;
+    std::size_t used = 0;
     std::deque<std::string> names;
 
-    explicit Rows(std::size_t expected) { by_name.reserve(expected); }
+    explicit Rows(std::size_t expected) : slots(capacity_for(expected)) {}
 
-    // Registers or replaces the row of `name`.
+    static std::size_t capacity_for(std::size_t rows)
+    {
+        std::size_t n = 16;
+        while (n < 2 * rows)
+            n *= 2;
+        return n;
+    }
+
+    // FNV-1a over the name's bytes.
+    static std::size_t hash(std::string_view name)
+    {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char c : name)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+
+    // The slot holding `name`, or the free slot where it would go.
+    std::size_t place(std::string_view name) const
+    {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = hash(name) & mask;
+        while (!slots[i].name.empty() && slots[i].name != name)
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(slots.size() * 2);
+        old.swap(slots);
+        for (const Slot &s : old)
+            if (!s.name.empty())
+                slots[place(s.name)] = s;
+    }
+
+    // Registers or replaces the row of `name` (not empty).
     // `lasting`: the name outlives the table, so it needs no copy.
     void put(std::string_view name, Address address, bool lasting)
     {
-        if (const auto it = by_name.find(name); it != by_name.end()) {
-            it->second = address;
+        std::size_t i = place(name);
+        if (!slots[i].name.empty()) {
+            slots[i].address = address;
             return;
         }
-        by_name.emplace(lasting ? name : std::string_view(names.emplace_back(name)), address);
+        if (2 * (used + 1) > slots.size()) {
+            grow();
+            i = place(name);
+        }
+        slots[i] = {lasting ? name : std::string_view(names.emplace_back(name)), address};
+        ++used;
+    }
+
+    // Removes the row of `name`; the rows after it in its run move back so
+    // that every row stays reachable from its hash's slot.
+    void erase(std::string_view name)
+    {
+        if (name.empty())
+            return;
+        const std::size_t mask = slots.size() - 1;
+        std::size_t hole = place(name);
+        if (slots[hole].name.empty())
+            return;
+        slots[hole] = {};
+        --used;
+        for (std::size_t i = (hole + 1) & mask; !slots[i].name.empty(); i = (i + 1) & mask) {
+            const std::size_t home = hash(slots[i].name) & mask;
+            // Stays when its home lies cyclically in (hole, i].
+            const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+            if (!stays) {
+                slots[hole] = slots[i];
+                slots[i] = {};
+                hole = i;
+            }
+        }
     }
 
     Address find(const char *name) const
     {
-        const auto it = by_name.find(row_name(name));
-        return it == by_name.end() ? nullptr : it->second;
+        const std::string_view key = row_name(name);
+        if (key.empty())
+            return nullptr;
+        return slots[place(key)].address;
     }
 };
 
@@ -108,7 +186,7 @@ Rc METH_RegisterTable(const MethTable *rows, short count, short table)
 
 void METH_UnregisterHandler(const char *name)
 {
-    table_a().by_name.erase(row_name(name));
+    table_a().erase(row_name(name));
 }
 
 MethHandler METH_FindFunctionAddress(const char *name)

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
-#include <map>
+#include <deque>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +133,53 @@ TEST(MethTable, RowsAreFoundAsANameKeyedMapHoldsThem)
     check("again");
     EXPECT_EQ(METH_RegisterTable(kRowsA, count_a, METH_TABLE_A), model.put_rows(kRowsA, count_a, METH_TABLE_A));
     check("tables again");
+}
+
+// Enough rows to make the tables grow, with removals inside runs of rows
+// that share slots: every name is found as the model holds it, at each step.
+TEST(MethTable, ManyRowsGrowAndRemoveAsANameKeyedMapHoldsThem)
+{
+    static std::deque<std::string> kept; // registration tables outlive the tables
+    std::vector<MethTable> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows.push_back({kept.emplace_back("TBL_Many_" + std::string(static_cast<std::size_t>(i % 23), 'x') +
+                                          std::to_string(i))
+                            .c_str(),
+                        address(i % 3 == 0 ? first : i % 3 == 1 ? second : third)});
+    Model model;
+    const auto check = [&](const char *step) {
+        for (const MethTable &r : rows) {
+            ASSERT_EQ(address(METH_FindFunctionAddress(r.name)), model.find(r.name, METH_TABLE_A))
+                << step << " A [" << r.name << "]";
+            if (void *b = model.find(r.name, METH_TABLE_B)) {
+                ASSERT_EQ(METH_GetNotUnifFunction(r.name), b) << step << " B [" << r.name << "]";
+            }
+        }
+        EXPECT_EQ(address(METH_FindFunctionAddress("TBL_Many_")), nullptr) << step;
+    };
+    const short half = static_cast<short>(rows.size() / 2);
+    EXPECT_EQ(METH_RegisterTable(rows.data(), half, METH_TABLE_A), model.put_rows(rows.data(), half, METH_TABLE_A));
+    EXPECT_EQ(METH_RegisterTable(rows.data() + half, half, METH_TABLE_A),
+              model.put_rows(rows.data() + half, half, METH_TABLE_A));
+    EXPECT_EQ(METH_RegisterTable(rows.data(), 700, METH_TABLE_B), model.put_rows(rows.data(), 700, METH_TABLE_B));
+    check("registered");
+
+    for (std::size_t i = 0; i < rows.size(); i += (i % 7) + 1) {
+        METH_UnregisterHandler(rows[i].name);
+        model.rows[METH_TABLE_A].erase(rows[i].name);
+    }
+    METH_UnregisterHandler("TBL_Many_never");
+    check("removed");
+
+    // Back again, some alone from a reused buffer, some replaced.
+    char buffer[64];
+    for (std::size_t i = 0; i < rows.size(); i += 3) {
+        std::snprintf(buffer, sizeof buffer, "%s  ", rows[i].name);
+        EXPECT_EQ(METH_RegisterHandler(buffer, third), model.put(buffer, address(third), METH_TABLE_A));
+    }
+    std::memset(buffer, 'z', sizeof buffer - 1);
+    EXPECT_EQ(METH_RegisterTable(rows.data(), 1000, METH_TABLE_A), model.put_rows(rows.data(), 1000, METH_TABLE_A));
+    check("again");
 }
 
 } // namespace
