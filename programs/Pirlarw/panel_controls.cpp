@@ -21,10 +21,11 @@
 namespace {
 
 enum class Kind {
-    Text,  // a text box of at most 50 characters
-    List,  // a drop-down list
-    Check, // a check box with its caption
-    Multi, // a read-only text box of chosen entries and its "..." button
+    Text,      // a text box of at most 50 characters
+    List,      // a drop-down list
+    Check,     // a check box with its caption
+    LoneCheck, // a check box whose caption is too long to share its row
+    Multi,     // a read-only text box of chosen entries and its "..." button
 };
 
 struct Row {
@@ -57,8 +58,8 @@ const std::map<std::string, std::vector<Row>> &panels()
           {List, "cmbSetupDocPL", 1, "lblSetupDocPL", 3, "Sort:"},
           {List, "cmbSetupDocPL", 2, "lblSetupDocPL", 4, "Status:"},
           {List, "cmbSetupDocPL", 3, "lblSetupDocPL", 5, "Ref.Des. && Alt.:"},
-          {Check, "chkSetupDocPL", 0, nullptr, 0, "Parent Active version"},
-          {Check, "chkSetupDocPL", 1, nullptr, 0, "Parent Latest version"}}},
+          {LoneCheck, "chkSetupDocPL", 0, nullptr, 0, "Parent Active version"},
+          {LoneCheck, "chkSetupDocPL", 1, nullptr, 0, "Parent Latest version"}}},
         {"frmSetupItemSBOME",
          {{Text, "txtSetupItemSBOME", 0, "lblSetupItemPL", 6, "Report title:"},
           {Text, "txtSetupItemSBOME", 1, "lblSetupItemPL", 9, "Requested by:"},
@@ -223,6 +224,9 @@ bool rw_build_panel_controls(QGroupBox *frame)
             if (checks->count() == 2)
                 checks = nullptr;
             break;
+        case LoneCheck:
+            form->addRow(named(new QCheckBox(r.caption), indexed(r.control, r.index)));
+            break;
         case Multi: {
             auto *line = new QHBoxLayout;
             QLineEdit *box = text_box(r.control, r.index, 0);
@@ -294,13 +298,22 @@ void rw_build_compare_objects(QWidget *page)
 
 void rw_build_bom_setup(QGroupBox *frame)
 {
-    auto *form = new QFormLayout(frame);
-    form->setVerticalSpacing(1);
-    form->setContentsMargins(4, 2, 4, 2);
-    form->addRow(named(new QLabel("BOM Date:"), indexed("lblSetupItem", 0)), text_box("txtSetupItemIBOM", 3));
-    form->addRow(named(new QLabel("S/N:"), indexed("lblSetupItem", 1)), text_box("txtSetupItemIBOM", 4));
-    form->addRow(named(new QLabel("End Item:"), indexed("lblSetupItem", 2)),
-                 named(new QComboBox, indexed("cmbDbItemDetailAdd", 0)));
+    // Two rows, the date and serial number side by side, so that the three
+    // boxes fit the frame's designed height.
+    auto *grid = new QGridLayout(frame);
+    grid->setVerticalSpacing(1);
+    grid->setContentsMargins(4, 2, 4, 2);
+    const auto caption = [](const char *text, int index) {
+        return named(new QLabel(text), indexed("lblSetupItem", index));
+    };
+    grid->addWidget(caption("BOM Date:", 0), 0, 0);
+    grid->addWidget(text_box("txtSetupItemIBOM", 3), 0, 1);
+    grid->addWidget(caption("S/N:", 1), 0, 2);
+    grid->addWidget(text_box("txtSetupItemIBOM", 4), 0, 3);
+    grid->addWidget(caption("End Item:", 2), 1, 0);
+    grid->addWidget(named(new QComboBox, indexed("cmbDbItemDetailAdd", 0)), 1, 1, 1, 3);
+    grid->setColumnStretch(1, 3); // a date such as "15 Mar 2026" shows whole
+    grid->setColumnStretch(3, 2);
     frame->findChild<QComboBox *>("cmbDbItemDetailAdd(0)")->setEnabled(false); // until serial effectivity
     rw_design_rows(frame);
 }

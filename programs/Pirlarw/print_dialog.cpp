@@ -54,6 +54,8 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
     scrNumOfCopies->setObjectName("scrNumOfCopies");
     scrNumOfCopies->setRange(1, 99);
     scrNumOfCopies->setInvertedAppearance(true);
+    // Up and down arrows beside the copies box, no taller than the box.
+    scrNumOfCopies->setFixedHeight(txtNumOfCopies->sizeHint().height());
     pg->addWidget(scrNumOfCopies, 1, 2);
     box->addWidget(frmPrint);
 
@@ -85,6 +87,8 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
+    // The spare height goes below the fields, not between their rows.
+    box->addStretch();
     box->addLayout(buttons);
     resize(6240 / 15, 2970 / 15);
 

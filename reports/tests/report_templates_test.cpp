@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +80,21 @@ std::string find_template(const std::string &folder, const std::string &name)
     return found;
 }
 
+// The paths of the folder's .rpt files.
+std::vector<std::string> template_files(const std::string &folder)
+{
+    std::vector<std::string> paths;
+    if (DIR *dir = ::opendir(folder.c_str())) {
+        while (const dirent *e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name.size() >= 4 && rw_iequals(name.substr(name.size() - 4), ".rpt"))
+                paths.push_back(folder + "/" + name);
+        }
+        ::closedir(dir);
+    }
+    return paths;
+}
+
 } // namespace
 
 TEST(ReportTemplates, EveryChosenNameOpensATemplate)
@@ -134,15 +150,10 @@ TEST(ReportTemplates, EveryHeadingFitsItsColumn)
     const QFontMetricsF plain_metrics(plain, &page), bold_metrics(bold, &page);
     const double px_per_mm = page.logicalDpiX() / 25.4;
     int checked = 0;
-    DIR *dir = ::opendir(folder.c_str());
-    ASSERT_NE(dir, nullptr) << folder;
-    while (const dirent *e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name.size() < 4 || !rw_iequals(name.substr(name.size() - 4), ".rpt"))
-            continue;
+    for (const std::string &name : template_files(folder)) {
         RptTemplate t;
         std::string error;
-        if (!rpt_load_template(folder + "/" + name, &t, &error)) {
+        if (!rpt_load_template(name, &t, &error)) {
             ADD_FAILURE() << name << ": " << error;
             continue;
         }
@@ -161,6 +172,29 @@ TEST(ReportTemplates, EveryHeadingFitsItsColumn)
                 }
         }
     }
-    ::closedir(dir);
     EXPECT_GT(checked, 0); // the walk found the headings
+}
+
+// Items of one line are painted side by side: no two of a line may share
+// any part of the page's width, or their texts print over each other.
+TEST(ReportTemplates, NoTwoItemsOfALineOverlap)
+{
+    const std::string folder = std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data/reports/templates";
+    const std::vector<std::string> files = template_files(folder);
+    ASSERT_FALSE(files.empty()) << folder;
+    for (const std::string &name : files) {
+        RptTemplate t;
+        std::string error;
+        if (!rpt_load_template(name, &t, &error))
+            continue; // the heading test reports it
+        for (const auto &section : t.sections)
+            for (const auto &row : section.rows)
+                for (std::size_t a = 0; a < row.size(); ++a)
+                    for (std::size_t b = a + 1; b < row.size(); ++b) {
+                        const RptItem &l = row[a], &r = row[b];
+                        EXPECT_TRUE(l.x + l.width <= r.x || r.x + r.width <= l.x)
+                            << name << " " << section.code << ": \"" << l.text << "\" at " << l.x << " and \""
+                            << r.text << "\" at " << r.x;
+                    }
+    }
 }

@@ -334,8 +334,8 @@ TEST_F(ReportPanelsGuiTest, PicturesOfTheReportTabs)
 }
 
 // Every control shown on every tab lies whole inside its frame and the
-// window: no row of a panel, a details pane or the compare rows is cut off
-// at the bottom.
+// window, clear of the frame's other controls, with its caption whole: no
+// row of a panel, a details pane or the compare rows is cut off or hidden.
 TEST_F(ReportPanelsGuiTest, EveryShownControlFitsItsFrameAndTheWindow)
 {
     MainWindow &w = open();
@@ -361,6 +361,22 @@ TEST_F(ReportPanelsGuiTest, EveryShownControlFitsItsFrameAndTheWindow)
                                                      << " cut off by " << holder->objectName().toStdString();
                 }
                 EXPECT_TRUE(w.rect().contains(rect)) << where << ": " << c->objectName().toStdString();
+                // A caption shows whole: its control is as wide as its text.
+                if (qobject_cast<QLabel *>(c) != nullptr || qobject_cast<QCheckBox *>(c) != nullptr) {
+                    EXPECT_GE(c->width(), c->sizeHint().width())
+                        << where << ": " << c->objectName().toStdString() << " caption cut off";
+                }
+            }
+            // No two controls of a frame lie over each other.
+            const QList<QWidget *> controls = frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            for (qsizetype a = 0; a < controls.size(); ++a) {
+                for (qsizetype b = a + 1; b < controls.size(); ++b) {
+                    if (controls[a]->isVisible() && controls[b]->isVisible()) {
+                        EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry()))
+                            << where << ": " << controls[a]->objectName().toStdString() << " overlaps "
+                            << controls[b]->objectName().toStdString();
+                    }
+                }
             }
         }
     };
