@@ -60,6 +60,7 @@ class Field:
     kind: int = TEXT_EDIT
     title: str = " "
     length: int = 20
+    shown: int = 0  # DATA_VIS_LEN when narrower than the length (0: the length)
     data_type: int = 0  # 0 text
     events: List[Event] = dfield(default_factory=list)
     name: str = " "
@@ -954,7 +955,7 @@ def generate():
                            ("FLD_LOCAT_PRM", 0)])
             # An object placed in several frames (the same definition) is
             # stored once; each frame links it and keeps its own events.
-            shared = (obj_row, tuple((f.id, f.kind, f.title, f.length, f.data_type, f.access, f.default)
+            shared = (obj_row, tuple((f.id, f.kind, f.title, f.length, f.shown, f.data_type, f.access, f.default)
                                      for f in o.fields))
             placed_again = shared_objects.get(obj_id) == shared
             shared_objects.setdefault(obj_id, shared)
@@ -997,7 +998,8 @@ def generate():
                                    ("FLD_TITLE", f.title), ("TITLE_LANGUAGE", 0), ("TITLE_JUST", 0),
                                    ("DATA_LANGUAGE", 0), ("DATA_JUST", 0), ("DATA_TYPE", f.data_type),
                                    ("DATA_LENGTH", data_length(f) if f.id != "*" else 0),
-                                   ("DATA_VIS_LEN", f.length if f.id != "*" else 0), ("DATA_X_SIZE", f.data_w),
+                                   ("DATA_VIS_LEN", (f.shown or f.length) if f.id != "*" else 0),
+                                   ("DATA_X_SIZE", f.data_w),
                                    ("DATA_Y_SIZE", f.data_h), ("TIT_X_SIZE", f.tit_w), ("TIT_Y_SIZE", 0), ("ICON", " "),
                                    ("GR_ALLOC_TYPE", 0), ("GR_RESOURCE", " ")]))
                 for ev in f.events:

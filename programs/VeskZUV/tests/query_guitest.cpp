@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QScrollBar>
 
 #include <sys/wait.h>
 
@@ -261,6 +263,8 @@ TEST_F(QueryFrame, OpensWithNothingSelectedAndOneModeChosen)
     int selected = -1;
     bool opened = false;
     int modes_checked = -1;
+    std::string heading;
+    int attribute_overflow = -1;
     when_main_menu(ui, [&](FrmFrame *main) {
         FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
@@ -271,6 +275,12 @@ TEST_F(QueryFrame, OpensWithNothingSelectedAndOneModeChosen)
             selected = static_cast<int>(box->selectionModel()->selectedRows().size());
         ui.answer_modal([&](FrmFrame *query) {
             opened = true;
+            ui.settle();
+            // The heading is a title, and the attribute list shows every column without scrolling.
+            if (auto *title = qobject_cast<QLabel *>(ui.widget(query, "QUERY_TIT_PNL", "QUERY_TIT")))
+                heading = title->text().toStdString();
+            if (KitListBox *attrs = kit_lbox_of(FRM_GetObjByID("QUERY_ATTR_LBOX", query)->widget))
+                attribute_overflow = attrs->horizontalScrollBar()->maximum();
             modes_checked = 0;
             FrmObject *modes = FRM_GetObjByID("QUERY_RADIO_PNL", query);
             for (short k = 0; modes != nullptr && k < modes->field_count; ++k) {
@@ -289,6 +299,8 @@ TEST_F(QueryFrame, OpensWithNothingSelectedAndOneModeChosen)
     EXPECT_EQ(0, selected);
     EXPECT_TRUE(opened);
     EXPECT_EQ(1, modes_checked);
+    EXPECT_EQ("Query by data", heading);
+    EXPECT_EQ(0, attribute_overflow);
     EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
     for (const std::string &c : codes())
         EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
