@@ -96,6 +96,9 @@ struct Pieces {
 // and the targets in it (both stable, the latter grows as plans are made).
 struct Spelling {
     std::string name; // as the callers pass it
+    // Where the callers' text of the name lay when last found (compared
+    // first, then the name confirmed there).
+    const char *passed = nullptr;
     std::string key;  // obj_class_key of it
     Plan *plan = nullptr;
     bool prepared = false;
@@ -458,14 +461,25 @@ void prepare(Known &k, const char *cls)
         (void)plan_of(k, rows[i].CLASS_ID);
 }
 
-// The spelling's entry (a scope sees few classes: a walk finds it).
+// The spelling's entry (a scope sees few classes: a walk finds it). Callers
+// mostly pass the same text each time: the entry last found there is tried
+// first, its name compared once.
 Spelling &spelling_of(Known &k, const char *cls)
 {
     for (Spelling &s : k.spellings)
-        if (std::strcmp(s.name.c_str(), cls) == 0)
+        if (s.passed == cls) {
+            if (std::strcmp(s.name.c_str(), cls) == 0)
+                return s;
+            break;
+        }
+    for (Spelling &s : k.spellings)
+        if (std::strcmp(s.name.c_str(), cls) == 0) {
+            s.passed = cls;
             return s;
+        }
     Spelling &s = k.spellings.emplace_back();
     s.name = cls;
+    s.passed = cls;
     s.key = class_key(cls);
     s.targets = &k.targets_of[s.key];
     return s;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,44 @@ TEST_F(KnownRefs, AStoredRowOfOtherElementsIsLearntByItsOwnNames)
         mbc::Row key = key_of(id, 1);
         EXPECT_EQ(mbc::known_refs::answers("OBJECTS_KEYS", key.get()), known) << id;
     }
+}
+
+TEST_F(KnownRefs, AClassIsFoundByTheTextOfItsNameWhereverItLies)
+{
+    // Callers pass a class name from their own buffers: one buffer given
+    // one spelling after another, and the literals, answer alike.
+    mbc::KnownRefsScope scope;
+    char buffer[40];
+    const auto in_buffer = [&buffer](const char *cls) {
+        std::snprintf(buffer, sizeof buffer, "%s", cls);
+        return static_cast<const char *>(buffer);
+    };
+    mbc::Row logical = logical_row("OBJ-1");
+    ASSERT_EQ(mbc::insert_row(in_buffer("mbc_objects"), logical.get(), 2), RC_OK);
+    const struct {
+        const char *cls;
+        bool logical; // a logical object's row, else a key row
+        const char *id;
+        bool known;
+    } cases[] = {{"OBJECTS_KEYS", false, "OBJ-1", true}, {"objects_keys ", false, "OBJ-1", true},
+                 {"MBC_OBJECTS", true, "OBJ-2", true},   {"OBJECTS_KEYS", false, "OBJ-2", false},
+                 {"Objects_Keys", false, "OBJ-1", true}, {"mbc_objects", true, "OBJ-3", true}};
+    const auto check = [&](bool known_too) {
+        for (const auto &c : cases) {
+            mbc::Row row = c.logical ? logical_row(c.id) : key_of(c.id, 1);
+            const bool known = c.known && known_too;
+            EXPECT_EQ(mbc::known_refs::answers(in_buffer(c.cls), row.get()), known) << c.cls << ' ' << c.id;
+            EXPECT_EQ(mbc::known_refs::answers(c.cls, row.get()), known) << c.cls << ' ' << c.id;
+        }
+    };
+    check(true);
+    // The same logical object's key stored through the buffer under another
+    // spelling; then a missing reference fails and everything is forgotten.
+    mbc::Row key = key_of("OBJ-1", 1), missing = key_of("OBJ-9", 1);
+    ASSERT_EQ(mbc::insert_row(in_buffer("objects_keys"), key.get(), 2), RC_OK);
+    check(true);
+    EXPECT_EQ(mbc::insert_row(in_buffer("OBJECTS_KEYS"), missing.get(), 2), RC_FAILED);
+    check(false);
 }
 
 TEST_F(KnownRefs, AnInnerScopeJoinsTheOuterOne)
