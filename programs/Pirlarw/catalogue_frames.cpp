@@ -50,13 +50,15 @@ void rw_build_catalogue_frame(const char *frame, QFormLayout *form)
     const auto list = [&](int index) { return named(new QComboBox, indexed(("cmb" + stem).c_str(), index)); };
     // Two columns: title, language and the ranges on the left (the title
     // and language rows move over from the frame's form), the criteria on
-    // the right.
+    // the right, three fifths of the width and two: the left column's pairs
+    // of lists keep their entries whole, and a criterion's read-only box
+    // shows a choice of two or three entries whole.
     auto *columns = new QHBoxLayout;
     auto *left = new QFormLayout, *right = new QFormLayout;
-    for (QFormLayout *f : {left, right}) {
+    for (QFormLayout *f : {left, right})
         f->setVerticalSpacing(1);
-        columns->addLayout(f);
-    }
+    columns->addLayout(left, 3);
+    columns->addLayout(right, 2);
     while (form->rowCount() > 0) {
         const QFormLayout::TakeRowResult row = form->takeRow(0);
         left->addRow(row.labelItem != nullptr ? row.labelItem->widget() : nullptr,
@@ -75,9 +77,10 @@ void rw_build_catalogue_frame(const char *frame, QFormLayout *form)
         left->addRow(first_label, row);
     };
     left->addRow("Requested by:", box(stem, 1, false));
+    // The sort list's entries ("Date, newest first") are the longer ones.
     auto *group = new QHBoxLayout;
-    group->addWidget(list(1));
-    group->addWidget(list(2));
+    group->addWidget(list(1), 2);
+    group->addWidget(list(2), 3);
     left->addRow("Group & Sort:", group);
     pair_row(label(4, "From:"), box(stem, 2, false), label(5, "To:"), box(stem, 3, false));
     left->addRow("Date type:", list(3));

@@ -90,7 +90,6 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
     // The spare height goes below the fields, not between their rows.
     box->addStretch();
     box->addLayout(buttons);
-    resize(6240 / 15, 2970 / 15);
 
     SetDialogCaptions();
     connect(scrNumOfCopies, &QScrollBar::valueChanged, this,
@@ -123,6 +122,9 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
         FillComboPrinter();
         cmbPrinter->setFocus();
     }
+    // The designed width, and the height of the frame shown and the buttons
+    // with no empty space under the fields.
+    resize(6240 / 15, sizeHint().height());
 }
 
 void PrintDialog::SetDialogCaptions()

@@ -1,15 +1,17 @@
 // programs/Pirlarw/tab_strip.cpp - the tab strip of several rows.
 #include "programs/Pirlarw/tab_strip.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 RwTabStrip::RwTabStrip(const QString &name, int per_row, QWidget *parent)
-    : QWidget(parent), per_row_(per_row), bar_(new QGridLayout), pages_(new QStackedWidget(this))
+    : QWidget(parent), per_row_(per_row), bar_(new QVBoxLayout), pages_(new QStackedWidget(this))
 {
     setObjectName(name);
     auto *box = new QVBoxLayout(this);
@@ -109,25 +111,38 @@ void RwTabStrip::setTabCaption(int index, const QString &caption)
     keep_caption_whole(b);
 }
 
-// A tab is never narrower than its caption: the columns of the rows share
-// out what is left.
+// A tab is never narrower than its caption with a margin on either side:
+// the tabs of a row share out what is left.
 void RwTabStrip::keep_caption_whole(QToolButton *button)
 {
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 8);
+    constexpr int kCaptionMargin = 8;
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 2 * kCaptionMargin);
 }
 
-// The visible tabs in rows of at most per_row_, in index order.
+// The visible tabs in rows of at most per_row_, in index order, each row a
+// layout of its own. A short last row under full ones keeps the empty places
+// of the missing tabs, so its tabs are about as wide as the full rows' tabs.
 void RwTabStrip::relayout()
 {
-    for (QToolButton *b : buttons_)
-        bar_->removeWidget(b);
-    int place = 0;
+    // Deleting a row's layout leaves its buttons, children of the strip.
+    while (QLayoutItem *row = bar_->takeAt(0))
+        delete row;
+    std::vector<QToolButton *> shown;
     for (int i = 0; i < count(); ++i) {
         QToolButton *b = buttons_[static_cast<std::size_t>(i)];
         b->setVisible(visible_[static_cast<std::size_t>(i)]);
-        if (!visible_[static_cast<std::size_t>(i)])
-            continue;
-        bar_->addWidget(b, place / per_row_, place % per_row_);
-        ++place;
+        if (visible_[static_cast<std::size_t>(i)])
+            shown.push_back(b);
+    }
+    const std::size_t per_row = static_cast<std::size_t>(per_row_);
+    for (std::size_t first = 0; first < shown.size(); first += per_row) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        const std::size_t last = std::min(shown.size(), first + per_row);
+        for (std::size_t i = first; i < last; ++i)
+            row->addWidget(shown[i], 1);
+        if (shown.size() > per_row && last - first < per_row)
+            row->addStretch(static_cast<int>(per_row - (last - first)));
+        bar_->addLayout(row);
     }
 }

@@ -1,7 +1,9 @@
 // programs/Pirlarw/tab_strip.h - a tab strip whose tabs wrap into rows (the
 // item strip has eleven tabs in rows of at most eight), each tab a button
-// over one page of a stack; a page covers the whole strip, the rows of tabs
-// included, as the layout's positions count from the strip's corner.
+// over one page of a stack; each row shares its width out evenly among its
+// own tabs, so a long caption in one row does not widen a tab of another; a
+// page covers the whole strip, the rows of tabs included, as the layout's
+// positions count from the strip's corner.
 //
 // Event rule: making a tab current, by a click or from code, runs
 // on_click(previous) once; making the current tab current again runs
@@ -14,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-class QGridLayout;
+class QVBoxLayout;
 class QStackedWidget;
 class QToolButton;
 
@@ -46,7 +48,7 @@ private:
     static void keep_caption_whole(QToolButton *button);
     int per_row_;
     int current_ = -1;
-    QGridLayout *bar_;
+    QVBoxLayout *bar_;
     QStackedWidget *pages_;
     std::vector<QToolButton *> buttons_;
     std::vector<bool> visible_;

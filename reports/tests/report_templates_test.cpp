@@ -114,7 +114,8 @@ TEST(ReportTemplates, EveryChosenNameOpensATemplate)
     }
 }
 
-// A report whose title box is left empty prints the template's own title.
+// A report whose title box is left empty prints the template's own title,
+// and prints the title at the head of the report or of its pages.
 TEST(ReportTemplates, EveryChosenTemplatePrintsATitleOfItsOwn)
 {
     const std::string folder = std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data/reports/templates";
@@ -127,9 +128,10 @@ TEST(ReportTemplates, EveryChosenTemplatePrintsATitleOfItsOwn)
         EXPECT_TRUE(own != t.formulas.end() && !rw_trim(own->second).empty()) << name;
         bool printed = false;
         for (const auto &section : t.sections)
-            for (const auto &row : section.rows)
-                for (const auto &item : row)
-                    printed = printed || item.text.find("{Formula2}") != std::string::npos;
+            if (section.code == "RH" || section.code == "PH")
+                for (const auto &row : section.rows)
+                    for (const auto &item : row)
+                        printed = printed || item.text.find("{Formula2}") != std::string::npos;
         EXPECT_TRUE(printed) << name;
     }
 }

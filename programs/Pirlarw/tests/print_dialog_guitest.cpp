@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -37,6 +39,27 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     }
 };
+
+// In either mode the dialog keeps its designed width and is as high as the
+// fields it shows and the buttons: no empty band under the fields.
+TEST_F(PrintDialogTest, TheDialogFitsTheFieldsOfItsMode)
+{
+    rw().PrinterDevice = "PDF A";
+    rw().OutputFileName = "ItemPL.RPT";
+    for (const int mode : {0, 2}) {
+        rw().PrintMode = mode;
+        PrintDialog d;
+        open(d);
+        QFrame *shown = mode == 0 ? d.frmPrint : d.frmPrintToFile;
+        ASSERT_TRUE(shown->isVisible()) << mode;
+        EXPECT_EQ(d.width(), 6240 / 15) << mode;
+        const int gap = d.cmdOK->geometry().top() - shown->geometry().bottom();
+        EXPECT_GT(gap, 0) << mode;
+        EXPECT_LE(gap, 2 * d.layout()->spacing() + 2) << mode;
+        EXPECT_TRUE(d.rect().contains(d.cmdOK->geometry()) && d.rect().contains(d.cmdCancel->geometry())) << mode;
+        d.reject();
+    }
+}
 
 TEST_F(PrintDialogTest, CopiesAreCheckedWhenTheBoxIsLeft)
 {

@@ -3,6 +3,7 @@
 // user's setup row, the captions in either language, the Tab key's cycle
 // and the help key per report.
 #include "programs/Pirlarw/main_window.h"
+#include "programs/Pirlarw/tab_strip.h"
 #include "reports/caches.h"
 #include "reports/intf_file.h"
 #include "reports/mainwindow/captions.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -313,6 +315,44 @@ TEST_F(ReportPanelsGuiTest, TheHelpKeyOpensTheReportsContext)
         EXPECT_EQ(w.helpContext(), c.context) << c.kind << "/" << c.tab;
         w.activateWindow();
     }
+}
+
+// Each row of a tab strip shares its own width out: every tab holds its
+// caption with a margin, the tabs that need no more than an even share are
+// all one width, and a long caption in one row (the item strip's "Find No.
+// Warning") does not widen the tab above it.
+TEST_F(ReportPanelsGuiTest, EachRowOfTabsSharesItsWidthEvenly)
+{
+    MainWindow &w = open();
+    w.show();
+    for (int kind = 0; kind <= 4; ++kind) {
+        if (kind != 0)
+            click_tab(0, kind);
+        QApplication::processEvents();
+        RwTabStrip *strip = w.strip(kind);
+        std::map<int, std::vector<QToolButton *>> rows;
+        for (int i = 0; i < strip->count(); ++i)
+            if (strip->isTabVisible(i))
+                rows[strip->tabButton(i)->y()].push_back(strip->tabButton(i));
+        for (const auto &[y, tabs] : rows) {
+            int narrowest = tabs.front()->width();
+            for (QToolButton *t : tabs) {
+                EXPECT_GE(t->width(), t->fontMetrics().horizontalAdvance(t->text()) + 16)
+                    << kind << ": " << t->text().toStdString();
+                narrowest = std::min(narrowest, t->width());
+            }
+            for (QToolButton *t : tabs) {
+                const int caption = t->fontMetrics().horizontalAdvance(t->text()) + 16;
+                if (caption < narrowest) {
+                    EXPECT_LE(t->width() - narrowest, 1) << kind << ": " << t->text().toStdString();
+                }
+            }
+            EXPECT_LE(tabs.back()->geometry().right(), strip->width()) << kind << " row at " << y;
+        }
+    }
+    QToolButton *history = w.strip(1)->tabButton(2), *find_number = w.strip(1)->tabButton(10);
+    ASSERT_NE(history->y(), find_number->y());
+    EXPECT_LT(history->width(), find_number->width());
 }
 
 // Under Xvfb with VPDM_KIT_SHOTS set: a picture of each of the 18 report tabs.

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -155,6 +156,9 @@ TEST_F(DocCatalogueTest, TheChosenStatusesAndOnlyThoseArePrinted)
     auto *chosen = control<QLineEdit>(window_.get(), "txtSetupDocCL(5)");
     EXPECT_EQ(chosen->text().toStdString(), "Draft, Obsolete");
     EXPECT_EQ(chosen->cursorPosition(), 0); // the box shows the first of them
+    // ... and, read-only, its whole value.
+    const int frame = chosen->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, chosen);
+    EXPECT_LE(chosen->fontMetrics().horizontalAdvance(chosen->text()) + 2 * frame + 4, chosen->width());
     QTest::mouseClick(control<QToolButton>(window_.get(), "cmdPrint(1)"), Qt::LeftButton);
     EXPECT_EQ(rwguitest::previews().size(), 1u) << last_box();
     // The work table: the three documents of those statuses, each with its
