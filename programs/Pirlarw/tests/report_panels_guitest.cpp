@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -361,6 +363,7 @@ TEST_F(ReportPanelsGuiTest, PicturesOfTheReportTabs)
     const char *folder = std::getenv("VPDM_KIT_SHOTS");
     if (folder == nullptr || *folder == '\0')
         GTEST_SKIP() << "VPDM_KIT_SHOTS not set";
+    std::filesystem::create_directories(folder);
     MainWindow &w = open();
     const int tabs[5] = {0, 11, 4, 2, 1};
     for (int kind = 1; kind <= 4; ++kind) {
