@@ -232,6 +232,11 @@ void forget_ahead_plans();
 
 void forget_kept(KeptOpen &k)
 {
+    // An entry is handed out only by kept_to_fill, which marks its use: one
+    // never used since it was last emptied holds nothing (a reset passes
+    // over every slot's entries, most of them empty).
+    if (k.last_use == 0)
+        return;
     fsql_free_kept_input(&k.plan.input);
     if (k.borrower != nullptr) {
         k.borrower->kept = 0; // the open cursor frees its areas at the close
