@@ -267,6 +267,82 @@ TEST_F(FsqlReuse, AKeptSelectReadsAsAFirstOpenAfterASchemaChangeAndAFailure)
     fsql_test_codes().clear();
 }
 
+// A held select whose reopen fails (its table dropped by another session,
+// a second open of its slot while the first is open) fails as the first
+// open of a text never opened before does: the same result, messages and
+// transaction state; and it reads again once the table is back.
+TEST_F(FsqlReuse, AHeldSelectsFailedReopenFailsAsAFirstOpenDoes)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE W (CODE CHAR(10) NOT NULL)", nullptr), RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO W VALUES ('A')", nullptr), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    SelListEl s[2] = {};
+    sql_list_name(s[0], "W", "CODE");
+    char code[11] = "A";
+    QueryDescrEl v[2] = {val("W", "CODE", code), QueryDescrEl{}};
+    struct Outcome {
+        Rc open;
+        std::string rows;
+        std::vector<std::string> messages;
+        short state;
+        bool operator==(const Outcome &) const = default;
+    };
+    // Opens text (a second open of its slot with `twice`), reads what it
+    // gives and closes.
+    auto read = [&](const std::string &text, bool twice) {
+        Outcome o{};
+        codes();
+        SqlCursor *first = nullptr, *second = nullptr;
+        o.open = open_cursor_base(text.c_str(), s, v, 17, &first, OPEN_READONLY, 1);
+        if (twice && o.open == RC_OK)
+            o.open = open_cursor_base(text.c_str(), s, v, 17, &second, OPEN_READONLY, 1);
+        char got[11] = "";
+        for (SqlCursor *c : {twice ? nullptr : first, second})
+            while (c != nullptr && exec_fetch(got, sizeof got, c) == RC_OK)
+                o.rows += got[0];
+        close_cursor(&second);
+        close_cursor(&first);
+        o.messages = codes();
+        o.state = FSQL_GetTransState();
+        return o;
+    };
+    const std::string held = "SELECT CODE FROM W WHERE CODE = &1";
+    int fresh = 0;
+    auto first_open = [&](bool twice) {
+        return read("SELECT CODE FROM W WHERE CODE = &1 AND " + std::to_string(++fresh) + " > 0", twice);
+    };
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(read(held, false).rows, "A");
+    const Outcome twice = first_open(true);
+    EXPECT_NE(twice.open, RC_OK);
+    EXPECT_EQ(read(held, true), twice);
+    EXPECT_EQ(read(held, false).rows, "A"); // the slot opens again
+    ASSERT_EQ(trans_commit(), RC_OK);
+
+    {
+        OtherSession other(*db_);
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.exec("DROP TABLE W"));
+    }
+    const Outcome gone = first_open(false);
+    EXPECT_NE(gone.open, RC_OK);
+    EXPECT_FALSE(gone.messages.empty());
+    (void)trans_rollback();
+    EXPECT_EQ(read(held, false), gone);
+    (void)trans_rollback();
+    {
+        OtherSession other(*db_);
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.exec("CREATE TABLE W (CODE CHAR(10) NOT NULL)"));
+        ASSERT_TRUE(other.exec("INSERT INTO W VALUES ('A')"));
+    }
+    const Outcome back = read(held, false);
+    EXPECT_EQ(back.open, RC_OK);
+    EXPECT_EQ(back.rows, "A");
+    EXPECT_TRUE(back.messages.empty());
+    ASSERT_EQ(trans_commit(), RC_OK);
+}
+
 // A caller's ref takes up the open kept for its select only while the slot
 // still keeps that open: once the slot has given its place to other selects,
 // or the descriptions were dropped, the open is found (or built) by its text.
