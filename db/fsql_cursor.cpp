@@ -1696,6 +1696,14 @@ std::vector<MadeAhead> make_ahead(const std::vector<FsqlReadAheadSelect> &select
     ++g_ahead_makings;
     std::vector<MadeAhead> made;
     for (const FsqlReadAheadSelect &select : selects) {
+        if (select.in != nullptr) {
+            MadeAhead m;
+            m.text = select.text;
+            m.in = select.in;
+            if (!held_by_a_slot(m.text, &m.statement) || m.statement != nullptr)
+                made.push_back(std::move(m));
+            continue;
+        }
         // Each value typed from its table's description, as the open types
         // it for a table that is not a class: a class's own type, if it
         // differs, gives other values, which the open then reads itself.

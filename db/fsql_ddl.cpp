@@ -29,6 +29,8 @@ Rc (*fsql_setup_short)(const char *name, short *value) = nullptr;
 namespace {
 
 int16_t g_db_id = -1;
+// The clean-up of ZZ_MAX_ID went ahead of the number's read (fsql_db_id_clean_up_ahead).
+bool g_cleaned_up = false;
 
 // Identities drawn ahead from the counter (FSQL_TakeObjID): the next to hand
 // out is ids[next].
@@ -158,6 +160,7 @@ std::string column_type_text(const MDscEl &el)
 void fsql_forget_db_id()
 {
     g_db_id = -1;
+    g_cleaned_up = false;
     g_ahead = DrawnAhead{};
 }
 
@@ -166,24 +169,50 @@ short FSQL_GetDB_ID()
     return fsql_db_id_reading_ahead({});
 }
 
+namespace {
+
+// Rows other than the database's own go, where the table is free now;
+// a statement the engine refuses changes nothing read below.
+const std::vector<const char *> &db_id_clean_up()
+{
+    static const std::vector<const char *> statements = {" SET LOCK MODE TO NOT WAIT",
+                                                         " DELETE FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1",
+                                                         " SET LOCK MODE TO WAIT 30"};
+    return statements;
+}
+
+constexpr const char *kOwnRow = "SELECT DATABASE_ID FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID = 1";
+
+} // namespace
+
+bool fsql_db_id_clean_up_ahead(const std::vector<FsqlReadAheadSelect> &before,
+                               const std::vector<FsqlReadAheadSelect> &after)
+{
+    TraceScope trace("fsql_db_id_clean_up_ahead", TRACE_LEVEL_LIB);
+    if (g_db_id != -1 || g_cleaned_up || !FSQL_ReadsAhead())
+        return false;
+    std::vector<FsqlReadAheadSelect> selects = before;
+    selects.push_back({kOwnRow, nullptr});
+    selects.insert(selects.end(), after.begin(), after.end());
+    FSQL_ExecThenReadAhead(db_id_clean_up(), selects); // a select not read ahead runs when it is opened
+    g_cleaned_up = true;
+    return true;
+}
+
 short fsql_db_id_reading_ahead(const std::vector<FsqlReadAheadSelect> &after)
 {
     TraceScope trace("FSQL_GetDB_ID", TRACE_LEVEL_LIB);
     if (g_db_id != -1)
         return g_db_id;
-    // Rows other than the database's own go, where the table is free now;
-    // a statement the engine refuses changes nothing read below.
-    const std::vector<const char *> clean_up = {" SET LOCK MODE TO NOT WAIT",
-                                                " DELETE FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1",
-                                                " SET LOCK MODE TO WAIT 30"};
-    static const char *const kOwnRow = "SELECT DATABASE_ID FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID = 1";
-    if (!after.empty()) {
+    if (g_cleaned_up) {
+        g_cleaned_up = false; // done with the selects read ahead behind it
+    } else if (!after.empty()) {
         // The clean-up goes with the selects that follow it.
         std::vector<FsqlReadAheadSelect> selects = {{kOwnRow, nullptr}};
         selects.insert(selects.end(), after.begin(), after.end());
-        FSQL_ExecThenReadAhead(clean_up, selects); // a select not read ahead runs when it is opened
+        FSQL_ExecThenReadAhead(db_id_clean_up(), selects); // a select not read ahead runs when it is opened
     } else {
-        for (const char *text : clean_up)
+        for (const char *text : db_id_clean_up())
             (void)FSQL_exec_immed_no_stat(text, nullptr);
     }
     SelListEl sel[2] = {sel_el("ZZ_MAX_ID", "DATABASE_ID"), SelListEl{}};

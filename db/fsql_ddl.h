@@ -35,6 +35,14 @@ struct FsqlIndexRec {
 // then cost no round trip of their own when they are opened next in this
 // transaction with the same values (FSQL_ReadAheadSelects).
 [[nodiscard]] short fsql_db_id_reading_ahead(const std::vector<FsqlReadAheadSelect> &after);
+// The clean-up of ZZ_MAX_ID sent now, for a caller that opens other
+// selects before it asks for the number: `before`, the number's own select
+// and `after` are read ahead right behind it, and the next
+// fsql_db_id_reading_ahead reads the number without a clean-up of its own.
+// False (nothing sent) when the number is read already or the engine does
+// not read ahead.
+[[nodiscard]] bool fsql_db_id_clean_up_ahead(const std::vector<FsqlReadAheadSelect> &before,
+                                             const std::vector<FsqlReadAheadSelect> &after);
 [[nodiscard]] Rc FSQL_NewObjID(ObjectId *id);
 // count new identities at once, as count calls of FSQL_NewObjID would draw
 // them (ids[k] the k-th, DB_ZZ_ID in *db_id): on SQLite, whose one writer

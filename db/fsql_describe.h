@@ -24,15 +24,20 @@ void FSQL_ReadAhead(const std::vector<std::string> &texts);
 bool FSQL_ReadsAhead();
 
 struct QueryDescrEl;
+struct EsqlSqlda;
 
 // A select read ahead by FSQL_ReadAheadSelects: its text with "&k" markers
-// and its value list, as the caller's open will give them.
+// and its value list, as the caller's open will give them. A select its
+// caller opens with a statement already built (text and input area, as
+// sql_create makes them) gives that area in `in` and that text, taken as
+// they are; `values` is then unused.
 struct FsqlReadAheadSelect {
     std::string text;
     const QueryDescrEl *values = nullptr;
     // Keeps the values (and what they point to) alive where the select owns
     // them, for a select made by one function and read ahead by another.
     std::shared_ptr<const void> owner = {};
+    EsqlSqlda *in = nullptr;
 };
 
 // FSQL_ReadAhead for selects with values: each is made into its statement

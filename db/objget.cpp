@@ -82,15 +82,23 @@ bool has_element(const MDscEl *dsc, const char *name)
     return rc;
 }
 
-// Runs a select built by sql_create and fetches its first row into row.
+// Runs a select built by sql_create and fetches its first row into row;
+// before_open, when given, is shown the select first.
 [[nodiscard]] Rc select_first(const char *table, const MDscEl *where, const MDscEl *select_list, short kind,
-                              short open_mode, SqlCursorOwner &cur, MDscEl **row)
+                              short open_mode, SqlCursorOwner &cur, MDscEl **row,
+                              const DbRetrieveBeforeOpen *before_open = nullptr)
 {
     std::string text;
     SqldaOwner in;
     Rc rc = sql_create(SQL_KIND_SELECT, table, &text, &in.s, where, select_list, nullptr, 0);
     if (rc != RC_OK)
         return rc;
+    if (before_open != nullptr && *before_open) {
+        FsqlReadAheadSelect own;
+        own.text = text;
+        own.in = in.s;
+        (*before_open)(own);
+    }
     rc = SelectTransaction(text.c_str(), in.s, select_list, kind, open_mode, &cur.c);
     if (rc != RC_OK)
         return rc;
@@ -356,6 +364,12 @@ Rc descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields)
 Rc db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl *result, char *real_cls,
                short open_mode, short end_mode)
 {
+    return db_retrieve_reading_ahead(cls, this_class_only, key, result, real_cls, open_mode, end_mode, {});
+}
+
+Rc db_retrieve_reading_ahead(const char *cls, short this_class_only, const MDscEl *key, MDscEl *result,
+                             char *real_cls, short open_mode, short end_mode, const DbRetrieveBeforeOpen &before_open)
+{
     TraceScope trace("db_retrieve");
     char name[33];
     obj_class_key(cls, name);
@@ -392,7 +406,7 @@ Rc db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl
             return RC_OK; // nothing of this class asked for
         SqlCursorOwner cur;
         MDscEl *fetched = nullptr;
-        r = select_first(real, cond, sel.d, kRetrieveKind, open_mode, cur, &fetched);
+        r = select_first(real, cond, sel.d, kRetrieveKind, open_mode, cur, &fetched, &before_open);
         if (r != RC_OK)
             return r;
         if (udt.d) {

@@ -15,9 +15,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/result.h"
 #include "db/fsql_ddl.h"
+#include "db/fsql_describe.h"
 
 struct MDscEl;
 struct ClassCtlgRec;
@@ -33,6 +35,16 @@ struct KeyInIdRec;
 // user-defined type value). real_cls (33 bytes) may be null.
 [[nodiscard]] Rc db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl *result, char *real_cls,
                              short open_mode, short end_mode);
+
+// db_retrieve that shows the object's select (text and input area as it
+// opens them, valid during the call) to before_open right before it opens
+// it, after any look-up of the table that holds the object: a caller may
+// read it ahead there (FSQL_ReadAheadSelects) with others, which the open
+// then takes. Not called where db_retrieve fails or reads nothing before.
+using DbRetrieveBeforeOpen = std::function<void(const FsqlReadAheadSelect &own)>;
+[[nodiscard]] Rc db_retrieve_reading_ahead(const char *cls, short this_class_only, const MDscEl *key, MDscEl *result,
+                                           char *real_cls, short open_mode, short end_mode,
+                                           const DbRetrieveBeforeOpen &before_open);
 
 // The two halves of db_retrieve's result mapping. *map gets one entry per
 // result element: >0 1-based select position, <0 ~index in *udt_fields, 0 not read.

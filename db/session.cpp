@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -45,6 +46,13 @@ std::string rtrim(const char *text)
     Rc rc = FRM_CurrObjSet(nullptr, entry, e);
     EntityFree(e, 1);
     return rc;
+}
+
+Rc store_db_id(int16_t id)
+{
+    MDscOwner record;
+    Rc rc = MDscAddEl(&record.d, 1, "DB_ID", KDT_SHORT_TYPE, 2, 0, &id);
+    return rc == RC_OK ? store_entry("DB", "CurrDB", &record.d) : rc;
 }
 
 MDscEl *entry_descr(const char *entry)
@@ -90,6 +98,27 @@ Rc read_short(const MDscEl *d, const char *name, int16_t *out)
     return RC_OK;
 }
 
+// The log-in's reads sent in one round trip, given the user's select as its
+// read opens it: the clean-up of the database number's table first (its
+// failure is ignored and it touches nothing read here), then the user's
+// read, the number and the setup values with what the program reads next.
+// The setup values' select is the one made for the user as named, with
+// rights: its load takes the rows read only where its own select is that
+// one, and any other runs its own. True when the number's read is left to
+// take what went ahead.
+bool read_log_in_ahead(const std::string &name, const FsqlReadAheadSelect &user_select)
+{
+    bool sent = false;
+    STUP_WithLoadSelectFor(name.c_str(), true, [&](const std::vector<FsqlReadAheadSelect> &setup) {
+        std::vector<FsqlReadAheadSelect> after = setup;
+        if (g_read_after_log_in)
+            for (FsqlReadAheadSelect &next : g_read_after_log_in())
+                after.push_back(std::move(next));
+        sent = fsql_db_id_clean_up_ahead({user_select}, after);
+    });
+    return sent;
+}
+
 } // namespace
 
 Rc SetCurrentUser(const char *user_name, const char *project_id)
@@ -109,7 +138,14 @@ Rc SetCurrentUser(const char *user_name, const char *project_id)
     }
     // Until the user is established the session has no rights.
     int16_t type = -1;
-    rc = db_retrieve("USERS", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    // Where the engine reads ahead and the database number is still to be
+    // read, the user's read goes behind the number's clean-up with the reads
+    // after it.
+    bool read_ahead = false;
+    DbRetrieveBeforeOpen ahead;
+    if (FSQL_ReadsAhead())
+        ahead = [&](const FsqlReadAheadSelect &own) { read_ahead = read_log_in_ahead(name, own); };
+    rc = db_retrieve_reading_ahead("USERS", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK, ahead);
     if (rc == RC_NOT_FOUND) {
         mess_report("E-0206-COMM-USER-LOGIN", "", 1, name.c_str());
         MDscSetEmptyAll(record.d);
@@ -140,7 +176,7 @@ Rc SetCurrentUser(const char *user_name, const char *project_id)
     if (stored == RC_OK)
         stored = store_entry("USERS", "CurrUser", &record.d);
     if (stored == RC_OK)
-        stored = SetCurrentDB_ID();
+        stored = read_ahead ? store_db_id(FSQL_GetDB_ID()) : SetCurrentDB_ID();
     return stored != RC_OK ? stored : rc;
 }
 
@@ -223,9 +259,7 @@ Rc SetCurrentDB_ID()
             after.push_back(std::move(next));
         id = fsql_db_id_reading_ahead(after);
     });
-    MDscOwner record;
-    Rc rc = MDscAddEl(&record.d, 1, "DB_ID", KDT_SHORT_TYPE, 2, 0, &id);
-    return rc == RC_OK ? store_entry("DB", "CurrDB", &record.d) : rc;
+    return store_db_id(id);
 }
 
 void SESS_SetReadAfterLogIn(std::function<std::vector<FsqlReadAheadSelect>()> selects)

@@ -408,15 +408,13 @@ namespace {
 
 // The tries of a load for the current user and project, from the most to the
 // least particular.
-std::vector<LoadTry> load_tries()
+std::vector<LoadTry> load_tries_for(const char *user, bool no_rights)
 {
     const char *project = GetCurrentProject();
     std::string p = rtrim_of(project);
     if (p.empty())
         p = "*";
-    std::string u = rtrim_of(GetCurrentUser());
-    const int16_t *type = GetCurrentUserType();
-    bool no_rights = type == nullptr || *type == -1;
+    std::string u = rtrim_of(user);
 
     std::vector<LoadTry> tries;
     auto base = [&](const std::string &proj, const std::string &user) {
@@ -440,27 +438,50 @@ std::vector<LoadTry> load_tries()
     return tries;
 }
 
+std::vector<LoadTry> load_tries()
+{
+    const int16_t *type = GetCurrentUserType();
+    return load_tries_for(GetCurrentUser(), type == nullptr || *type == -1);
+}
+
+// The load's one select for these tries, when it fits and its tables are
+// described already: a table described here would be a round trip of its
+// own, ahead of the load that may never come.
+void with_load_select(const std::vector<LoadTry> &tries,
+                      const std::function<void(const std::vector<FsqlReadAheadSelect> &)> &use)
+{
+    std::vector<FsqlReadAheadSelect> selects;
+    std::vector<QueryDescrEl> values;
+    bool described = true;
+    short type = 0, length = 0;
+    for (const LoadTry &t : tries)
+        described = described && fsql_described_column_type(t.table, "ZZ_ID", &type, &length);
+    if (described && one_select_fits(tries)) {
+        std::string text = one_select_text(tries, values);
+        selects.push_back({std::move(text), values.data()});
+    }
+    use(selects);
+}
+
 } // namespace
 
 void STUP_WithLoadSelect(const std::function<void(const std::vector<FsqlReadAheadSelect> &)> &use)
 {
-    std::vector<FsqlReadAheadSelect> selects;
-    std::vector<LoadTry> tries;
-    std::vector<QueryDescrEl> values;
-    if (!g_store.present) {
-        tries = load_tries();
-        // Only tables described already: a table described here would be a
-        // round trip of its own, ahead of the load that may never come.
-        bool described = true;
-        short type = 0, length = 0;
-        for (const LoadTry &t : tries)
-            described = described && fsql_described_column_type(t.table, "ZZ_ID", &type, &length);
-        if (described && one_select_fits(tries)) {
-            std::string text = one_select_text(tries, values);
-            selects.push_back({std::move(text), values.data()});
-        }
+    if (g_store.present) {
+        use({});
+        return;
     }
-    use(selects);
+    with_load_select(load_tries(), use);
+}
+
+void STUP_WithLoadSelectFor(const char *user, bool rights,
+                            const std::function<void(const std::vector<FsqlReadAheadSelect> &)> &use)
+{
+    if (g_store.present) {
+        use({});
+        return;
+    }
+    with_load_select(load_tries_for(user, !rights), use);
 }
 
 Rc STUP_LoadValues()

@@ -44,5 +44,11 @@ void STUP_Free();
 // call), or with none: when the values are loaded already, when a table of
 // the load is not described yet or when the load would not go in one select.
 void STUP_WithLoadSelect(const std::function<void(const std::vector<FsqlReadAheadSelect> &)> &use);
+// STUP_WithLoadSelect as the load would make its select once the user is
+// `user` with rights (or with none): for a caller that reads ahead before
+// the user is established. The load takes the rows only when its own select
+// is the same.
+void STUP_WithLoadSelectFor(const char *user, bool rights,
+                            const std::function<void(const std::vector<FsqlReadAheadSelect> &)> &use);
 // Points the core's and the SQL layer's setup hooks at this store.
 void STUP_InstallHooks();

@@ -463,6 +463,74 @@ TEST_F(SetupTest, TheLogInReadsAProgramsNextSelectsAheadWithItsOwn)
     }
 }
 
+// A log-in whose database number is still to be read sends its clean-up
+// first and its own reads behind it: each user and project gives what the
+// log-in gives with the number read already (the user, the rights, the
+// messages of a failed log-in, the number and the setup values). On
+// PostgreSQL the user's select reaches the server once; the setup values'
+// select goes ahead for the user as named, with rights, and a log-in without
+// rights runs its own after it.
+TEST_F(SetupTest, TheLogInReadsTheUserAheadWithItsCleanUp)
+{
+    add_setup("BASE_CONFIG", "*", "ann", "WHO", "ann");
+    add_setup("BASE_CONFIG", "P1", "ann", "WHO", "ann-P1");
+    add_setup("BASE_CONFIG", "*", "*", "WHO", "anyone");
+    add_user("locked", -1);
+    commit_all();
+    struct LogIn {
+        Rc rc = RC_FAILED;
+        int16_t type = 0;
+        std::string name, password, who;
+        short db_id = -1;
+        std::vector<std::string> codes;
+        bool operator==(const LogIn &o) const
+        {
+            return rc == o.rc && type == o.type && name == o.name && password == o.password && who == o.who &&
+                db_id == o.db_id && codes == o.codes;
+        }
+    };
+    auto log_in = [&](const char *user, const char *project, bool number_known, bool rights = true) {
+        STUP_Free();
+        reset_caches();
+        EXPECT_EQ(RC_OK, trans_disconnect());
+        EXPECT_EQ(RC_OK, trans_connect(("@" + db_->name()).c_str())) << esql_ca()->sqlerrm;
+        FSQL_DescribeTables({"ZZ_MAX_ID", "BASE_CONFIG", "PROJ_CONFIG", "SYS_CONFIG", "CBOM_CONFIG", "USER_PROJECT"});
+        fsql_forget_db_id();
+        if (number_known)
+            (void)FSQL_GetDB_ID();
+        LogIn l;
+        l.rc = SetCurrentUser(user, project);
+        l.type = *GetCurrentUserType();
+        l.name = trimmed(GetCurrentUser());
+        l.password = trimmed(GetCurrentPassword());
+        l.db_id = FSQL_GetDB_ID();
+        l.who = value("WHO");
+        if (is_pg() && !number_known) {
+            EXPECT_EQ(preparedtest::prepared_runs("statement LIKE 'SELECT ZZ_ID, %FROM USERS WHERE %'"), 1);
+            EXPECT_EQ(preparedtest::prepared_runs("statement LIKE 'SELECT PREF_NAME, PREF_VALUE, CLASS_ID, ZZ_ID, 1 "
+                                                  "FROM %'"),
+                      rights ? 1 : 2);
+        }
+        l.codes = codes(); // commits
+        return l;
+    };
+    const struct {
+        const char *user, *project;
+        bool rights;
+    } cases[] = {{"ann", "", true},     {"ann", "P1", true},   {"ann", "P2", false}, {"boss", "P2", true},
+                 {"locked", "", false}, {"nobody", "", false}, {"", "", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.user) + "/" + c.project);
+        const LogIn plain = log_in(c.user, c.project, true);
+        EXPECT_EQ(log_in(c.user, c.project, false, c.rights), plain);
+    }
+    // The cases reach what they should: a user with rights, one without and
+    // an unknown one.
+    EXPECT_EQ(log_in("ann", "", true).who, "ann");
+    EXPECT_EQ(log_in("locked", "", true).who, "anyone");
+    EXPECT_EQ(log_in("nobody", "", true).codes, std::vector<std::string>{"E-0206-COMM-USER-LOGIN"});
+}
+
 // The log-in's clean-up of the identity rows above the database's own goes
 // with its reads after it: it leaves what FSQL_GetDB_ID's clean-up on its
 // own leaves (the rows gone, or kept where the server refuses to delete
