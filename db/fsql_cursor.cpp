@@ -1832,6 +1832,24 @@ void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects, cons
         (void)FSQL_MapSqlStatus(); // a lost connection, as any statement meets it
 }
 
+bool FSQL_ReadAheadWithNextWrite(const std::vector<FsqlReadAheadSelect> &selects)
+{
+    TraceScope trace("FSQL_ReadAheadWithNextWrite", TRACE_LEVEL_LIB);
+    if (!esql_reads_ahead())
+        return false;
+    if (selects.empty())
+        return esql_read_ahead_with_next_write({});
+    std::vector<MadeAhead> made = make_ahead(selects);
+    std::vector<std::unique_ptr<FsqlDecimalInput>> exchanges;
+    const std::vector<EsqlReadAheadSelect> ahead = engine_selects(made, exchanges);
+    // Made in part, they are not armed: a read-ahead of them all would send
+    // them again.
+    (void)esql_read_ahead_with_next_write(ahead.size() == selects.size() ? ahead
+                                                                          : std::vector<EsqlReadAheadSelect>{});
+    free_made(made);
+    return false;
+}
+
 void FSQL_ExecThenReadAhead(const std::vector<const char *> &texts, const std::vector<FsqlReadAheadSelect> &selects)
 {
     TraceScope trace("FSQL_ExecThenReadAhead", TRACE_LEVEL_LIB);

@@ -58,3 +58,12 @@ void FSQL_ReadAheadSelects(const std::vector<FsqlReadAheadSelect> &selects,
 // a write among the statements travels with the selects in one round trip,
 // with the effect and the failure its own run would have had.
 void FSQL_ExecThenReadAhead(const std::vector<const char *> &texts, const std::vector<FsqlReadAheadSelect> &selects);
+// The selects, made as FSQL_ReadAheadSelects makes them (a single one too),
+// go with the next write the transaction runs by a statement kept prepared,
+// in its round trip once it has succeeded (esql_read_ahead_with_next_write);
+// their opens after it take what they read as from FSQL_ReadAheadSelects.
+// An empty list drops the selects armed and not yet carried (the caller
+// drops them once the write they were meant for is done) and tells whether
+// the selects armed last were read with a write: true when their opens may
+// take the rows (a write since has them run again), false otherwise.
+bool FSQL_ReadAheadWithNextWrite(const std::vector<FsqlReadAheadSelect> &selects);

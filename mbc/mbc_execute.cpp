@@ -254,6 +254,43 @@ bool same_key(const MDscEl *key, const MDscEl *row)
     return true;
 }
 
+// Whether the parent's change mark is one update of its own row (its
+// MBC_ID cleared), the last write before its check-out reads.
+bool marks_its_own_row(const MDscEl *parent)
+{
+    return mbc::class_has("ITEM", "MBC_ID") && mbc::has(parent, "ITEM_KEY") && mbc::has(parent, "REVISION");
+}
+
+// Arms the parent's check-out reads to go with the next write: true when
+// they are armed (the caller drops them once that write is done).
+bool check_out_reads_with_next_write(const char *cls, const MDscEl *parent)
+{
+    if (!MBC_ReadsStepAhead() || !MBC_ReadsNextCheckOutAhead() || !FSQL_ReadsAhead())
+        return false;
+    std::vector<FsqlReadAheadSelect> ahead;
+    if (!MBC_CheckOutSelectsAhead(cls, parent, ahead))
+        return false;
+    FSQL_ReadAheadWithNextWrite(ahead);
+    return true;
+}
+
+// The next parent's check-out reads armed to go with this parent's last
+// write, when nothing is written between them: that parent has no new
+// revision of this run yet (its check-out comes next) and no change mark
+// of its own to clear (an item class without MBC_ID). Its object key, or
+// empty when nothing is armed.
+std::string next_check_out_ahead(const char *cls)
+{
+    const MbcRunState &st = mbc_state();
+    const MDscEl *next = st.next_parent;
+    if (next == nullptr || mbc::class_has("ITEM", "MBC_ID"))
+        return {};
+    std::string key = mbc_object_key(cls, next);
+    if (st.new_revisions.count(key) != 0 || !check_out_reads_with_next_write(cls, next))
+        return {};
+    return key;
+}
+
 } // namespace
 
 Rc MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::Row &new_row, short *checked_out,
@@ -267,8 +304,16 @@ Rc MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::R
         new_row = mbc::copy_of(it->second.get());
         return new_row ? RC_OK : RC_FAILED;
     }
+    // The check-out's first reads went with the parent before's history
+    // record, or go with the mark's update, the last write before them;
+    // else they are read ahead together.
+    bool read = st.check_out_read_key == key;
+    st.check_out_read_key.clear();
+    const bool with_mark = !read && marks_its_own_row(parent) && check_out_reads_with_next_write(cls, parent);
     Rc rc = MBC_UpdateItemMBCId(parent);
-    if (rc == RC_OK && MBC_ReadsStepAhead() && FSQL_ReadsAhead())
+    if (with_mark)
+        read = FSQL_ReadAheadWithNextWrite({});
+    if (rc == RC_OK && !read && MBC_ReadsStepAhead() && FSQL_ReadsAhead())
         MBC_ReadCheckOutAhead(cls, parent);
     MDscOwner old_record, old_update, fresh;
     // The check-out's insert of the new revision leaves the record it wrote.
@@ -371,7 +416,14 @@ Rc MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *
     if (!mbc::has(to.d, "MBC_ID") && mbc::has(mbc_state().change.get(), "MBC_ID") &&
         mbc::add_from(to, mbc_state().change.get(), "MBC_ID") != RC_OK)
         return RC_FAILED;
-    return OBJECT_VaultHistoryRegistr(mbc_state().new_set, old_row, to.d, cls, CHECK_TYPE_IN, end_mode);
+    // The history record is the parent's last write: the next parent's
+    // check-out reads go with it when that parent is checked out next
+    // (no revision of it yet, no mark written on it first).
+    std::string next = next_check_out_ahead(cls);
+    rc = OBJECT_VaultHistoryRegistr(mbc_state().new_set, old_row, to.d, cls, CHECK_TYPE_IN, end_mode);
+    if (!next.empty() && FSQL_ReadAheadWithNextWrite({}))
+        st.check_out_read_key = std::move(next);
+    return rc;
 }
 
 Rc MBC_GetDescriptorsForLinkExecution(const char *link_class, const char *rule_class, short rule_link_type,

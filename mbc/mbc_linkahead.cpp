@@ -19,6 +19,7 @@
 namespace {
 
 bool g_reads_step_ahead = true;
+bool g_reads_next_check_out_ahead = true;
 
 // The status of a revision under change (the check-out's look for another).
 const short kUnderChange = REV_UNDER_CHANGE;
@@ -96,15 +97,15 @@ bool MBC_LoopSelectAhead(const char *link_class, const co::MemberRef &parent_end
     return true;
 }
 
-void MBC_ReadCheckOutAhead(const char *cls, const MDscEl *parent)
+bool MBC_CheckOutSelectsAhead(const char *cls, const MDscEl *parent, std::vector<FsqlReadAheadSelect> &ahead)
 {
     // (An identifier the parent lacks is the check-out's to report.)
     MDscOwner ident, record;
     if (!co::holds_ident(cls, parent) || co::ident_of(cls, parent, ident) != RC_OK || ident.d == nullptr ||
         ident.d[0].name == nullptr ||
         co::full_record(cls, record) != RC_OK)
-        return;
-    std::vector<FsqlReadAheadSelect> ahead(2);
+        return false;
+    ahead.assign(2, FsqlReadAheadSelect{});
     // The revisions under change, as the check-out's class select reads them.
     {
         const MDscEl &first = ident.d[0];
@@ -113,16 +114,16 @@ void MBC_ReadCheckOutAhead(const char *cls, const MDscEl *parent)
             MDscAddEl(where.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &kUnderChange) != RC_OK ||
             MDscAddEl(select.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != RC_OK ||
             !ETRN_ClassSelectAhead(cls, where.d, select.d, ahead[0]))
-            return;
+            return false;
     }
     // The whole record by the identifier, as the object store's read of it.
     const std::string table = str_rtrimmed(cls);
     if (!esql_valid_identifier(table))
-        return;
+        return false;
     std::string selected;
     for (short i = 0; record.d[i].name != nullptr; ++i) {
         if (!esql_valid_identifier(record.d[i].name))
-            return;
+            return false;
         selected += (i ? ", " : "") + std::string(record.d[i].name);
     }
     auto held = std::make_shared<HeldValues>();
@@ -131,7 +132,7 @@ void MBC_ReadCheckOutAhead(const char *cls, const MDscEl *parent)
         const MDscEl &v = ident.d[i];
         if (!esql_valid_identifier(v.name) ||
             MDscAddEl(held->values.out(), 1, v.name, v.type, v.length, 0, v.value) != RC_OK)
-            return;
+            return false;
         condition += (i ? " AND " : "") + std::string(v.name) + "=&" + std::to_string(i + 1);
         held->list.push_back(QueryDescrEl{});
     }
@@ -139,7 +140,14 @@ void MBC_ReadCheckOutAhead(const char *cls, const MDscEl *parent)
     ahead[1].text = "SELECT " + selected + " FROM " + table + " WHERE " + condition;
     ahead[1].values = held->list.data();
     ahead[1].owner = std::move(held);
-    FSQL_ReadAheadSelects(ahead);
+    return true;
+}
+
+void MBC_ReadCheckOutAhead(const char *cls, const MDscEl *parent)
+{
+    std::vector<FsqlReadAheadSelect> ahead;
+    if (MBC_CheckOutSelectsAhead(cls, parent, ahead))
+        FSQL_ReadAheadSelects(ahead);
 }
 
 bool MBC_ReadsStepAhead()
@@ -150,4 +158,14 @@ bool MBC_ReadsStepAhead()
 void MBC_SetReadsStepAhead(bool on)
 {
     g_reads_step_ahead = on;
+}
+
+bool MBC_ReadsNextCheckOutAhead()
+{
+    return g_reads_next_check_out_ahead;
+}
+
+void MBC_SetReadsNextCheckOutAhead(bool on)
+{
+    g_reads_next_check_out_ahead = on;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "db/fsql_describe.h"
 #include "mbc/mbc_util.h"
@@ -40,8 +41,16 @@
 // a select not read ahead, or not made as its open makes it, runs when it
 // is opened.
 void MBC_ReadCheckOutAhead(const char *cls, const MDscEl *parent);
+// Those two selects, made for the parent: false when they cannot be.
+[[nodiscard]] bool MBC_CheckOutSelectsAhead(const char *cls, const MDscEl *parent,
+                                            std::vector<FsqlReadAheadSelect> &ahead);
 
 // Whether a rule's steps read ahead (on unless switched off; a test runs a
 // change both ways).
 bool MBC_ReadsStepAhead();
 void MBC_SetReadsStepAhead(bool on);
+// Whether a parent's first check-out reads go with the last write before
+// them (its change mark's update, or else the history record of the parent
+// before it) (on unless switched off; a test runs a change both ways).
+bool MBC_ReadsNextCheckOutAhead();
+void MBC_SetReadsNextCheckOutAhead(bool on);

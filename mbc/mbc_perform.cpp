@@ -166,7 +166,8 @@ Rc MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, Set 
         mbc::Rows parents;
         if (MBC_SetRows(mbc_set, parent_class.c_str(), parents) != RC_OK || parents.empty())
             return RC_FAILED;
-        for (const mbc::Row &p : parents) {
+        for (std::size_t i = 0; i < parents.size(); ++i) {
+            const mbc::Row &p = parents[i];
             // A parent passed over leaves nothing behind: its work since the
             // savepoint goes, and it has no new revision of this run.
             const std::string key = mbc_object_key(parent_class.c_str(), p.get());
@@ -174,8 +175,14 @@ Rc MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, Set 
             const bool nested = skip_failures == 1 && FSQL_GetTransState() == TRANS_CHANGES;
             if (nested && FSQL_Savepoint(ESQL_SAVEPOINT_SET, kParentSavepoint) != RC_OK)
                 return RC_FAILED;
+            // Without a savepoint of its own, nothing is written between
+            // this parent's check-in and the next parent's check-out.
+            mbc_state().next_parent = skip_failures != 1 && i + 1 < parents.size() ? parents[i + 1].get() : nullptr;
             rc = MBC_ExecuteRule(mbc_set, parent_class.c_str(), p.get(), objs.cls.c_str(), rule_objects, action, op,
                                  link_type, link.c_str(), qty, end_mode);
+            mbc_state().next_parent = nullptr;
+            if (rc != RC_OK)
+                mbc_state().check_out_read_key.clear();
             if (rc == RC_REFUSED)
                 rc = RC_OK;
             if (rc != RC_OK && skip_failures == 1 && nested) {

@@ -31,6 +31,14 @@ struct MbcRunState {
     // the check-out set, for that parent's check-in.
     std::string stored_previous_key;
     mbc::Row stored_previous;
+    // The parent the perform loop comes to after the one whose rule runs
+    // (a row of the loop's own list, set for that parent's step only), when
+    // nothing the loop does between them writes: its check-out's first
+    // reads may go with this parent's last write.
+    const MDscEl *next_parent = nullptr;
+    // The parent (by its object key) whose first check-out reads went with
+    // the last write before them: its check-out opens take them.
+    std::string check_out_read_key;
     // The logical objects of the current change by OBJECT_ID, read once.
     std::string logical_class;
     std::map<std::string, mbc::Row> logical;

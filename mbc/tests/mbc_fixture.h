@@ -41,6 +41,9 @@ struct RuleSpec {
 
 class MbcDb : public CheckOutDb {
 protected:
+    // Whether the item class has the site attribute MBC_ID (the change mark).
+    virtual bool item_marks() const { return true; }
+
     void SetUp() override
     {
         CheckOutDb::SetUp();
@@ -49,7 +52,8 @@ protected:
         std::vector<std::string> rows = base_class_rows(
             {"MBC", "MBC_RULES", "MBC_OBJECTS", "MBC_RULES_OBJS", "RULE_AFFC_OBJS", "OBJECTS_KEYS", "MBC_NEW_OBJECT",
              "MBC_PROJECT", "REF_DES_DEF", "ALTR_LCL_DEF", "ITEM_PROJECT", "EO_RT_TOOL_PRM"});
-        rows.push_back(insert_of("ZZ_CLASS_ATTR", site_attr("ITEM", "MBC_ID", "1", "30", "90")));
+        if (item_marks())
+            rows.push_back(insert_of("ZZ_CLASS_ATTR", site_attr("ITEM", "MBC_ID", "1", "30", "90")));
         rows.push_back(insert_of("ZZ_CLASS_ATTR", site_attr("MBC", "COMPLETED_DATE", "11", "4", "90")));
         std::map<std::string, std::string> mask = testrows::find_no_mask_row();
         mask["ZZ_ID"] = "8999001";

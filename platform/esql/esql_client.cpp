@@ -1136,6 +1136,12 @@ int32_t esql_execute_then_read_ahead(const std::vector<std::string> &statements,
     return status == -908 || status == -1012 ? status : 0;
 }
 
+bool esql_read_ahead_with_next_write(const std::vector<EsqlReadAheadSelect> &selects)
+{
+    Client &c = client();
+    return c.engine && c.engine->read_ahead_with_next_write(selects);
+}
+
 int32_t esql_table_indexes(const char *table, std::vector<EsqlIndexInfo> *indexes)
 {
     Client &c = client();

@@ -320,6 +320,11 @@ public:
                 return rc;
         return read_ahead(selects);
     }
+    // The selects read ahead with the next write the transaction runs, in
+    // its round trip, where the engine can (else nothing is read ahead);
+    // an empty list drops what was armed and tells whether the selects
+    // armed last were read with a write (their opens may take the rows).
+    virtual bool read_ahead_with_next_write(const std::vector<EsqlReadAheadSelect> & /*selects*/) { return false; }
     virtual int32_t table_indexes(const std::string &table, std::vector<EsqlIndexInfo> *indexes) = 0;
     virtual int32_t index_info(const std::string &index, std::string *table, EsqlIndexInfo *info) = 0;
 

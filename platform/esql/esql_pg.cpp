@@ -471,11 +471,18 @@ public:
     // changed nothing yet): when one of them fails, the transaction is
     // rolled back as that round trip's failure rolls it back; their results
     // come first in `results`.
+    // `after_release`, when given with `after_results`, sends more commands
+    // once a guarded statement's savepoint is released (see run_carrying);
+    // their results go to `after_results`, apart from the statement's, whose
+    // outcome alone decides what run returns and undoes.
     int32_t run(const std::function<bool()> &send, int commands, bool read_only, std::vector<Result> *results,
                 bool bare = false, bool even_aborted = false, size_t *answered = nullptr,
-                const std::function<bool()> *unguarded = nullptr, int unguarded_commands = 0)
+                const std::function<bool()> *unguarded = nullptr, int unguarded_commands = 0,
+                const std::function<bool()> *after_release = nullptr, std::vector<Result> *after_results = nullptr)
     {
         results->clear();
+        if (after_results)
+            after_results->clear();
         last_state_.clear();
         if (answered)
             *answered = 0;
@@ -575,6 +582,13 @@ public:
             queued = prepared(kGuardRelease);
             ++after;
         }
+        // What goes after the statement's savepoint is released answers the
+        // caller apart (after_results); the statement's own results and
+        // failure are as without it (a failed statement makes the server
+        // skip it).
+        const bool carry = after_release != nullptr && after_results != nullptr && guard && queued && pipeline;
+        if (carry)
+            queued = (*after_release)();
         std::vector<Result> got;
         if (pipeline) {
             PQpipelineSync(conn_);
@@ -597,6 +611,14 @@ public:
                 return rc;
             }
             got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(ahead_expected.size()));
+        }
+        if (carry) {
+            const size_t own_end = before + (static_cast<size_t>(commands) - first_unguarded) + after;
+            if (got.size() > own_end) {
+                for (size_t i = own_end; i < got.size(); ++i)
+                    after_results->push_back(std::move(got[i]));
+                got.resize(own_end);
+            }
         }
         // The savepoint's statements are known prepared once both made it,
         // whatever came of the rest.
@@ -683,6 +705,7 @@ public:
     int32_t connection_lost()
     {
         reads_ahead_.clear();
+        carried_.reset();
         serials_ahead_.clear();
         in_transaction_ = false;
         ahead_on_ = false;
@@ -2453,9 +2476,13 @@ public:
         return true;
     }
 
-    // A statement freed: rows run ahead for it go with it.
+    // A statement freed: rows run ahead for it go with it, and selects
+    // armed to run it with the next write.
     void drop_run_ahead(const PgPrepared *statement)
     {
+        if (carried_ && std::any_of(carried_->batch.begin(), carried_->batch.end(),
+                                    [statement](const AheadSelect &b) { return b.kept == statement; }))
+            carried_.reset();
         auto &kept = reads_ahead_.by_statement;
         kept.erase(std::remove_if(kept.begin(), kept.end(),
                                   [statement](const RunAhead &r) { return r.statement == statement; }),
@@ -2636,6 +2663,77 @@ public:
         return 0;
     }
 
+    // The selects go with the next write of this transaction that runs a
+    // statement kept prepared, once its savepoint is released, under a
+    // savepoint of their own (see run_carrying); any selects armed before
+    // are dropped. All or none go: selects carried in part would be sent
+    // again whole by a read-ahead of them all. An empty list tells whether
+    // the selects armed last went with a write and their rows were kept.
+    bool read_ahead_with_next_write(const std::vector<EsqlReadAheadSelect> &selects) override
+    {
+        const bool read = carried_read_;
+        carried_read_ = false;
+        carried_.reset();
+        if (selects.empty() || !in_transaction_ || ahead_on_ || ahead_status_ != 0 || copy_.active)
+            return read && selects.empty();
+        AheadBatch batch = ahead_batch(selects);
+        if (batch.size() != selects.size())
+            return false;
+        carried_ = std::make_unique<CarriedReads>(CarriedReads{std::move(batch), transaction(), generation_});
+        return false;
+    }
+
+    // A kept statement's run (one command) as run() runs it. A write in the
+    // transaction the selects were armed in (nothing discarded since)
+    // carries them: after its own savepoint is released they follow under
+    // a savepoint of their own in the same round trip, seeing what it
+    // wrote. Its result and failure are those of its own run; a failed
+    // write makes the server skip them, and a select that fails is undone
+    // to its savepoint: in either case none is kept and each runs at its
+    // open as before.
+    int32_t run_carrying(const std::function<bool()> &send, bool read_only, std::vector<Result> *results)
+    {
+        if (read_only || !carried_)
+            return run(send, 1, read_only, results);
+        const std::unique_ptr<CarriedReads> carried = std::move(carried_);
+        AheadBatch &batch = carried->batch;
+        // A statement prepared before runs ahead only as it could when armed.
+        const bool may = std::all_of(batch.begin(), batch.end(), [this](const AheadSelect &b) {
+            return b.kept == nullptr ||
+                b.kept->may_run_ahead(static_cast<int>(b.ahead.values.texts.size()), transaction());
+        });
+        if (!may || carried->transaction != transaction() || carried->generation != generation_ || ahead_on_ ||
+            copy_.active)
+            return run(send, 1, read_only, results);
+        const std::function<bool()> reads = [this, &batch] {
+            return PQsendQueryPrepared(conn_, kGuardSet, 0, nullptr, nullptr, nullptr, 0) == 1 &&
+                send_batch(batch) && PQsendQueryPrepared(conn_, kGuardRelease, 0, nullptr, nullptr, nullptr, 0) == 1;
+        };
+        std::vector<Result> after;
+        const int32_t rc = run(send, 1, read_only, results, false, false, nullptr, nullptr, 0, &reads, &after);
+        if (rc != 0) {
+            batch_failed(batch, 0);
+            return rc;
+        }
+        const size_t commands = batch_commands(batch);
+        size_t answered = 0;
+        while (answered < after.size() && result_ok(after[answered].get()))
+            ++answered;
+        if (answered == commands + 2) {
+            keep_batch(batch, after, 1);
+            carried_read_ = true;
+            return 0;
+        }
+        batch_failed(batch, answered > 0 ? answered - 1 : 0);
+        if (!after.empty()) {
+            // The write stands; what the selects' failure aborted is undone.
+            Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
+        }
+        if (lost(conn_))
+            return connection_lost();
+        return 0;
+    }
+
     // Index name, uniqueness, table and columns in index order.
     static constexpr const char *kIndexQuery =
         "SELECT upper(ic.relname), x.indisunique, upper(tc.relname), upper(a.attname) "
@@ -2720,6 +2818,14 @@ private:
         }
     };
     ReadsAhead reads_ahead_;
+    // Selects armed to go with the next write (read_ahead_with_next_write).
+    struct CarriedReads {
+        AheadBatch batch;
+        uint64_t transaction = 0;
+        uint64_t generation = 0;
+    };
+    std::unique_ptr<CarriedReads> carried_;
+    bool carried_read_ = false; // the selects armed last went with a write and were kept
     uint64_t generation_ = 1; // counts the times the caches were emptied
     bool schema_changed_ = false; // the open transaction changed the schema
     std::string last_state_;      // the SQLSTATE of the last failed call
@@ -2989,11 +3095,11 @@ int32_t PgPrepared::send(const EsqlSqlda *in, Result *result)
         int given;
         const char *const *values;
     } const call{conn, name_.c_str(), given, values.data()};
-    int32_t rc = engine->run(
+    int32_t rc = engine->run_carrying(
         [&call] {
             return PQsendQueryPrepared(call.conn, call.name, call.given, call.values, nullptr, nullptr, 0) == 1;
         },
-        1, read_only, &results);
+        read_only, &results);
     if (rc)
         return rc;
     *result = std::move(results.at(0));

@@ -71,3 +71,13 @@ const char *esql_server_clock_select();
 // connection.
 int32_t esql_execute_then_read_ahead(const std::vector<std::string> &statements,
                                      const std::vector<EsqlReadAheadSelect> &selects);
+
+// The selects to be read ahead with the next write this transaction runs
+// by a statement kept prepared, in the write's round trip once it has
+// succeeded (PostgreSQL); what is read is what the selects' runs after the
+// write would read, and their opens take it as from esql_read_ahead_selects.
+// A failed write, or a select failing there, leaves each select to its
+// open. Selects armed before and not yet carried are dropped; an empty list
+// drops them only, and tells whether the selects armed last were read with
+// a write (true: their opens may take the rows; false otherwise).
+bool esql_read_ahead_with_next_write(const std::vector<EsqlReadAheadSelect> &selects);

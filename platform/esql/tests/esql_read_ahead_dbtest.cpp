@@ -3,7 +3,8 @@
 // gives the rows its own run gives, a change made before the open is seen,
 // and texts that cannot be read ahead, or a read ahead that fails, leave
 // every open as it is without one; inserts into the tables named with them
-// are made as without.
+// are made as without; selects read ahead with the next write read what
+// their opens after it read, the write's outcome as without.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -524,6 +525,105 @@ TEST_F(EsqlReadAhead, StatementsThenSelectsReadAheadKeepEveryEffectAndFailure)
     EXPECT_EQ(lock_wait(), "30s");
     EXPECT_EQ(rows(kByK, 2), (std::vector<std::string>{"1|one", "2|two"}));
     EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{"12"}));
+}
+
+// Selects armed to go with the next write that runs a statement kept
+// prepared: each case runs with them armed and without, and gives the same
+// write status, rows changed, rows and statuses of the opens after it, and
+// the same rows once committed. On PostgreSQL a select carried by a write
+// that succeeded reached the server with it (its runs counted before its
+// open) and its open took its rows; a failed write, a failing select among
+// them, selects dropped before the write and a transaction ended between
+// leave each to its open.
+TEST_F(EsqlReadAhead, SelectsReadAheadWithTheNextWriteReadWhatTheirOpensReadAfterIt)
+{
+    const char *const by_k = "SELECT k, v FROM ra1 WHERE k >= ? ORDER BY k";
+    const std::string runs_of = "statement = 'SELECT k, v FROM ra1 WHERE k >= $1 ORDER BY k'";
+    const char *const failing = "SELECT x FROM no_such_table";
+    ASSERT_EQ(esql_execute_immediate("CREATE UNIQUE INDEX ra1_k ON ra1 (k)"), 0) << esql_ca()->sqlerrm;
+    EsqlId *upd = esql_lookup("ra_upd", ESQL_FOR_STATEMENT);
+    ASSERT_EQ(esql_prepare(upd, "UPDATE ra1 SET k = ? WHERE k = ?"), 0) << esql_ca()->sqlerrm;
+    TestArea one;
+    one.integer(1);
+    enum class Between { Nothing, Dropped, Commit };
+    struct Case {
+        const char *name;
+        int32_t to;          // the write moves k = 2 to this k (1: a duplicate, which fails)
+        const char *second;  // read ahead with by_k
+        Between between;     // what comes between the arming and the write
+        int32_t ahead, runs; // PostgreSQL, armed: by_k's runs before its open, and in all
+        bool read;           // PostgreSQL, armed: told that the selects were read with the write
+    } const cases[] = {
+        {"a write", 3, kSumOfB, Between::Nothing, 1, 1, true},
+        {"a write that fails", 1, kSumOfB, Between::Nothing, 0, 1, false},
+        {"a select that fails after the write", 3, failing, Between::Nothing, 1, 2, false},
+        {"the selects dropped before the write", 3, kSumOfB, Between::Dropped, 0, 1, false},
+        {"a transaction ended before the write", 3, kSumOfB, Between::Commit, 0, 1, false},
+    };
+    const bool pg = db().is_pg();
+    auto run = [&](const Case &c, bool armed, std::string *out, int32_t *ahead, int32_t *runs, bool *read) {
+        ASSERT_EQ(esql_begin_work(), 0);
+        TestArea warm, move;
+        warm.integer(2).integer(2);
+        move.integer(c.to).integer(2);
+        // Run once in the transaction: the write below runs the kept
+        // statement, and the selects that can be opened go as theirs.
+        ASSERT_EQ(esql_execute(upd, warm.area(), nullptr), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(rows(by_k, 2, nullptr, one.area()), (std::vector<std::string>{"1|one", "2|two"}));
+        EXPECT_EQ(rows(kSumOfB, 1), (std::vector<std::string>{"12"}));
+        const int32_t before = pg ? preparedtest::prepared_runs(runs_of) : 0;
+        if (armed)
+            esql_read_ahead_with_next_write({{by_k, one.area()}, {c.second, nullptr}});
+        if (c.between == Between::Dropped) {
+            esql_read_ahead_with_next_write({});
+        } else if (c.between == Between::Commit) {
+            ASSERT_EQ(esql_commit_work(), 0);
+            ASSERT_EQ(esql_begin_work(), 0);
+        }
+        std::string seen = "write " + std::to_string(esql_execute(upd, move.area(), nullptr));
+        seen += " " + std::to_string(esql_ca()->sqlerrd[2]);
+        *ahead = pg ? preparedtest::prepared_runs(runs_of) - before : 0;
+        *read = esql_read_ahead_with_next_write({});
+        for (const std::string &r : rows(by_k, 2, nullptr, one.area()))
+            seen += " | " + r;
+        int32_t status = 0;
+        for (const std::string &r : rows(c.second, 1, &status))
+            seen += " | " + r;
+        seen += " | open " + std::to_string(status);
+        *runs = pg ? preparedtest::prepared_runs(runs_of) - before : 0;
+        // The transaction goes on: a write and the commit succeed.
+        ASSERT_EQ(esql_execute_immediate("INSERT INTO ra2 (w) VALUES (1)"), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(esql_commit_work(), 0) << esql_ca()->sqlerrm;
+        for (const std::string &r : rows(kByK, 2))
+            seen += " | " + r;
+        for (const std::string &r : rows(kSumOfB, 1))
+            seen += " | " + r;
+        // Back to the fixture's rows.
+        for (const char *sql : {"UPDATE ra1 SET k = 2 WHERE k = 3", "DELETE FROM ra2 WHERE w = 1"}) {
+            const int32_t done = esql_execute_immediate(sql);
+            ASSERT_TRUE(done == 0 || done == 100) << sql << ": " << esql_ca()->sqlerrm;
+        }
+        EXPECT_EQ(rows(kByK, 2), (std::vector<std::string>{"1|one", "2|two"}));
+        *out = seen;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t ahead = 0, runs = 0, ahead_without = 0, runs_without = 0;
+        bool read = false, read_without = false;
+        std::string without, with;
+        run(c, false, &without, &ahead_without, &runs_without, &read_without);
+        run(c, true, &with, &ahead, &runs, &read);
+        EXPECT_EQ(with, without);
+        EXPECT_FALSE(read_without);
+        EXPECT_EQ(read, pg && c.read);
+        if (pg) {
+            EXPECT_EQ(ahead_without, 0);
+            EXPECT_EQ(runs_without, 1);
+            EXPECT_EQ(ahead, c.ahead);
+            EXPECT_EQ(runs, c.runs);
+        }
+    }
+    esql_free(upd);
 }
 
 } // namespace
