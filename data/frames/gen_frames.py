@@ -891,6 +891,17 @@ def fit_layout(fr):
             continue
         others = [p for p in shown if p is not o and not (p.kind == BUTTONS and p.y >= o.y)]
         columns = (len(o.fields) + BUTTONS_PER_COLUMN - 1) // BUTTONS_PER_COLUMN
+        # A list across a dialog of one button panel whose columns need more
+        # room widens, with what reaches its right edge, until the dialog
+        # with its column of buttons is as wide as a class list.
+        right = max((p.x + p.w for p in others), default=0)
+        room = LIST_W - BUTTON_COLUMN * columns - 10
+        alone = sum(1 for p in shown if p.kind == BUTTONS) == 1
+        if alone and right < room and any(p.kind == LIST and p.x == 0 and p.x + p.w == right and columns_width(p) > p.w and
+                                not placed_elsewhere(p.id, fr) for p in others):
+            for p in others:
+                if p.x + p.w == right and p.kind in (LIST, PANEL) and not placed_elsewhere(p.id, fr):
+                    p.w = room - p.x
         o.x = max((p.x + p.w for p in others), default=0) + 10
         o.y = min((p.y for p in others), default=0)
         o.w = BUTTON_COLUMN * columns

@@ -36,10 +36,8 @@ def add(pkg):
     # named by FRM_OBJ_ID of the opening event.
     pkg.FRAMES.append(Frame("END_ITEM_FRM", "T_END_ITEMS", [
         note("END_ITEM_TIT", "F_END_ITEM_NOTE"),
-        # Every column of an item: the list and the column of answers at
-        # its right together as wide as a class list.
-        Obj("END_ITEM_LIST", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="ITEM", y=30, w=pkg.LIST_W - 220,
-            h=220, select_mode=4, events=[Event(EV_OPEN, "EFFEIntEndItm", " ", "END_ITEM_LIST")]),
+        Obj("END_ITEM_LIST", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="ITEM", y=30, h=220, select_mode=4,
+            events=[Event(EV_OPEN, "EFFEIntEndItm", " ", "END_ITEM_LIST")]),
         pkg.ok_cancel(("END_ITEM", Event(EV_SELECT, "EffeEndItemTake", " ", "END_ITEM_LIST")), y=250),
     ], modal=1, w=700, h=300, default_obj="END_ITEM_TIT"))
 
