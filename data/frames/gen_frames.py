@@ -675,6 +675,25 @@ def pulldown_id(btns_id, n):
     return "M%d_%s" % (n, btns_id)
 
 
+# The kit's list column: the wider of its title and its shown length (at
+# most 40) in letters, about 7 pixels each, with a margin.
+COLUMN_LETTER_W, COLUMN_PAD = 7, 20
+
+
+def columns_width(lst):
+    """About how wide a list's shown columns are; a class's columns ("*")
+    are not known here and count as wider than any list."""
+    if any(f.id == "*" for f in lst.fields):
+        return LIST_W + 1
+    total = 0
+    for f in lst.fields:
+        if f.visible != 2:
+            continue
+        title = DICTIONARY.get(f.title.strip(), f.title.strip())
+        total += max(len(title) * COLUMN_LETTER_W + COLUMN_PAD, (min(f.shown or f.length, 40) + 2) * COLUMN_LETTER_W)
+    return total
+
+
 def menu_frame(fr, btns_id, tool_bar, menus):
     """The frame's button panel becomes a tool bar row of the actions named
     by tool_bar above what the frame shows, and every action sits in the
@@ -713,6 +732,12 @@ def menu_frame(fr, btns_id, tool_bar, menus):
     longest = max((len(DICTIONARY.get(f.title.strip(), f.title)) for f in btns.fields), default=0)
     share = max(TOOL_BUTTON_W, longest * TITLE_CHAR_W + TOOL_BUTTON_PAD)
     wider = max(width, share * len(btns.fields))
+    # A window with a list across its whole width whose columns need more
+    # than that (a class's columns, "*", may) is as wide as a class list's,
+    # so that they show without scrolling sideways.
+    if any(o.kind == LIST and o.x == 0 and o.x + o.w == width and columns_width(o) > o.w + wider - width and
+           not placed_elsewhere(o.id, fr) for o in shown):
+        wider = max(wider, LIST_W)
     for o in shown:
         if o.x + o.w == width and o.kind in (LIST, PANEL, BROWSER_2) and not placed_elsewhere(o.id, fr):
             o.w += wider - width
@@ -866,6 +891,17 @@ def fit_layout(fr):
             continue
         others = [p for p in shown if p is not o and not (p.kind == BUTTONS and p.y >= o.y)]
         columns = (len(o.fields) + BUTTONS_PER_COLUMN - 1) // BUTTONS_PER_COLUMN
+        # A list across a dialog of one button panel whose columns need more
+        # room widens, with what reaches its right edge, until the dialog
+        # with its column of buttons is as wide as a class list.
+        right = max((p.x + p.w for p in others), default=0)
+        room = LIST_W - BUTTON_COLUMN * columns - 10
+        alone = sum(1 for p in shown if p.kind == BUTTONS) == 1
+        if alone and right < room and any(p.kind == LIST and p.x == 0 and p.x + p.w == right and columns_width(p) > p.w and
+                                not placed_elsewhere(p.id, fr) for p in others):
+            for p in others:
+                if p.x + p.w == right and p.kind in (LIST, PANEL) and not placed_elsewhere(p.id, fr):
+                    p.w = room - p.x
         o.x = max((p.x + p.w for p in others), default=0) + 10
         o.y = min((p.y for p in others), default=0)
         o.w = BUTTON_COLUMN * columns

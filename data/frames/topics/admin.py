@@ -50,19 +50,20 @@ def add(pkg):
 
     objects = [
         Obj("SETUP_USR", PANEL, [Field("PROJECT_ID", title="F_PROJECT", length=15),
-                                 Field("USER_NAME", title="F_USER", length=20)], w=750, h=70),
-        Obj("SETUP_PNL", PANEL, [pref_field(p) for p in prefs], y=75, w=750, h=230,
+                                 Field("USER_NAME", title="F_USER", length=20)], w=850, h=70),
+        # Both columns of each list below show whole, two lists side by side.
+        Obj("SETUP_PNL", PANEL, [pref_field(p) for p in prefs], y=75, w=850, h=230,
             events=[Event(OPEN, "FillSetup", "USR_OBJ=SETUP_USR,QUIET")]),
     ]
     for n, p in enumerate(per_class):
         objects.append(Obj("%s_LBOX" % p, LIST, [Field("CLASS_ID", title="F_SET_CLASS", length=32),
                                                   Field("VALUE_ID", title=pref_keys[p], length=32)],
-                           title=pref_keys[p], x=(n % 2) * 380, y=315 + (n // 2) * 130, w=370, h=120))
+                           title=pref_keys[p], x=(n % 2) * 430, y=315 + (n // 2) * 130, w=420, h=120))
     objects.append(Obj("SETUP_BTNS", BUTTONS, [
         button("LOAD", "B_LOAD", "AdmSetupLoad", " ", "SETUP_PNL"),
         button("SAVE", "B_SAVE", "SaveContempInfo", " ", "SETUP_PNL"),
         close()], y=575, h=40))
-    pkg.FRAMES.append(Frame("ADM_SETUP_FRM", "T_ADM_SETUP", objects, w=760, h=625, default_obj="SETUP_PNL"))
+    pkg.FRAMES.append(Frame("ADM_SETUP_FRM", "T_ADM_SETUP", objects, w=860, h=625, default_obj="SETUP_PNL"))
     pkg.COMPOSITES.append(("AdmSetupLoad", "Preferences of the typed project and user", 0,
                            [("AnalizeFro", "FRM_OBJ=SETUP_USR"),
                             ("FillSetup", "USR_OBJ=SETUP_USR")]))
@@ -249,6 +250,9 @@ def add(pkg):
     entry("M_ADM_KWRD", "M_ADM_KWRD", "ADM_KWRD_FRM")
 
     # --- Metadata rows without a class: field option rules, methods, texts --
+    # A column is titled by its name in words; the shortened names in full.
+    COLUMN_TEXTS = {"OPTION_STR": "Option string", "IS_USED": "In use", "FLD_LENGTH": "Field length",
+                    "INT_GRP_ERR_SIGN": "Group error sign", "DICT_ENTRY": "Dictionary entry"}
     meta_tables = [
         ("ZZ_MAPPING", "MAP", "M_ADM_FLDOPT", "Field option rules",
          [("PIRLA_TABLE", 32), ("PIRLA_FIELD", 32), ("VESK_TABLE", 32), ("VESK_FIELD", 32), ("OPTION_STR", 127),
@@ -267,7 +271,7 @@ def add(pkg):
 
         fields = [Field(c, title=col_key(c), length=n) for c, n in columns]
         for c, _ in columns:
-            pkg.DICTIONARY.setdefault(col_key(c), c.replace("_", " ").capitalize())
+            pkg.DICTIONARY.setdefault(col_key(c), COLUMN_TEXTS.get(c, c.replace("_", " ").capitalize()))
         pkg.FRAMES.append(Frame("ADM_%s_FRM" % short, key, [
             Obj(lst, LIST, fields, h=300, select_mode=4, max_rows=0,
                 events=[Event(OPEN, "AdmMetaList", opts), opener("ADM_%s_DET" % short, ",%s" % opts, lst)]),

@@ -68,7 +68,7 @@ TEXTS = {
 
 def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
-    PANEL, LIST, BUTTONS, TEXT_BUTTON, TEXT_EDIT = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.TEXT_BUTTON, pkg.TEXT_EDIT
+    PANEL, LIST, BUTTONS, TEXT_BUTTON = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.TEXT_BUTTON
     EV_SELECT, EV_OPEN = pkg.EV_SELECT, pkg.EV_OPEN
     COLUMN = pkg.LIST_COLUMN
 
@@ -95,14 +95,14 @@ def add(pkg):
         opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "") + extra
         return opts
 
-    # The source object named above a link list: the title the designation
-    # becomes on a line of its own across the panel, the read-only value
-    # under it, as wide (no text of either under the other).
-    HEAD_H = 54
+    # The source object named above a link list: a heading across the
+    # panel that shows the designation once (a title field, not a box to
+    # type into).
+    HEAD_H = 34
 
     def heading(width):
-        return Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0, tit_x=10, tit_y=4, tit_w=width - 20,
-                     data_x=10, data_y=28, data_w=width - 20)
+        return Field("DSGN_FLD", pkg.TITLE, " ", length=80, data_type=1, access=0, tit_x=10, tit_y=4,
+                     tit_w=width - 20)
 
     def link_frame(code, title, link_cls, trg, trg_cls, trg_attrs, link_attrs=(), add="all", detail=False,
                    act_rev=False):

@@ -36,7 +36,9 @@ def add(pkg):
     lst, panel = "ISL_LIST", "ISL_EFFE_PNL"
     date = "FRM_OBJ_ID=%s,FRM_FLD_ID=EFF_DATE" % panel
     newest_and_all(("IslEffeOn", "IslEffeAllOn"), "on the date", "EFFEAddCond", date)
-    bottom = max(o.y + o.h for o in frame.objects)
+    # Below the list: the frame's own buttons become its tool bar, so their
+    # row is no room to leave.
+    bottom = max(o.y + o.h for o in frame.objects if o.id != "ISL_BTNS")
     frame.objects += [
         Obj(panel, pkg.PANEL, [Field("EFF_DATE", title="F_EFF_DATE", length=4, data_type=DATE)], y=bottom + 10, h=40,
             events=[Event(OPEN, "EFFEInitDate", date, panel)]),

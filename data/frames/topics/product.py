@@ -418,11 +418,12 @@ def add(pkg):
                      Field("STORAGE_NAME", title="F_STORAGE_NAME", length=60, access=0),
                      Field("PARENT_ID", title="F_PARENT_ID", length=10, access=0)]
     frames.append(Frame("STORTREE_FRM", "T_STORAGE", [
-        Obj("STORTREE_ANCEST", LIST, place(), h=90, select_mode=4),
+        # The lists across the window, as wide as a class list.
+        Obj("STORTREE_ANCEST", LIST, place(), w=pkg.LIST_W, h=90, select_mode=4),
         # The place shown: its three fields, one row of 30 each.
         Obj("STORTREE_PARENT", PANEL, place(), y=90, h=100),
-        Obj("STORTREE_CHILD", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="STORTREE", y=190, h=200, select_mode=4,
-            events=[Event(OPEN, "StorChildLoad")]),
+        Obj("STORTREE_CHILD", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="STORTREE", y=190, w=pkg.LIST_W, h=200,
+            select_mode=4, events=[Event(OPEN, "StorChildLoad")]),
         buttons("STORTREE_BTNS", [
             button("DOWN", "B_LEVEL_DOWN", "StorDown", " ", "STORTREE_CHILD"),
             button("UP", "B_LEVEL_UP", "StorUp", " ", "STORTREE_CHILD"),

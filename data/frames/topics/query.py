@@ -69,9 +69,12 @@ def add(pkg):
     # options (TITLE, TRG_CL); then, in object order, the title, the
     # attributes of the class and the user's last query of this kind.
     conds = "QUERY_LBOX"
+    # The heading and the conditions list span the window under its tool
+    # bar (the actions moved there from the right edge).
+    wide = pkg.LIST_W - 20
     qbd = Frame("QBD_FRAME", "T_QBD", [
         # The window's heading: a title, not a box to type into.
-        Obj("QUERY_TIT_PNL", PANEL, [Field("QUERY_TIT", pkg.TITLE, " ", length=80, data_type=1, access=0)], w=990,
+        Obj("QUERY_TIT_PNL", PANEL, [Field("QUERY_TIT", pkg.TITLE, " ", length=80, data_type=1, access=0)], w=wide,
             h=34, events=[Event(OPEN, "QueryTitleInit", " ", "QUERY_TIT_PNL")]),
         # The attributes by their titles; the column name the query is built
         # from stays in the row, hidden. The columns are as narrow as their
@@ -103,7 +106,7 @@ def add(pkg):
                           text("OPERATION", "F_QOPER", 2),
                           text("VALUE", "F_QVALUE", 40),
                           Field("VALUE_ID", TEXT_EDIT, "F_QVALUE_ID", length=2, data_type=SHORT)],
-            y=325, w=990, h=230, select_mode=4, events=[Event(OPEN, "QueMainLboxInit", "QTYPE=QBD", conds)]),
+            y=325, w=wide, h=230, select_mode=4, events=[Event(OPEN, "QueMainLboxInit", "QTYPE=QBD", conds)]),
         Obj("QUERY_BTNS", BUTTONS, [
             button("ADD_COND", "B_ADD_COND", "QueryAddCond", " ", conds),
             button("DEL_COND", "B_DEL_COND", "QueryDelCond", " ", conds),

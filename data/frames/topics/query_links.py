@@ -79,7 +79,7 @@ def add(pkg):
     objects.append(Obj("EXIST_RADIO_PNL", pkg.KINDS["FRM_KIND_HRADIO_PANEL"], [
         Field("RBUT_EXIST", RADIO_BUTTON, "F_RBUT_EXIST", length=2, data_type=SHORT, default=1),
         Field("RBUT_NOT_EXIST", RADIO_BUTTON, "F_RBUT_NOTEXIST", length=2, data_type=SHORT)],
-        title="F_QLINKED", x=0, y=qbd.h - 10, w=990, h=50))
+        title="F_QLINKED", x=0, y=qbd.h - 10, w=next(o.w for o in qbd.objects if o.id == conds), h=50))
     pkg.FRAMES.append(Frame("QBL_FRAME", "T_QBL", objects, modal=1, w=qbd.w, h=qbd.h + 50,
                             default_obj=qbd.default_obj, events=[Event(OPEN, "QBLPrepareQuery")]))
     pkg.COMPOSITES.extend([

@@ -20,8 +20,15 @@ def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     EDIT, BUTTON, SELECT = pkg.TEXT_EDIT, pkg.TEXT_BUTTON, pkg.EV_SELECT
 
+    # A node shows the unit and its place under its parent; the parent's
+    # key (drawn to the left), the flag and the row's own ids are kept in
+    # the node's values but not shown, and the first field only holds the
+    # project's place.
+    hidden = {"INSPECTOR", "PARENT_ITEM", "PARENT_REVISION", "GENERIC", "ZZ_ID", "DB_ZZ_ID"}
+
     def column(attr, length, data_type=0):
-        return Field(attr, EDIT, length=length, data_type=data_type, name=attr, cls="AS_BUILT", access=0)
+        return Field(attr, EDIT, length=length, data_type=data_type, name=attr, cls="AS_BUILT", access=0,
+                     visible=0 if attr in hidden else 2)
 
     pkg.FRAMES.append(Frame("AS_BUILT_BRW", "T_AS_BUILT_BRW", [
         # The root is found from the end-item panel's values by position

@@ -28,7 +28,8 @@ def add(pkg):
                    Field("GENERIC", EDIT, length=2, data_type=3, name="GENERIC", cls="ITEM", access=0),
                    Field("FIND_NO", EDIT, length=10, name="FIND_NO", cls="ITEM_PS_DEF", access=0),
                    Field("QUANTITY", EDIT, length=12, name="QUANTITY", cls="ITEM_PS_DEF", access=0)]
-    tree.w = max(tree.w, 880)
+    # As wide and as high as the structure browser's tree.
+    tree.w, tree.h = max(tree.w, 880), max(tree.h, 540)
 
     # The item list opens it drawn on the chosen item.
     items = next(o for o in frame("ITEM_LIST_FRM").objects if o.id == "ITEM_LIST_BTNS")

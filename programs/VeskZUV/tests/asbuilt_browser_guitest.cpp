@@ -3,6 +3,8 @@
 // client and shown in the as-built browser opened from the same panel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,9 @@ TEST_F(AsBuiltBrowser, TheBuiltUnitIsDrawnFromItsRoot)
             if (FrmFrame *brw = find("AS_BUILT_BRW")) {
                 opened = true;
                 FrmObject *tree = FRM_GetObjByID("AS_BUILT_TREE", brw);
+                if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
+                    EXPECT_TRUE(ui.shoot(brw, folder, "as_built_browser"));
+                }
                 for (int i = 0; i < GUI_Brow_NodeCount(tree); ++i)
                     drawn.emplace_back(GUI_Brow_NodeText(tree, i));
                 ui.press(brw, "AS_BUILT_BRW_BTNS", "CLOSE");
@@ -86,6 +91,15 @@ TEST_F(AsBuiltBrowser, TheBuiltUnitIsDrawnFromItsRoot)
     ASSERT_TRUE(opened) << testing::PrintToString(codes());
     ASSERT_FALSE(drawn.empty());
     EXPECT_NE(std::string::npos, drawn.front().find("PN-100026")) << drawn.front();
+    // A node shows the unit, not its parent's key (drawn to its left) nor
+    // the row's ids: the root's lines hold no bare number, and its key
+    // stands in no other node.
+    std::istringstream lines(drawn.front());
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+            << testing::PrintToString(drawn.front());
+    for (size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_EQ(std::string::npos, drawn[i].find("PN-100026")) << drawn[i];
     // Its four part-list children below it, each once on the second level.
     for (const char *child : {"PN-100114", "PN-100115", "PN-100116", "PN-100117"}) {
         int seen_at = 0;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -51,18 +52,24 @@ int shown_rows(FrmFrame *links)
     return box != nullptr ? box->model()->rowCount() : -1;
 }
 
-// The source named above a link list, as a person reads it: its title
-// whole and clear of the value box under it (empty when it is not).
+// The source named above a link list, as a person reads it: one heading,
+// shown whole, and no other text or box in its panel repeating it (empty
+// when it is not so).
 std::string heading_read(FrmFrame *frame, const char *panel)
 {
     FrmObject *o = FRM_GetObjByID(panel, frame);
     FrmField *f = o != nullptr ? FRM_GetFldByID("DSGN_FLD", o) : nullptr;
-    auto *title = f != nullptr ? dynamic_cast<QLabel *>(static_cast<QObject *>(f->title_widget)) : nullptr;
-    auto *value = f != nullptr ? dynamic_cast<QWidget *>(static_cast<QObject *>(f->data_widget)) : nullptr;
-    if (title == nullptr || value == nullptr || !title->isVisible() ||
-        title->contentsRect().width() < title->fontMetrics().horizontalAdvance(title->text()) ||
-        title->geometry().intersects(value->geometry()))
+    auto *title = f != nullptr ? dynamic_cast<QLabel *>(static_cast<QObject *>(f->data_widget)) : nullptr;
+    if (title == nullptr || !title->isVisible() ||
+        title->contentsRect().width() < title->fontMetrics().horizontalAdvance(title->text()))
         return "";
+    auto *area = static_cast<QWidget *>(o->widget);
+    for (QLabel *l : area->findChildren<QLabel *>())
+        if (l != title && l->isVisible() && l->text() == title->text())
+            return "";
+    for (QLineEdit *e : area->findChildren<QLineEdit *>())
+        if (e->isVisible() && e->text() == title->text())
+            return "";
     return title->text().toStdString();
 }
 

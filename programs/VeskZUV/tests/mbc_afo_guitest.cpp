@@ -5,9 +5,12 @@
 // parent by its item key and revision (not the change's own object ids).
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+
 #include "core/result.h"
 #include "db/fsql_trans.h"
 #include "gui/frm_run.h"
+#include "gui/kit/kit_lbox.h"
 #include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/table_rows.h"
 
@@ -49,6 +52,10 @@ TEST_F(MassChangeObjects, TheAffectedObjectsOfTheDemoChangeAreListedByTheirKeys)
                             cell(afo, "MBC_AFO_LIST", r, "OBJECT_ID") + "|" + cell(afo, "MBC_AFO_LIST", r, "REVISION"));
         if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); afo != nullptr && folder && *folder) {
             EXPECT_TRUE(ui.shoot(afo, folder, "mbc_affected_objects"));
+        }
+        // Every column of the list shows, none past its right edge.
+        if (KitListBox *box = afo != nullptr ? kit_lbox_of(FRM_GetObjByID("MBC_AFO_LIST", afo)->widget) : nullptr) {
+            EXPECT_LE(box->horizontalHeader()->length(), box->viewport()->width());
         }
         if (afo != nullptr) {
             ui.press(afo, "MBC_AFO_BTNS", "CLOSE");

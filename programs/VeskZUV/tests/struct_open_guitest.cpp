@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,9 @@ TEST_F(StructOpen, ABrowserWithoutARootDrawsTheItemTypedAsRoot)
         ui.press(browser, "STRUCT_BRW_BTNS", "ROOT");
         ui.settle();
         rooted = node_texts(tree);
+        if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
+            EXPECT_TRUE(ui.shoot(browser, folder, "structure_browser_opened"));
+        }
 
         // A child expanded below it, then another child removed from the tree.
         const int child = node_of(rooted, "PN-100007");

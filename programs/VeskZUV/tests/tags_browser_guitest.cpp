@@ -28,6 +28,7 @@
 #include "testsupport/scratch_db.h"
 
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -91,6 +92,7 @@ TEST_F(TagsBrowser, ItemListOpensTheTagBrowserDrawnAndRefusesOptionsOfAPlainItem
     std::vector<std::string> codes_after_get;
     int32_t options_stored = -1;
     bool opened = false;
+    int tree_height = 0;
     auto *timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [&, timer]() {
         FrmFrame *main = FRM_GetRootFrame();
@@ -127,6 +129,12 @@ TEST_F(TagsBrowser, ItemListOpensTheTagBrowserDrawnAndRefusesOptionsOfAPlainItem
         FrmObject *tree = FRM_GetObjByID("OPTN_BROWS", tags);
         for (int i = 0; i < GUI_Brow_NodeCount(tree); ++i)
             drawn.emplace_back(GUI_Brow_NodeText(tree, i));
+        if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
+            EXPECT_TRUE(ui.shoot(tags, folder, "option_tag_browser"));
+        }
+        // The tree is as high as the structure browser's, not a strip.
+        if (auto *area = static_cast<QWidget *>(GUI_Brow_Widget(tree)))
+            tree_height = area->height();
 
         // Options at the root, a plain item: refused, nothing stored.
         ASSERT_EQ(RC_OK, GUI_Brow_SelectByIndex(tree, 0));
@@ -157,6 +165,7 @@ TEST_F(TagsBrowser, ItemListOpensTheTagBrowserDrawnAndRefusesOptionsOfAPlainItem
     for (const std::string &t : drawn)
         children += t.rfind("PN-100007", 0) == 0;
     EXPECT_GT(children, 0);
+    EXPECT_GE(tree_height, 400);
     EXPECT_EQ(std::vector<std::string>({"E-0150-COMM-ITEM_NOT_GENERIC"}), codes_after_get);
     EXPECT_EQ(0, options_stored);
 }

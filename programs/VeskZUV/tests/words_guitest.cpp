@@ -192,6 +192,12 @@ struct Walk {
         for (short i = 0; i < frame->object_count; ++i) {
             FrmObject &o = frame->objects[i];
             if (KitListBox *box = kit_lbox_of(o.widget); box != nullptr && box->isVisible()) {
+                // A list whose columns scroll sideways stands in a window
+                // as wide as the screen lets it be (a class list's).
+                if (box->horizontalHeader()->length() > box->viewport()->width() && window->width() < 1100)
+                    cut.push_back(where + ": list " + trimmed(o.id) + " " + std::to_string(box->width()) +
+                                  " wide for columns of " + std::to_string(box->horizontalHeader()->length()) +
+                                  " in a window " + std::to_string(window->width()) + " wide");
                 auto *lcd = static_cast<GuiLBoxClientData *>(kit_client_data(box));
                 for (int c = 0; c < box->model()->columnCount(); ++c) {
                     if (box->isColumnHidden(c))
