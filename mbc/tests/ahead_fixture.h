@@ -101,6 +101,52 @@ protected:
         rule(k("C"), {"1", 10, 2, 4, 2, {{k("OBJ-Y"), 1, 0}, {k("OBJ-X"), 1, 1}}, objs});
     }
 
+    // Y replaced by X under three parents, each with a second link (to Z).
+    void two_links_each(const Keys &k)
+    {
+        base(k, {"P", "Q", "R", "Y", "X", "Z"});
+        for (const char *p : {"P", "Q", "R"}) {
+            ps(k(p).c_str(), k("Y").c_str(), "10", 1);
+            ps(k(p).c_str(), k("Z").c_str(), "20", 2);
+        }
+        replace(k, {"P", "Q", "R"});
+        choose(0);
+    }
+
+    // Y replaced by X under three parents, the middle one without links.
+    void one_without_links(const Keys &k)
+    {
+        base(k, {"P", "Q", "R", "Y", "X"});
+        ps(k("P").c_str(), k("Y").c_str(), "10", 1);
+        ps(k("R").c_str(), k("Y").c_str(), "10", 1);
+        replace(k, {"P", "Q", "R"});
+        choose(0);
+    }
+
+    // Y replaced by X under three parents, the middle one with another
+    // revision under change.
+    void another_revision_in_the_middle(const Keys &k, short top_commit, short top_rulevalid)
+    {
+        base(k, {"P", "Q", "R", "Y", "X"});
+        item(k("Q").c_str(), "B", 8);
+        for (const char *p : {"P", "Q", "R"})
+            ps(k(p).c_str(), k("Y").c_str(), "10", 1);
+        replace(k, {"P", "Q", "R"});
+        choose(top_commit, top_rulevalid);
+    }
+
+    // Y replaced by X under three parents, the last one's replace finding a
+    // loop (R under X).
+    void loop_at_the_last(const Keys &k, short top_commit, short top_rulevalid)
+    {
+        base(k, {"P", "Q", "R", "Y", "X"});
+        for (const char *p : {"P", "Q", "R"})
+            ps(k(p).c_str(), k("Y").c_str(), "10", 1);
+        ps(k("X").c_str(), k("R").c_str(), "10", 1);
+        replace(k, {"P", "Q", "R"});
+        choose(top_commit, top_rulevalid);
+    }
+
     // Y replaced by X under three parents, the middle one's replace
     // failing (X is its parent): passed over or failing the rule.
     void failing_in_the_middle(const Keys &k, bool passed_over)

@@ -43,24 +43,8 @@ TEST_F(CountsAhead, TheCopyOfLinksGivesWhatItGivesWithout)
         bool every_open = true;
     };
     const Case cases[] = {
-        {"several parents, their links copied",
-         [this](const Keys &k) {
-             base(k, {"P", "Q", "R", "Y", "X", "Z"});
-             for (const char *p : {"P", "Q", "R"}) {
-                 ps(k(p).c_str(), k("Y").c_str(), "10", 1);
-                 ps(k(p).c_str(), k("Z").c_str(), "20", 2);
-             }
-             replace(k, {"P", "Q", "R"});
-             choose(0);
-         }},
-        {"a parent without links",
-         [this](const Keys &k) {
-             base(k, {"P", "Q", "R", "Y", "X"});
-             ps(k("P").c_str(), k("Y").c_str(), "10", 1);
-             ps(k("R").c_str(), k("Y").c_str(), "10", 1);
-             replace(k, {"P", "Q", "R"});
-             choose(0);
-         }},
+        {"several parents, their links copied", [this](const Keys &k) { two_links_each(k); }},
+        {"a parent without links", [this](const Keys &k) { one_without_links(k); }},
         {"parents with engineering-order links",
          [this](const Keys &k) {
              base(k, {"P", "Q", "R", "Y", "X"});

@@ -41,47 +41,15 @@ protected:
             bool every_open = true;
         };
         const Case cases[] = {
-            {"several parents, two links each",
-             [this](const Keys &k) {
-                 base(k, {"P", "Q", "R", "Y", "X", "Z"});
-                 for (const char *p : {"P", "Q", "R"}) {
-                     ps(k(p).c_str(), k("Y").c_str(), "10", 1);
-                     ps(k(p).c_str(), k("Z").c_str(), "20", 2);
-                 }
-                 replace(k, {"P", "Q", "R"});
-                 choose(0);
-             }},
-            {"a parent without links among them",
-             [this](const Keys &k) {
-                 base(k, {"P", "Q", "R", "Y", "X"});
-                 ps(k("P").c_str(), k("Y").c_str(), "10", 1);
-                 ps(k("R").c_str(), k("Y").c_str(), "10", 1);
-                 replace(k, {"P", "Q", "R"});
-                 choose(0);
-             }},
+            {"several parents, two links each", [this](const Keys &k) { two_links_each(k); }},
+            {"a parent without links among them", [this](const Keys &k) { one_without_links(k); }},
             {"a failing parent in the middle passed over",
              [this](const Keys &k) { failing_in_the_middle(k, true); }},
             {"a failing parent in the middle fails the rule",
              [this](const Keys &k) { failing_in_the_middle(k, false); }},
             {"the next parent with another revision under change",
-             [this](const Keys &k) {
-                 base(k, {"P", "Q", "R", "Y", "X"});
-                 item(k("Q").c_str(), "B", 8);
-                 for (const char *p : {"P", "Q", "R"})
-                     ps(k(p).c_str(), k("Y").c_str(), "10", 1);
-                 replace(k, {"P", "Q", "R"});
-                 choose(0);
-             },
-             false},
-            {"a loop found at the last parent",
-             [this](const Keys &k) {
-                 base(k, {"P", "Q", "R", "Y", "X"});
-                 for (const char *p : {"P", "Q", "R"})
-                     ps(k(p).c_str(), k("Y").c_str(), "10", 1);
-                 ps(k("X").c_str(), k("R").c_str(), "10", 1);
-                 replace(k, {"P", "Q", "R"});
-                 choose(0);
-             }},
+             [this](const Keys &k) { another_revision_in_the_middle(k, 0, 0); }, false},
+            {"a loop found at the last parent", [this](const Keys &k) { loop_at_the_last(k, 0, 0); }},
         };
         // The first change in the database has the server drop and prepare
         // again statements that later changes keep, and their runs go with

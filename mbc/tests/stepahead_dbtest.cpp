@@ -68,15 +68,7 @@ TEST_F(StepAhead, AReplaceReadAheadGivesWhatItGivesWithout)
              failing_in_the_middle(k, false);
          }},
         {"a parent with another revision under change",
-         [this](const Keys &k) {
-             base(k, {"P", "Q", "R", "Y", "X"});
-             item(k("Q").c_str(), "B", 8);
-             for (const char *p : {"P", "Q", "R"})
-                 ps(k(p).c_str(), k("Y").c_str(), "10", 1);
-             replace(k, {"P", "Q", "R"});
-             choose(3, 1);
-         },
-         false},
+         [this](const Keys &k) { another_revision_in_the_middle(k, 3, 1); }, false},
         {"several parents, two links each",
          [this](const Keys &k) {
              base(k, {"P", "Q", "R", "Y", "X", "Z"});
@@ -110,15 +102,7 @@ TEST_F(StepAhead, AReplaceReadAheadGivesWhatItGivesWithout)
              choose(0);
          },
          false},
-        {"a loop found at a later parent",
-         [this](const Keys &k) {
-             base(k, {"P", "Q", "R", "Y", "X"});
-             for (const char *p : {"P", "Q", "R"})
-                 ps(k(p).c_str(), k("Y").c_str(), "10", 1);
-             ps(k("X").c_str(), k("R").c_str(), "10", 1);
-             replace(k, {"P", "Q", "R"});
-             choose(3, 1);
-         }},
+        {"a loop found at a later parent", [this](const Keys &k) { loop_at_the_last(k, 3, 1); }},
     };
     int n = 0;
     for (const Case &c : cases) {
