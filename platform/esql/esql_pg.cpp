@@ -664,7 +664,7 @@ public:
             last_state_ = state ? state : "";
             std::string message = esql_ca()->sqlerrm;
             if (savepoint_set) {
-                Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
+                Result r(PQexec(conn_, kGuardUndo));
                 if (begin_now) {
                     // Begun by what went unguarded, the transaction stays.
                     in_transaction_ = true;
@@ -2121,7 +2121,7 @@ public:
         if (copy_.status == -908 || lost(conn_))
             return;
         if (copy_.guard && in_transaction_) {
-            Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
+            Result r(PQexec(conn_, kGuardUndo));
         } else if (in_transaction_) {
             Result r(PQexec(conn_, "ROLLBACK"));
             in_transaction_ = false;
@@ -2727,7 +2727,7 @@ public:
         batch_failed(batch, answered > 0 ? answered - 1 : 0);
         if (!after.empty()) {
             // The write stands; what the selects' failure aborted is undone.
-            Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
+            Result r(PQexec(conn_, kGuardUndo));
         }
         if (lost(conn_))
             return connection_lost();
@@ -2795,6 +2795,9 @@ private:
     // The statements that set and release a statement's savepoint (see run).
     static constexpr const char *kGuardSet = "vpdm_guard_set";
     static constexpr const char *kGuardRelease = "vpdm_guard_release";
+    // Undoes what ran since the statement's savepoint and ends it.
+    static constexpr const char *kGuardUndo =
+        "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement";
     bool guard_prepared_ = false; // both are prepared on the connection
     CopyStream copy_;
     EsqlSavepoints savepoints_;
