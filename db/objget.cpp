@@ -7,7 +7,8 @@
 //   otherwise        -> the first identifier whose keys are all in the key;
 //                       its index table names the real class (a class without
 //                       subclasses needs none).
-// Nothing survives a call: every cursor is closed, every descriptor freed, on
+// Nothing survives a call but the existence probes of test_object_exists
+// (see ExistenceProbe): every cursor is closed, every descriptor freed, on
 // every path (RAII holders below).
 #include "db/objget.h"
 
@@ -32,6 +33,9 @@
 #include "db/stmtbuild.h"
 #include "platform/esql/esql.h"
 #include "core/mdsc_builder.h"
+#include "core/noncopyable.h"
+#include "db/fsql_sqlda.h"
+#include "db/row_shape.h"
 
 namespace {
 
@@ -186,9 +190,15 @@ Rc search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count,
     return RC_OK;
 }
 
-Rc find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec **row, ObjectId *id)
+namespace {
+
+// find_ident; *searched tells whether an identifier's index table was read
+// (the answer then depends on the key's values, not only on its names).
+[[nodiscard]] Rc locate_object(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec **row, ObjectId *id,
+                               bool *searched)
 {
     TraceScope trace("find_ident");
+    *searched = false;
     if (row)
         *row = nullptr;
     if (!key)
@@ -227,6 +237,7 @@ Rc find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec 
             return mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea);
         short zz = -1;
         MDscFindValue(key, "ZZ_ID", &zz);
+        *searched = true;
         rc = search_in_identifier(ids[0].IDENTIFIER_ID, nullptr, 0, key, zz, cls, id);
         return rc == RC_OK ? answer(cls) : rc;
     }
@@ -251,6 +262,7 @@ Rc find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec 
         if (rc != RC_OK)
             return rc == RC_NOT_FOUND ? mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea) : rc;
         if (ident->INDEX_TABLE[0]) {
+            *searched = true;
             rc = search_in_identifier(ids[i].IDENTIFIER_ID, k, kc, key, -1, cls, id);
             return rc == RC_OK ? answer(cls) : rc;
         }
@@ -259,6 +271,14 @@ Rc find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec 
         return answer(cls);
     }
     return RC_OK; // no identifier complete in the key: no catalogue row
+}
+
+} // namespace
+
+Rc find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec **row, ObjectId *id)
+{
+    bool searched = false;
+    return locate_object(cls, this_class_only, key, row, id, &searched);
 }
 
 Rc descr_division(const char *cls, const MDscEl *result, MDscEl **select_list, MDscEl **udt_fields, short **map)
@@ -466,109 +486,241 @@ Rc ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *o
     return rc;
 }
 
+namespace {
+
+// The count of test_object for the class name (its key form): *own_table
+// tells whether it was counted in the class's own table alone, found so from
+// the class metadata and the condition's names (no index table read).
+[[nodiscard]] Rc count_objects(const char *name, short this_class_only, const MDscEl *condition, int32_t limit,
+                               int32_t *count, bool *own_table)
+{
+    *count = 0;
+    *own_table = false;
+    SqlWhereLease in;
+    if (condition) {
+        Rc r = sql_create_where_kept(name, condition, &in);
+        if (r != RC_OK)
+            return r;
+    }
+    const std::string &where = in.text();
+    std::vector<std::string> tables{name};
+    if (!this_class_only) {
+        char found[33];
+        copy_name(found, name);
+        ClassCtlgRec *row = nullptr;
+        ObjectId id{0, 0};
+        bool searched = false;
+        Rc r = locate_object(found, 0, condition, &row, &id, &searched);
+        if (r != RC_OK)
+            return r;
+        if (row && id.ZZ_ID != 0) {
+            *count = 1;
+            return RC_OK;
+        }
+        if (row) {
+            tables = {found};
+            *own_table = !searched && std::strcmp(found, name) == 0;
+        } else {
+            char(*subs)[33] = nullptr;
+            int16_t ns = 0;
+            r = get_class_hierarchy(name, &subs, &ns, 1, 0);
+            if (r != RC_OK)
+                return r;
+            std::unique_ptr<char[][33]> own(subs);
+            short ident = 0, match = 0;
+            if (ns > 0 && is_identifier(name, condition, &ident, &match) == RC_OK && match == -1 && ident != 0) {
+                IdentRec *ir = nullptr;
+                if (get_ident(ident, &ir) == RC_OK && ir->INDEX_TABLE[0]) {
+                    // One count in the index table, restricted to the class and its subclasses.
+                    MDscOwner bound;
+                    Rc b = MDscCreateMDsc(&bound.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, condition);
+                    std::string text = "SELECT count(*) FROM " + std::string(ir->INDEX_TABLE) + where + " AND (";
+                    for (int16_t s = -1; b == RC_OK && s < ns; ++s) {
+                        const char *c = s < 0 ? name : subs[s];
+                        text += s < 0 ? "ZZ_CLASS_ID=?" : " OR ZZ_CLASS_ID=?";
+                        char el[24];
+                        std::snprintf(el, sizeof el, "ZZ_CLASS_ID%d", s + 1);
+                        b = MDscAddEl(&bound.d, 1, el, KDT_STR_TYPE, OBJ_CLASS_ID_LEN, 0, c);
+                    }
+                    text += ")";
+                    if (b != RC_OK)
+                        return b;
+                    SqldaOwner in2;
+                    b = FSQL_CreateSQLDAByMDsc(bound.d, &in2.s, 1, 1);
+                    if (b != RC_OK)
+                        return b;
+                    const MDscEl *counter = nullptr;
+                    b = counter_layout(&counter);
+                    if (b != RC_OK)
+                        return b;
+                    SqlCursorOwner cur;
+                    b = SelectTransaction(text.c_str(), in2.s, counter, kIndexKind, OPEN_FLEXIBLE, &cur.c);
+                    MDscEl *row2 = nullptr;
+                    if (b == RC_OK)
+                        b = FetchDB(&row2, cur.c);
+                    if (b == RC_OK && row2[0].value)
+                        *count = *static_cast<const int32_t *>(row2[0].value);
+                    return b == RC_NOT_FOUND ? RC_OK : b;
+                }
+            }
+            for (int16_t s = 0; s < ns; ++s)
+                tables.emplace_back(subs[s]);
+        }
+    }
+    const MDscEl *counter = nullptr;
+    Rc r = counter_layout(&counter);
+    if (r != RC_OK)
+        return r;
+    for (const std::string &t : tables) {
+        if (limit >= 0 && *count != 0 && *count >= limit)
+            break;
+        if (!esql_valid_identifier(t))
+            return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t.c_str());
+        std::string text = "SELECT count(*) FROM " + t + " " + where;
+        SqlCursorOwner cur;
+        r = SelectTransaction(text.c_str(), in.sqlda(), counter, kIndexKind, OPEN_FLEXIBLE, &cur.c);
+        MDscEl *row = nullptr;
+        if (r == RC_OK)
+            r = FetchDB(&row, cur.c);
+        if (r == RC_NOT_FOUND)
+            r = RC_OK;
+        if (r != RC_OK)
+            return r;
+        if (row[0].value)
+            *count += *static_cast<const int32_t *>(row[0].value);
+    }
+    return RC_OK;
+}
+
+// An existence probe kept for a class and a condition's shape: the select
+// of the class's own table that stops at the first row, with the condition's
+// input area, refilled with each call's values. It stands while the class
+// metadata and table descriptions stay as they were when it was made (a
+// connect, a disconnect, a metadata read or a dropped description make them
+// anew), and only where that table alone was counted for the shape without
+// reading an index table. At most kMaxExistenceProbes are kept, emptied when
+// full unless one is in use; a probe in use (a call from inside its own
+// statement) is passed over.
+struct ExistenceProbe : NonCopyable {
+    std::string cls;
+    RowShape shape;
+    unsigned long generation = 0;
+    std::string text;
+    FsqlKeptInput input;
+    bool busy = false;
+
+    ExistenceProbe() = default;
+    ~ExistenceProbe() { fsql_free_kept_input(&input); }
+};
+
+constexpr std::size_t kMaxExistenceProbes = 32;
+
+std::vector<std::unique_ptr<ExistenceProbe>> &existence_probes()
+{
+    static std::vector<std::unique_ptr<ExistenceProbe>> kept;
+    return kept;
+}
+
+ExistenceProbe *find_probe(const char *name, const MDscEl *condition, bool *shape_kept)
+{
+    *shape_kept = false;
+    const unsigned long generation = fsql_description_generation();
+    for (const auto &p : existence_probes()) {
+        if (p->generation != generation || p->cls != name || !p->shape.matches(condition))
+            continue;
+        *shape_kept = true;
+        if (!p->busy)
+            return p.get();
+    }
+    return nullptr;
+}
+
+// Keeps the probe of the class's own table for the condition's shape; a
+// probe that cannot be made is not kept (the count stands for the next call).
+void keep_probe(const char *name, const MDscEl *condition)
+{
+    auto &kept = existence_probes();
+    const unsigned long generation = fsql_description_generation();
+    if (kept.size() >= kMaxExistenceProbes || (!kept.empty() && kept.front()->generation != generation)) {
+        for (const auto &p : kept)
+            if (p->busy)
+                return;
+        kept.clear();
+    }
+    auto p = std::make_unique<ExistenceProbe>();
+    std::string where;
+    if (sql_create_kept(SQL_KIND_WHERE, name, &where, &p->input, condition, nullptr) != RC_OK)
+        return;
+    p->cls = name;
+    p->shape = RowShape::of(condition);
+    p->generation = generation;
+    p->text = "SELECT 1 FROM " + std::string(name) + " " + where;
+    kept.push_back(std::move(p));
+}
+
+// Whether the probe's select finds a row for the condition's values.
+[[nodiscard]] Rc run_probe(ExistenceProbe &probe, const MDscEl *condition, bool *exists)
+{
+    std::vector<const void *> values;
+    values.reserve(probe.shape.elements.size());
+    for (short i = 0; condition[i].name; ++i)
+        values.push_back(condition[i].value);
+    Rc rc = fsql_refill_input(&probe.input, values.data());
+    if (rc != RC_OK)
+        return rc;
+    const MDscEl *layout = nullptr;
+    if ((rc = counter_layout(&layout)) != RC_OK)
+        return rc;
+    probe.busy = true;
+    struct Release {
+        bool &busy;
+        ~Release() { busy = false; }
+    } release{probe.busy};
+    SqlCursorOwner cur;
+    rc = SelectTransaction(probe.text.c_str(), probe.input.sqlda, layout, kIndexKind, OPEN_FLEXIBLE, &cur.c);
+    MDscEl *row = nullptr;
+    if (rc == RC_OK)
+        rc = FetchDB(&row, cur.c);
+    if (rc == RC_OK)
+        *exists = true;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
+}
+
+} // namespace
+
 Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, int32_t limit, int32_t *count,
                short end_mode)
 {
     TraceScope trace("test_object");
-    *count = 0;
     char name[33];
     obj_class_key(cls, name);
-    Rc rc = [&]() -> Rc {
-        SqlWhereLease in;
-        if (condition) {
-            Rc r = sql_create_where_kept(name, condition, &in);
-            if (r != RC_OK)
-                return r;
-        }
-        const std::string &where = in.text();
-        std::vector<std::string> tables{name};
-        if (!this_class_only) {
-            char found[33];
-            copy_name(found, name);
-            ClassCtlgRec *row = nullptr;
-            ObjectId id{0, 0};
-            Rc r = find_ident(found, 0, condition, &row, &id);
-            if (r != RC_OK)
-                return r;
-            if (row && id.ZZ_ID != 0) {
-                *count = 1;
-                return RC_OK;
-            }
-            if (row) {
-                tables = {found};
-            } else {
-                char(*subs)[33] = nullptr;
-                int16_t ns = 0;
-                r = get_class_hierarchy(name, &subs, &ns, 1, 0);
-                if (r != RC_OK)
-                    return r;
-                std::unique_ptr<char[][33]> own(subs);
-                short ident = 0, match = 0;
-                if (ns > 0 && is_identifier(name, condition, &ident, &match) == RC_OK && match == -1 && ident != 0) {
-                    IdentRec *ir = nullptr;
-                    if (get_ident(ident, &ir) == RC_OK && ir->INDEX_TABLE[0]) {
-                        // One count in the index table, restricted to the class and its subclasses.
-                        MDscOwner bound;
-                        Rc b = MDscCreateMDsc(&bound.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, condition);
-                        std::string text = "SELECT count(*) FROM " + std::string(ir->INDEX_TABLE) + where + " AND (";
-                        for (int16_t s = -1; b == RC_OK && s < ns; ++s) {
-                            const char *c = s < 0 ? name : subs[s];
-                            text += s < 0 ? "ZZ_CLASS_ID=?" : " OR ZZ_CLASS_ID=?";
-                            char el[24];
-                            std::snprintf(el, sizeof el, "ZZ_CLASS_ID%d", s + 1);
-                            b = MDscAddEl(&bound.d, 1, el, KDT_STR_TYPE, OBJ_CLASS_ID_LEN, 0, c);
-                        }
-                        text += ")";
-                        if (b != RC_OK)
-                            return b;
-                        SqldaOwner in2;
-                        b = FSQL_CreateSQLDAByMDsc(bound.d, &in2.s, 1, 1);
-                        if (b != RC_OK)
-                            return b;
-                        const MDscEl *counter = nullptr;
-                        b = counter_layout(&counter);
-                        if (b != RC_OK)
-                            return b;
-                        SqlCursorOwner cur;
-                        b = SelectTransaction(text.c_str(), in2.s, counter, kIndexKind, OPEN_FLEXIBLE, &cur.c);
-                        MDscEl *row2 = nullptr;
-                        if (b == RC_OK)
-                            b = FetchDB(&row2, cur.c);
-                        if (b == RC_OK && row2[0].value)
-                            *count = *static_cast<const int32_t *>(row2[0].value);
-                        return b == RC_NOT_FOUND ? RC_OK : b;
-                    }
-                }
-                for (int16_t s = 0; s < ns; ++s)
-                    tables.emplace_back(subs[s]);
-            }
-        }
-        const MDscEl *counter = nullptr;
-        Rc r = counter_layout(&counter);
-        if (r != RC_OK)
-            return r;
-        for (const std::string &t : tables) {
-            if (limit >= 0 && *count != 0 && *count >= limit)
-                break;
-            if (!esql_valid_identifier(t))
-                return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t.c_str());
-            std::string text = "SELECT count(*) FROM " + t + " " + where;
-            SqlCursorOwner cur;
-            r = SelectTransaction(text.c_str(), in.sqlda(), counter, kIndexKind, OPEN_FLEXIBLE, &cur.c);
-            MDscEl *row = nullptr;
-            if (r == RC_OK)
-                r = FetchDB(&row, cur.c);
-            if (r == RC_NOT_FOUND)
-                r = RC_OK;
-            if (r != RC_OK)
-                return r;
-            if (row[0].value)
-                *count += *static_cast<const int32_t *>(row[0].value);
-        }
-        return RC_OK;
-    }();
+    bool own_table = false;
+    Rc rc = count_objects(name, this_class_only, condition, limit, count, &own_table);
     if (rc == RC_OK && *count == 0 && !condition && !this_class_only)
         rc = RC_NOT_FOUND;
+    return end_read(rc, end_mode);
+}
+
+Rc test_object_exists(const char *cls, const MDscEl *condition, bool *exists, short end_mode)
+{
+    TraceScope trace("test_object_exists");
+    *exists = false;
+    int32_t count = 0;
+    if (condition == nullptr || condition[0].name == nullptr) {
+        const Rc rc = test_object(cls, 0, condition, 1, &count, end_mode);
+        *exists = count != 0;
+        return rc;
+    }
+    char name[33];
+    obj_class_key(cls, name);
+    bool shape_kept = false;
+    if (ExistenceProbe *probe = find_probe(name, condition, &shape_kept))
+        return end_read(run_probe(*probe, condition, exists), end_mode);
+    bool own_table = false;
+    const Rc rc = count_objects(name, 0, condition, 1, &count, &own_table);
+    *exists = count != 0;
+    if (rc == RC_OK && own_table && !shape_kept)
+        keep_probe(name, condition);
     return end_read(rc, end_mode);
 }
 

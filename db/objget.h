@@ -60,6 +60,14 @@ using DbRetrieveBeforeOpen = std::function<void(const FsqlReadAheadSelect &own)>
 // non-negative limit.
 [[nodiscard]] Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, int32_t limit,
                              int32_t *count, short end_mode);
+// Whether an object of the class or a subclass matches the condition: the
+// answer, results and messages of test_object(cls, 0, condition, 1, ...) with
+// its count told as found or not. Where that count reads the class's own
+// table alone, found from the class metadata and the condition's names, the
+// next call with a condition of the same names, types and lengths runs a
+// kept select of that table that stops at its first row, its values bound
+// anew; kept until the class metadata or table descriptions are read again.
+[[nodiscard]] Rc test_object_exists(const char *cls, const MDscEl *condition, bool *exists, short end_mode);
 
 // Rows of a table whose columns equal the values (n pairs of column name and
 // value address, n 0..4). Column types come from the table's description.

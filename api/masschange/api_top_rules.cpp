@@ -141,11 +141,11 @@ Rc object_ident(const std::string &cls, const std::string &key, const std::strin
 
 Rc must_exist(const std::string &cls, const MDscEl *ident, const std::string &key, const char *area)
 {
-    int32_t count = 0;
-    const Rc rc = test_object(cls.c_str(), 0, ident, 1, &count, 2);
+    bool exists = false;
+    const Rc rc = test_object_exists(cls.c_str(), ident, &exists, 2);
     if (rc != RC_OK)
         return rc;
-    if (count == 0)
+    if (!exists)
         return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", area, 2, key.c_str(), cls.c_str());
     return RC_OK;
 }
@@ -364,11 +364,11 @@ Rc insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
         // A parent named before was found then: it is there still.
         const auto seen = key.empty() ? stored.end() : stored.find(key);
         if (seen == stored.end()) {
-            int32_t count = 0;
-            rc = test_object(cls.c_str(), 0, ident.d, 1, &count, 2);
+            bool exists = false;
+            rc = test_object_exists(cls.c_str(), ident.d, &exists, 2);
             if (rc != RC_OK)
                 return rc;
-            if (count == 0)
+            if (!exists)
                 return RC_FAILED;
         }
         if (key != previous && seen == stored.end()) {

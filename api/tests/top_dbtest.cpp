@@ -250,6 +250,48 @@ TEST_F(TopApi, ARulesParentsAreStoredOnceEachAndAMissingOneStoresNothing)
     }
 }
 
+// A parent's existence is asked anew on every call: between calls of the
+// same rule one parent is removed, then added and rolled back, then stored
+// again and the call made by another user; each call stores the rule with
+// all its parents or, for a parent not stored, nothing and says nothing.
+TEST_F(TopApi, EachCallFindsTheParentsAsTheyAreThen)
+{
+    parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}}, {{"ITEM_KEY", "X"}, {"REVISION", "A"}}});
+    const auto stored_then_deleted = [&] {
+        ASSERT_EQ(insert(rule_of("Y")), RC_OK) << ::testing::PrintToString(codes());
+        EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"),
+                  (std::vector<std::string>{"2"}));
+        ASSERT_EQ(PRL_TOP_DeleteRule(stored_, 1), 1) << ::testing::PrintToString(codes());
+        EXPECT_EQ(codes(), std::vector<std::string>{});
+    };
+    const auto refused = [&] {
+        const auto before = tables();
+        EXPECT_EQ(insert(rule_of("Y")), RC_FAILED);
+        EXPECT_EQ(codes(), std::vector<std::string>{});
+        EXPECT_EQ(tables(), before);
+    };
+    stored_then_deleted();
+    exec("DELETE FROM ITEM WHERE ITEM_KEY = 'X'");
+    commit();
+    refused();
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate(row("ITEM", {{"ZZ_ID", next_id()},
+                                                  {"DB_ZZ_ID", "1"},
+                                                  {"ITEM_KEY", "X"},
+                                                  {"REVISION", "A"},
+                                                  {"STATUS", "7"},
+                                                  {"PROJECT_ID", "P1"}})
+                                         .c_str()),
+              0);
+    EXPECT_EQ(trans_rollback(), RC_OK);
+    refused();
+    item("X");
+    commit();
+    stored_then_deleted();
+    as_user("bob");
+    stored_then_deleted();
+}
+
 TEST_F(TopApi, MoreFindNumbersThanTheirBandHoldsAreRefusedAndNothingIsStored)
 {
     std::vector<Values> rows;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,156 @@ TEST_F(ObjGet, CountsOverTheClassAndItsSubclasses)
     EXPECT_EQ(get_records("OBJ_ITEM_IX", rows, 1, 0), RC_FAILED);
     EXPECT_EQ(get_records("OBJ_ITEM_IX", rows, 1, 0), RC_FAILED);
     EXPECT_EQ(codes(), (Names{"S-0002-TRNS-DYNSYNTAX", "S-0424-TRANS-WHERE_IS_EMPTY", "S-0424-TRANS-WHERE_IS_EMPTY"}));
+}
+
+// What a count with limit 1 and the existence test answer for a class and a
+// condition: the result, whether an object was found, the codes reported.
+struct Answer {
+    Rc rc;
+    bool found;
+    Names codes;
+    bool operator==(const Answer &) const = default;
+};
+
+void PrintTo(const Answer &a, std::ostream *os)
+{
+    *os << "{rc " << static_cast<int>(a.rc) << ", found " << a.found << ", " << ::testing::PrintToString(a.codes)
+        << "}";
+}
+
+class ObjExists : public ObjGet {
+protected:
+    Answer counted(const char *cls, const MDscEl *cond)
+    {
+        int32_t n = -1;
+        const Rc rc = test_object(cls, 0, cond, 1, &n, TRANS_END_CALLER);
+        return {rc, n != 0, codes()};
+    }
+    Answer probed(const char *cls, const MDscEl *cond)
+    {
+        bool found = true;
+        const Rc rc = test_object_exists(cls, cond, &found, TRANS_END_CALLER);
+        return {rc, found, codes()};
+    }
+    // A link row of OBJ_LINK (identifier PARENT_NO, PARENT_REV, CHILD_ID).
+    void add_link(const char *no, const char *rev, int child)
+    {
+        FSQL_SetTransState(TRANS_CHANGES);
+        const std::string row = "INSERT INTO OBJ_LINK VALUES (" + std::to_string(++next_id_) + ", 1, 0, '" + no +
+            "', '" + rev + "', " + std::to_string(child) + ", 1, 1.0)";
+        ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row << esql_ca()->sqlerrm;
+    }
+    void run(const char *statement)
+    {
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(esql_execute_immediate(statement), 0) << statement << esql_ca()->sqlerrm;
+        commit();
+    }
+    // The link's identifier with the values given.
+    static MDscEl *link_key(const char *no, const char *rev, int32_t child)
+    {
+        MDscEl *d = strings({{"PARENT_NO", no}, {"PARENT_REV", rev}}, 20);
+        EXPECT_EQ(MDscAddEl(&d, 1, "CHILD_ID", KDT_LONG_TYPE, 4, 0, &child), RC_OK);
+        return d;
+    }
+    static MDscEl *by_id(int32_t id)
+    {
+        MDscEl *d = nullptr;
+        EXPECT_EQ(ETRN_MDscCreateObjID(&d, 1, 1, nullptr, nullptr), RC_OK);
+        EXPECT_EQ(MDscSetValueN(d, 0, 0, &id), RC_OK);
+        int16_t one = 1;
+        EXPECT_EQ(MDscSetValueN(d, 1, 0, &one), RC_OK);
+        return d;
+    }
+};
+
+// Every way the count finds its tables, with objects there and not there
+// and the refusals: the existence test says what the count says, on its
+// first call of a condition's shape and on the calls after it.
+TEST_F(ObjExists, AnswersAsTheCountOnEveryCallOfAShape)
+{
+    add_link("I-1", "A", item_);
+    commit();
+    Dsc stored(link_key("I-1", "A", item_)), other_child(link_key("I-1", "A", tool_));
+    Dsc part(by_id(part_)), tool(by_id(tool_));
+    Dsc full(strings({{"ITEM_NO", "P-1"}, {"REV", "B"}})), missing(strings({{"ITEM_NO", "P-9"}, {"REV", "B"}}));
+    Dsc rev_a(strings({{"REV", "A"}})), descr(strings({{"DESCRIPTION", "no such"}}));
+    Dsc parent_only(strings({{"PARENT_NO", "I-1"}}, 20)), bad_name(strings({{"A=1 OR 1", "v"}}));
+    const struct {
+        const char *what;
+        const char *cls;
+        const MDscEl *cond;
+        Answer answer;
+    } cases[] = {
+        {"the identifier of a class without index table: stored", "OBJ_LINK", stored, {RC_OK, true, {}}},
+        {"... not stored", "OBJ_LINK", other_child, {RC_OK, false, {}}},
+        {"no identifier complete, no subclasses", "OBJ_LINK", parent_only, {RC_OK, true, {}}},
+        {"by identity in a class without subclasses", "OBJ_PART", part, {RC_OK, true, {}}},
+        {"... of an object of another class", "OBJ_PART", tool, {RC_OK, false, {}}},
+        {"by identity over subclasses (index table)", "OBJ_ITEM", tool, {RC_OK, true, {}}},
+        {"the key through the index table", "OBJ_ITEM", full, {RC_OK, true, {}}},
+        {"... not there", "OBJ_ITEM", missing, {RC_NOT_FOUND, false, {}}},
+        {"a partial key: one count in the index table", "OBJ_ITEM", rev_a, {RC_OK, true, {}}},
+        {"no identifier: every table of the class", "OBJ_ITEM", descr, {RC_OK, false, {}}},
+        {"no condition: no object located", "OBJ_LINK", nullptr, {RC_NOT_FOUND, false, {}}},
+        {"a name that is no identifier", "OBJ_LINK", bad_name, {RC_FAILED, false, {"S-0002-TRNS-DYNSYNTAX"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(counted(c.cls, c.cond), c.answer);
+        for (int call = 1; call <= 3; ++call)
+            EXPECT_EQ(probed(c.cls, c.cond), c.answer) << "call " << call;
+    }
+}
+
+// A shape kept from an earlier call answers for the values and rows of each
+// later call: other values, a row added and rolled back, the table dropped
+// and made again, the class catalogue changed and read again.
+TEST_F(ObjExists, AKeptShapeFollowsValuesRowsTablesAndTheCatalogue)
+{
+    add_link("I-1", "A", item_);
+    commit();
+    Dsc stored(link_key("I-1", "A", item_)), pending(link_key("I-2", "A", item_));
+    const Answer yes{RC_OK, true, {}}, no{RC_OK, false, {}};
+    ASSERT_EQ(probed("OBJ_LINK", stored), yes);
+    EXPECT_EQ(probed("obj_link", pending), no);
+    EXPECT_EQ(probed("OBJ_LINK", stored), yes);
+
+    // A row of the caller's open work is found; rolled back, it is gone.
+    add_link("I-2", "A", item_);
+    bool found = false;
+    ASSERT_EQ(test_object_exists("OBJ_LINK", pending, &found, TRANS_END_CALLER), RC_OK);
+    EXPECT_TRUE(found);
+    (void)trans_rollback();
+    EXPECT_EQ(probed("OBJ_LINK", pending), no);
+    EXPECT_EQ(counted("OBJ_LINK", pending), no);
+
+    // The table dropped: the engine's failure, as the count meets it; made
+    // again, its rows.
+    run("DROP TABLE OBJ_LINK");
+    const Answer dropped = counted("OBJ_LINK", stored);
+    EXPECT_EQ(dropped.rc, RC_DB_ERROR);
+    EXPECT_EQ(probed("OBJ_LINK", stored), dropped);
+    run("CREATE TABLE OBJ_LINK (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ZZ_COUNTER "
+        "DECIMAL(10,0) NOT NULL, PARENT_NO CHAR(20) NOT NULL, PARENT_REV CHAR(4) NOT NULL, CHILD_ID DECIMAL(10,0) "
+        "NOT NULL, DB_CHILD_ID DECIMAL(5,0) NOT NULL, QTY DOUBLE PRECISION NOT NULL)");
+    FSQL_FreeDescription("OBJ_LINK");
+    EXPECT_EQ(probed("OBJ_LINK", stored), no);
+    add_link("I-2", "A", item_);
+    commit();
+    EXPECT_EQ(probed("OBJ_LINK", pending), yes);
+
+    // A subclass of the link class, read from the catalogue anew: its
+    // identifier without index table no longer locates an object.
+    run("INSERT INTO ZZ_CLASS_HRC VALUES ('OBJ_LINK', 'OBJ_PAIR')");
+    free_buffers();
+    const Answer inconsistent = counted("OBJ_LINK", pending);
+    EXPECT_EQ(inconsistent, (Answer{RC_FAILED, false, {"S-0413-TRANS-NOTCONSISTENTDB"}}));
+    EXPECT_EQ(probed("OBJ_LINK", pending), inconsistent);
+    run("DELETE FROM ZZ_CLASS_HRC WHERE SON_CLASS_ID = 'OBJ_PAIR'");
+    free_buffers();
+    EXPECT_EQ(probed("OBJ_LINK", pending), yes);
+    EXPECT_EQ(probed("OBJ_LINK", pending), yes);
 }
 
 } // namespace
