@@ -877,7 +877,9 @@ void FSQL_DescribeTables(const std::vector<std::string> &tables)
     if (wanted.empty())
         return;
     EsqlTablesColumns found;
-    if (esql_tables_columns(wanted, &found) != 0)
+    // This layer keeps a serial as it keeps any integer (recode_engine_column):
+    // the engine need not tell them apart.
+    if (esql_tables_columns(wanted, &found, false) != 0)
         return; // each is described when first needed, as it would be without this
     for (const auto &[table, cols] : found)
         if (!cols.empty() && g_descriptions.count(description_key(table.c_str())) == 0)

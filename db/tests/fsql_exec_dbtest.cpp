@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/mdsc.h"
 #include "core/result.h"
@@ -427,6 +430,37 @@ TEST_F(FsqlExec, TablesDescribedTogetherAreDescribedAsEachAloneAndAMissingOneIsL
     EXPECT_EQ(FSQL_GetDescription_int("LATER", 0), nullptr);
     ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE LATER (X CHAR(3))", nullptr), RC_OK);
     EXPECT_NE(FSQL_GetDescription_int("LATER", 0), nullptr);
+    EXPECT_EQ(trans_commit(), RC_OK);
+}
+
+// The look-up together does not tell a serial from an integer: the
+// descriptions kept must still be those each table gets alone.
+TEST_F(FsqlExec, TablesDescribedTogetherKeepTheColumnsEachAloneKeeps)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE DS (ID SERIAL, N INTEGER DEFAULT 7, S SMALLINT, C CHAR(4), "
+                                    "AT DATETIME YEAR TO SECOND)",
+                                    nullptr),
+              RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE DN (K DECIMAL(10,0), M INTEGER)", nullptr), RC_OK);
+    using Column = std::tuple<std::string, int16_t, int32_t>;
+    const auto columns = [](const char *table) {
+        std::vector<Column> out;
+        if (const SQLDA *d = FSQL_GetDescription_int(table, 0))
+            for (int i = 0; i < d->sqld; ++i)
+                out.emplace_back(d->sqlvar[i].sqlname, d->sqlvar[i].sqltype, d->sqlvar[i].sqllen);
+        return out;
+    };
+    std::vector<std::vector<Column>> alone;
+    for (const char *table : {"DS", "DN"}) {
+        alone.push_back(columns(table));
+        FSQL_FreeDescription(table);
+    }
+    FSQL_DescribeTables({"DS", "DN"});
+    EXPECT_EQ(columns("DS"), alone[0]);
+    EXPECT_EQ(columns("DN"), alone[1]);
+    EXPECT_EQ(alone[0].size(), 5u);
+    EXPECT_TRUE(FSQL_IsDateTimeColumn("DS", "AT"));
+    EXPECT_TRUE(codes().empty());
     EXPECT_EQ(trans_commit(), RC_OK);
 }
 

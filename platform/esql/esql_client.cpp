@@ -1063,19 +1063,24 @@ int32_t esql_table_columns(const char *table, std::vector<EsqlColumnInfo> *colum
     return 0;
 }
 
-int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found)
+int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found, bool serials)
 {
     Client &c = client();
     found->clear();
     for (const std::string &table : tables)
         if (const int32_t status = table_question(c, table.c_str()))
             return status;
-    if (int32_t status = after(c.engine->tables_columns(tables, found))) {
+    if (int32_t status = after(c.engine->tables_columns(tables, found, serials))) {
         found->clear();
         return status;
     }
-    for (auto &[table, columns] : *found)
+    for (auto &[table, columns] : *found) {
         upper_case_names(columns);
+        if (!serials)
+            for (EsqlColumnInfo &column : columns)
+                if (column.type == ESQL_SERIAL)
+                    column.type = ESQL_INT;
+    }
     esql_set_status(0);
     return 0;
 }

@@ -269,8 +269,12 @@ public:
     }
     // The columns of several tables, each existing one's under its name as
     // given, in the order given; a table that does not exist is left out.
-    virtual int32_t tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found)
+    // With `serials` false an engine may give an integer fed by a sequence
+    // as a plain one (the caller then gives every such integer as plain).
+    virtual int32_t tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found,
+                                   bool serials)
     {
+        (void)serials;
         found->clear();
         for (const std::string &table : tables) {
             std::vector<EsqlColumnInfo> columns;

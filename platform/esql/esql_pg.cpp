@@ -2265,27 +2265,34 @@ public:
 
     // Several tables' columns from the catalogue in one round trip, an
     // integer fed by a sequence told apart in the same query (as is_serial
-    // tells it); a view's as the server describes it.
+    // tells it) unless the caller takes it as a plain one; a view's as the
+    // server describes it.
     // The query is the first of a fresh server process, which looks up
     // every operator and sort it names: the schema is compared as an oid
     // (an oid against a regnamespace would weigh every "=" the server
     // knows), and the rows are put in order here, a table's columns by
     // their number (table_rows_in_order), sparing the server its sort.
-    int32_t tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found) override
+    // Without serials the defaults are not asked: their sub-select and the
+    // text of each default cost that process more than the rest of the plan.
+    int32_t tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found, bool serials) override
     {
         found->clear();
         std::string names = "{";
         for (const std::string &table : tables)
             names += (names.size() > 1 ? "," : "") + lower(table);
         names += "}";
+        const std::string serial_test =
+            serials ? "a.atthasdef AND EXISTS (SELECT 1 FROM pg_attrdef d WHERE d.adrelid = c.oid AND d.adnum = "
+                      "a.attnum AND pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%')"
+                    : "false";
         std::vector<std::vector<std::string>> rows;
         if (int32_t rc = catalog_query(
-                "SELECT c.relname, c.relkind, a.attname, a.atttypid, a.atttypmod, "
-                "a.atthasdef AND EXISTS (SELECT 1 FROM pg_attrdef d WHERE d.adrelid = c.oid AND d.adnum = a.attnum "
-                "AND pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%'), a.attnum "
-                "FROM pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-                "WHERE c.relname = ANY($1::text[]) AND c.relkind IN ('r','p','v') "
-                "AND c.relnamespace = current_schema()::regnamespace::oid",
+                "SELECT c.relname, c.relkind, a.attname, a.atttypid, a.atttypmod, " + serial_test +
+                    ", a.attnum "
+                    "FROM pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT "
+                    "a.attisdropped "
+                    "WHERE c.relname = ANY($1::text[]) AND c.relkind IN ('r','p','v') "
+                    "AND c.relnamespace = current_schema()::regnamespace::oid",
                 {names}, &rows))
             return rc;
         table_rows_in_order(&rows);

@@ -18,7 +18,11 @@ using EsqlTablesColumns = std::vector<std::pair<std::string, std::vector<EsqlCol
 // Status 0 and the columns of those of the tables that exist, in the order
 // given (a table that does not exist is left out); -201 when a name is not a
 // valid identifier (esql_valid_identifier), and nothing is asked.
-int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found);
+// With `serials` false an integer fed by a sequence is given as a plain
+// integer (ESQL_INT), for a caller that treats the two alike: the engine
+// need not tell them apart (PostgreSQL: no look-up of the columns' defaults).
+int32_t esql_tables_columns(const std::vector<std::string> &tables, EsqlTablesColumns *found,
+                            bool serials = true);
 
 // Selects without parameters (texts as esql_prepare_open takes them) that
 // the caller opens next, each once, in the open transaction: where the engine

@@ -157,6 +157,21 @@ TEST_F(EsqlDb, SeveralTablesAreDescribedInOneLookUpAsEachAlone)
     }
     EXPECT_EQ(found[1].second.at(0).type, ESQL_SERIAL); // told apart from a plain integer
     EXPECT_EQ(found[0].second.at(0).type, ESQL_DECIMAL);
+    // Asked without serials: the same tables and columns, the serial a plain integer.
+    EsqlTablesColumns plain;
+    ASSERT_EQ(esql_tables_columns(asked, &plain, false), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(plain.size(), found.size());
+    for (size_t t = 0; t < found.size(); ++t) {
+        SCOPED_TRACE(names[t]);
+        EXPECT_EQ(plain[t].first, found[t].first);
+        ASSERT_EQ(plain[t].second.size(), found[t].second.size());
+        for (size_t i = 0; i < found[t].second.size(); ++i) {
+            const EsqlColumnInfo &told = found[t].second[i];
+            EXPECT_EQ(plain[t].second[i].name, told.name);
+            EXPECT_EQ(plain[t].second[i].type, told.type == ESQL_SERIAL ? int{ESQL_INT} : int{told.type});
+            EXPECT_EQ(plain[t].second[i].length, told.length);
+        }
+    }
     // A name that may not be written into a statement refuses the whole look-up.
     EXPECT_EQ(esql_tables_columns({"T2", "t2; DROP"}, &found), -201);
     EXPECT_TRUE(found.empty());
