@@ -95,6 +95,11 @@ Rc FBAS_GetPathMode(const char *path, unsigned short *mode)
     return RC_OK;
 }
 
+mode_t files_changed_mode(mode_t now, unsigned short mode)
+{
+    return (mode & S_IWUSR) ? (now | S_IWUSR) : (now & ~static_cast<mode_t>(0222));
+}
+
 Rc FBAS_ChangePathMode(const char *path, const unsigned short *mode)
 {
     TraceScope trace("FBAS_ChangePathMode");
@@ -105,11 +110,7 @@ Rc FBAS_ChangePathMode(const char *path, const unsigned short *mode)
     struct stat st;
     int rc = ::stat(path, &st);
     if (rc == 0) {
-        // Only the write permission changes: owner-write in the mode makes the
-        // file writable by its owner, any other mode makes it read-only.
-        const mode_t now = st.st_mode & 07777;
-        const mode_t wanted = (*mode & S_IWUSR) ? (now | S_IWUSR) : (now & ~static_cast<mode_t>(0222));
-        rc = ::chmod(path, wanted);
+        rc = ::chmod(path, files_changed_mode(st.st_mode & 07777, *mode));
     }
     if (rc != 0) {
         const int err = errno;

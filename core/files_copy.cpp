@@ -145,6 +145,22 @@ bool finish_bytes(int out, const char *target, mode_t mode, bool batched, CopyFa
     return true;
 }
 
+#ifdef O_TMPFILE
+// Links the unnamed file open as fd in under target: by the descriptor
+// itself where the kernel lets this process (one path look-up), else through
+// its name under /proc. false with errno when neither could (EEXIST: a file
+// of that name is there).
+bool link_unnamed(int fd, const char *target)
+{
+    if (::linkat(fd, "", AT_FDCWD, target, AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0;
+}
+#endif
+
 // What a copy through an unnamed file came to.
 enum class Unnamed { done, exists, failed, unavailable };
 
@@ -164,8 +180,7 @@ Unnamed copy_unnamed(int in, const char *source, const char *target, const std::
     if (!copy_bytes(in, out.fd, source, target, block, failure) ||
         !finish_bytes(out.fd, target, mode, batched, failure))
         return Unnamed::failed;
-    const std::string proc = "/proc/self/fd/" + std::to_string(out.fd);
-    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW) != 0)
+    if (!link_unnamed(out.fd, target))
         return errno == EEXIST ? Unnamed::exists : Unnamed::unavailable;
     const int fd = out.fd;
     out.fd = -1;
@@ -301,16 +316,21 @@ Rc copy_file(const char *target, const char *source, const unsigned short *mode,
     const TargetStat existing = stat_target(target);
     if (is_target(existing, source))
         return RC_OK;
+    // A new file is made with the mode FBAS_ChangePathMode would give it
+    // afterwards, so it needs no look-up and change of its own; an existing
+    // one keeps its mode through the copy and is changed after it.
+    mode_t new_mode = default_file_mode();
+    if (mode && !existing.exists)
+        new_mode = files_changed_mode(new_mode, *mode);
     CopyFailure failure;
-    const Rc rc =
-        safe_copy(source, target, existing, overwrite != 0, default_file_mode(), kCopyBlock, &failure, batchable);
+    const Rc rc = safe_copy(source, target, existing, overwrite != 0, new_mode, kCopyBlock, &failure, batchable);
     if (rc == RC_NOT_FOUND)
         return refuse_existing("FBAS_CopyFile", source, target);
     if (rc != RC_OK) {
         files_report_call(failure.call, failure.path, failure.err);
         return std::strcmp(failure.call, "PRL_fopen") == 0 ? RC_NOT_FOUND : RC_FAILED;
     }
-    if (mode)
+    if (mode && existing.exists)
         return FBAS_ChangePathMode(target, mode) == RC_OK ? RC_OK : RC_FAILED;
     return RC_OK;
 }

@@ -226,7 +226,10 @@ struct DatasetMolds {
         // process that dies in the middle leaves it within the recovery's reach.
         if (!replace && (rc = FRB_NotePlaced(target)) != RC_OK)
             break;
-        rc = vault_copy_file(target, target_file, source, replace, OPEN_FLEXIBLE, 0);
+        // A new file between work areas is made writable by its owner as it
+        // is copied; any other gets that by a change of mode afterwards.
+        bool mode_set = false;
+        rc = vault_copy_file(target, target_file, source, replace, 128, &mode_set, OPEN_FLEXIBLE, 0);
         if (rc != RC_OK) {
             mess_report("E-9045-COPY-BOM-COPY_FILE_ERROR", kArea, 4, src_name.c_str(), dkey.c_str(), directory.c_str(),
                         name.c_str());
@@ -236,8 +239,7 @@ struct DatasetMolds {
         // A replaced file cannot be given back; only a new one is undone.
         if (!replace && (rc = FRB_SetAdd(nullptr, target, source, FRB_MODE_COPY)) != RC_OK)
             break;
-        rc = vault_change_file_mode(target, target_file, 128, OPEN_FLEXIBLE, 0);
-        if (rc != RC_OK)
+        if (!mode_set && (rc = vault_change_file_mode(target, target_file, 128, OPEN_FLEXIBLE, 0)) != RC_OK)
             break;
         DCBOM_LogLine(log, "\tDataset #%s Copied successfully", 1, m.c_str());
 

@@ -325,9 +325,12 @@ bool same_server(const AreaServer &a, const AreaServer &b)
 
 // Copy or move between two datasets' files.
 // resolved: the target's file as an entry point of this file resolved and
-// checked it, else null (resolved here).
+// checked it, else null (resolved here). new_mode: the mode a new file of a
+// copy from one work area into another is made with, as change_mode would
+// change it (*mode_set then true); null: the copy's own.
 [[nodiscard]] Rc transfer(MDscEl *target, MDscEl *source, short replace, bool move, short flags, short quiet,
-                          const char *op, const DsetFile *resolved = nullptr)
+                          const char *op, const DsetFile *resolved = nullptr,
+                          const unsigned short *new_mode = nullptr, bool *mode_set = nullptr)
 {
     if (!target || !source)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
@@ -348,8 +351,11 @@ bool same_server(const AreaServer &a, const AreaServer &b)
     const std::string s_path = s.work && differ ? s.local_path() : s.full_name;
 
     if (t.work && s.work) {
+        const unsigned short *mode = move || replace ? nullptr : new_mode;
         const Rc rc = move ? FBAS_MoveFile(t.local_path().c_str(), s.local_path().c_str(), replace)
-                           : FBAS_CopyFile(t.local_path().c_str(), s.local_path().c_str(), nullptr, replace);
+                           : FBAS_CopyFile(t.local_path().c_str(), s.local_path().c_str(), mode, replace);
+        if (rc == RC_OK && mode && mode_set)
+            *mode_set = true;
         return rc == RC_OK ? RC_OK : RC_FAILED;
     }
     if (!replace) {
@@ -438,6 +444,18 @@ Rc vault_copy_file(MDscEl *target, const DsetFile &t, MDscEl *source, short repl
 {
     TraceScope trace("ECOM_MDscCopyFile");
     const Rc rc = transfer(target, source, replace, false, flags, quiet, "ECOM_MDscCopyFile", &t);
+    if (rc == RC_OK)
+        VAULT_NotePlacedFile(t);
+    return rc;
+}
+
+Rc vault_copy_file(MDscEl *target, const DsetFile &t, MDscEl *source, short replace, int mode, bool *mode_set,
+                   short flags, short quiet)
+{
+    TraceScope trace("ECOM_MDscCopyFile");
+    *mode_set = false;
+    const unsigned short m = static_cast<unsigned short>(mode);
+    const Rc rc = transfer(target, source, replace, false, flags, quiet, "ECOM_MDscCopyFile", &t, &m, mode_set);
     if (rc == RC_OK)
         VAULT_NotePlacedFile(t);
     return rc;

@@ -39,6 +39,12 @@ struct DsetFile;
 // source's file is resolved as ECOM_MDscCopyFile resolves it).
 [[nodiscard]] Rc vault_copy_file(MDscEl *target, const DsetFile &resolved, MDscEl *source, short replace, short flags,
                                  short quiet);
+// The same, where a new file (replace 0) copied from a work area into a work
+// area is made with the mode vault_change_file_mode(mode) would give it next:
+// *mode_set tells whether it was, so the caller changes the mode only when
+// it was not.
+[[nodiscard]] Rc vault_copy_file(MDscEl *target, const DsetFile &resolved, MDscEl *source, short replace, int mode,
+                                 bool *mode_set, short flags, short quiet);
 [[nodiscard]] Rc vault_change_file_mode(MDscEl *dset, const DsetFile &resolved, int mode, short flags, short quiet);
 [[nodiscard]] Rc ECOM_MDscCheckFileAccess(MDscEl *dset, int access_mode, short *flag, short flags, short quiet);
 [[nodiscard]] Rc ECOM_MDscGetFileModeOwner(MDscEl *dset, int unused1, int unused2, int *mode, short flags, short quiet);

@@ -131,6 +131,46 @@ TEST_F(FilesTest, NewCopyTakesTheCreatedModeAndAFailedOneLeavesNothing)
     ::umask(mask);
 }
 
+// A copy given a mode ends with the mode its copy without one followed by
+// FBAS_ChangePathMode gives, whether it makes the target (under any umask)
+// or overwrites an existing one, and with the source's bytes.
+TEST_F(FilesTest, ACopyGivenAModeEndsAsTheCopyAndTheChangeOfModeAfterIt)
+{
+    write("a/src", "text");
+    const struct {
+        mode_t umask;
+        unsigned short mode;
+        bool existing;
+    } cases[] = {
+        {022, 0200, false}, {0277, 0200, false}, {022, 0444, false},
+        {0277, 0444, false}, {0277, 0200, true}, {022, 0444, true},
+    };
+    for (const auto &c : cases) {
+        const mode_t mask = ::umask(c.umask);
+        fs::remove(dir_ / "b/new");
+        fs::remove(dir_ / "b/old");
+        if (c.existing) {
+            write("b/new", "before");
+            write("b/old", "before");
+            ::chmod(path("b/new").c_str(), 0640);
+            ::chmod(path("b/old").c_str(), 0640);
+        }
+        EXPECT_EQ(FBAS_CopyFile(path("b/new").c_str(), path("a/src").c_str(), &c.mode, c.existing), RC_OK);
+        EXPECT_EQ(FBAS_CopyFile(path("b/old").c_str(), path("a/src").c_str(), nullptr, c.existing), RC_OK);
+        EXPECT_EQ(FBAS_ChangePathMode(path("b/old").c_str(), &c.mode), RC_OK);
+        ::umask(mask);
+        struct stat got, want;
+        ASSERT_EQ(::stat(path("b/new").c_str(), &got), 0);
+        ASSERT_EQ(::stat(path("b/old").c_str(), &want), 0);
+        EXPECT_EQ(got.st_mode & 07777, want.st_mode & 07777) << std::oct << c.umask << " " << c.mode;
+        EXPECT_EQ(read("b/new"), "text");
+        EXPECT_EQ(entries("b"), 2u);
+        ::chmod(path("b/new").c_str(), 0600);
+        ::chmod(path("b/old").c_str(), 0600);
+    }
+    EXPECT_TRUE(reported_codes().empty());
+}
+
 // Copies inside a sync batch are whole under their names at once; the
 // batch's one sync reports a folder that has gone since, and a sync that
 // succeeded leaves nothing noted.

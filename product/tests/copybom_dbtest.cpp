@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -296,6 +297,40 @@ TEST_F(CopyBom, EveryDatasetOfADocumentIsCopiedFromItsOwnRow)
     EXPECT_EQ(read_file(path("w1", "copy-b.dwg")), "the third");
     EXPECT_EQ(rows("DOC", {{"DOC_KEY", "D2-NEW"}, {"REVISION", "A"}}), 1);
     EXPECT_EQ(rows("DOC_DATASET", {{"DOC_KEY", "D2-NEW"}}), 0);
+}
+
+// A copied file ends writable by its owner whatever the umask, whether its
+// source lies in a work area (made so as it is copied) or in the release
+// area (changed after it), each with its source's bytes.
+TEST_F(CopyBom, CopiedFilesFromAWorkAndAReleaseAreaEndWritableByTheirOwner)
+{
+    seed({testrows::insert_row("DOC_DATASET", {{"ZZ_ID", "7301"},
+                                               {"DB_ZZ_ID", "1"},
+                                               {"DOC_KEY", "D1"},
+                                               {"REVISION", "A"},
+                                               {"DSET_KEY", "S2"},
+                                               {"DSET_REVISION", "1"}}),
+          testrows::insert_row("DATASET", {{"ZZ_ID", "7302"},
+                                           {"DB_ZZ_ID", "1"},
+                                           {"DSET_KEY", "S2"},
+                                           {"REVISION", "1"},
+                                           {"DSET_NAME", "work.dwg"},
+                                           {"AREA_KEY", "W2"},
+                                           {"PROJECT_ID", "P1"}})});
+    write_file(path("w2", "work.dwg"), "the work drawing");
+    const mode_t mask = ::umask(0277);
+    const Rc rc = copy({{"TRG_DOC_MASK", "<source id>-NEW"}, {"TRG_FILE_MASK", "copy-<SOURCE ID>"}});
+    ::umask(mask);
+    ASSERT_EQ(rc, RC_OK) << read_file(log_) << ::testing::PrintToString(codes());
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    EXPECT_EQ(rows("DOC_DATASET", {{"DOC_KEY", "D1-NEW"}}), 2);
+    EXPECT_EQ(read_file(path("w1", "copy-work.dwg")), "the work drawing");
+    EXPECT_EQ(read_file(path("w1", "copy-part.dwg")), "the drawing");
+    struct stat work, release;
+    ASSERT_EQ(::stat(path("w1", "copy-work.dwg").c_str(), &work), 0);
+    ASSERT_EQ(::stat(path("w1", "copy-part.dwg").c_str(), &release), 0);
+    EXPECT_EQ(work.st_mode & 07777, 0600u);
+    EXPECT_NE(release.st_mode & 0200, 0u);
 }
 
 // Project links made one after another, a shorter key and project after

@@ -234,6 +234,38 @@ TEST_F(DsetFiles, ATargetResolvedByItsCheckIsCopiedAndProtectedAsByTheEntryPoint
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
+// A new file copied between work areas with a mode ends as the copy and the
+// change of mode after it leave one (under a umask that leaves the owner no
+// write); a replacing or refused copy leaves the mode to its caller.
+TEST_F(DsetFiles, ACopyGivenAModeEndsAsTheCopyAndTheChangeOfModeAfterIt)
+{
+    write_file(path("w1", "A.DWG"), "new");
+    Dsc src(dataset("D1", "1", "A.DWG", "W1"));
+    Dsc trg(dataset("D1", "2", "A.DWG", "W2")), old_way(dataset("D1", "3", "B.DWG", "W2"));
+    const mode_t mask = ::umask(0277);
+    DsetFile f, g;
+    short exists = -1;
+    ASSERT_EQ(ECOM_MDscFileExistCheck(trg, &exists, OPEN_FLEXIBLE, 0, f), RC_OK);
+    ASSERT_EQ(ECOM_MDscFileExistCheck(old_way, &exists, OPEN_FLEXIBLE, 0, g), RC_OK);
+    bool mode_set = false;
+    EXPECT_EQ(vault_copy_file(trg, f, src, 0, 128, &mode_set, OPEN_FLEXIBLE, 0), RC_OK);
+    EXPECT_TRUE(mode_set);
+    EXPECT_EQ(vault_copy_file(old_way, g, src, 0, OPEN_FLEXIBLE, 0), RC_OK);
+    EXPECT_EQ(vault_change_file_mode(old_way, g, 128, OPEN_FLEXIBLE, 0), RC_OK);
+    EXPECT_EQ(vault_copy_file(trg, f, src, 1, 128, &mode_set, OPEN_FLEXIBLE, 0), RC_OK);
+    EXPECT_FALSE(mode_set);
+    EXPECT_EQ(vault_copy_file(trg, f, src, 0, 128, &mode_set, OPEN_FLEXIBLE, 0), RC_FAILED);
+    EXPECT_FALSE(mode_set);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
+    ::umask(mask);
+    struct stat got, want;
+    ASSERT_EQ(::stat(path("w2", "A.DWG").c_str(), &got), 0);
+    ASSERT_EQ(::stat(path("w2", "B.DWG").c_str(), &want), 0);
+    EXPECT_EQ(got.st_mode & 07777, 0600u);
+    EXPECT_EQ(want.st_mode & 07777, 0600u);
+    EXPECT_EQ(read_file(path("w2", "A.DWG")), "new");
+}
+
 TEST_F(DsetFiles, SingleFileOperationsOnAWorkArea)
 {
     Dsc d(dataset("D1", "1", "A.DWG", "W1"));
