@@ -239,6 +239,14 @@ def text_field(fid, title, length=32, **kw):
     return Field(fid, TEXT_EDIT, title, length=length, **kw)
 
 
+def shown_columns(widths):
+    """A class list's leading columns, each as many letters wide as given (0:
+    as wide as its title): for attributes whose stored length is far beyond
+    the values people keep in them. Put them before the list's "*" row, in
+    the class's order, so the row still holds every attribute."""
+    return [Field(a, LIST_COLUMN, name=a, length=0, shown=n) for a, n in widths]
+
+
 def add_texts(texts):
     """A topic's dictionary texts; a key the package already has keeps its text."""
     for key, value in texts.items():

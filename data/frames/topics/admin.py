@@ -253,10 +253,14 @@ def add(pkg):
     # A column is titled by its name in words; the shortened names in full.
     COLUMN_TEXTS = {"OPTION_STR": "Option string", "IS_USED": "In use", "FLD_LENGTH": "Field length",
                     "INT_GRP_ERR_SIGN": "Group error sign", "DICT_ENTRY": "Dictionary entry"}
+    # (column, length[, letters the list shows of it]): the list shows a
+    # table's and a column's name as long as the schema's names are, so that
+    # every column stands beside the others; the details show the length.
     meta_tables = [
         ("ZZ_MAPPING", "MAP", "M_ADM_FLDOPT", "Field option rules",
-         [("PIRLA_TABLE", 32), ("PIRLA_FIELD", 32), ("VESK_TABLE", 32), ("VESK_FIELD", 32), ("OPTION_STR", 127),
-          ("MIN_VALUE", 20), ("MAX_VALUE", 20), ("IS_USED", 5), ("POSITION", 10), ("FLD_LENGTH", 5)]),
+         [("PIRLA_TABLE", 32, 16), ("PIRLA_FIELD", 32, 16), ("VESK_TABLE", 32, 16), ("VESK_FIELD", 32, 16),
+          ("OPTION_STR", 127, 30), ("MIN_VALUE", 20, 12), ("MAX_VALUE", 20, 12), ("IS_USED", 5), ("POSITION", 10),
+          ("FLD_LENGTH", 5)]),
         ("ZZ_METHODS", "MTH", "M_ADM_METHODS", "Method rows",
          [("METHOD_ID", 15), ("DESCRIPTION", 60), ("METHOD_TYPE", 10), ("GROUP_SIGN", 5),
           ("INT_GRP_ERR_SIGN", 5), ("UNIFIED", 5)]),
@@ -269,7 +273,8 @@ def add(pkg):
         def col_key(c):
             return ("C_" + c)[:15]
 
-        fields = [Field(c, title=col_key(c), length=n) for c, n in columns]
+        fields = [Field(c[0], title=col_key(c[0]), length=c[1], shown=(c + (0,))[2]) for c in columns]
+        columns = [c[:2] for c in columns]
         for c, _ in columns:
             pkg.DICTIONARY.setdefault(col_key(c), COLUMN_TEXTS.get(c, c.replace("_", " ").capitalize()))
         pkg.FRAMES.append(Frame("ADM_%s_FRM" % short, key, [

@@ -43,6 +43,13 @@ namespace {
 
 using namespace clienttest;
 
+// The lists that hold more columns than a screen shows side by side: a
+// class's every attribute, the masks' key ranges, the tool lists' sources
+// and targets. Any other list shows all its columns without a sideways scroll.
+const std::set<std::string> kWiderThanAScreen = {
+    "ITEM_LIST",   "DOC_LIST",        "DATASET_LIST",     "USERS_LIST",    "EO_LIST",   "FOLDER_LIST",
+    "MASK_LBOX",   "ERP_IMPORT_LBOX", "STRUCT_ITEM_LIST", "END_ITEM_LIST", "AS_BUILT_LBOX", "TOOL_DSET_LBOX"};
+
 // What the walk reads and what it finds wrong.
 struct Walk {
     std::set<std::string> classes;                           // raw class names
@@ -192,9 +199,12 @@ struct Walk {
         for (short i = 0; i < frame->object_count; ++i) {
             FrmObject &o = frame->objects[i];
             if (KitListBox *box = kit_lbox_of(o.widget); box != nullptr && box->isVisible()) {
-                // A list whose columns scroll sideways stands in a window
-                // as wide as the screen lets it be (a class list's).
-                if (box->horizontalHeader()->length() > box->viewport()->width() && window->width() < 1100)
+                // A list whose columns scroll sideways is one of those wider
+                // than a screen, in a window as wide as the screen lets it be
+                // (a class list's).
+                const bool wider = kWiderThanAScreen.count(trimmed(o.id)) > 0;
+                if (box->horizontalHeader()->length() > box->viewport()->width() &&
+                    (!wider || window->width() < 1100))
                     cut.push_back(where + ": list " + trimmed(o.id) + " " + std::to_string(box->width()) +
                                   " wide for columns of " + std::to_string(box->horizontalHeader()->length()) +
                                   " in a window " + std::to_string(window->width()) + " wide");
