@@ -779,7 +779,13 @@ def widen_panels():
         if any(f.data_x or f.tit_w or f.kind == TITLE for f in o.fields):
             continue  # placed by its frame
         if not any(beside(p, fr) for p, fr in places):
-            for p, _ in places:
+            for p, fr in places:
+                # A list under the panel that ended where it did (a list
+                # under its heading) keeps that edge with the panel.
+                for q in fr.objects:
+                    if (q.kind == LIST and q.h > 0 and q.y > p.y and q.x + q.w == p.x + p.w and
+                            not placed_elsewhere(q.id, fr)):
+                        q.w = p.x + PANEL_FIELDS_W - q.x
                 p.w = PANEL_FIELDS_W
 
 

@@ -208,6 +208,20 @@ struct Walk {
                     cut.push_back(where + ": list " + trimmed(o.id) + " " + std::to_string(box->width()) +
                                   " wide for columns of " + std::to_string(box->horizontalHeader()->length()) +
                                   " in a window " + std::to_string(window->width()) + " wide");
+                // A list with nothing beside it reaches its window's right edge.
+                const QRect at(box->mapTo(window, QPoint(0, 0)), box->size());
+                bool beside = false;
+                for (short j = 0; j < frame->object_count && !beside; ++j) {
+                    auto *other = dynamic_cast<QWidget *>(static_cast<QObject *>(frame->objects[j].widget));
+                    if (other == nullptr || j == i || !other->isVisible() || other->isAncestorOf(box) ||
+                        box->isAncestorOf(other))
+                        continue;
+                    const QRect there(other->mapTo(window, QPoint(0, 0)), other->size());
+                    beside = there.left() >= at.right() && there.top() < at.bottom() && there.bottom() > at.top();
+                }
+                if (!beside && window->width() - at.right() > 100)
+                    cut.push_back(where + ": list " + trimmed(o.id) + " ends at " + std::to_string(at.right()) +
+                                  " in a window " + std::to_string(window->width()) + " wide");
                 auto *lcd = static_cast<GuiLBoxClientData *>(kit_client_data(box));
                 for (int c = 0; c < box->model()->columnCount(); ++c) {
                     if (box->isColumnHidden(c))
