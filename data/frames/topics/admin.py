@@ -51,19 +51,20 @@ def add(pkg):
     objects = [
         Obj("SETUP_USR", PANEL, [Field("PROJECT_ID", title="F_PROJECT", length=15),
                                  Field("USER_NAME", title="F_USER", length=20)], w=850, h=70),
-        # Both columns of each list below show whole, two lists side by side.
-        Obj("SETUP_PNL", PANEL, [pref_field(p) for p in prefs], y=75, w=850, h=230,
+        # Both columns of each list below show whole, two lists side by side;
+        # the panel holds every preference without scrolling (a row of 30 each).
+        Obj("SETUP_PNL", PANEL, [pref_field(p) for p in prefs], y=75, w=850, h=30 * len(prefs) + 20,
             events=[Event(OPEN, "FillSetup", "USR_OBJ=SETUP_USR,QUIET")]),
     ]
     for n, p in enumerate(per_class):
         objects.append(Obj("%s_LBOX" % p, LIST, [Field("CLASS_ID", title="F_SET_CLASS", length=32),
                                                   Field("VALUE_ID", title=pref_keys[p], length=32)],
-                           title=pref_keys[p], x=(n % 2) * 430, y=315 + (n // 2) * 130, w=420, h=120))
+                           title=pref_keys[p], x=(n % 2) * 430, y=345 + (n // 2) * 130, w=420, h=120))
     objects.append(Obj("SETUP_BTNS", BUTTONS, [
         button("LOAD", "B_LOAD", "AdmSetupLoad", " ", "SETUP_PNL"),
         button("SAVE", "B_SAVE", "SaveContempInfo", " ", "SETUP_PNL"),
-        close()], y=575, h=40))
-    pkg.FRAMES.append(Frame("ADM_SETUP_FRM", "T_ADM_SETUP", objects, w=860, h=625, default_obj="SETUP_PNL"))
+        close()], y=605, h=40))
+    pkg.FRAMES.append(Frame("ADM_SETUP_FRM", "T_ADM_SETUP", objects, w=860, h=655, default_obj="SETUP_PNL"))
     pkg.COMPOSITES.append(("AdmSetupLoad", "Preferences of the typed project and user", 0,
                            [("AnalizeFro", "FRM_OBJ=SETUP_USR"),
                             ("FillSetup", "USR_OBJ=SETUP_USR")]))
