@@ -263,7 +263,7 @@ def add(pkg):
           ("OPTION_STR", 127, 30), ("MIN_VALUE", 20, 12), ("MAX_VALUE", 20, 12), ("IS_USED", 5), ("POSITION", 10),
           ("FLD_LENGTH", 5)]),
         ("ZZ_METHODS", "MTH", "M_ADM_METHODS", "Method rows",
-         [("METHOD_ID", 15), ("DESCRIPTION", 60), ("METHOD_TYPE", 10), ("GROUP_SIGN", 5),
+         [("METHOD_ID", 15, 19), ("DESCRIPTION", 60), ("METHOD_TYPE", 10), ("GROUP_SIGN", 5),
           ("INT_GRP_ERR_SIGN", 5), ("UNIFIED", 5)]),
         ("ZZ_DICTIONARY", "DIC", "M_ADM_DICT", "Dictionary texts", [("DICT_ENTRY", 32), ("TEXT", 80)]),
     ]

@@ -222,7 +222,7 @@ struct Walk {
                 if (!beside && window->width() - at.right() > 100)
                     cut.push_back(where + ": list " + trimmed(o.id) + " ends at " + std::to_string(at.right()) +
                                   " in a window " + std::to_string(window->width()) + " wide");
-                auto *lcd = static_cast<GuiLBoxClientData *>(kit_client_data(box));
+                GuiLBoxClientData *lcd = box->client();
                 for (int c = 0; c < box->model()->columnCount(); ++c) {
                     if (box->isColumnHidden(c))
                         continue;
@@ -230,8 +230,16 @@ struct Walk {
                     if (lcd == nullptr || c >= static_cast<int>(lcd->column_map.size()))
                         continue;
                     const FrmField &f = o.fields[lcd->column_map[static_cast<std::size_t>(c)]];
-                    for (int r = 0; r < std::min(10, box->model()->rowCount()); ++r)
-                        code(where + " " + o.id, f, box->model()->index(r, c).data().toString().trimmed().toStdString());
+                    // A value cut off while the list has the room to show it.
+                    const int spare = box->viewport()->width() - box->horizontalHeader()->length();
+                    for (int r = 0; r < std::min(10, box->model()->rowCount()); ++r) {
+                        const QString value = box->model()->index(r, c).data().toString().trimmed();
+                        const int more = box->fontMetrics().horizontalAdvance(value) + 8 - box->columnWidth(c);
+                        if (more > 0 && more <= spare)
+                            cut.push_back(where + ": list " + trimmed(o.id) + " cuts '" + value.toStdString() +
+                                          "' beside " + std::to_string(spare) + " px to spare");
+                        code(where + " " + o.id, f, value.toStdString());
+                    }
                 }
                 continue;
             }
