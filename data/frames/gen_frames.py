@@ -239,6 +239,14 @@ def text_field(fid, title, length=32, **kw):
     return Field(fid, TEXT_EDIT, title, length=length, **kw)
 
 
+def shown_columns(widths):
+    """A class list's leading columns, each as many letters wide as given (0:
+    as wide as its title): for attributes whose stored length is far beyond
+    the values people keep in them. Put them before the list's "*" row, in
+    the class's order, so the row still holds every attribute."""
+    return [Field(a, LIST_COLUMN, name=a, length=0, shown=n) for a, n in widths]
+
+
 def add_texts(texts):
     """A topic's dictionary texts; a key the package already has keeps its text."""
     for key, value in texts.items():
@@ -771,7 +779,13 @@ def widen_panels():
         if any(f.data_x or f.tit_w or f.kind == TITLE for f in o.fields):
             continue  # placed by its frame
         if not any(beside(p, fr) for p, fr in places):
-            for p, _ in places:
+            for p, fr in places:
+                # A list under the panel that ended where it did (a list
+                # under its heading) keeps that edge with the panel.
+                for q in fr.objects:
+                    if (q.kind == LIST and q.h > 0 and q.y > p.y and q.x + q.w == p.x + p.w and
+                            not placed_elsewhere(q.id, fr)):
+                        q.w = p.x + PANEL_FIELDS_W - q.x
                 p.w = PANEL_FIELDS_W
 
 

@@ -28,10 +28,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -184,16 +186,34 @@ Rc GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     const int w = metrics.horizontalAdvance(QLatin1Char('w'));
     const int letter = metrics.averageCharWidth();
     const int icon = 16;
+    constexpr int kReadable = 40; // letters a long text shows while the list has no room to spare
     box->horizontalHeader()->setMinimumHeight(metrics.height() * 3 / 2);
+    int used = 0;
+    std::vector<FrmField *> long_texts;
     for (short k = 0; k < static_cast<short>(map.size()); ++k) {
         FrmField &field = object->fields[map[static_cast<std::size_t>(k)]];
         const int title = metrics.horizontalAdvance(QString::fromUtf8(field.title)) + 2 * w;
         // Data of average letters, the long texts cut to a readable width.
-        const int data = std::min<int>(field.vis_length, 40) * letter + 2 * letter;
+        const int data = std::min<int>(field.vis_length, kReadable) * letter + 2 * letter;
         int width = std::max(title, data) + 1;
         if (width < title + icon)
             width = title + icon;
         field.data_x_size = static_cast<short>(std::min(width, 32767));
+        used += field.data_x_size;
+        if (field.vis_length > kReadable && data >= title)
+            long_texts.push_back(&field);
+    }
+    // The room the columns leave in the list (its vertical scroll bar kept
+    // clear) goes to the long texts, each up to its whole length, so that a
+    // list does not cut its values beside empty space.
+    const int bar = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * box->frameWidth();
+    int room = box->width() - bar - used;
+    for (std::size_t n = 0; room > 0 && n < long_texts.size(); ++n) {
+        FrmField &field = *long_texts[n];
+        const int share = room / static_cast<int>(long_texts.size() - n);
+        const int more = std::min(share, (field.vis_length - kReadable) * letter);
+        field.data_x_size = static_cast<short>(std::min(field.data_x_size + more, 32767));
+        room -= more;
     }
     if (object->visibility == 0)
         box->hide();

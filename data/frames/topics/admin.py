@@ -51,19 +51,20 @@ def add(pkg):
     objects = [
         Obj("SETUP_USR", PANEL, [Field("PROJECT_ID", title="F_PROJECT", length=15),
                                  Field("USER_NAME", title="F_USER", length=20)], w=850, h=70),
-        # Both columns of each list below show whole, two lists side by side.
-        Obj("SETUP_PNL", PANEL, [pref_field(p) for p in prefs], y=75, w=850, h=230,
+        # Both columns of each list below show whole, two lists side by side;
+        # the panel holds every preference without scrolling (a row of 30 each).
+        Obj("SETUP_PNL", PANEL, [pref_field(p) for p in prefs], y=75, w=850, h=30 * len(prefs) + 20,
             events=[Event(OPEN, "FillSetup", "USR_OBJ=SETUP_USR,QUIET")]),
     ]
     for n, p in enumerate(per_class):
         objects.append(Obj("%s_LBOX" % p, LIST, [Field("CLASS_ID", title="F_SET_CLASS", length=32),
                                                   Field("VALUE_ID", title=pref_keys[p], length=32)],
-                           title=pref_keys[p], x=(n % 2) * 430, y=315 + (n // 2) * 130, w=420, h=120))
+                           title=pref_keys[p], x=(n % 2) * 430, y=345 + (n // 2) * 130, w=420, h=120))
     objects.append(Obj("SETUP_BTNS", BUTTONS, [
         button("LOAD", "B_LOAD", "AdmSetupLoad", " ", "SETUP_PNL"),
         button("SAVE", "B_SAVE", "SaveContempInfo", " ", "SETUP_PNL"),
-        close()], y=575, h=40))
-    pkg.FRAMES.append(Frame("ADM_SETUP_FRM", "T_ADM_SETUP", objects, w=860, h=625, default_obj="SETUP_PNL"))
+        close()], y=605, h=40))
+    pkg.FRAMES.append(Frame("ADM_SETUP_FRM", "T_ADM_SETUP", objects, w=860, h=655, default_obj="SETUP_PNL"))
     pkg.COMPOSITES.append(("AdmSetupLoad", "Preferences of the typed project and user", 0,
                            [("AnalizeFro", "FRM_OBJ=SETUP_USR"),
                             ("FillSetup", "USR_OBJ=SETUP_USR")]))
@@ -253,12 +254,16 @@ def add(pkg):
     # A column is titled by its name in words; the shortened names in full.
     COLUMN_TEXTS = {"OPTION_STR": "Option string", "IS_USED": "In use", "FLD_LENGTH": "Field length",
                     "INT_GRP_ERR_SIGN": "Group error sign", "DICT_ENTRY": "Dictionary entry"}
+    # (column, length[, letters the list shows of it]): the list shows a
+    # table's and a column's name as long as the schema's names are, so that
+    # every column stands beside the others; the details show the length.
     meta_tables = [
         ("ZZ_MAPPING", "MAP", "M_ADM_FLDOPT", "Field option rules",
-         [("PIRLA_TABLE", 32), ("PIRLA_FIELD", 32), ("VESK_TABLE", 32), ("VESK_FIELD", 32), ("OPTION_STR", 127),
-          ("MIN_VALUE", 20), ("MAX_VALUE", 20), ("IS_USED", 5), ("POSITION", 10), ("FLD_LENGTH", 5)]),
+         [("PIRLA_TABLE", 32, 16), ("PIRLA_FIELD", 32, 16), ("VESK_TABLE", 32, 16), ("VESK_FIELD", 32, 16),
+          ("OPTION_STR", 127, 30), ("MIN_VALUE", 20, 12), ("MAX_VALUE", 20, 12), ("IS_USED", 5), ("POSITION", 10),
+          ("FLD_LENGTH", 5)]),
         ("ZZ_METHODS", "MTH", "M_ADM_METHODS", "Method rows",
-         [("METHOD_ID", 15), ("DESCRIPTION", 60), ("METHOD_TYPE", 10), ("GROUP_SIGN", 5),
+         [("METHOD_ID", 15, 19), ("DESCRIPTION", 60), ("METHOD_TYPE", 10), ("GROUP_SIGN", 5),
           ("INT_GRP_ERR_SIGN", 5), ("UNIFIED", 5)]),
         ("ZZ_DICTIONARY", "DIC", "M_ADM_DICT", "Dictionary texts", [("DICT_ENTRY", 32), ("TEXT", 80)]),
     ]
@@ -269,7 +274,8 @@ def add(pkg):
         def col_key(c):
             return ("C_" + c)[:15]
 
-        fields = [Field(c, title=col_key(c), length=n) for c, n in columns]
+        fields = [Field(c[0], title=col_key(c[0]), length=c[1], shown=(c + (0,))[2]) for c in columns]
+        columns = [c[:2] for c in columns]
         for c, _ in columns:
             pkg.DICTIONARY.setdefault(col_key(c), COLUMN_TEXTS.get(c, c.replace("_", " ").capitalize()))
         pkg.FRAMES.append(Frame("ADM_%s_FRM" % short, key, [

@@ -46,7 +46,9 @@ def add(pkg):
             ("TOP_LoadRules", " ", " ", "UP == 1")]),
     ]
     pkg.FRAMES.append(Frame("MBC_RULES_LIST_FRM", "T_MBC_RULES", [
-        Obj(rules, LIST, columns("RULE_ORDER_NO", "POSITION_NUMBER", "RULE_ID", "ACTION_TYPE", "RULE_LINK_TYPE") +
+        # The codes of a rule lead, shown by their words.
+        Obj(rules, LIST, columns("RULE_ORDER_NO", "POSITION_NUMBER", "RULE_ID", "ACTION_TYPE", "RULE_LINK_TYPE",
+                                 "OPERATOR_TYPE", "RULE_STATUS") +
             [Field("*", COLUMN)], base_class="MBC_RULES", h=300, select_mode=4,
             events=[Event(OPEN, "TOP_LoadRules"), open_rule(pkg.EV_ACTIVATE)]),
         Obj("MBC_RULES_BTNS", BUTTONS, [

@@ -114,7 +114,10 @@ def add(pkg):
     # Items to open a structure or a where-used tree on (the MAIN_MENU entry).
     lst = "STRUCT_ITEM_LIST"
     pkg.FRAMES.append(Frame("STRUCT_ITEM_FRM", "T_STRUCT_ITEMS", [
-        Obj(lst, pkg.LIST, [Field("*", pkg.LIST_COLUMN)], base_class="ITEM", h=300, select_mode=4,
+        # The item list's leading columns, its codes in words among them.
+        Obj(lst, pkg.LIST, [Field(a, pkg.LIST_COLUMN, name=a, length=0, access=2)
+                            for a in pkg.FIRST_COLUMNS["ITEM"] + pkg.CODE_COLUMNS["ITEM"]] +
+            [Field("*", pkg.LIST_COLUMN)], base_class="ITEM", h=300, select_mode=4,
             events=[Event(OPEN, "ClassListLoad"), Event(ACTIVATE, "BrowFrmOpenDraw", STRUCTURE, lst)]),
         Obj("STRUCT_ITEM_BTNS", pkg.BUTTONS, structure_buttons(lst) + [
             Field("CLOSE", BUTTON, "B_CLOSE", events=[Event(SELECT, "FrameClose", "1")])], y=310, h=40),

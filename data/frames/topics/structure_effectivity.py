@@ -62,7 +62,12 @@ def add(pkg):
     lst = "SRL_EFFCT_LIST"
     pkg.FRAMES.append(Frame("SRL_EFFCT_LIST_FRM", "T_SRL_RANGES", [
         note("SRL_LIST_TIT", "F_SRL_NOTE"),
-        Obj(lst, LIST, [Field("*", pkg.LIST_COLUMN)], base_class="SRL_EFFCT_DEF", y=30, h=270, select_mode=4,
+        # Item keys and serial numbers as wide as the demo's masks make them
+        # (the attributes hold 38 and 30 letters): every column beside the others.
+        Obj(lst, LIST, pkg.shown_columns([("PARENT_ITEM", 18), ("PARENT_REVISION", 0), ("CHILD_ITEM", 18),
+                                          ("FIND_NO", 0), ("SERIAL_FROM", 14), ("SERIAL_THRU", 14),
+                                          ("END_ITEM", 18)]) + [Field("*", pkg.LIST_COLUMN)],
+            base_class="SRL_EFFCT_DEF", y=30, h=270, select_mode=4,
             events=[Event(EV_OPEN, "ClassListLoad", " ", lst)]),
         Obj("SRL_LIST_BTNS", BUTTONS, [
             button("DETAILS", "B_DETAILS", "DetailsFrame", "CLASS=SRL_EFFCT_DEF,FRAME=SRL_EFFCT_DETAILS,MODAL", lst),

@@ -38,12 +38,12 @@ def add(pkg):
         opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "")
         return Event(SELECT, "DetailsFrame", opts, target)
 
-    def class_list(frame, title, cls, lbox, buttons, details_frame=None):
+    def class_list(frame, title, cls, lbox, buttons, details_frame=None, first=()):
         events = [Event(OPEN, "ClassListLoad", " ", lbox)]
         if details_frame:
             events.append(details(cls, details_frame, lbox))
         pkg.FRAMES.append(Frame(frame, title, [
-            Obj(lbox, LIST, [Field("*", pkg.LIST_COLUMN)], base_class=cls, h=300, select_mode=5, events=events),
+            Obj(lbox, LIST, pkg.shown_columns(first) + [Field("*", pkg.LIST_COLUMN)], base_class=cls, h=300, select_mode=5, events=events),
             Obj(frame[:-4] + "_BTNS", BUTTONS, buttons + [button("CLOSE", "B_CLOSE", "FrameClose", "1")],
                 y=310, h=40),
         ], w=900, h=360, default_obj=lbox))
@@ -61,12 +61,15 @@ def add(pkg):
                           cancel=Event(SELECT, "MaskCancel", " ", pnl), y=390),
         ], modal=1, w=700, h=440, default_obj=pnl))
 
-    # Tool commands.
+    # Tool commands. The operating system's column as wide as the names a
+    # host registers (the attribute holds 60 letters), the columns before
+    # it in the class's order: every column beside the others.
     class_list("ADM_TOOLSPEC_FRM", "T_ADM_TOOLSPEC", "TOOL_FORMAT", "TOOLSPEC_LBOX", [
         Field("DETAILS", BUTTON, "B_DETAILS", events=[details("TOOL_FORMAT", "ADM_TOOLSPEC_DET_FRM", "TOOLSPEC_LBOX")]),
         Field("ADD", BUTTON, "B_ADD", events=[details("TOOL_FORMAT", "ADM_TOOLSPEC_NEW_FRM", "TOOLSPEC_LBOX", 2)]),
         button("DELETE", "B_DELETE", "TOOL_DelSpec", "CLOSE=0", "TOOLSPEC_LBOX"),
-    ], "ADM_TOOLSPEC_DET_FRM")
+    ], "ADM_TOOLSPEC_DET_FRM", first=[("TOOL_KEY", 0), ("FORMAT", 0), ("APPLICATION_KEY", 0), ("NO_WAIT", 0),
+                                      ("OSGROUP_ID", 0), ("OS_ID", 24)])
     edit_frames("TOOL_FORMAT", "ADM_TOOLSPEC_DET_FRM", "ADM_TOOLSPEC_NEW_FRM", "TOOLSPEC_PNL", "TOOL_UpdSpec",
                 "TOOL_InsSpec")
     entry("M_ADM_TOOLSPEC", "ADM_TOOLSPEC_FRM")

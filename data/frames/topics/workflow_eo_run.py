@@ -165,8 +165,15 @@ def add(pkg):
     # My steps.
     todo = "MY_STEPS_LIST"
     pkg.MENU.append(pkg.MenuEntry("M_MY_STEPS", "M_MY_STEPS", "FrameDbOpen", "MY_STEPS_FRM", menu="WRKF_MENU"))
+    # The step's columns in the class's order, each as wide as the keys the
+    # demo's masks and routes give (the attributes hold 30 letters): all of
+    # them fit a class list's width without a sideways scroll.
+    columns = pkg.shown_columns([("EO_ID", 16), ("ROUTE_ID", 18), ("STEP_ID", 15), ("USER_NAME", 12),
+                                 ("TRANS_STEP_ID", 15), ("JUST_ARRIVED_FLAG", 0), ("GROUP_NAME", 14),
+                                 ("GRP_ACTIVITY_FLAG", 0), ("EDIT_PERMISSION", 0)])
     pkg.FRAMES.append(Frame("MY_STEPS_FRM", "T_MY_STEPS", [
-        Obj(todo, pkg.LIST, [Field("*", pkg.LIST_COLUMN)], base_class="EO_RT_USR_STP", h=300, select_mode=4,
+        Obj(todo, pkg.LIST, columns + [Field("*", pkg.LIST_COLUMN)], base_class="EO_RT_USR_STP", h=300,
+            select_mode=4,
             events=[Event(OPEN, "EOMyStepsLoad")]),
         Obj("MY_STEPS_BTNS", pkg.BUTTONS, [
             button("RESPOND", "B_RESPOND", "FrameDbOpen", "STEP_RESPOND_FRM", todo),

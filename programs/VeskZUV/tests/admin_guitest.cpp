@@ -4,12 +4,14 @@
 // it shows is titled, and its window is titled by what it is.
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
 #include <QWidget>
 
 #include <string>
 #include <vector>
 
 #include "gui/frame.h"
+#include "gui/frm_desc.h"
 #include "gui/kit/kit_lbox.h"
 #include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/kit/kit_driver.h"
@@ -22,10 +24,11 @@ struct AdminEntry {
     const char *label; // the menu entry
     const char *frame; // the frame it opens
     const char *title; // the window title it must show
+    const char *whole = nullptr; // a panel that shows every field without scrolling
 };
 
 const AdminEntry entries[] = {
-    {"Setup preferences", "ADM_SETUP_FRM", "Setup preferences of a project and user"},
+    {"Setup preferences", "ADM_SETUP_FRM", "Setup preferences of a project and user", "SETUP_PNL"},
     {"Identifier masks", "ADM_MASK_FRM", "Identifier masks"},
     {"Class attribute defaults", "ADM_CLSDFLT_FRM", "Class attribute defaults"},
     {"User-defined code types", "ADM_UDT_FRM", "User-defined code types"},
@@ -54,6 +57,29 @@ std::vector<std::string> untitled_columns(FrmFrame *frame)
                 out.push_back(std::string(o.id) + ": column " + std::to_string(c));
         }
     }
+    return out;
+}
+
+// The fields of the panel that end below what the panel shows.
+std::vector<std::string> fields_below(FrmFrame *frame, const char *panel)
+{
+    std::vector<std::string> out;
+    FrmObject *o = FRM_GetObjByID(panel, frame);
+    for (short k = 0; o != nullptr && k < o->field_count; ++k) {
+        auto *w = dynamic_cast<QWidget *>(static_cast<QObject *>(o->fields[k].data_widget));
+        QScrollArea *area = nullptr;
+        for (QWidget *up = w != nullptr ? w->parentWidget() : nullptr; up != nullptr && area == nullptr;
+             up = up->parentWidget())
+            area = qobject_cast<QScrollArea *>(up);
+        if (area == nullptr || !w->isVisible())
+            continue;
+        const int bottom = w->mapTo(area->viewport(), QPoint(0, w->height())).y();
+        if (bottom > area->viewport()->height())
+            out.push_back(std::string(panel) + ": " + o->fields[k].id + " ends at " + std::to_string(bottom) +
+                          " of " + std::to_string(area->viewport()->height()));
+    }
+    if (o == nullptr)
+        out.push_back(std::string(panel) + ": no such panel");
     return out;
 }
 
@@ -90,6 +116,8 @@ TEST_F(Administration, EveryEntryOpensItsFrameWithoutAnErrorAndWithTitledColumns
                 faults.push_back(std::string(e.label) + ": titled '" + w->windowTitle().toStdString() + "'");
             for (const std::string &u : untitled_columns(frame))
                 faults.push_back(std::string(e.label) + ": " + u);
+            for (const std::string &b : e.whole != nullptr ? fields_below(frame, e.whole) : std::vector<std::string>{})
+                faults.push_back(std::string(e.label) + ": " + b);
             ui.close(frame);
             ui.settle();
             if (find(e.frame) != nullptr)

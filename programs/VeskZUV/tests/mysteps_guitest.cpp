@@ -7,6 +7,9 @@
 // back to the service (PSTATE 0) and leaves the list; no error is reported.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QHeaderView>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,6 +18,7 @@
 
 #include "programs/VeskZUV/tests/client_session.h"
 #include "core/result.h"
+#include "gui/kit/kit_lbox.h"
 
 namespace {
 
@@ -84,6 +88,19 @@ TEST_F(MySteps, AStepIsAnsweredAndHandedBack)
             return;
         }
         EXPECT_EQ("REVIEW", cell(todo, "MY_STEPS_LIST", 0, "STEP_ID"));
+        // Every column shows beside the others, each value whole.
+        FrmObject *list = FRM_GetObjByID("MY_STEPS_LIST", todo);
+        KitListBox *box = list != nullptr ? kit_lbox_of(list->widget) : nullptr;
+        if (box != nullptr) {
+            EXPECT_LE(box->horizontalHeader()->length(), box->viewport()->width()) << "My steps scrolls sideways";
+            for (int c = 0; c < box->model()->columnCount(); ++c) {
+                const QString text = box->model()->index(0, c).data().toString().trimmed();
+                EXPECT_LE(box->fontMetrics().horizontalAdvance(text), box->columnWidth(c))
+                    << "column " << c << ": '" << text.toStdString() << "' cut off";
+            }
+        } else {
+            ADD_FAILURE() << "My steps: no list box";
+        }
         ui.click_row(todo, "MY_STEPS_LIST", 0);
         ui.answer_modal([&](FrmFrame *respond) {
             responded = true;

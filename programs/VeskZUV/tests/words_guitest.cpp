@@ -43,6 +43,13 @@ namespace {
 
 using namespace clienttest;
 
+// The lists that hold more columns than a screen shows side by side: a
+// class's every attribute, the masks' key ranges, the tool lists' sources
+// and targets. Any other list shows all its columns without a sideways scroll.
+const std::set<std::string> kWiderThanAScreen = {
+    "ITEM_LIST",   "DOC_LIST",        "DATASET_LIST",     "USERS_LIST",    "EO_LIST",   "FOLDER_LIST",
+    "MASK_LBOX",   "ERP_IMPORT_LBOX", "STRUCT_ITEM_LIST", "END_ITEM_LIST", "AS_BUILT_LBOX", "TOOL_DSET_LBOX"};
+
 // What the walk reads and what it finds wrong.
 struct Walk {
     std::set<std::string> classes;                           // raw class names
@@ -192,13 +199,30 @@ struct Walk {
         for (short i = 0; i < frame->object_count; ++i) {
             FrmObject &o = frame->objects[i];
             if (KitListBox *box = kit_lbox_of(o.widget); box != nullptr && box->isVisible()) {
-                // A list whose columns scroll sideways stands in a window
-                // as wide as the screen lets it be (a class list's).
-                if (box->horizontalHeader()->length() > box->viewport()->width() && window->width() < 1100)
+                // A list whose columns scroll sideways is one of those wider
+                // than a screen, in a window as wide as the screen lets it be
+                // (a class list's).
+                const bool wider = kWiderThanAScreen.count(trimmed(o.id)) > 0;
+                if (box->horizontalHeader()->length() > box->viewport()->width() &&
+                    (!wider || window->width() < 1100))
                     cut.push_back(where + ": list " + trimmed(o.id) + " " + std::to_string(box->width()) +
                                   " wide for columns of " + std::to_string(box->horizontalHeader()->length()) +
                                   " in a window " + std::to_string(window->width()) + " wide");
-                auto *lcd = static_cast<GuiLBoxClientData *>(kit_client_data(box));
+                // A list with nothing beside it reaches its window's right edge.
+                const QRect at(box->mapTo(window, QPoint(0, 0)), box->size());
+                bool beside = false;
+                for (short j = 0; j < frame->object_count && !beside; ++j) {
+                    auto *other = dynamic_cast<QWidget *>(static_cast<QObject *>(frame->objects[j].widget));
+                    if (other == nullptr || j == i || !other->isVisible() || other->isAncestorOf(box) ||
+                        box->isAncestorOf(other))
+                        continue;
+                    const QRect there(other->mapTo(window, QPoint(0, 0)), other->size());
+                    beside = there.left() >= at.right() && there.top() < at.bottom() && there.bottom() > at.top();
+                }
+                if (!beside && window->width() - at.right() > 100)
+                    cut.push_back(where + ": list " + trimmed(o.id) + " ends at " + std::to_string(at.right()) +
+                                  " in a window " + std::to_string(window->width()) + " wide");
+                GuiLBoxClientData *lcd = box->client();
                 for (int c = 0; c < box->model()->columnCount(); ++c) {
                     if (box->isColumnHidden(c))
                         continue;
@@ -206,8 +230,16 @@ struct Walk {
                     if (lcd == nullptr || c >= static_cast<int>(lcd->column_map.size()))
                         continue;
                     const FrmField &f = o.fields[lcd->column_map[static_cast<std::size_t>(c)]];
-                    for (int r = 0; r < std::min(10, box->model()->rowCount()); ++r)
-                        code(where + " " + o.id, f, box->model()->index(r, c).data().toString().trimmed().toStdString());
+                    // A value cut off while the list has the room to show it.
+                    const int spare = box->viewport()->width() - box->horizontalHeader()->length();
+                    for (int r = 0; r < std::min(10, box->model()->rowCount()); ++r) {
+                        const QString value = box->model()->index(r, c).data().toString().trimmed();
+                        const int more = box->fontMetrics().horizontalAdvance(value) + 8 - box->columnWidth(c);
+                        if (more > 0 && more <= spare)
+                            cut.push_back(where + ": list " + trimmed(o.id) + " cuts '" + value.toStdString() +
+                                          "' beside " + std::to_string(spare) + " px to spare");
+                        code(where + " " + o.id, f, value.toStdString());
+                    }
                 }
                 continue;
             }
