@@ -440,25 +440,32 @@ Rc ECOM_MDscCopyFile(MDscEl *target, MDscEl *source, short replace, short flags,
     return rc;
 }
 
-Rc vault_copy_file(MDscEl *target, const DsetFile &t, MDscEl *source, short replace, short flags, short quiet)
+namespace {
+
+// The copy to a resolved target of both vault_copy_file forms.
+[[nodiscard]] Rc copy_to_resolved(MDscEl *target, const DsetFile &t, MDscEl *source, short replace,
+                                  const unsigned short *new_mode, bool *mode_set, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscCopyFile");
-    const Rc rc = transfer(target, source, replace, false, flags, quiet, "ECOM_MDscCopyFile", &t);
+    const Rc rc = transfer(target, source, replace, false, flags, quiet, "ECOM_MDscCopyFile", &t, new_mode, mode_set);
     if (rc == RC_OK)
         VAULT_NotePlacedFile(t);
     return rc;
 }
 
+} // namespace
+
+Rc vault_copy_file(MDscEl *target, const DsetFile &t, MDscEl *source, short replace, short flags, short quiet)
+{
+    return copy_to_resolved(target, t, source, replace, nullptr, nullptr, flags, quiet);
+}
+
 Rc vault_copy_file(MDscEl *target, const DsetFile &t, MDscEl *source, short replace, int mode, bool *mode_set,
                    short flags, short quiet)
 {
-    TraceScope trace("ECOM_MDscCopyFile");
     *mode_set = false;
     const unsigned short m = static_cast<unsigned short>(mode);
-    const Rc rc = transfer(target, source, replace, false, flags, quiet, "ECOM_MDscCopyFile", &t, &m, mode_set);
-    if (rc == RC_OK)
-        VAULT_NotePlacedFile(t);
-    return rc;
+    return copy_to_resolved(target, t, source, replace, &m, mode_set, flags, quiet);
 }
 
 Rc ECOM_MDscMoveFile(MDscEl *target, MDscEl *source, short replace, short flags, short quiet)
