@@ -183,6 +183,17 @@ const std::vector<const char *> &db_id_clean_up()
 
 constexpr const char *kOwnRow = "SELECT DATABASE_ID FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID = 1";
 
+// The clean-up sent with `before`, the number's own select and `after`
+// read right behind it (a select not read ahead runs when it is opened).
+void clean_up_reading_ahead(const std::vector<FsqlReadAheadSelect> &before,
+                            const std::vector<FsqlReadAheadSelect> &after)
+{
+    std::vector<FsqlReadAheadSelect> selects = before;
+    selects.push_back({kOwnRow, nullptr});
+    selects.insert(selects.end(), after.begin(), after.end());
+    FSQL_ExecThenReadAhead(db_id_clean_up(), selects);
+}
+
 } // namespace
 
 bool fsql_db_id_clean_up_ahead(const std::vector<FsqlReadAheadSelect> &before,
@@ -191,10 +202,7 @@ bool fsql_db_id_clean_up_ahead(const std::vector<FsqlReadAheadSelect> &before,
     TraceScope trace("fsql_db_id_clean_up_ahead", TRACE_LEVEL_LIB);
     if (g_db_id != -1 || g_cleaned_up || !FSQL_ReadsAhead())
         return false;
-    std::vector<FsqlReadAheadSelect> selects = before;
-    selects.push_back({kOwnRow, nullptr});
-    selects.insert(selects.end(), after.begin(), after.end());
-    FSQL_ExecThenReadAhead(db_id_clean_up(), selects); // a select not read ahead runs when it is opened
+    clean_up_reading_ahead(before, after);
     g_cleaned_up = true;
     return true;
 }
@@ -207,10 +215,7 @@ short fsql_db_id_reading_ahead(const std::vector<FsqlReadAheadSelect> &after)
     if (g_cleaned_up) {
         g_cleaned_up = false; // done with the selects read ahead behind it
     } else if (!after.empty()) {
-        // The clean-up goes with the selects that follow it.
-        std::vector<FsqlReadAheadSelect> selects = {{kOwnRow, nullptr}};
-        selects.insert(selects.end(), after.begin(), after.end());
-        FSQL_ExecThenReadAhead(db_id_clean_up(), selects); // a select not read ahead runs when it is opened
+        clean_up_reading_ahead({}, after); // the clean-up goes with the selects that follow it
     } else {
         for (const char *text : db_id_clean_up())
             (void)FSQL_exec_immed_no_stat(text, nullptr);

@@ -467,11 +467,8 @@ void with_load_select(const std::vector<LoadTry> &tries,
 
 void STUP_WithLoadSelect(const std::function<void(const std::vector<FsqlReadAheadSelect> &)> &use)
 {
-    if (g_store.present) {
-        use({});
-        return;
-    }
-    with_load_select(load_tries(), use);
+    const int16_t *type = GetCurrentUserType();
+    STUP_WithLoadSelectFor(GetCurrentUser(), type != nullptr && *type != -1, use);
 }
 
 void STUP_WithLoadSelectFor(const char *user, bool rights,
