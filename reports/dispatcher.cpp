@@ -431,7 +431,7 @@ void cmdPrint_Click(RwPanelView &view, int16_t index, RwReportHost *host)
                         else if (branch->second.no_data == NoData::NoDataText)
                             show_message("No Data found for Criteria Selected.");
                     }
-                    go = built || (build && branch->second.no_data == NoData::ReportAnyway);
+                    go = built || (build && branch->second.no_data == NoData::ReportAnyway && !run.stopped);
                 }
             }
             if (go) {

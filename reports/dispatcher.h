@@ -55,6 +55,7 @@ struct RwObjectRun {
     RwReportHost *host = nullptr;  // where a branch that prints more than once prints
     std::string template_name;
     bool printed_before = false;  // the branch printed a report of its own first: keep its window
+    bool stopped = false;  // the builder stopped on a fault it named: nothing prints, even a report that prints empty
 };
 
 // A report's builder, setup reader and query setter in one: true when its

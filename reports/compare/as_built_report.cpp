@@ -24,8 +24,8 @@ bool BuildAsBuilt(int32_t levels, const ItemRef &unit, bool sortByFindNo, RwPane
 {
     StructureRows rows(2);
     int32_t count = 0;
-    if (levels >= 1)
-        mdlitemUtil::ReadAsBuiltTree(rows, 1, levels, unit, count, sortByFindNo, view);
+    if (levels >= 1 && !mdlitemUtil::ReadAsBuiltTree(rows, 1, levels, unit, count, sortByFindNo, view))
+        return false;
     if (count < 1 || rows.size() < 2 || rw_trim(rows[1].ChildItem).empty())
         return false;
     if (!rw().LocalDb || !rw().LocalDb->is_open())

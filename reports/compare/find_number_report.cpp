@@ -70,7 +70,7 @@ std::string NoRepeatMessage(const std::string &key, const std::string &revision)
 }
 
 bool RunFindNumber(int32_t levels, RevisionStatusFilter filter, const ItemRef &item, int32_t date, bool serialMode,
-                   const SerialEffKey &serial, bool sortByFindNo, RwPanelView *view)
+                   const SerialEffKey &serial, bool sortByFindNo, RwPanelView *view, bool *cycle)
 {
     if (!rw().LocalDb || !rw().LocalDb->is_open())
         throw RwBuildError(3420, "The local report database is not open.");
@@ -80,9 +80,11 @@ bool RunFindNumber(int32_t levels, RevisionStatusFilter filter, const ItemRef &i
     StructureRows rows(2);
     int32_t count = 0;
     bool found = false;
-    if (mdlitemUtil::ExplodeRepeatedChildren(rows, 1, std::min(levels, 255), item, serialMode, serial, date, count,
-                                             sortByFindNo, filter, {view, nullptr}) &&
-        count > 0 && !rw_trim(rows[1].ChildItem).empty()) {
+    const bool whole = mdlitemUtil::ExplodeRepeatedChildren(rows, 1, std::min(levels, 255), item, serialMode, serial,
+                                                            date, count, sortByFindNo, filter, {view, nullptr});
+    if (cycle)
+        *cycle = !whole;
+    if (whole && count > 0 && !rw_trim(rows[1].ChildItem).empty()) {
         WorkTableWriter table(db, "R14_Item_FN", kColumns);
         found = build(rows, count, table, view);
     }
@@ -125,10 +127,16 @@ bool PrintFindNumber(RwObjectRun &run)
 {
     RwPanelView &v = run.view;
     const ItemRef item{run.item.key, run.item.revision, run.item.description, ""};
+    bool cycle = false;
     const bool found =
         RunFindNumber(static_cast<int32_t>(run.levels), 0, item, rw_bom_date(run.bom_date), run.serial_effectivity,
                       {rw_trim(run.serial.serial), rw_trim(run.serial.end_item)}, v.list_index("cmbSetupItemFN", 1) != 0,
-                      &v);
+                      &v, &cycle);
+    if (cycle) {
+        // The explosion named the item met again; an empty report would read as "no repeated child".
+        run.stopped = true;
+        return false;
+    }
     run.find_number_message = found ? std::string() : NoRepeatMessage(run.item.key, run.item.revision);
     if (!found)
         mdlSysUtil::ShowMsg(run.find_number_message);

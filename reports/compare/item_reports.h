@@ -29,8 +29,10 @@ bool PrintAsBuilt(RwObjectRun &run);
 } // namespace mdlCrystalItemASB
 
 namespace mdlCrystalItemFN {
+// cycle (when given): set when an item met again on its own path stopped the
+// explosion (the explosion named it; the table stays empty).
 bool RunFindNumber(int32_t levels, RevisionStatusFilter filter, const ItemRef &item, int32_t date, bool serialMode,
-                   const SerialEffKey &serial, bool sortByFindNo, RwPanelView *view = nullptr);
+                   const SerialEffKey &serial, bool sortByFindNo, RwPanelView *view = nullptr, bool *cycle = nullptr);
 void ReadFNSetup(RwPanelView &form, std::vector<std::string> &texts, const std::string &noRepeatMessage);
 bool PrintFindNumber(RwObjectRun &run);
 // "No more than one find number was found ..." for the item.

@@ -2,7 +2,9 @@
 //
 // A built link is identified by ZZ_ID with DB_ZZ_ID: its children are the
 // rows whose REF_TO_LINK and DB_REF_TO_LINK name both, so rows that came
-// from another database with the same ZZ_ID stay out of the tree.
+// from another database with the same ZZ_ID stay out of the tree. A link
+// met again below itself (a top whose identity is 0, or identities stored
+// twice) stops the tree with a message instead of reading it without end.
 #include "reports/structure/link_source.h"
 #include "reports/structure/explode.h"
 
@@ -15,11 +17,13 @@
 #include <algorithm>
 #include <charconv>
 #include <tuple>
+#include <vector>
 
 namespace {
 
 struct LinkId {
     long long id = 0, db = 0;
+    bool operator==(const LinkId &) const = default;
 };
 
 const std::string &need(const RwRows &rows, std::size_t r, const char *column)
@@ -46,11 +50,15 @@ long long whole(const RwRows &rows, std::size_t r, const char *column)
     return v;
 }
 
-void read_children(StructureRows &rows, int32_t level, int32_t maxLevel, const LinkId &link, int32_t &rowCount,
-                   bool orderByFindNo, StructureProgress &progress)
+// The children of one built link and, at once, each child's subtree. path
+// holds the links read down to here: a child that is one of them would read
+// the same rows again without end. False: such a loop stopped the tree.
+bool read_children(StructureRows &rows, int32_t level, int32_t maxLevel, std::vector<LinkId> &path,
+                   int32_t &rowCount, bool orderByFindNo, StructureProgress &progress)
 {
     if (level > maxLevel)
-        return;
+        return true;
+    const LinkId link = path.back();
     RwRows children = rw_product_rows("SELECT AS_BUILT.CHILD_ITEM, AS_BUILT.CHILD_REVISION, AS_BUILT.ZZ_ID, AS_BUILT.DB_ZZ_ID,"
                            " AS_BUILT.FIND_NO, AS_BUILT.QUANTITY, AS_BUILT.DEV, AS_BUILT.ALTERNATE_ITEM,"
                            " AS_BUILT.SERIAL_NO, ITEM.ITEM_NAME FROM AS_BUILT, ITEM WHERE AS_BUILT.REF_TO_LINK = " +
@@ -71,6 +79,11 @@ void read_children(StructureRows &rows, int32_t level, int32_t maxLevel, const L
         const std::string revision = rw_trim(need(children, r, "CHILD_REVISION"));
         if (revision.empty())
             continue;
+        const LinkId id{std::get<1>(keys[r]), std::get<2>(keys[r])};
+        if (level < maxLevel && std::find(path.begin(), path.end(), id) != path.end()) {
+            mdlSysUtil::ShowMsg(rw_cycle_message(child, revision));
+            return false;
+        }
         ++rowCount;
         rows.resize(static_cast<std::size_t>(rowCount) + 1);
         StructureRow &row = rows[static_cast<std::size_t>(rowCount)];
@@ -85,33 +98,37 @@ void read_children(StructureRows &rows, int32_t level, int32_t maxLevel, const L
         row.Dev = static_cast<int16_t>(whole(children, r, "DEV"));
         row.SerialNo = need(children, r, "SERIAL_NO");
         progress.show("Read Item: " + std::to_string(rowCount));
-        read_children(rows, level + 1, maxLevel, {std::get<1>(keys[r]), std::get<2>(keys[r])}, rowCount,
-                      orderByFindNo, progress);
+        path.push_back(id);
+        const bool whole = read_children(rows, level + 1, maxLevel, path, rowCount, orderByFindNo, progress);
+        path.pop_back();
+        if (!whole)
+            return false;
     }
+    return true;
 }
 
 } // namespace
 
 namespace mdlitemUtil {
 
-void ReadAsBuiltTree(StructureRows &rows, int32_t level, int32_t maxLevel, const ItemRef &item, int32_t &rowCount,
+bool ReadAsBuiltTree(StructureRows &rows, int32_t level, int32_t maxLevel, const ItemRef &item, int32_t &rowCount,
                      bool orderByFindNo, RwPanelView *view)
 {
     if (level > maxLevel)
-        return;
+        return true;
     rows.assign(2, StructureRow{});
     RwRows top = rw_product_rows("SELECT ZZ_ID, DB_ZZ_ID, REF_TO_LINK FROM AS_BUILT WHERE CHILD_ITEM = ? AND CHILD_REVISION = ?"
                       " AND SERIAL_NO = ? ORDER BY ZZ_ID, DB_ZZ_ID",
                       {rw_trim(item.ItemKey), rw_trim(item.Revision), rw_trim(item.SerialNo)});
     if (top.empty())
-        return;
+        return true;
     if (whole(top, 0, "REF_TO_LINK") != 0) {
         mdlSysUtil::ShowMsg(mdlAccesDbUtil::GetSysMessage(24));
-        return;
+        return true;
     }
     StructureProgress progress(view);
-    read_children(rows, level, maxLevel, {whole(top, 0, "ZZ_ID"), whole(top, 0, "DB_ZZ_ID")}, rowCount, orderByFindNo,
-                  progress);
+    std::vector<LinkId> path{{whole(top, 0, "ZZ_ID"), whole(top, 0, "DB_ZZ_ID")}};
+    return read_children(rows, level, maxLevel, path, rowCount, orderByFindNo, progress);
 }
 
 } // namespace mdlitemUtil

@@ -54,7 +54,9 @@ std::string GetValidRevision(const std::string &itemKey, int32_t date, RevisionS
 
 // The as-built tree of one built unit (item key, revision, serial number)
 // from row 1. A top row that hangs under another link shows message 24.
-void ReadAsBuiltTree(StructureRows &rows, int32_t level, int32_t maxLevel, const ItemRef &item, int32_t &rowCount,
+// False when a built link met again below itself stopped the tree (with a
+// message naming its item).
+bool ReadAsBuiltTree(StructureRows &rows, int32_t level, int32_t maxLevel, const ItemRef &item, int32_t &rowCount,
                      bool orderByFindNo, RwPanelView *view = nullptr);
 
 } // namespace mdlitemUtil

@@ -4,8 +4,10 @@
 #include "reports/compare/item_reports.h"
 #include "reports/structure/tests/structure_fixture.h"
 
+#include "reports/dispatcher.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
+#include "reports/structure/explode.h"
 #include "reports/work_db.h"
 
 #include <chrono>
@@ -52,6 +54,32 @@ TEST_F(ItemReportsTest, AsBuiltRowsKeepTheTreeOrderWithNullForANegativeDeviation
     EXPECT_NE(text.find("K"), std::string::npos) << text;
 }
 
+TEST_F(ItemReportsTest, AsBuiltLinkMetAgainBelowItselfStopsTheTreeWithAMessage)
+{
+    for (const char *k : {"U", "K", "B", "V"})
+        item(k, "A");
+    auto built = [&](const char *id, const char *ref, const char *child, const char *serial) {
+        put("AS_BUILT", {{"ZZ_ID", id}, {"DB_ZZ_ID", "0"}, {"REF_TO_LINK", ref}, {"DB_REF_TO_LINK", "0"},
+                         {"CHILD_ITEM", child}, {"CHILD_REVISION", "A"}, {"SERIAL_NO", serial}, {"FIND_NO", "10"},
+                         {"QUANTITY", "1"}, {"DEV", "0"}});
+    };
+    built("1", "0", "U", "S1");
+    built("2", "1", "K", "S1");
+    ASSERT_TRUE(mdlCrystalItemASB::BuildAsBuilt(9, {"U", "A", "", "S1"}, false, &view_));
+    // A top whose identity is 0 hangs under itself; a link stored twice
+    // (3 under 2 and again under 3) reads itself below itself.
+    built("0", "0", "B", "S2");
+    built("3", "2", "V", "S1");
+    built("3", "3", "V", "S1");
+    for (const ItemRef &unit : {ItemRef{"B", "A", "", "S2"}, ItemRef{"U", "A", "", "S1"}}) {
+        EXPECT_FALSE(mdlCrystalItemASB::BuildAsBuilt(1000000, unit, false, &view_)) << unit.ItemKey;
+        EXPECT_EQ(last_box(), rw_cycle_message(unit.ItemKey == "B" ? "B" : "V", "A"));
+    }
+    // The rows of the last complete tree stay; one level reads no loop.
+    EXPECT_EQ(work_table("SELECT Item_ID FROM R13_Item_ASB ORDER BY SEQ"), "K\n");
+    EXPECT_TRUE(mdlCrystalItemASB::BuildAsBuilt(1, {"B", "A", "", "S2"}, false, &view_));
+}
+
 TEST_F(ItemReportsTest, FindNumbersOfARepeatedChildGiveOneRowEachAndTheEmptyReportItsMessage)
 {
     item("T", "A", "20000101", "21000101", "7");
@@ -76,6 +104,26 @@ TEST_F(ItemReportsTest, FindNumbersOfARepeatedChildGiveOneRowEachAndTheEmptyRepo
     EXPECT_EQ(texts[11], "No more than one find number was found for all Children Items of Parent D - A.");
     const std::string text = print_pdf("itemfn.rpt", texts, "find_number");
     EXPECT_NE(text.find("Children Items of Parent D - A."), std::string::npos) << text;
+}
+
+TEST_F(ItemReportsTest, FindNumbersOfAChildRepeatedBelowItselfStopWithoutTheEmptyReport)
+{
+    item("T", "A", "20000101", "21000101", "7");
+    item("C", "A", "20000101", "21000101", "7");
+    link("T", "A", "C", "10", "1");
+    link("T", "A", "C", "20", "1");
+    link("C", "A", "C", "10", "1");
+    link("C", "A", "C", "20", "1");
+    RwObjectRun run(view_);
+    run.item = {"T", "A", "", ""};
+    run.bom_date = "2025-01-01";
+    run.levels = 255;
+    EXPECT_FALSE(mdlCrystalItemFN::PrintFindNumber(run));
+    // The explosion named C; no "no repeated child" message, and the
+    // dispatcher prints nothing for a stopped run.
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(last_box(), rw_cycle_message("C", "A"));
+    EXPECT_EQ(work_table("SELECT COUNT(*) FROM R14_Item_FN"), "0\n");
 }
 
 TEST_F(ItemReportsTest, WhereUsedListsParentRevisionsNewestFirstAndTheChoiceDropsEndedLinks)
