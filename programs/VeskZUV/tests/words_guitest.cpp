@@ -438,7 +438,8 @@ TEST_F(Words, EveryWindowOfTheMainMenuNamesClassesAndCodesInWords)
 // The rules of the demo's mass change, opened from its list, and a rule's
 // own window: the action and the end of the links shown in words, the
 // window of a rule titled by what it is; every word of the rules' codes
-// shows whole in its column.
+// shows whole in its column, a status the site added to the code table
+// (longer than any of the base data's words) too.
 TEST_F(Words, TheRulesOfAMassChangeShowTheirCodesInWords)
 {
     KitDriver ui;
@@ -447,8 +448,17 @@ TEST_F(Words, TheRulesOfAMassChangeShowTheirCodesInWords)
     walk.ui = &ui;
     std::vector<std::string> actions, ends;
     std::string rule_title;
+    const std::string held = "Held until the change board approves";
     when_main_menu(ui, [&](FrmFrame *main) {
+        FSQL_SetTransState(TRANS_CHANGES);
+        const std::string status = testrows::insert_row("ZZ_UDCDTYPE", {{"TYPE_NAME", "RULE_STATUS"},
+                                                                         {"VALUE_ID", "6"},
+                                                                         {"ORDER_NO", "6"},
+                                                                         {"TYPE_CODE", "HOLD"},
+                                                                         {"SHORT_DESCR", held}});
+        ASSERT_EQ(RC_OK, FSQL_exec_immediately(status.c_str(), nullptr));
         walk.load();
+        ASSERT_EQ(1, std::count(walk.texts["RULE_STATUS"].begin(), walk.texts["RULE_STATUS"].end(), held));
         EXPECT_TRUE(ui.menu(main, {"Mass change", "Mass changes"}));
         ui.settle();
         FrmFrame *list = find("MBC_LIST_FRM");
