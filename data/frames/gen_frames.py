@@ -10,6 +10,7 @@ To add a frame: append a Frame(...) to FRAMES (or call class_frames for a
 class list and its details), and a MenuEntry to MENU for its MAIN_MENU
 entry; methods new to the package go to METHODS.
 """
+import functools
 import os
 import re
 import runpy
@@ -31,6 +32,15 @@ def read_kinds(root):
 
 
 KINDS = read_kinds(ROOT)
+
+
+@functools.lru_cache(maxsize=None)
+def base_generator():
+    """The globals of gen_base.py, whose schema reader checks that every row
+    will load and whose code tables give the words of the codes (read once)."""
+    return runpy.run_path(os.path.join(ROOT, "data", "base", "gen_base.py"))
+
+
 # Frame-object kinds.
 PANEL, LIST, MENUBAR, BUTTONS = (KINDS[k] for k in ("FRM_KIND_PANEL", "FRM_KIND_TABLE", "FRM_KIND_MENU_BAR",
                                                     "FRM_KIND_FIELD_PANEL"))
@@ -698,8 +708,19 @@ def columns_width(lst):
         if f.visible != 2:
             continue
         title = DICTIONARY.get(f.title.strip(), f.title.strip())
-        total += max(len(title) * COLUMN_LETTER_W + COLUMN_PAD, (min(f.shown or f.length, 40) + 2) * COLUMN_LETTER_W)
+        # A code column shows its words (code_fields names its table later):
+        # the kit makes it as wide as the longest.
+        table = f.ref_type.strip() or (CODE_TYPES.get(f.name.strip() or f.id) if f.kind == LIST_COLUMN else None)
+        letters = max([f.shown or f.length] + [len(w.strip()) for w in code_words().get(table, ())])
+        total += max(len(title) * COLUMN_LETTER_W + COLUMN_PAD, (min(letters, 40) + 2) * COLUMN_LETTER_W)
     return total
+
+
+@functools.lru_cache(maxsize=None)
+def code_words():
+    """The words of each code table of the base data, type -> its texts
+    (SHORT_DESCR, which the kit shows under its default template)."""
+    return {name: tuple(descr for _, _, descr in values) for name, values in base_generator()["UDTYPES"]}
 
 
 def menu_frame(fr, btns_id, tool_bar, menus):
@@ -970,11 +991,6 @@ def row(pairs):
 
 
 OUT = HERE
-
-
-def base_generator():
-    """The globals of gen_base.py, whose schema reader checks that every row will load."""
-    return runpy.run_path(os.path.join(ROOT, "data", "base", "gen_base.py"))
 
 
 def write(name, lines):

@@ -16,6 +16,7 @@
 #include "gui/frm_kit.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
+#include "meta/catalogue/udtp.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_qt.h"
 
@@ -40,6 +41,7 @@ namespace {
 constexpr const char *kArea = "";
 constexpr short kSelMark = 1;
 constexpr short kServiceElements = 3;
+constexpr int kCellText = 256; // bytes of a cell's text (as the list model reads it)
 
 KitListBox *checked(void *lbox)
 {
@@ -117,6 +119,30 @@ KitListBox *at_cursor(void *lbox)
     return box;
 }
 
+// The widest text of a column that shows a code by its words, in the
+// list's font: each value of its code table as a cell shows it. 0 when the
+// table cannot be read (its failure is reported; the column keeps the width
+// of its number, and its cells show what they can).
+int widest_code_text(FrmFrame *frame, FrmField &field, const QFontMetrics &metrics)
+{
+    const char *type = field.ref->type_name;
+    char owner[32];
+    FRM_ConvFrmToObjID(frame, owner);
+    short count = 0;
+    if (UDTP_GetAccess(type, owner, 0, nullptr, &count) != RC_OK)
+        return 0;
+    int widest = 0;
+    for (short position = 0; position < count; ++position) {
+        short id = 0;
+        char text[kCellText + 1];
+        if (UDTP_GetIdByNo(type, owner, 0, position, &id) != RC_OK ||
+            FRM_GetFldStr(frame, &field, &id, text, sizeof text) != RC_OK)
+            continue;
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(text)));
+    }
+    return widest;
+}
+
 } // namespace
 
 // ---- building ------------------------------------------------------------------
@@ -181,7 +207,9 @@ Rc GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     box->set_select_mode(object->select_mode);
 
     // Column widths from the fonts: the wider of the title (plus two "w")
-    // and DATA_VIS_LEN letters "w", at least the title and the icon.
+    // and DATA_VIS_LEN letters "w", at least the title and the icon; a
+    // column that shows a code by its words is as wide as the longest of
+    // them, up to the readable width.
     const QFontMetrics metrics(box->font());
     const int w = metrics.horizontalAdvance(QLatin1Char('w'));
     const int letter = metrics.averageCharWidth();
@@ -194,7 +222,9 @@ Rc GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
         FrmField &field = object->fields[map[static_cast<std::size_t>(k)]];
         const int title = metrics.horizontalAdvance(QString::fromUtf8(field.title)) + 2 * w;
         // Data of average letters, the long texts cut to a readable width.
-        const int data = std::min<int>(field.vis_length, kReadable) * letter + 2 * letter;
+        int data = std::min<int>(field.vis_length, kReadable) * letter + 2 * letter;
+        if (field.ref != nullptr && field.vis_length < kReadable)
+            data = std::max(data, std::min(widest_code_text(frame, field, metrics), kReadable * letter) + 2 * letter);
         int width = std::max(title, data) + 1;
         if (width < title + icon)
             width = title + icon;

@@ -4,7 +4,8 @@
 // names a class by its raw name, and no list cell or field shows a code as a
 // bare number where a code table of the base data has its text; and every
 // label and button shows its whole text, no label lying under a field, and
-// every value box fits in what its panel shows.
+// every value box fits in what its panel shows; a list column that shows a
+// code by its words is as wide as every word of its code table.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -48,12 +49,17 @@ using namespace clienttest;
 // and targets. Any other list shows all its columns without a sideways scroll.
 const std::set<std::string> kWiderThanAScreen = {
     "ITEM_LIST",   "DOC_LIST",        "DATASET_LIST",     "USERS_LIST",    "EO_LIST",   "FOLDER_LIST",
-    "MASK_LBOX",   "ERP_IMPORT_LBOX", "STRUCT_ITEM_LIST", "END_ITEM_LIST", "AS_BUILT_LBOX", "TOOL_DSET_LBOX"};
+    "MASK_LBOX",   "ERP_IMPORT_LBOX", "STRUCT_ITEM_LIST", "END_ITEM_LIST", "AS_BUILT_LBOX", "TOOL_DSET_LBOX",
+    "MBC_RULES_LIST"};
+
+// A word longer than this may be cut in its column: the list's readable width.
+constexpr int kReadableLetters = 40;
 
 // What the walk reads and what it finds wrong.
 struct Walk {
     std::set<std::string> classes;                           // raw class names
     std::map<std::string, std::set<std::string>> codes;      // code table -> its value ids
+    std::map<std::string, std::vector<std::string>> texts;   // code table -> the words of its values
     std::map<std::string, std::string> attr_types;           // attribute -> its code table
     std::vector<std::string> messages;                       // lines reported meanwhile
     std::vector<std::string> faults;
@@ -68,6 +74,10 @@ struct Walk {
         for (const std::string &row : testrows::select_rows("SELECT TYPE_NAME, VALUE_ID FROM ZZ_UDCDTYPE")) {
             const std::size_t bar = row.find('|');
             codes[trimmed(row.substr(0, bar).c_str())].insert(row.substr(bar + 1));
+        }
+        for (const std::string &row : testrows::select_rows("SELECT TYPE_NAME, SHORT_DESCR FROM ZZ_UDCDTYPE")) {
+            const std::size_t bar = row.find('|');
+            texts[trimmed(row.substr(0, bar).c_str())].push_back(trimmed(row.substr(bar + 1).c_str()));
         }
         for (const std::string &row : testrows::select_rows(
                  "SELECT ATTR_NAME, UDTP_REFERENCE FROM ZZ_CLASS_ATTR WHERE UDTP_REFERENCE <> ' '")) {
@@ -125,6 +135,26 @@ struct Walk {
                 return;
         if (codes.at(table).count(shown) != 0)
             faults.push_back(where + "/" + trimmed(f.id) + ": code " + shown + " of " + table + " shown as a number");
+    }
+
+    // A list column that shows a code by its words narrower than one of
+    // them: every word of its table shows whole, whatever rows are loaded.
+    void code_words(const std::string &where, const KitListBox &box, int column, const FrmField &f)
+    {
+        if (f.ref == nullptr)
+            return;
+        const auto table = texts.find(trimmed(f.ref->type_name));
+        if (table == texts.end())
+            return;
+        for (const std::string &word : table->second) {
+            const QString text = QString::fromStdString(word);
+            if (text.size() > kReadableLetters)
+                continue;
+            const int need = box.fontMetrics().horizontalAdvance(text) + 8;
+            if (need > box.columnWidth(column))
+                cut.push_back(where + ": column " + trimmed(f.id) + " " + std::to_string(box.columnWidth(column)) +
+                              " wide for '" + word + "' (" + std::to_string(need) + ")");
+        }
     }
 
     // A label or button whose text is cut off (narrower than its text, or a
@@ -230,6 +260,7 @@ struct Walk {
                     if (lcd == nullptr || c >= static_cast<int>(lcd->column_map.size()))
                         continue;
                     const FrmField &f = o.fields[lcd->column_map[static_cast<std::size_t>(c)]];
+                    code_words(where + " list " + trimmed(o.id), *box, c, f);
                     // A value cut off while the list has the room to show it.
                     const int spare = box->viewport()->width() - box->horizontalHeader()->length();
                     for (int r = 0; r < std::min(10, box->model()->rowCount()); ++r) {
@@ -406,7 +437,9 @@ TEST_F(Words, EveryWindowOfTheMainMenuNamesClassesAndCodesInWords)
 
 // The rules of the demo's mass change, opened from its list, and a rule's
 // own window: the action and the end of the links shown in words, the
-// window of a rule titled by what it is.
+// window of a rule titled by what it is; every word of the rules' codes
+// shows whole in its column, a status the site added to the code table
+// (longer than any of the base data's words) too.
 TEST_F(Words, TheRulesOfAMassChangeShowTheirCodesInWords)
 {
     KitDriver ui;
@@ -415,8 +448,17 @@ TEST_F(Words, TheRulesOfAMassChangeShowTheirCodesInWords)
     walk.ui = &ui;
     std::vector<std::string> actions, ends;
     std::string rule_title;
+    const std::string held = "Held until the change board approves";
     when_main_menu(ui, [&](FrmFrame *main) {
+        FSQL_SetTransState(TRANS_CHANGES);
+        const std::string status = testrows::insert_row("ZZ_UDCDTYPE", {{"TYPE_NAME", "RULE_STATUS"},
+                                                                         {"VALUE_ID", "6"},
+                                                                         {"ORDER_NO", "6"},
+                                                                         {"TYPE_CODE", "HOLD"},
+                                                                         {"SHORT_DESCR", held}});
+        ASSERT_EQ(RC_OK, FSQL_exec_immediately(status.c_str(), nullptr));
         walk.load();
+        ASSERT_EQ(1, std::count(walk.texts["RULE_STATUS"].begin(), walk.texts["RULE_STATUS"].end(), held));
         EXPECT_TRUE(ui.menu(main, {"Mass change", "Mass changes"}));
         ui.settle();
         FrmFrame *list = find("MBC_LIST_FRM");
@@ -452,6 +494,7 @@ TEST_F(Words, TheRulesOfAMassChangeShowTheirCodesInWords)
         EXPECT_TRUE(a == "Insert" || a == "Remove" || a == "Replace" || a == "Change quantity") << a;
     EXPECT_EQ(std::vector<std::string>(actions.size(), "Child end of structure links"), ends);
     EXPECT_TRUE(walk.faults.empty()) << testing::PrintToString(walk.faults);
+    EXPECT_TRUE(walk.cut.empty()) << testing::PrintToString(walk.cut);
 }
 
 namespace {
