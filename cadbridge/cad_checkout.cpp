@@ -4,7 +4,8 @@
 //
 // With the session procedure asked for, the structure links of the released
 // revision and the check-out setting "CHILD_LINKS" of "DOC" are read before
-// the vault check-out: a refusal leaves no new revision behind.
+// the vault check-out, and a missing CAD system identifier is refused
+// first: a refusal leaves no new revision behind.
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr const char *kInvalid = "Error ! Unable to Check-Out document - invalid Doc_Key or Doc_revision.\n";
 constexpr const char *kLatest = "Error ! Unable to get the latest version of the document.\n";
+constexpr const char *kNoSystem =
+    "Error ! Undefined CAD system identifier.\nUnable to Check-Out the document to the session.\n";
 constexpr const char *kNotReleased = "Error ! Unable to Check-Out file - it's document is not released.\n";
 
 constexpr cad::StepLines kDocLines = {
@@ -110,6 +113,13 @@ bool check_out_doc(const char *vendor, const char *key, const char *revision, sh
     if (empty(key) && empty(revision)) {
         cad::warn(kInvalid);
         debug("CAD_CheckOut Error: Invalid Document key or document revision. \n");
+        return false;
+    }
+    // The session procedure lists into the CAD system's session directory:
+    // without a CAD system it could only fail after the vault's commit.
+    if (session_map != 0 && empty(vendor)) {
+        cad::warn(kNoSystem);
+        debug("CAD_CheckOut Error: No CAD system identifier for the session. \n");
         return false;
     }
     const std::string_view k = cad::text_of(key), r = cad::text_of(revision);

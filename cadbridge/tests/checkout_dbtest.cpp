@@ -57,15 +57,22 @@ TEST_F(CadCheckOut, RefusalsLeaveNoNewRevision)
                {"DOC_PS", Row{{"DOC_KEY", "P"}, {"REVISION", "A"}, {"DOC_KEY1", "C"}, {"REVISION1", "A"}}},
                {"BASE_CONFIG", Row{{"PROJECT_ID", "P1"}, {"USER_NAME", "*"}, {"CLASS_ID", "DOC"},
                                    {"PREF_NAME", "CHILD_LINKS"}, {"PREF_VALUE", "0"}}}});
-    const Lines out = session({"CAD_CheckOut TC N A 1", "CAD_CheckOut TC P A 1", "CAD_CheckOut TC \"\" \"\" 1"});
+    // Without a CAD system the session procedure has nowhere to list: the
+    // released R is refused before the vault's check-out.
+    const Lines out = session({"CAD_CheckOut TC N A 1", "CAD_CheckOut TC P A 1", "CAD_CheckOut TC \"\" \"\" 1",
+                               "CAD_CheckOut \"\" R A 1", "CAD_CheckOutVendor NULL R A 1"});
     bool not_released = false, descendants = false;
+    int no_system = 0;
     for (const std::string &l : out) {
         not_released = not_released || l.find("it's document is not released") != std::string::npos;
         descendants = descendants || l.find("Enable to copy descendants of (P A)") != std::string::npos;
+        no_system += l.find("Undefined CAD system identifier") != std::string::npos ? 1 : 0;
     }
     EXPECT_TRUE(not_released) << text(out);
     EXPECT_TRUE(descendants) << text(out);
-    EXPECT_EQ(std::count(out.begin(), out.end(), "CAD_CheckOut -> 0"), 3) << text(out);
+    EXPECT_EQ(no_system, 2) << text(out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), "CAD_CheckOut -> 0"), 4) << text(out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), "CAD_CheckOutVendor -> 0"), 1) << text(out);
     EXPECT_EQ(rows("SELECT DOC_KEY, REVISION FROM DOC WHERE STATUS = 0 ORDER BY DOC_KEY"),
               (std::vector<std::string>{"N|A"}));
 }
@@ -140,3 +147,4 @@ TEST_F(CadCheckOut, SilentVaultRefusalGetsAMessage)
     EXPECT_TRUE(named) << text(out);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM DOC WHERE DOC_KEY = 'R'"), std::vector<std::string>{"1"});
 }
+
