@@ -3,7 +3,8 @@
 // files in the session and map lines, the check-in through the map file
 // (a renamed dataset too) with the user's own lock removed; the refusals
 // (not released, children without "CHILD_LINKS", another user's lock, a
-// released document) and the bad input of the record-driven entries.
+// released document) and the bad input of the record-driven entries; the
+// desktop client's round trip through the host's session tool.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -148,3 +149,34 @@ TEST_F(CadCheckOut, SilentVaultRefusalGetsAMessage)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM DOC WHERE DOC_KEY = 'R'"), std::vector<std::string>{"1"});
 }
 
+// The desktop client's CAD tools on a document of two files: one check-in
+// takes the whole document, and nothing is refused or shown.
+TEST_F(CadCheckOut, SessionToolChecksADocumentOfTwoFilesInOnce)
+{
+    const std::string records = host_ + "/records.dat";
+    auto tool = [&](const char *action, const char *revision) {
+        cadtest::write_text(records, user_record("ann") + "RELATION=PROJ\nPROJECT_ID=P1\nRELATION=DOC\nDOC_KEY=R\n"
+                                                          "REVISION=" + revision + "\n");
+        const std::string cmd = "VPDM_NETNODE=HOSTA VPDM_WRK_DIR='" + wrk_ + "' '" + cadtest::cadhost_bin() + "' -l '" +
+                                cadtest::cadbridge_library() + "' --" + action + " TC '" + records + "' 2>&1";
+        cadtest::HostRun r;
+        FILE *p = popen(cmd.c_str(), "r");
+        if (p == nullptr)
+            return r;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            r.out.append(buf, n);
+        const int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    };
+    const cadtest::HostRun out = tool("checkout", "A");
+    EXPECT_EQ(out.status, 0) << out.out;
+    const cadtest::HostRun in = tool("checkin", "B");
+    EXPECT_EQ(in.status, 0) << in.out;
+    const Lines lines = cadtest::lines_of(in.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CAD_CheckIn -> 1"), 1) << in.out;
+    EXPECT_EQ(in.out.find("error-display"), std::string::npos) << in.out;
+    EXPECT_EQ(rows("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'R' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|7", "B|7"}));
+}
