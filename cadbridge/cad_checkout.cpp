@@ -4,7 +4,9 @@
 //
 // With the session procedure asked for, the structure links of the released
 // revision and the check-out setting "CHILD_LINKS" of "DOC" are read before
-// the vault check-out: a refusal leaves no new revision behind.
+// the vault check-out, and a missing CAD system identifier (for the vendor
+// form also a CAD system whose dataset formats cannot be read) is refused
+// first: a refusal leaves no new revision behind.
 #include <cstring>
 #include <string>
 
@@ -16,6 +18,8 @@ namespace {
 
 constexpr const char *kInvalid = "Error ! Unable to Check-Out document - invalid Doc_Key or Doc_revision.\n";
 constexpr const char *kLatest = "Error ! Unable to get the latest version of the document.\n";
+constexpr const char *kNoSystem =
+    "Error ! Undefined CAD system identifier.\nUnable to Check-Out the document to the session.\n";
 constexpr const char *kNotReleased = "Error ! Unable to Check-Out file - it's document is not released.\n";
 
 constexpr cad::StepLines kDocLines = {
@@ -82,6 +86,25 @@ bool children_may_follow(const CadDocRecord &doc)
     return false;
 }
 
+// Whether the dataset formats of the CAD system, which the vendor form of
+// the listing leaves out neutral files by, can be read from its init file;
+// false (warned) when they cannot.
+bool formats_readable(const char *vendor)
+{
+    CadDsetFormats formats{nullptr, {0, nullptr}, {0, nullptr}};
+    Status rc = CAD_AllocDsetFormats(vendor, &formats);
+    if (rc == 1) {
+        rc = CAD_GetDsetFormats(vendor, formats);
+        CAD_FreeDsetFormats(formats);
+    }
+    if (rc == 1)
+        return true;
+    debug("CAD_CheckOut Error: The dataset formats of (%s) cannot be read. \n", vendor);
+    cad::warn(std::string("Error ! Unable to read the dataset formats of the CAD system (") + vendor +
+              ").\nUnable to Check-Out the document to the session.\n");
+    return false;
+}
+
 // The new revision in work of the released one, read into the record.
 bool take_new_revision(CadDocRecord &doc)
 {
@@ -112,6 +135,15 @@ bool check_out_doc(const char *vendor, const char *key, const char *revision, sh
         debug("CAD_CheckOut Error: Invalid Document key or document revision. \n");
         return false;
     }
+    // The session procedure lists into the CAD system's session directory:
+    // without a CAD system it could only fail after the vault's commit.
+    if (session_map != 0 && empty(vendor)) {
+        cad::warn(kNoSystem);
+        debug("CAD_CheckOut Error: No CAD system identifier for the session. \n");
+        return false;
+    }
+    if (session_map != 0 && vendor_only && !formats_readable(vendor))
+        return false;
     const std::string_view k = cad::text_of(key), r = cad::text_of(revision);
     CadDocRecord doc{};
     if (k.size() >= sizeof doc.key || r.size() >= sizeof doc.revision) {

@@ -3,7 +3,8 @@
 // files in the session and map lines, the check-in through the map file
 // (a renamed dataset too) with the user's own lock removed; the refusals
 // (not released, children without "CHILD_LINKS", another user's lock, a
-// released document) and the bad input of the record-driven entries.
+// released document) and the bad input of the record-driven entries; the
+// desktop client's round trip through the host's session tool.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,21 +52,45 @@ TEST_F(CadCheckOut, RoundTripThroughTheSession)
     EXPECT_EQ(rows("SELECT DISTINCT AREA_KEY FROM DATASET"), std::vector<std::string>{"VREL"});
 }
 
+// The vendor form makes the same new revision; its session gets the CAD
+// system's own file, not the neutral STEP file.
+TEST_F(CadCheckOut, VendorFormLeavesTheNeutralFileOut)
+{
+    const Lines out = session({"CAD_CheckOutVendor TC R A 1"});
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "CAD_CheckOutVendor -> 1") << text(out);
+    EXPECT_EQ(rows("SELECT REVISION, STATUS, PREV_REVISION FROM DOC WHERE DOC_KEY = 'R' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|8|", "B|0|A"}));
+    EXPECT_EQ(read_text(session_dir() + "r.tcp"), "released part");
+    EXPECT_FALSE(fs::exists(session_dir() + "r.stp"));
+}
+
 TEST_F(CadCheckOut, RefusalsLeaveNoNewRevision)
 {
     seed_rows({released("N", "0"), released("P"), released("C"),
                {"DOC_PS", Row{{"DOC_KEY", "P"}, {"REVISION", "A"}, {"DOC_KEY1", "C"}, {"REVISION1", "A"}}},
                {"BASE_CONFIG", Row{{"PROJECT_ID", "P1"}, {"USER_NAME", "*"}, {"CLASS_ID", "DOC"},
                                    {"PREF_NAME", "CHILD_LINKS"}, {"PREF_VALUE", "0"}}}});
-    const Lines out = session({"CAD_CheckOut TC N A 1", "CAD_CheckOut TC P A 1", "CAD_CheckOut TC \"\" \"\" 1"});
-    bool not_released = false, descendants = false;
+    // Without a CAD system the session procedure has nowhere to list, and
+    // the vendor form of a CAD system without an init file no formats to
+    // list by: the released R is refused before the vault's check-out.
+    const Lines out = session({"CAD_CheckOut TC N A 1", "CAD_CheckOut TC P A 1", "CAD_CheckOut TC \"\" \"\" 1",
+                               "CAD_CheckOut \"\" R A 1", "CAD_CheckOutVendor NULL R A 1",
+                               "CAD_CheckOutVendor XX R A 1"});
+    bool not_released = false, descendants = false, no_formats = false;
+    int no_system = 0;
     for (const std::string &l : out) {
         not_released = not_released || l.find("it's document is not released") != std::string::npos;
         descendants = descendants || l.find("Enable to copy descendants of (P A)") != std::string::npos;
+        no_formats = no_formats || l.find("dataset formats of the CAD system (XX)") != std::string::npos;
+        no_system += l.find("Undefined CAD system identifier") != std::string::npos ? 1 : 0;
     }
     EXPECT_TRUE(not_released) << text(out);
     EXPECT_TRUE(descendants) << text(out);
-    EXPECT_EQ(std::count(out.begin(), out.end(), "CAD_CheckOut -> 0"), 3) << text(out);
+    EXPECT_TRUE(no_formats) << text(out);
+    EXPECT_EQ(no_system, 2) << text(out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), "CAD_CheckOut -> 0"), 4) << text(out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), "CAD_CheckOutVendor -> 0"), 2) << text(out);
     EXPECT_EQ(rows("SELECT DOC_KEY, REVISION FROM DOC WHERE STATUS = 0 ORDER BY DOC_KEY"),
               (std::vector<std::string>{"N|A"}));
 }
@@ -139,4 +164,36 @@ TEST_F(CadCheckOut, SilentVaultRefusalGetsAMessage)
     });
     EXPECT_TRUE(named) << text(out);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM DOC WHERE DOC_KEY = 'R'"), std::vector<std::string>{"1"});
+}
+
+// The desktop client's CAD tools on a document of two files: one check-in
+// takes the whole document, and nothing is refused or shown.
+TEST_F(CadCheckOut, SessionToolChecksADocumentOfTwoFilesInOnce)
+{
+    const std::string records = host_ + "/records.dat";
+    auto tool = [&](const char *action, const char *revision) {
+        cadtest::write_text(records, user_record("ann") + "RELATION=PROJ\nPROJECT_ID=P1\nRELATION=DOC\nDOC_KEY=R\n"
+                                                          "REVISION=" + revision + "\n");
+        const std::string cmd = "VPDM_NETNODE=HOSTA VPDM_WRK_DIR='" + wrk_ + "' '" + cadtest::cadhost_bin() + "' -l '" +
+                                cadtest::cadbridge_library() + "' --" + action + " TC '" + records + "' 2>&1";
+        cadtest::HostRun r;
+        FILE *p = popen(cmd.c_str(), "r");
+        if (p == nullptr)
+            return r;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            r.out.append(buf, n);
+        const int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    };
+    const cadtest::HostRun out = tool("checkout", "A");
+    EXPECT_EQ(out.status, 0) << out.out;
+    const cadtest::HostRun in = tool("checkin", "B");
+    EXPECT_EQ(in.status, 0) << in.out;
+    const Lines lines = cadtest::lines_of(in.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CAD_CheckIn -> 1"), 1) << in.out;
+    EXPECT_EQ(in.out.find("error-display"), std::string::npos) << in.out;
+    EXPECT_EQ(rows("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'R' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|7", "B|7"}));
 }

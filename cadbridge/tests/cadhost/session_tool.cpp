@@ -10,14 +10,16 @@
 // interface file ("cad_wrk.dat", written 0600, no link followed), from
 // which CAD_OpenIntegration opens the session; then each chosen document
 // is checked out into the CAD session (CAD_CheckOut with the session map),
-// or every session file that the revision map names for a chosen document
-// is checked in (CAD_CheckIn). Each call's result is printed; the exit
-// status is 0 when every call gave 1.
+// or checked in through the first of its session files (in name order) that
+// the revision map names (CAD_CheckIn checks in the whole document, so its
+// other files go with it). Each call's result is printed; the exit status
+// is 0 when every call gave 1.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -80,7 +82,7 @@ bool write_interface_file(const char *vendor, const std::string &records)
 }
 
 // The files of the session directory whose mapped dataset belongs to the
-// document of the key.
+// document of the key, in name order.
 std::vector<std::string> session_files_of(const char *vendor, const std::string &key)
 {
     std::vector<std::string> files;
@@ -106,6 +108,7 @@ std::vector<std::string> session_files_of(const char *vendor, const std::string 
             files.push_back(name);
     }
     ::closedir(d);
+    std::sort(files.begin(), files.end());
     return files;
 }
 
@@ -139,14 +142,17 @@ int run_session_tool(const std::string &action, const std::string &vendor, const
             all = all && rc == 1;
             continue;
         }
+        // One file's check-in checks in the document with all its files: a
+        // second would find it released and refuse.
         const std::vector<std::string> files = session_files_of(vendor.c_str(), key);
-        all = all && !files.empty();
-        for (const std::string &name : files) {
-            const Status rc =
-                bound<Status (*)(const char *, const char *)>("CAD_CheckIn")(vendor.c_str(), name.c_str());
-            print("CAD_CheckIn", num(rc));
-            all = all && rc == 1;
+        if (files.empty()) {
+            all = false;
+            continue;
         }
+        const Status rc =
+            bound<Status (*)(const char *, const char *)>("CAD_CheckIn")(vendor.c_str(), files.front().c_str());
+        print("CAD_CheckIn", num(rc));
+        all = all && rc == 1;
     }
     bound<void (*)()>("CAD_CloseIntegration")();
     return all ? 0 : 1;
