@@ -74,7 +74,7 @@ protected:
             return;
         connect({"EO", "EO_KEYWORD", "KEY_GLOSS", "DOC", "DOC_PS", "DOC_PROJECT", "DOC_KEYWORD", "ITEM",
                  "ITEM_PROJECT", "ITEM_KEYWORD", "PROJECT", "USER_PROJECT", "ZZ_UDCDTYPE", "CHECK_DOC",
-                 "CHECK_ITEM"});
+                 "CHECK_ITEM", "DATASET", "DOC_DATASET", "AREA", "STORTREE"});
         if (HasFatalFailure())
             return;
         rw().IntfUserName = "u";
@@ -300,6 +300,39 @@ TEST_F(CatalogueTest, DocumentCatalogueRows)
     EXPECT_EQ(table("SELECT DOC_KEY FROM R04_DocCatalogue"), "AB\n");
 }
 
+TEST_F(CatalogueTest, DocumentLocations)
+{
+    doc("A", "1", "200101010000");
+    doc("B", "1", "200101010000");
+    doc("C", "1", "200101010000");
+    put("AREA", {{"AREA_KEY", "AR"}, {"AREA_NAME", "Release"}});
+    put("STORTREE", {{"STORAGE_ID", "17"}, {"STORAGE_NAME", "Cabinet A"}});
+    auto dataset = [this](const std::string &doc_key, const std::string &key, const std::string &name,
+                          const std::string &area, const std::string &storage) {
+        put("DATASET", {{"DSET_KEY", key}, {"REVISION", "1"}, {"DSET_NAME", name}, {"AREA_KEY", area},
+                        {"STORAGE_ID", storage}});
+        put("DOC_DATASET", {{"DOC_KEY", doc_key}, {"REVISION", "1"}, {"DSET_KEY", key}, {"DSET_REVISION", "1"}});
+    };
+    dataset("A", "S1", "one.txt", "AR", "");
+    dataset("A", "S2", "two.txt", "", "17");
+    dataset("A", "S3", "three.txt", "", "");
+    const std::string first(200, 'x'), second(200, 'y');
+    dataset("B", "S4", first, "", "");
+    dataset("B", "S5", second, "", "");
+    RwMemoryPanelView v = doc_view();
+    // Not chosen: no dataset is read and the column stays empty.
+    ASSERT_TRUE(mdlCrystalDoc::BuildDocCatalogue(v));
+    EXPECT_EQ(table("SELECT DOC_KEY, Location FROM R04_DocCatalogue"), "A|~\nB|~\nC|~\n");
+    set(RwCatalogue::Doc, RwCriterion::Columns, chosen({{"Locations", 17}}));
+    ASSERT_TRUE(mdlCrystalDoc::BuildDocCatalogue(v));
+    const RwRows rows = local("SELECT DOC_KEY, Location FROM R04_DocCatalogue");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rw_text(rows.at(0, "Location")), "Release one.txt\r\n17 Cabinet A\r\nthree.txt");
+    // Longer than its 255 characters: the first 252 and "...".
+    EXPECT_EQ(rw_text(rows.at(1, "Location")), (first + "\r\n" + second).substr(0, 252) + "...");
+    EXPECT_EQ(rw_text(rows.at(2, "Location")), "");
+}
+
 TEST_F(CatalogueTest, DocumentKeywordClasses)
 {
     doc("K1", "1", "1");
@@ -423,6 +456,20 @@ TEST_F(CatalogueTest, EoCatalogue)
     set(RwCatalogue::Eo, RwCriterion::Columns, none());
     mdlCrystalEO::ReadEOCatalogueSetup(v, &f, &s);
     EXPECT_EQ(f[19], "0");
+}
+
+TEST_F(CatalogueTest, EoTypesOfTheNewerSchema)
+{
+    eo("E1", "P1", "20240110");
+    put("ZZ_UDCDTYPE", {{"TYPE_NAME", "EO_TYPE"}, {"VALUE_ID", "3"}, {"SHORT_DESCR", "Modification"}, {"TYPE_CODE", "3"}});
+    ASSERT_TRUE(mdlAccesDbUtil::LoadUdcTypes());
+    RwMemoryPanelView v = eo_view();
+    for (const auto &[version, expected] : std::vector<std::pair<int16_t, std::string>>{
+             {512, "Change\n"}, {513, "Modification\n"}}) {
+        rw().ZuvVersion = version;
+        ASSERT_TRUE(mdlCrystalEO::BuildEOCatalogue(v)) << version;
+        EXPECT_EQ(table("SELECT EO_TYPE_DESCR FROM R10_EOCatalogue"), expected) << version;
+    }
 }
 
 TEST_F(CatalogueTest, EoCataloguePrintedInTheChosenOrder)
