@@ -532,9 +532,17 @@ TEST_F(PartListTest, TheExtendedBomBuildsItsOptionsAndFormulas)
               "C1|~|K1|Alpha|Forever|G1, G2\nC2|~|||Forever|~\nC3|~|||Forever|~\n");
     EXPECT_EQ(local("SELECT * FROM ITM_VND_MNF").size(), 2u);
     // Printed.
-    const std::string text = print_pdf("BomSL.rpt", run.formulas);
-    for (const char *e : {"C1", "C2", "C3", "G1, G2", "10", "20", "30"})
-        EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text << last_box();
+    // Printed, by the standard template with the requested-by line and by
+    // those of customer variant 4's languages.
+    run.formulas[3] = "Requested by Ann";
+    for (const char *name : {"BomSL.rpt", "BomSL_wv.rpt", "BomSL_wv1.rpt", "BomSL_wv2.rpt"}) {
+        const std::string text = print_pdf(name, run.formulas);
+        for (const char *e : {"C1", "C2", "C3", "G1, G2", "10", "20", "30"})
+            EXPECT_NE(text.find(e), std::string::npos) << name << ": " << e << "\n" << text << last_box();
+        if (std::string(name) == "BomSL.rpt") {
+            EXPECT_NE(text.find("Requested by Ann"), std::string::npos) << text;
+        }
+    }
 }
 
 TEST_F(PartListTest, PrintedToAPdfFile)
@@ -546,6 +554,8 @@ TEST_F(PartListTest, PrintedToAPdfFile)
     } cases[] = {
         {1, 2, "Itempl.rpt", {"C1", "C2", "C3", "10", "20", "30", "R1 TOP, R2 TOP", "R10 TOP"}},
         {1, 3, "ItemPlRd.rpt", {"R1", "R10", "TOP", "C3", "30"}},
+        {1, 2, "DocPl.rpt", {"C1", "C2", "C3", "10", "20", "30", "R1 TOP, R2 TOP", "R10 TOP"}},
+        {1, 3, "DocPlRd.rpt", {"R1", "R10", "TOP", "C3", "30"}},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(BuildPartList(args(2, c.option)));
@@ -553,11 +563,13 @@ TEST_F(PartListTest, PrintedToAPdfFile)
         std::vector<std::string> formulas(15);
         RwMemoryPanelView view;
         view.set("txtSetupDetails(0)", "Company X");
+        view.set("txtSetupItemPL(1)", "Requested by Ann");
         mdlCrystalItem::ReadItemPLSetup(view, &formulas);
         const std::string text = print_pdf(c.name, formulas);
         for (const std::string &e : c.expected)
             EXPECT_NE(text.find(e), std::string::npos) << c.name << ": " << e << "\n" << text << last_box();
         EXPECT_NE(text.find("Company X"), std::string::npos) << text;
+        EXPECT_NE(text.find("Requested by Ann"), std::string::npos) << text;
     }
 }
 
@@ -587,11 +599,12 @@ TEST_F(PartListTest, HistoryOfRevisionsCheckRecordsAndTheirEos)
     std::vector<std::string> formulas(14);
     RwMemoryPanelView view;
     view.set("txtItemDetailPL(0)", "H");
+    view.set("txtSetupItemHist(1)", "Requested by Ann");
     mdlCrystalItem::ReadHistorySetup(view, &formulas, "I");
     EXPECT_EQ(formulas[0], " ");
     EXPECT_EQ(formulas[4], "ITEM");
     const std::string text = print_pdf("ItHist.RPT", formulas);
-    for (const char *e : {"H", "B", "C", "Name of H", "IN"})
+    for (const char *e : {"H", "B", "C", "Name of H", "IN", "Requested by Ann"})
         EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text << last_box();
     // Another kind: emptied, False, no message.
     ui_.boxes.clear();
