@@ -28,6 +28,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 using mdlCrystalItem::BuildPartList;
 using mdlCrystalItem::PartListArgs;
@@ -570,6 +571,24 @@ TEST_F(PartListTest, PrintedToAPdfFile)
             EXPECT_NE(text.find(e), std::string::npos) << c.name << ": " << e << "\n" << text << last_box();
         EXPECT_NE(text.find("Company X"), std::string::npos) << text;
         EXPECT_NE(text.find("Requested by Ann"), std::string::npos) << text;
+    }
+}
+
+TEST_F(PartListTest, TheItemPartsListPrintsInTheSortChosen)
+{
+    item("C0", "1", "200101010000");
+    link("A", "1", "C0", "40", "1");
+    ASSERT_TRUE(BuildPartList(args(2, 0)));
+    std::vector<std::string> formulas(15);
+    RwMemoryPanelView view;
+    mdlCrystalItem::ReadItemPLSetup(view, &formulas);
+    // Sort code 1 by item, 2 by find number.
+    for (const auto &[sort, first, last] : std::vector<std::tuple<int16_t, std::string, std::string>>{
+             {1, "C0", "C3"}, {2, "C1", "C0"}}) {
+        ASSERT_TRUE(mdlCrystalItem::SetPartListQueries(sort, 0));
+        const std::string text = print_pdf("Itempl.rpt", formulas);
+        ASSERT_NE(text.find(first), std::string::npos) << text << last_box();
+        EXPECT_LT(text.find(first), text.find(last)) << sort << "\n" << text;
     }
 }
 
