@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -324,6 +325,15 @@ bool rpt_layout(const RptInput &input, RptDocument *doc, std::string *error)
         }
     }
     Layout layout(t, input);
+    if (t.group_sort && t.sort.empty()) {
+        // Rows of one group together, in the data's order within it.
+        auto key = [&](const std::vector<std::string> &row) {
+            return std::make_pair(t.group1.used() ? layout.group_value(t.group1, table, row) : std::string(),
+                                  t.group2.used() ? layout.group_value(t.group2, table, row) : std::string());
+        };
+        std::stable_sort(table.rows.begin(), table.rows.end(),
+                         [&key](const auto &a, const auto &b) { return key(a) < key(b); });
+    }
     layout.section("PH", nullptr, nullptr, &doc->page_header);
     layout.section("PF", nullptr, nullptr, &doc->page_footer);
     layout.section("RH", nullptr, nullptr, &doc->body);

@@ -118,6 +118,8 @@ bool rpt_parse_template(const std::string &text, const std::string &folder, RptT
                 g.formula = std::atoi(w[2].c_str());
             else
                 g.column = w[1];
+        } else if (k == "GROUPSORT" && w.size() == 1) {
+            out->group_sort = true;
         } else if (k == "FORMULA" && w.size() == 3) {
             out->formulas[std::atoi(w[1].c_str())] = w[2];
         } else if (k == "JOIN" && w.size() >= 3) {

@@ -13,6 +13,10 @@
 //   SORT <column> [<column> ...]
 //   GROUP1 <column> | GROUP1 FORMULA <n>     two group levels; a group over a
 //   GROUP2 <column> | GROUP2 FORMULA <n>     formula groups by its text
+//   GROUPSORT                      without SORT: the rows sorted by their
+//                                  group values first, as a report writer
+//                                  groups, the data's own order kept
+//                                  within a group
 //   FORMULA <n> "<text>"           the formula's own text (a run's non-empty
 //                                  text replaces it; FORMULA 2 is the title)
 //   JOIN <table> <column> [<column> ...]     a sub-table whose rows with equal
@@ -68,6 +72,7 @@ struct RptTemplate {
     std::string data;
     std::vector<std::string> sort;
     RptGroup group1, group2;
+    bool group_sort = false;
     std::map<int, std::string> formulas;
     RptJoin join;
     std::vector<RptSection> sections;

@@ -141,6 +141,36 @@ TEST_F(ReportEngineTest, GroupsAndSectionFormats)
     EXPECT_EQ(doc.page_header.at(0).items.at(0).text, "  requested by nobody");
 }
 
+TEST_F(ReportEngineTest, GroupSortKeepsTheDataOrderWithinAGroup)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(data_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO R07_ItemHistory VALUES ('P1', 'C', 'Third part', 'Working'), ('P0', 'A', 'Zero', 'Working')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string text = kTemplate;
+    text.replace(text.find("SORT ITEM_KEY ITEM_REVISION"), std::string("SORT ITEM_KEY ITEM_REVISION").size(), "GROUPSORT");
+    std::ofstream(tpl_, std::ios::trunc) << text;
+    const RptDocument doc = layout();
+    std::vector<std::string> groups, details;
+    for (const auto &l : doc.body) {
+        if (l.section == "GH1")
+            groups.push_back(l.items.at(1).text);
+        if (l.section == "DETAIL" && l.items.size() == 2)
+            details.push_back(l.items.at(0).text.substr(0, 10));
+    }
+    // P0 first, then each item's rows as the table holds them (P1: A, B, C).
+    EXPECT_EQ(groups, (std::vector<std::string>{"P0", "P1", "P2"}));
+    EXPECT_EQ(details, (std::vector<std::string>{"Zero", "First part", "First part", "Third part", "A name lon"}));
+    // The same rows in the table's order without it: P1 twice.
+    std::ofstream(tpl_, std::ios::trunc) << text.replace(text.find("GROUPSORT"), 9, "");
+    int p1 = 0;
+    for (const auto &l : layout().body)
+        p1 += l.section == "GH1" && l.items.at(1).text == "P1";
+    EXPECT_EQ(p1, 2);
+}
+
 TEST_F(ReportEngineTest, ACutShortOrUnknownTemplateIsRefused)
 {
     const std::string text = kTemplate;

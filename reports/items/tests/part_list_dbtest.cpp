@@ -592,6 +592,35 @@ TEST_F(PartListTest, TheItemPartsListPrintsInTheSortChosen)
     }
 }
 
+TEST_F(PartListTest, TheDocumentPartsListPrintsParentByParentInTheSortChosen)
+{
+    item("C5", "1", "200101010000");
+    link("B", "1", "C5", "15", "1");
+    put("ITEM_DOC", {{"ITEM_KEY", "B"}, {"ITEM_REVISION", "1"}, {"DOC_KEY", "D"}, {"DOC_REVISION", "1"}});
+    PartListArgs a = args(2, 0);
+    a.ObjectKey = "D";
+    a.SourceKind = "D";
+    ASSERT_TRUE(BuildPartList(a));
+    std::vector<std::string> formulas(15);
+    RwMemoryPanelView view;
+    mdlCrystalDoc::ReadDocPLSetup(view, &formulas);
+    auto at = [](const std::string &text, const char *what) { return text.find(what); };
+    // By parent and child; by find number within each parent item (A's two
+    // revisions share a group), B's child after all of A's.
+    ASSERT_TRUE(mdlCrystalItem::SetPartListQueries(1, 0));
+    std::string text = print_pdf("DocPl.rpt", formulas);
+    EXPECT_LT(at(text, "C3"), at(text, "C4")) << text << last_box();
+    EXPECT_LT(at(text, "C4"), at(text, "C5")) << text;
+    ASSERT_TRUE(mdlCrystalItem::SetPartListQueries(2, 0));
+    text = print_pdf("DocPl.rpt", formulas);
+    EXPECT_LT(at(text, "C4"), at(text, "C2")) << text;
+    EXPECT_LT(at(text, "C3"), at(text, "C5")) << text;
+    std::size_t parents = 0;
+    for (std::size_t p = at(text, "Parent:"); p != std::string::npos; p = text.find("Parent:", p + 1))
+        ++parents;
+    EXPECT_EQ(parents, 2u) << text;
+}
+
 TEST_F(PartListTest, HistoryOfRevisionsCheckRecordsAndTheirEos)
 {
     item("H", "A", "200101010000");
