@@ -120,6 +120,13 @@ public:
         }
     }
 
+    // Whether the run shows the section (the template has it and no format hides it).
+    bool shown(const std::string &code) const
+    {
+        const auto it = visible_.find(code);
+        return t_.section(code) != nullptr && it != visible_.end() && it->second;
+    }
+
     // The run's text of the formula; where the run leaves it empty (an
     // untyped report title, say) the template's own text stands.
     std::string formula(int n) const
@@ -326,10 +333,12 @@ bool rpt_layout(const RptInput &input, RptDocument *doc, std::string *error)
     }
     Layout layout(t, input);
     if (t.group_sort && t.sort.empty()) {
-        // Rows of one group together, in the data's order within it.
+        // Rows of one shown group together, in the data's order within it.
+        const bool by1 = t.group1.used() && (layout.shown("GH1") || layout.shown("GF1"));
+        const bool by2 = t.group2.used() && (layout.shown("GH2") || layout.shown("GF2"));
         auto key = [&](const std::vector<std::string> &row) {
-            return std::make_pair(t.group1.used() ? layout.group_value(t.group1, table, row) : std::string(),
-                                  t.group2.used() ? layout.group_value(t.group2, table, row) : std::string());
+            return std::make_pair(by1 ? layout.group_value(t.group1, table, row) : std::string(),
+                                  by2 ? layout.group_value(t.group2, table, row) : std::string());
         };
         std::stable_sort(table.rows.begin(), table.rows.end(),
                          [&key](const auto &a, const auto &b) { return key(a) < key(b); });

@@ -13,8 +13,9 @@
 //   SORT <column> [<column> ...]
 //   GROUP1 <column> | GROUP1 FORMULA <n>     two group levels; a group over a
 //   GROUP2 <column> | GROUP2 FORMULA <n>     formula groups by its text
-//   GROUPSORT                      without SORT: the rows sorted by their
-//                                  group values first, as a report writer
+//   GROUPSORT                      without SORT: the rows sorted first by
+//                                  the value of each group whose header or
+//                                  footer the run shows, as a report writer
 //                                  groups, the data's own order kept
 //                                  within a group
 //   FORMULA <n> "<text>"           the formula's own text (a run's non-empty

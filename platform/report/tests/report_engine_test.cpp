@@ -163,6 +163,12 @@ TEST_F(ReportEngineTest, GroupSortKeepsTheDataOrderWithinAGroup)
     // P0 first, then each item's rows as the table holds them (P1: A, B, C).
     EXPECT_EQ(groups, (std::vector<std::string>{"P0", "P1", "P2"}));
     EXPECT_EQ(details, (std::vector<std::string>{"Zero", "First part", "First part", "Third part", "A name lon"}));
+    // A group the run hides sorts nothing: the table's order.
+    std::vector<std::string> hidden;
+    for (const auto &l : layout({}, {"GH1;F;X;X;X;X;X;X", "GF1;F;X;X;X;X;X;X"}).body)
+        if (l.section == "DETAIL" && l.items.size() == 2)
+            hidden.push_back(l.items.at(0).text.substr(0, 10));
+    EXPECT_EQ(hidden, (std::vector<std::string>{"First part", "First part", "A name lon", "Third part", "Zero"}));
     // The same rows in the table's order without it: P1 twice.
     std::ofstream(tpl_, std::ios::trunc) << text.replace(text.find("GROUPSORT"), 9, "");
     int p1 = 0;

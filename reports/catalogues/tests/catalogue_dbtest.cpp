@@ -491,6 +491,32 @@ TEST_F(CatalogueTest, EoCataloguePrintedInTheChosenOrder)
     EXPECT_EQ(text.find("2024-02-20"), std::string::npos) << text;
 }
 
+TEST_F(CatalogueTest, EoCatalogueByProjectPrintsEachProjectOnceInTheChosenOrder)
+{
+    eo("E1", "P1", "20240110");
+    eo("E2", "P2", "20240220");
+    eo("E4", "P1", "20240305");
+    put("PROJECT", {{"PROJECT_ID", "P1"}, {"PROJECT_NAME", "Pump"}});
+    put("PROJECT", {{"PROJECT_ID", "P2"}, {"PROJECT_NAME", "Valve"}});
+    RwMemoryPanelView v = eo_view();
+    for (const auto &[group, order] : std::vector<std::pair<const char *, std::vector<std::string>>>{
+             {"2", {"E4", "E1", "E2"}}, {"1", {"E4", "E2", "E1"}}}) {
+        v.set("cmbSetupEOCL(1).data", group);
+        ASSERT_TRUE(mdlCrystalEO::BuildEOCatalogue(v)) << group;
+        std::vector<std::string> f(25), s(5);
+        mdlCrystalEO::ReadEOCatalogueSetup(v, &f, &s);
+        // Newest first: by project for group 2, all together for group 1.
+        ASSERT_TRUE(mdlCrystalEO::SetEOCatalogueSort(3));
+        const std::string text = print_pdf("EOCL.rpt", f, s);
+        for (std::size_t i = 0; i + 1 < order.size(); ++i)
+            EXPECT_LT(text.find(order[i]), text.find(order[i + 1])) << group << "\n" << text << last_box();
+        std::size_t headers = 0;
+        for (std::size_t p = text.find("Project:"); p != std::string::npos; p = text.find("Project:", p + 1))
+            ++headers;
+        EXPECT_EQ(headers, std::string(group) == "2" ? 2u : 0u) << text;
+    }
+}
+
 TEST_F(CatalogueTest, ItemCatalogue)
 {
     item("I1", "1", "200101010000");
