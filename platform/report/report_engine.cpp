@@ -298,12 +298,21 @@ bool rpt_layout(const RptInput &input, RptDocument *doc, std::string *error)
         return false;
     }
     std::string sql = "SELECT * FROM " + t.data;
-    for (std::size_t i = 0; i < t.sort.size(); ++i) {
-        if (!plain_name(t.sort[i])) {
-            *error = input.template_path + ": bad SORT column " + t.sort[i];
+    // The first order whose formula the run gives its text, else SORT's.
+    const std::vector<std::string> *sort = &t.sort;
+    for (const RptSortChoice &c : t.sort_choices) {
+        const auto it = input.formulas.find(c.formula);
+        if (it != input.formulas.end() && it->second == c.text) {
+            sort = &c.columns;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < sort->size(); ++i) {
+        if (!plain_name((*sort)[i])) {
+            *error = input.template_path + ": bad SORT column " + (*sort)[i];
             return false;
         }
-        sql += (i == 0 ? " ORDER BY " : ", ") + t.sort[i];
+        sql += (i == 0 ? " ORDER BY " : ", ") + (*sort)[i];
     }
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(input.data_file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -332,7 +341,7 @@ bool rpt_layout(const RptInput &input, RptDocument *doc, std::string *error)
         }
     }
     Layout layout(t, input);
-    if (t.group_sort && t.sort.empty()) {
+    if (t.group_sort && sort->empty()) {
         // Rows of one shown group together, in the data's order within it.
         const bool by1 = t.group1.used() && (layout.shown("GH1") || layout.shown("GF1"));
         const bool by2 = t.group2.used() && (layout.shown("GH2") || layout.shown("GF2"));

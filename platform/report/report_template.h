@@ -11,6 +11,8 @@
 //   PAGE PORTRAIT|LANDSCAPE
 //   DATA <table or stored query>   of the data file (the local report database)
 //   SORT <column> [<column> ...]
+//   SORT FORMULA <n> <text> <column> [<column> ...]   the order instead of
+//                                  SORT's when the run's formula n is text
 //   GROUP1 <column> | GROUP1 FORMULA <n>     two group levels; a group over a
 //   GROUP2 <column> | GROUP2 FORMULA <n>     formula groups by its text
 //   GROUPSORT                      without SORT: the rows sorted first by
@@ -63,6 +65,13 @@ struct RptGroup {
     bool used() const { return !column.empty() || formula >= 0; }
 };
 
+// An order chosen by a formula of the run.
+struct RptSortChoice {
+    int formula = 0;
+    std::string text;
+    std::vector<std::string> columns;
+};
+
 struct RptJoin {
     std::string table;
     std::vector<std::string> columns;
@@ -72,6 +81,7 @@ struct RptTemplate {
     bool landscape = false;
     std::string data;
     std::vector<std::string> sort;
+    std::vector<RptSortChoice> sort_choices;
     RptGroup group1, group2;
     bool group_sort = false;
     std::map<int, std::string> formulas;

@@ -177,6 +177,29 @@ TEST_F(ReportEngineTest, GroupSortKeepsTheDataOrderWithinAGroup)
     EXPECT_EQ(p1, 2);
 }
 
+TEST_F(ReportEngineTest, AFormulaOfTheRunChoosesTheOrder)
+{
+    std::string text = kTemplate;
+    text.replace(text.find("SORT ITEM_KEY ITEM_REVISION"), std::string("SORT ITEM_KEY ITEM_REVISION").size(),
+                 "SORT ITEM_KEY ITEM_REVISION\nSORT FORMULA 5 STATUS ITEM_STATUS ITEM_NAME\n"
+                 "SORT FORMULA 5 BAD ITEM_KEY;");
+    std::ofstream(tpl_, std::ios::trunc) << text;
+    auto names = [this](const std::map<int, std::string> &formulas) {
+        std::vector<std::string> out;
+        for (const auto &l : layout(formulas).body)
+            if (l.section == "DETAIL" && l.items.size() == 2)
+                out.push_back(l.items.at(0).text.substr(0, 10));
+        return out;
+    };
+    EXPECT_EQ(names({}), (std::vector<std::string>{"First part", "First part", "A name lon"}));
+    EXPECT_EQ(names({{5, "ITEM"}}), (std::vector<std::string>{"First part", "First part", "A name lon"}));
+    EXPECT_EQ(names({{5, "STATUS"}}), (std::vector<std::string>{"A name lon", "First part", "First part"}));
+    RptDocument doc;
+    std::string error;
+    EXPECT_FALSE(rpt_layout({tpl_, data_, {{5, "BAD"}}, {}}, &doc, &error));
+    EXPECT_NE(error.find("bad SORT column"), std::string::npos) << error;
+}
+
 TEST_F(ReportEngineTest, ACutShortOrUnknownTemplateIsRefused)
 {
     const std::string text = kTemplate;

@@ -592,6 +592,23 @@ TEST_F(PartListTest, TheItemPartsListPrintsInTheSortChosen)
     }
 }
 
+TEST_F(PartListTest, TheExtendedBomPrintsByItemOrByFindNumber)
+{
+    item("C0", "1", "200101010000");
+    link("A", "1", "C0", "40", "1");
+    ASSERT_TRUE(BuildPartList(args(2, 0)));
+    ASSERT_TRUE(mdlCrystalItem::SetRefDesQuery(0));
+    std::vector<std::string> formulas(24);
+    formulas[0] = " ";
+    for (const auto &[word, first, last] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"ITEM", "C0", "C3"}, {"FIND", "C1", "C0"}}) {
+        formulas[5] = word;
+        const std::string text = print_pdf("BomSL.rpt", formulas);
+        ASSERT_NE(text.find(first), std::string::npos) << text << last_box();
+        EXPECT_LT(text.find(first), text.find(last)) << word << "\n" << text;
+    }
+}
+
 TEST_F(PartListTest, TheDocumentPartsListPrintsParentByParentInTheSortChosen)
 {
     item("C5", "1", "200101010000");
