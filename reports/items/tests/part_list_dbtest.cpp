@@ -638,6 +638,27 @@ TEST_F(PartListTest, TheDocumentPartsListPrintsParentByParentInTheSortChosen)
     EXPECT_EQ(parents, 2u) << text;
 }
 
+TEST_F(PartListTest, TheHistoryPrintsARevisionsCheckRecordsByDate)
+{
+    item("H", "A", "200101010000");
+    for (const auto &[type, date] : std::vector<std::pair<std::string, std::string>>{
+             {"0", "20030110"}, {"1", "20020304"}, {"0", "20021105"}})
+        put("CHECK_ITEM", {{"ITEM_KEY_FROM", "H"}, {"REVISION_FROM", "A"}, {"ITEM_KEY_TO", "H"}, {"REVISION_TO", "A"},
+                           {"CHECK_TYPE", type}, {"CHECKED_DATE", date}});
+    ASSERT_TRUE(mdlCrystalItem::BuildHistory("H", "A", 0, 1, "0000", "I"));
+    std::vector<std::string> formulas(14);
+    RwMemoryPanelView view;
+    mdlCrystalItem::ReadHistorySetup(view, &formulas, "I");
+    const std::string text = print_pdf("ItHist.RPT", formulas);
+    std::vector<std::size_t> at;
+    for (const char *date : {"20020304", "20021105", "20030110"}) {
+        at.push_back(text.find(rw_text(mdlConnectDbUtil::FormatZuvDate(std::string(date)))));
+        ASSERT_NE(at.back(), std::string::npos) << date << "\n" << text << last_box();
+    }
+    EXPECT_LT(at[0], at[1]) << text;
+    EXPECT_LT(at[1], at[2]) << text;
+}
+
 TEST_F(PartListTest, HistoryOfRevisionsCheckRecordsAndTheirEos)
 {
     item("H", "A", "200101010000");
