@@ -340,6 +340,18 @@ bool rpt_layout(const RptInput &input, RptDocument *doc, std::string *error)
             sub_rows.emplace(key, r);
         }
     }
+    // The row the report's and pages' headers and footers show.
+    Table head;
+    if (!t.head.empty()) {
+        if (!plain_name(t.head)) {
+            *error = input.template_path + ": bad HEAD table " + t.head;
+            return false;
+        }
+        if (!read_table(db, "SELECT * FROM " + t.head, &head, error))
+            return false;
+    }
+    const Table *head_table = head.rows.empty() ? nullptr : &head;
+    const std::vector<std::string> *head_row = head.rows.empty() ? nullptr : &head.rows.front();
     Layout layout(t, input);
     if (t.group_sort && sort->empty()) {
         // Rows of one shown group together, in the data's order within it.
@@ -352,9 +364,9 @@ bool rpt_layout(const RptInput &input, RptDocument *doc, std::string *error)
         std::stable_sort(table.rows.begin(), table.rows.end(),
                          [&key](const auto &a, const auto &b) { return key(a) < key(b); });
     }
-    layout.section("PH", nullptr, nullptr, &doc->page_header);
-    layout.section("PF", nullptr, nullptr, &doc->page_footer);
-    layout.section("RH", nullptr, nullptr, &doc->body);
+    layout.section("PH", head_table, head_row, &doc->page_header);
+    layout.section("PF", head_table, head_row, &doc->page_footer);
+    layout.section("RH", head_table, head_row, &doc->body);
     doc->rows = table.rows.size();
     std::string g1, g2;
     const std::vector<std::string> *previous = nullptr;
@@ -397,7 +409,7 @@ bool rpt_layout(const RptInput &input, RptDocument *doc, std::string *error)
         if (t.group1.used())
             layout.section("GF1", &table, previous, &doc->body);
     }
-    layout.section("RF", nullptr, nullptr, &doc->body);
+    layout.section("RF", head_table, head_row, &doc->body);
     return true;
 }
 

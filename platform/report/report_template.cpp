@@ -109,6 +109,8 @@ bool rpt_parse_template(const std::string &text, const std::string &folder, RptT
             out->landscape = w[1] == "LANDSCAPE";
         } else if (k == "DATA" && w.size() == 2) {
             out->data = w[1];
+        } else if (k == "HEAD" && w.size() == 2) {
+            out->head = w[1];
         } else if (k == "SORT" && w.size() >= 5 && w[1] == "FORMULA") {
             out->sort_choices.push_back({std::atoi(w[2].c_str()), w[3], std::vector<std::string>(w.begin() + 4, w.end())});
         } else if (k == "SORT" && w.size() >= 2) {

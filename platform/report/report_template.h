@@ -10,6 +10,9 @@
 //                                  lines then replace the base's
 //   PAGE PORTRAIT|LANDSCAPE
 //   DATA <table or stored query>   of the data file (the local report database)
+//   HEAD <table>                   the first row of that table gives the
+//                                  fields and {<COLUMN>} texts of the
+//                                  report and page headers and footers
 //   SORT <column> [<column> ...]
 //   SORT FORMULA <n> <text> <column> [<column> ...]   the order instead of
 //                                  SORT's when the run's formula n is text
@@ -80,6 +83,7 @@ struct RptJoin {
 struct RptTemplate {
     bool landscape = false;
     std::string data;
+    std::string head; // a table whose first row the RH, PH, PF and RF sections show
     std::vector<std::string> sort;
     std::vector<RptSortChoice> sort_choices;
     RptGroup group1, group2;

@@ -200,6 +200,36 @@ TEST_F(ReportEngineTest, AFormulaOfTheRunChoosesTheOrder)
     EXPECT_NE(error.find("bad SORT column"), std::string::npos) << error;
 }
 
+TEST_F(ReportEngineTest, AHeadTableFillsTheHeadersAndFooters)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(data_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE Head (OWNER, NOTE); INSERT INTO Head VALUES ('Pat', 'first'), ('Sam', 'second')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string text = kTemplate;
+    text.replace(text.find("SORT "), 0, "HEAD Head\n");
+    text.replace(text.find("SECTION GH1"), 0, "SECTION RH\nFIELD 0 40 OWNER\nSECTION PF\nTEXT 0 60 \"Note {NOTE}\"\n");
+    std::ofstream(tpl_, std::ios::trunc) << text;
+    RptDocument doc = layout();
+    ASSERT_FALSE(doc.body.empty());
+    EXPECT_EQ(doc.body.front().section, "RH");
+    EXPECT_EQ(doc.body.front().items.at(0).text, "Pat");
+    EXPECT_EQ(doc.page_footer.at(0).items.at(0).text, "Note first");
+    // An empty head table leaves them empty; a missing one is refused.
+    db = nullptr;
+    ASSERT_EQ(sqlite3_open(data_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM Head", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    doc = layout();
+    EXPECT_EQ(doc.body.front().items.at(0).text, "");
+    std::ofstream(tpl_, std::ios::trunc) << text.replace(text.find("HEAD Head"), 9, "HEAD None");
+    std::string error;
+    EXPECT_FALSE(rpt_layout({tpl_, data_, {}, {}}, &doc, &error));
+    EXPECT_NE(error.find("None"), std::string::npos) << error;
+}
+
 TEST_F(ReportEngineTest, ACutShortOrUnknownTemplateIsRefused)
 {
     const std::string text = kTemplate;
