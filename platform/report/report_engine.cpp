@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -117,6 +118,13 @@ public:
             else if (flag == 'F')
                 visible_[code] = false;
         }
+    }
+
+    // Whether the run shows the section (the template has it and no format hides it).
+    bool shown(const std::string &code) const
+    {
+        const auto it = visible_.find(code);
+        return t_.section(code) != nullptr && it != visible_.end() && it->second;
     }
 
     // The run's text of the formula; where the run leaves it empty (an
@@ -290,12 +298,21 @@ bool rpt_layout(const RptInput &input, RptDocument *doc, std::string *error)
         return false;
     }
     std::string sql = "SELECT * FROM " + t.data;
-    for (std::size_t i = 0; i < t.sort.size(); ++i) {
-        if (!plain_name(t.sort[i])) {
-            *error = input.template_path + ": bad SORT column " + t.sort[i];
+    // The first order whose formula the run gives its text, else SORT's.
+    const std::vector<std::string> *sort = &t.sort;
+    for (const RptSortChoice &c : t.sort_choices) {
+        const auto it = input.formulas.find(c.formula);
+        if (it != input.formulas.end() && it->second == c.text) {
+            sort = &c.columns;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < sort->size(); ++i) {
+        if (!plain_name((*sort)[i])) {
+            *error = input.template_path + ": bad SORT column " + (*sort)[i];
             return false;
         }
-        sql += (i == 0 ? " ORDER BY " : ", ") + t.sort[i];
+        sql += (i == 0 ? " ORDER BY " : ", ") + (*sort)[i];
     }
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(input.data_file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -323,10 +340,33 @@ bool rpt_layout(const RptInput &input, RptDocument *doc, std::string *error)
             sub_rows.emplace(key, r);
         }
     }
+    // The row the report's and pages' headers and footers show.
+    Table head;
+    if (!t.head.empty()) {
+        if (!plain_name(t.head)) {
+            *error = input.template_path + ": bad HEAD table " + t.head;
+            return false;
+        }
+        if (!read_table(db, "SELECT * FROM " + t.head, &head, error))
+            return false;
+    }
+    const Table *head_table = head.rows.empty() ? nullptr : &head;
+    const std::vector<std::string> *head_row = head.rows.empty() ? nullptr : &head.rows.front();
     Layout layout(t, input);
-    layout.section("PH", nullptr, nullptr, &doc->page_header);
-    layout.section("PF", nullptr, nullptr, &doc->page_footer);
-    layout.section("RH", nullptr, nullptr, &doc->body);
+    if (t.group_sort && sort->empty()) {
+        // Rows of one shown group together, in the data's order within it.
+        const bool by1 = t.group1.used() && (layout.shown("GH1") || layout.shown("GF1"));
+        const bool by2 = t.group2.used() && (layout.shown("GH2") || layout.shown("GF2"));
+        auto key = [&](const std::vector<std::string> &row) {
+            return std::make_pair(by1 ? layout.group_value(t.group1, table, row) : std::string(),
+                                  by2 ? layout.group_value(t.group2, table, row) : std::string());
+        };
+        std::stable_sort(table.rows.begin(), table.rows.end(),
+                         [&key](const auto &a, const auto &b) { return key(a) < key(b); });
+    }
+    layout.section("PH", head_table, head_row, &doc->page_header);
+    layout.section("PF", head_table, head_row, &doc->page_footer);
+    layout.section("RH", head_table, head_row, &doc->body);
     doc->rows = table.rows.size();
     std::string g1, g2;
     const std::vector<std::string> *previous = nullptr;
@@ -369,7 +409,7 @@ bool rpt_layout(const RptInput &input, RptDocument *doc, std::string *error)
         if (t.group1.used())
             layout.section("GF1", &table, previous, &doc->body);
     }
-    layout.section("RF", nullptr, nullptr, &doc->body);
+    layout.section("RF", head_table, head_row, &doc->body);
     return true;
 }
 

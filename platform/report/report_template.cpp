@@ -109,6 +109,10 @@ bool rpt_parse_template(const std::string &text, const std::string &folder, RptT
             out->landscape = w[1] == "LANDSCAPE";
         } else if (k == "DATA" && w.size() == 2) {
             out->data = w[1];
+        } else if (k == "HEAD" && w.size() == 2) {
+            out->head = w[1];
+        } else if (k == "SORT" && w.size() >= 5 && w[1] == "FORMULA") {
+            out->sort_choices.push_back({std::atoi(w[2].c_str()), w[3], std::vector<std::string>(w.begin() + 4, w.end())});
         } else if (k == "SORT" && w.size() >= 2) {
             out->sort.assign(w.begin() + 1, w.end());
         } else if ((k == "GROUP1" || k == "GROUP2") && w.size() >= 2) {
@@ -118,6 +122,8 @@ bool rpt_parse_template(const std::string &text, const std::string &folder, RptT
                 g.formula = std::atoi(w[2].c_str());
             else
                 g.column = w[1];
+        } else if (k == "GROUPSORT" && w.size() == 1) {
+            out->group_sort = true;
         } else if (k == "FORMULA" && w.size() == 3) {
             out->formulas[std::atoi(w[1].c_str())] = w[2];
         } else if (k == "JOIN" && w.size() >= 3) {

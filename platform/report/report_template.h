@@ -10,9 +10,19 @@
 //                                  lines then replace the base's
 //   PAGE PORTRAIT|LANDSCAPE
 //   DATA <table or stored query>   of the data file (the local report database)
+//   HEAD <table>                   the first row of that table gives the
+//                                  fields and {<COLUMN>} texts of the
+//                                  report and page headers and footers
 //   SORT <column> [<column> ...]
+//   SORT FORMULA <n> <text> <column> [<column> ...]   the order instead of
+//                                  SORT's when the run's formula n is text
 //   GROUP1 <column> | GROUP1 FORMULA <n>     two group levels; a group over a
 //   GROUP2 <column> | GROUP2 FORMULA <n>     formula groups by its text
+//   GROUPSORT                      without SORT: the rows sorted first by
+//                                  the value of each group whose header or
+//                                  footer the run shows, as a report writer
+//                                  groups, the data's own order kept
+//                                  within a group
 //   FORMULA <n> "<text>"           the formula's own text (a run's non-empty
 //                                  text replaces it; FORMULA 2 is the title)
 //   JOIN <table> <column> [<column> ...]     a sub-table whose rows with equal
@@ -58,6 +68,13 @@ struct RptGroup {
     bool used() const { return !column.empty() || formula >= 0; }
 };
 
+// An order chosen by a formula of the run.
+struct RptSortChoice {
+    int formula = 0;
+    std::string text;
+    std::vector<std::string> columns;
+};
+
 struct RptJoin {
     std::string table;
     std::vector<std::string> columns;
@@ -66,8 +83,11 @@ struct RptJoin {
 struct RptTemplate {
     bool landscape = false;
     std::string data;
+    std::string head; // a table whose first row the RH, PH, PF and RF sections show
     std::vector<std::string> sort;
+    std::vector<RptSortChoice> sort_choices;
     RptGroup group1, group2;
+    bool group_sort = false;
     std::map<int, std::string> formulas;
     RptJoin join;
     std::vector<RptSection> sections;

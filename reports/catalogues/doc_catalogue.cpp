@@ -7,16 +7,21 @@
 
 #include "reports/caches.h"
 #include "reports/connect_db.h"
+#include "reports/dispatcher.h"
 #include "reports/panel_view.h"
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
 #include "reports/select_test.h"
+#include "reports/structure/mri.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -40,6 +45,37 @@ const RwClassCatalogue kDoc{RwCatalogue::Doc, "DOC", "txtSetupDocCL", "cmbSetupD
 bool all_digits(const std::string &s)
 {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; });
+}
+
+// The locations column holds 255 characters: a longer text keeps its first
+// 252 and "...".
+std::string location_cell(const std::string &text)
+{
+    return text.size() > 255 ? text.substr(0, 252) + "..." : text;
+}
+
+// The datasets of every document revision of the result, read many a
+// statement; null (the failure shown) when the read failed.
+std::unique_ptr<MriDatasetReader> read_locations(const RwRows &rows)
+{
+    std::vector<std::pair<std::string, std::string>> docs;
+    std::set<std::pair<std::string, std::string>> seen;
+    const int key = rows.column("DOC_KEY"), revision = rows.column("REVISION");
+    for (const auto &row : rows.rows) {
+        if (key < 0 || revision < 0)
+            break;
+        std::pair<std::string, std::string> doc{rw_trim(rw_text(row[static_cast<std::size_t>(key)])),
+                                                rw_trim(rw_text(row[static_cast<std::size_t>(revision)]))};
+        if (seen.insert(doc).second)
+            docs.push_back(std::move(doc));
+    }
+    try {
+        return std::make_unique<MriDatasetReader>(docs);
+    } catch (const RwBuildError &e) {
+        const std::string text = e.what();
+        rw_catalogue_fail(text.rfind("Error: ", 0) == 0 ? text : rw_error_text(e.number, text));
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -85,6 +121,7 @@ bool BuildDocCatalogue(RwPanelView &view)
     const bool kw_text = rw_column_chosen(columns, 8), class_text = rw_column_chosen(columns, 9);
     const bool keyword_work = !classes.all || kw_text || class_text;
     const bool with_eo = rw_column_chosen(columns, 5);
+    const bool with_locations = rw_column_chosen(columns, 17);
     const bool active = view.checked("chkSetupDocCL", 0);
     const long group = view.item_data("cmbSetupDocCL", 1);
     const int variant = rw().CustomizeCode;
@@ -109,6 +146,9 @@ bool BuildDocCatalogue(RwPanelView &view)
     RwKeywordBatch keywords_of(1, sw);
     if (keyword_work && !keywords_of.read(rows, "DOC_KEY"))
         return false;
+    std::unique_ptr<MriDatasetReader> locations;
+    if (with_locations && !(locations = read_locations(rows)))
+        return false;
     RwColumnIndex col(rows);
     RwNewestRevision newest;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -127,6 +167,8 @@ bool BuildDocCatalogue(RwPanelView &view)
             mdlConnectDbUtil::GetCheckRecord(key, revision, false, &check);
             cells[Eo] = check.eo_id;
         }
+        if (locations)
+            cells[Loc] = location_cell(locations->text(key, revision));
         cells[Name] = rw_trimmed_cell(v("DOC_NAME"));
         cells[Systime] = rw_trimmed_cell(v("ZZ_SYSTIME"));
         const std::string shown = rw_approval_or_create(v("STATUS"), v("DATE_APPROVAL"), v("CREATE_DATE"));

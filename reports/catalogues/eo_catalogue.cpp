@@ -113,7 +113,8 @@ bool BuildEOCatalogue(RwPanelView &view)
         cells[10] = rw_trimmed_cell(v("AUTHOR"));
         cells[11] = rw_trimmed_cell(v("PROJECT_ID"));
         cells[12] = rw_iso_zuv_date(v("CREATE_DATE"));
-        cells[13] = rw_udc_descr("UNCH_EO_TYPE", v("EO_TYPE"));
+        // The newer schema keeps the EO types under a type name of their own.
+        cells[13] = rw_udc_descr(rw().ZuvVersion <= 512 ? "UNCH_EO_TYPE" : "EO_TYPE", v("EO_TYPE"));
         if (group == 2)
             cells[14] = rw_trim(
                 mdlConnectDbUtil::GetDbValue(rw_trim(rw_text(v("PROJECT_ID"))), "PROJECT_ID", "PROJECT_NAME", "PROJECT"));

@@ -133,7 +133,8 @@ bool BuildHistory(const std::string &key, const std::string &revision, int16_t w
     std::string sql = select_list(item, true) + " FROM " + table + ", " + checks + " WHERE " + table + "." +
                       key_column + " = ?" + window_sql + (view == 0 ? " AND " + checks + ".CHECK_TYPE = 0" : "") +
                       " AND " + table + "." + key_column + " = " + checks + "." + key_column + "_FROM AND " + table +
-                      ".REVISION = " + checks + ".REVISION_FROM";
+                      ".REVISION = " + checks + ".REVISION_FROM ORDER BY " + checks + ".CHECKED_DATE, " + checks +
+                      ".CHECKED_TIME";
     if (rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &rows) != 0)
         return fail(rw_zuv_error_text());
     for (std::size_t r = 0; r < rows.size(); ++r) {

@@ -141,6 +141,95 @@ TEST_F(ReportEngineTest, GroupsAndSectionFormats)
     EXPECT_EQ(doc.page_header.at(0).items.at(0).text, "  requested by nobody");
 }
 
+TEST_F(ReportEngineTest, GroupSortKeepsTheDataOrderWithinAGroup)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(data_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO R07_ItemHistory VALUES ('P1', 'C', 'Third part', 'Working'), ('P0', 'A', 'Zero', 'Working')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string text = kTemplate;
+    text.replace(text.find("SORT ITEM_KEY ITEM_REVISION"), std::string("SORT ITEM_KEY ITEM_REVISION").size(), "GROUPSORT");
+    std::ofstream(tpl_, std::ios::trunc) << text;
+    const RptDocument doc = layout();
+    std::vector<std::string> groups, details;
+    for (const auto &l : doc.body) {
+        if (l.section == "GH1")
+            groups.push_back(l.items.at(1).text);
+        if (l.section == "DETAIL" && l.items.size() == 2)
+            details.push_back(l.items.at(0).text.substr(0, 10));
+    }
+    // P0 first, then each item's rows as the table holds them (P1: A, B, C).
+    EXPECT_EQ(groups, (std::vector<std::string>{"P0", "P1", "P2"}));
+    EXPECT_EQ(details, (std::vector<std::string>{"Zero", "First part", "First part", "Third part", "A name lon"}));
+    // A group the run hides sorts nothing: the table's order.
+    std::vector<std::string> hidden;
+    for (const auto &l : layout({}, {"GH1;F;X;X;X;X;X;X", "GF1;F;X;X;X;X;X;X"}).body)
+        if (l.section == "DETAIL" && l.items.size() == 2)
+            hidden.push_back(l.items.at(0).text.substr(0, 10));
+    EXPECT_EQ(hidden, (std::vector<std::string>{"First part", "First part", "A name lon", "Third part", "Zero"}));
+    // The same rows in the table's order without it: P1 twice.
+    std::ofstream(tpl_, std::ios::trunc) << text.replace(text.find("GROUPSORT"), 9, "");
+    int p1 = 0;
+    for (const auto &l : layout().body)
+        p1 += l.section == "GH1" && l.items.at(1).text == "P1";
+    EXPECT_EQ(p1, 2);
+}
+
+TEST_F(ReportEngineTest, AFormulaOfTheRunChoosesTheOrder)
+{
+    std::string text = kTemplate;
+    text.replace(text.find("SORT ITEM_KEY ITEM_REVISION"), std::string("SORT ITEM_KEY ITEM_REVISION").size(),
+                 "SORT ITEM_KEY ITEM_REVISION\nSORT FORMULA 5 STATUS ITEM_STATUS ITEM_NAME\n"
+                 "SORT FORMULA 5 BAD ITEM_KEY;");
+    std::ofstream(tpl_, std::ios::trunc) << text;
+    auto names = [this](const std::map<int, std::string> &formulas) {
+        std::vector<std::string> out;
+        for (const auto &l : layout(formulas).body)
+            if (l.section == "DETAIL" && l.items.size() == 2)
+                out.push_back(l.items.at(0).text.substr(0, 10));
+        return out;
+    };
+    EXPECT_EQ(names({}), (std::vector<std::string>{"First part", "First part", "A name lon"}));
+    EXPECT_EQ(names({{5, "ITEM"}}), (std::vector<std::string>{"First part", "First part", "A name lon"}));
+    EXPECT_EQ(names({{5, "STATUS"}}), (std::vector<std::string>{"A name lon", "First part", "First part"}));
+    RptDocument doc;
+    std::string error;
+    EXPECT_FALSE(rpt_layout({tpl_, data_, {{5, "BAD"}}, {}}, &doc, &error));
+    EXPECT_NE(error.find("bad SORT column"), std::string::npos) << error;
+}
+
+TEST_F(ReportEngineTest, AHeadTableFillsTheHeadersAndFooters)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(data_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE Head (OWNER, NOTE); INSERT INTO Head VALUES ('Pat', 'first'), ('Sam', 'second')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string text = kTemplate;
+    text.replace(text.find("SORT "), 0, "HEAD Head\n");
+    text.replace(text.find("SECTION GH1"), 0, "SECTION RH\nFIELD 0 40 OWNER\nSECTION PF\nTEXT 0 60 \"Note {NOTE}\"\n");
+    std::ofstream(tpl_, std::ios::trunc) << text;
+    RptDocument doc = layout();
+    ASSERT_FALSE(doc.body.empty());
+    EXPECT_EQ(doc.body.front().section, "RH");
+    EXPECT_EQ(doc.body.front().items.at(0).text, "Pat");
+    EXPECT_EQ(doc.page_footer.at(0).items.at(0).text, "Note first");
+    // An empty head table leaves them empty; a missing one is refused.
+    db = nullptr;
+    ASSERT_EQ(sqlite3_open(data_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM Head", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    doc = layout();
+    EXPECT_EQ(doc.body.front().items.at(0).text, "");
+    std::ofstream(tpl_, std::ios::trunc) << text.replace(text.find("HEAD Head"), 9, "HEAD None");
+    std::string error;
+    EXPECT_FALSE(rpt_layout({tpl_, data_, {}, {}}, &doc, &error));
+    EXPECT_NE(error.find("None"), std::string::npos) << error;
+}
+
 TEST_F(ReportEngineTest, ACutShortOrUnknownTemplateIsRefused)
 {
     const std::string text = kTemplate;

@@ -74,7 +74,7 @@ protected:
             return;
         connect({"EO", "EO_KEYWORD", "KEY_GLOSS", "DOC", "DOC_PS", "DOC_PROJECT", "DOC_KEYWORD", "ITEM",
                  "ITEM_PROJECT", "ITEM_KEYWORD", "PROJECT", "USER_PROJECT", "ZZ_UDCDTYPE", "CHECK_DOC",
-                 "CHECK_ITEM"});
+                 "CHECK_ITEM", "DATASET", "DOC_DATASET", "AREA", "STORTREE"});
         if (HasFatalFailure())
             return;
         rw().IntfUserName = "u";
@@ -300,6 +300,39 @@ TEST_F(CatalogueTest, DocumentCatalogueRows)
     EXPECT_EQ(table("SELECT DOC_KEY FROM R04_DocCatalogue"), "AB\n");
 }
 
+TEST_F(CatalogueTest, DocumentLocations)
+{
+    doc("A", "1", "200101010000");
+    doc("B", "1", "200101010000");
+    doc("C", "1", "200101010000");
+    put("AREA", {{"AREA_KEY", "AR"}, {"AREA_NAME", "Release"}});
+    put("STORTREE", {{"STORAGE_ID", "17"}, {"STORAGE_NAME", "Cabinet A"}});
+    auto dataset = [this](const std::string &doc_key, const std::string &key, const std::string &name,
+                          const std::string &area, const std::string &storage) {
+        put("DATASET", {{"DSET_KEY", key}, {"REVISION", "1"}, {"DSET_NAME", name}, {"AREA_KEY", area},
+                        {"STORAGE_ID", storage}});
+        put("DOC_DATASET", {{"DOC_KEY", doc_key}, {"REVISION", "1"}, {"DSET_KEY", key}, {"DSET_REVISION", "1"}});
+    };
+    dataset("A", "S1", "one.txt", "AR", "");
+    dataset("A", "S2", "two.txt", "", "17");
+    dataset("A", "S3", "three.txt", "", "");
+    const std::string first(200, 'x'), second(200, 'y');
+    dataset("B", "S4", first, "", "");
+    dataset("B", "S5", second, "", "");
+    RwMemoryPanelView v = doc_view();
+    // Not chosen: no dataset is read and the column stays empty.
+    ASSERT_TRUE(mdlCrystalDoc::BuildDocCatalogue(v));
+    EXPECT_EQ(table("SELECT DOC_KEY, Location FROM R04_DocCatalogue"), "A|~\nB|~\nC|~\n");
+    set(RwCatalogue::Doc, RwCriterion::Columns, chosen({{"Locations", 17}}));
+    ASSERT_TRUE(mdlCrystalDoc::BuildDocCatalogue(v));
+    const RwRows rows = local("SELECT DOC_KEY, Location FROM R04_DocCatalogue");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rw_text(rows.at(0, "Location")), "Release one.txt\r\n17 Cabinet A\r\nthree.txt");
+    // Longer than its 255 characters: the first 252 and "...".
+    EXPECT_EQ(rw_text(rows.at(1, "Location")), (first + "\r\n" + second).substr(0, 252) + "...");
+    EXPECT_EQ(rw_text(rows.at(2, "Location")), "");
+}
+
 TEST_F(CatalogueTest, DocumentKeywordClasses)
 {
     doc("K1", "1", "1");
@@ -425,6 +458,20 @@ TEST_F(CatalogueTest, EoCatalogue)
     EXPECT_EQ(f[19], "0");
 }
 
+TEST_F(CatalogueTest, EoTypesOfTheNewerSchema)
+{
+    eo("E1", "P1", "20240110");
+    put("ZZ_UDCDTYPE", {{"TYPE_NAME", "EO_TYPE"}, {"VALUE_ID", "3"}, {"SHORT_DESCR", "Modification"}, {"TYPE_CODE", "3"}});
+    ASSERT_TRUE(mdlAccesDbUtil::LoadUdcTypes());
+    RwMemoryPanelView v = eo_view();
+    for (const auto &[version, expected] : std::vector<std::pair<int16_t, std::string>>{
+             {512, "Change\n"}, {513, "Modification\n"}}) {
+        rw().ZuvVersion = version;
+        ASSERT_TRUE(mdlCrystalEO::BuildEOCatalogue(v)) << version;
+        EXPECT_EQ(table("SELECT EO_TYPE_DESCR FROM R10_EOCatalogue"), expected) << version;
+    }
+}
+
 TEST_F(CatalogueTest, EoCataloguePrintedInTheChosenOrder)
 {
     eo("E1", "P1", "20240110");
@@ -442,6 +489,32 @@ TEST_F(CatalogueTest, EoCataloguePrintedInTheChosenOrder)
     // The work table's ISO date in the short date form.
     EXPECT_NE(text.find(rw_short_date(2024, 2, 20)), std::string::npos) << text;
     EXPECT_EQ(text.find("2024-02-20"), std::string::npos) << text;
+}
+
+TEST_F(CatalogueTest, EoCatalogueByProjectPrintsEachProjectOnceInTheChosenOrder)
+{
+    eo("E1", "P1", "20240110");
+    eo("E2", "P2", "20240220");
+    eo("E4", "P1", "20240305");
+    put("PROJECT", {{"PROJECT_ID", "P1"}, {"PROJECT_NAME", "Pump"}});
+    put("PROJECT", {{"PROJECT_ID", "P2"}, {"PROJECT_NAME", "Valve"}});
+    RwMemoryPanelView v = eo_view();
+    for (const auto &[group, order] : std::vector<std::pair<const char *, std::vector<std::string>>>{
+             {"2", {"E4", "E1", "E2"}}, {"1", {"E4", "E2", "E1"}}}) {
+        v.set("cmbSetupEOCL(1).data", group);
+        ASSERT_TRUE(mdlCrystalEO::BuildEOCatalogue(v)) << group;
+        std::vector<std::string> f(25), s(5);
+        mdlCrystalEO::ReadEOCatalogueSetup(v, &f, &s);
+        // Newest first: by project for group 2, all together for group 1.
+        ASSERT_TRUE(mdlCrystalEO::SetEOCatalogueSort(3));
+        const std::string text = print_pdf("EOCL.rpt", f, s);
+        for (std::size_t i = 0; i + 1 < order.size(); ++i)
+            EXPECT_LT(text.find(order[i]), text.find(order[i + 1])) << group << "\n" << text << last_box();
+        std::size_t headers = 0;
+        for (std::size_t p = text.find("Project:"); p != std::string::npos; p = text.find("Project:", p + 1))
+            ++headers;
+        EXPECT_EQ(headers, std::string(group) == "2" ? 2u : 0u) << text;
+    }
 }
 
 TEST_F(CatalogueTest, ItemCatalogue)

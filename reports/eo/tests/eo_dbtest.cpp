@@ -305,15 +305,20 @@ TEST_F(EoTest, TheTemplatePrintsTheOrdersDocumentsToAPdfFile)
 {
     put("DOC", {{"DOC_KEY", "D1"}, {"REVISION", "1"}, {"DOC_NAME", "Wiring plan"}});
     put("EO_DOC", {{"EO_ID", "E1"}, {"DOC_KEY", "D1"}, {"REVISION", "1"}});
-    put("CHECK_DOC", {{"EO_ID", "E1"}, {"DOC_KEY_TO", "D1"}, {"REVISION_TO", "1"}, {"CHECK_TYPE", "0"}});
+    put("CHECK_DOC", {{"EO_ID", "E1"}, {"DOC_KEY_TO", "D1"}, {"REVISION_TO", "1"}, {"CHECK_TYPE", "0"},
+                      {"CHECKED_DATE", "20240110"}});
+    put("EO_RT_CUR_STP", {{"EO_ID", "E1"}, {"ROUTE_ID", "R"}, {"STEP_ID", "Review"}, {"PSTATE", "1"}});
+    put("EO_RT_USR_STP", {{"EO_ID", "E1"}, {"STEP_ID", "Review"}, {"USER_NAME", "o'neil"}});
     std::string id = "E1";
-    ASSERT_TRUE(mdlCrystalEO::BuildEODetailedData(id, 0, 1));
+    ASSERT_TRUE(mdlCrystalEO::BuildEODetailedData(id, 0, 1, "New wiring"));
     RwMemoryPanelView view;
     view.set("txtEoDetail(0)", "E1");
     std::vector<std::string> texts(15);
     mdlCrystalEO::ReadEODetailedSetup(view, texts);
     const std::string text = print_pdf("EoDet.RPT", texts, "reports-eo-detailed");
-    for (const char *seen : {"EO: E1", "DOC ID", "D1", "Wiring plan", "IN"})
+    // The header row of the order (description, responsible, current step
+    // and its user), then the documents.
+    for (const char *seen : {"EO: E1", "New wiring", "Review", "o'neil - Pat O'Neil", "DOC ID", "D1", "Wiring plan", "IN"})
         EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
 }
 

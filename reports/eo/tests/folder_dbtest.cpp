@@ -148,6 +148,14 @@ TEST_F(PcbTest, OnePcbPerRevisionTheLatestCheckAndANullRelease)
     // I1's newest revision with a PCB is B, I2's is C, whose release is Null
     // and reads as "": the releases differ in A.
     EXPECT_EQ(pcb(), "A|R-A|P|???|NEW\nB|???|???|???|OLD\nC|R-A|P||NEW\n");
+    // The variant's template prints them in each revision's heading.
+    RwMemoryPanelView view;
+    view.set("txtFolderDetail(0)", "F'1");
+    std::vector<std::string> texts(11);
+    mdlCrystalFolder::ReadFolderHistSetup(view, texts);
+    const std::string text = print_pdf("FldH_bv.RPT", texts, "reports-folder-history-pcb");
+    for (const char *seen : {"PCB release:", "R-A", "???", "NEW", "OLD"})
+        EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
 }
 
 TEST_F(FolderTest, TheTemplatePrintsRevisionsDocumentsAndLocationsToAPdfFile)

@@ -28,6 +28,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 using mdlCrystalItem::BuildPartList;
 using mdlCrystalItem::PartListArgs;
@@ -532,9 +533,17 @@ TEST_F(PartListTest, TheExtendedBomBuildsItsOptionsAndFormulas)
               "C1|~|K1|Alpha|Forever|G1, G2\nC2|~|||Forever|~\nC3|~|||Forever|~\n");
     EXPECT_EQ(local("SELECT * FROM ITM_VND_MNF").size(), 2u);
     // Printed.
-    const std::string text = print_pdf("BomSL.rpt", run.formulas);
-    for (const char *e : {"C1", "C2", "C3", "G1, G2", "10", "20", "30"})
-        EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text << last_box();
+    // Printed, by the standard template with the requested-by line and by
+    // those of customer variant 4's languages.
+    run.formulas[3] = "Requested by Ann";
+    for (const char *name : {"BomSL.rpt", "BomSL_wv.rpt", "BomSL_wv1.rpt", "BomSL_wv2.rpt"}) {
+        const std::string text = print_pdf(name, run.formulas);
+        for (const char *e : {"C1", "C2", "C3", "G1, G2", "10", "20", "30"})
+            EXPECT_NE(text.find(e), std::string::npos) << name << ": " << e << "\n" << text << last_box();
+        if (std::string(name) == "BomSL.rpt") {
+            EXPECT_NE(text.find("Requested by Ann"), std::string::npos) << text;
+        }
+    }
 }
 
 TEST_F(PartListTest, PrintedToAPdfFile)
@@ -546,6 +555,8 @@ TEST_F(PartListTest, PrintedToAPdfFile)
     } cases[] = {
         {1, 2, "Itempl.rpt", {"C1", "C2", "C3", "10", "20", "30", "R1 TOP, R2 TOP", "R10 TOP"}},
         {1, 3, "ItemPlRd.rpt", {"R1", "R10", "TOP", "C3", "30"}},
+        {1, 2, "DocPl.rpt", {"C1", "C2", "C3", "10", "20", "30", "R1 TOP, R2 TOP", "R10 TOP"}},
+        {1, 3, "DocPlRd.rpt", {"R1", "R10", "TOP", "C3", "30"}},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(BuildPartList(args(2, c.option)));
@@ -553,12 +564,99 @@ TEST_F(PartListTest, PrintedToAPdfFile)
         std::vector<std::string> formulas(15);
         RwMemoryPanelView view;
         view.set("txtSetupDetails(0)", "Company X");
+        view.set("txtSetupItemPL(1)", "Requested by Ann");
         mdlCrystalItem::ReadItemPLSetup(view, &formulas);
         const std::string text = print_pdf(c.name, formulas);
         for (const std::string &e : c.expected)
             EXPECT_NE(text.find(e), std::string::npos) << c.name << ": " << e << "\n" << text << last_box();
         EXPECT_NE(text.find("Company X"), std::string::npos) << text;
+        EXPECT_NE(text.find("Requested by Ann"), std::string::npos) << text;
     }
+}
+
+TEST_F(PartListTest, TheItemPartsListPrintsInTheSortChosen)
+{
+    item("C0", "1", "200101010000");
+    link("A", "1", "C0", "40", "1");
+    ASSERT_TRUE(BuildPartList(args(2, 0)));
+    std::vector<std::string> formulas(15);
+    RwMemoryPanelView view;
+    mdlCrystalItem::ReadItemPLSetup(view, &formulas);
+    // Sort code 1 by item, 2 by find number.
+    for (const auto &[sort, first, last] : std::vector<std::tuple<int16_t, std::string, std::string>>{
+             {1, "C0", "C3"}, {2, "C1", "C0"}}) {
+        ASSERT_TRUE(mdlCrystalItem::SetPartListQueries(sort, 0));
+        const std::string text = print_pdf("Itempl.rpt", formulas);
+        ASSERT_NE(text.find(first), std::string::npos) << text << last_box();
+        EXPECT_LT(text.find(first), text.find(last)) << sort << "\n" << text;
+    }
+}
+
+TEST_F(PartListTest, TheExtendedBomPrintsByItemOrByFindNumber)
+{
+    item("C0", "1", "200101010000");
+    link("A", "1", "C0", "40", "1");
+    ASSERT_TRUE(BuildPartList(args(2, 0)));
+    ASSERT_TRUE(mdlCrystalItem::SetRefDesQuery(0));
+    std::vector<std::string> formulas(24);
+    formulas[0] = " ";
+    for (const auto &[word, first, last] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"ITEM", "C0", "C3"}, {"FIND", "C1", "C0"}}) {
+        formulas[5] = word;
+        const std::string text = print_pdf("BomSL.rpt", formulas);
+        ASSERT_NE(text.find(first), std::string::npos) << text << last_box();
+        EXPECT_LT(text.find(first), text.find(last)) << word << "\n" << text;
+    }
+}
+
+TEST_F(PartListTest, TheDocumentPartsListPrintsParentByParentInTheSortChosen)
+{
+    item("C5", "1", "200101010000");
+    link("B", "1", "C5", "15", "1");
+    put("ITEM_DOC", {{"ITEM_KEY", "B"}, {"ITEM_REVISION", "1"}, {"DOC_KEY", "D"}, {"DOC_REVISION", "1"}});
+    PartListArgs a = args(2, 0);
+    a.ObjectKey = "D";
+    a.SourceKind = "D";
+    ASSERT_TRUE(BuildPartList(a));
+    std::vector<std::string> formulas(15);
+    RwMemoryPanelView view;
+    mdlCrystalDoc::ReadDocPLSetup(view, &formulas);
+    auto at = [](const std::string &text, const char *what) { return text.find(what); };
+    // By parent and child; by find number within each parent item (A's two
+    // revisions share a group), B's child after all of A's.
+    ASSERT_TRUE(mdlCrystalItem::SetPartListQueries(1, 0));
+    std::string text = print_pdf("DocPl.rpt", formulas);
+    EXPECT_LT(at(text, "C3"), at(text, "C4")) << text << last_box();
+    EXPECT_LT(at(text, "C4"), at(text, "C5")) << text;
+    ASSERT_TRUE(mdlCrystalItem::SetPartListQueries(2, 0));
+    text = print_pdf("DocPl.rpt", formulas);
+    EXPECT_LT(at(text, "C4"), at(text, "C2")) << text;
+    EXPECT_LT(at(text, "C3"), at(text, "C5")) << text;
+    std::size_t parents = 0;
+    for (std::size_t p = at(text, "Parent:"); p != std::string::npos; p = text.find("Parent:", p + 1))
+        ++parents;
+    EXPECT_EQ(parents, 2u) << text;
+}
+
+TEST_F(PartListTest, TheHistoryPrintsARevisionsCheckRecordsByDate)
+{
+    item("H", "A", "200101010000");
+    for (const auto &[type, date] : std::vector<std::pair<std::string, std::string>>{
+             {"0", "20030110"}, {"1", "20020304"}, {"0", "20021105"}})
+        put("CHECK_ITEM", {{"ITEM_KEY_FROM", "H"}, {"REVISION_FROM", "A"}, {"ITEM_KEY_TO", "H"}, {"REVISION_TO", "A"},
+                           {"CHECK_TYPE", type}, {"CHECKED_DATE", date}});
+    ASSERT_TRUE(mdlCrystalItem::BuildHistory("H", "A", 0, 1, "0000", "I"));
+    std::vector<std::string> formulas(14);
+    RwMemoryPanelView view;
+    mdlCrystalItem::ReadHistorySetup(view, &formulas, "I");
+    const std::string text = print_pdf("ItHist.RPT", formulas);
+    std::vector<std::size_t> at;
+    for (const char *date : {"20020304", "20021105", "20030110"}) {
+        at.push_back(text.find(rw_text(mdlConnectDbUtil::FormatZuvDate(std::string(date)))));
+        ASSERT_NE(at.back(), std::string::npos) << date << "\n" << text << last_box();
+    }
+    EXPECT_LT(at[0], at[1]) << text;
+    EXPECT_LT(at[1], at[2]) << text;
 }
 
 TEST_F(PartListTest, HistoryOfRevisionsCheckRecordsAndTheirEos)
@@ -587,11 +685,12 @@ TEST_F(PartListTest, HistoryOfRevisionsCheckRecordsAndTheirEos)
     std::vector<std::string> formulas(14);
     RwMemoryPanelView view;
     view.set("txtItemDetailPL(0)", "H");
+    view.set("txtSetupItemHist(1)", "Requested by Ann");
     mdlCrystalItem::ReadHistorySetup(view, &formulas, "I");
     EXPECT_EQ(formulas[0], " ");
     EXPECT_EQ(formulas[4], "ITEM");
     const std::string text = print_pdf("ItHist.RPT", formulas);
-    for (const char *e : {"H", "B", "C", "Name of H", "IN"})
+    for (const char *e : {"H", "B", "C", "Name of H", "IN", "Requested by Ann"})
         EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text << last_box();
     // Another kind: emptied, False, no message.
     ui_.boxes.clear();
