@@ -47,6 +47,12 @@ void ReadSBOMSetup(RwPanelView &form, const SbomColumnSelection &columns, bool s
     rw_item_head_formulas(form, &texts, 28, "txtSetupItemSBOM", "cmbSetupItemSBOM");
     const std::string key = rw_trim(form.text("txtItemDetailPL", 0)), revision = rw_trim(form.text("txtItemDetailPL", 2));
     texts[10] = form.text("txtSetupItemSBOM", 9);
+    // The scrambled configuration reports the revision's transfer status.
+    if (rw().ZuvVersion > 512) {
+        const std::string status =
+            rw_trim(mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "STATUS", "ITM_TRNS_HIST", revision, "REVISION"));
+        texts[13] = status.empty() ? "no" : mdlAccesDbUtil::GetUdcShortDescr("UNCH_TRANS_STS", status);
+    }
     texts[16] = form.text("txtSetupItemIBOM", 3);
     texts[17] = form.text("txtSetupItemIBOM", 4);
     texts[18] = form.text("cmbDbItemDetailAdd", 0);

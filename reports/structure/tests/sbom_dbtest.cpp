@@ -2,13 +2,18 @@
 // paths times the factor, find-number lists, weight and cost texts, the
 // item details, and a structure that contains itself.
 #include "reports/structure/sbom.h"
+#include "db/schema_catalog.h"
+#include "db/schema_ddl.h"
 #include "reports/caches.h"
 #include "reports/structure/tests/structure_fixture.h"
 
 #include "reports/dispatcher.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
+#include "reports/sys_util.h"
 #include "reports/work_db.h"
+
+#include <tuple>
 
 
 class SbomTest : public StructureFixture {
@@ -155,4 +160,25 @@ TEST_F(SbomTest, CounterNumbersMoreRowsThanASixteenBitNumberHolds)
     mdlCrystalItemSBOM::SetSBOMQuery(1, 2, {});
     EXPECT_EQ(work_table("SELECT count(*), max(Counter), min(Counter) FROM R11_Item_SBOM_Q"), "40000|40000|1\n");
     EXPECT_EQ(work_table("SELECT Item_Key FROM R11_Item_SBOM WHERE Counter = 32768"), "K32768\n");
+}
+
+TEST_F(SbomTest, TheScrambledConfigurationAddsTheTransferStatusToTheHeader)
+{
+    exec(SCHEMA_CreateTableText(*SCHEMA_FindTable("ZZ_UDCDTYPE")));
+    put("ITM_TRNS_HIST", {{"ITEM_KEY", "A"}, {"REVISION", "1"}, {"STATUS", "2"}});
+    put("ZZ_UDCDTYPE", {{"TYPE_NAME", "UNCH_TRANS_STS"}, {"VALUE_ID", "2"}, {"SHORT_DESCR", "Sent"}});
+    ASSERT_TRUE(mdlAccesDbUtil::LoadUdcTypes());
+    const int16_t saved = rw().ZuvVersion;
+    // The plain configuration leaves the text empty; the scrambled one shows
+    // the status, or "no" for a revision without a transfer.
+    for (const auto &[version, revision, expected] :
+         {std::tuple{int16_t{512}, "1", ""}, std::tuple{int16_t{513}, "1", "Sent"}, std::tuple{int16_t{513}, "2", "no"}}) {
+        rw().ZuvVersion = version;
+        view_.set("txtItemDetailPL(0)", "A");
+        view_.set("txtItemDetailPL(2)", revision);
+        std::vector<std::string> texts(28);
+        mdlCrystalItemSBOM::ReadSBOMSetup(view_, {}, false, texts);
+        EXPECT_EQ(rw_trim(texts[13]), expected) << version << " " << revision;
+    }
+    rw().ZuvVersion = saved;
 }
