@@ -182,3 +182,31 @@ TEST_F(SbomTest, TheScrambledConfigurationAddsTheTransferStatusToTheHeader)
     }
     rw().ZuvVersion = saved;
 }
+
+TEST_F(SbomTest, AFactorBeyondAWholeNumberIsAnOverflowAndBuildsNothing)
+{
+    item("A", "1");
+    item("B", "1");
+    link("A", "1", "B", "10", "2");
+    ASSERT_TRUE(mdlCrystalItemSBOM::RunSBOM(request_));
+    view_.set("txtItemDetailPL(0)", "A");
+    view_.set("txtItemDetailPL(2)", "1");
+    RwObjectRun run(view_);
+    run.item = {"A", "1", "", ""};
+    run.bom_date = "2025-01-01";
+    run.formulas.assign(28, std::string());
+    // 3000000000 would wrap to a negative factor; the earlier run's rows stay.
+    for (const auto &[factor, number] : {std::pair{"3000000000", 6}, std::pair{"2x", 13}}) {
+        view_.set("txtSetupItemSBOM(9)", factor);
+        try {
+            (void)mdlCrystalItemSBOM::PrintSBOM(run);
+            ADD_FAILURE() << factor << " was taken";
+        } catch (const RwBuildError &e) {
+            EXPECT_EQ(e.number, number) << factor << ": " << e.what();
+        }
+        EXPECT_EQ(work_table("SELECT Item_Key, TotalQuantity FROM R11_Item_SBOM"), "B|2.0\n") << factor;
+    }
+    view_.set("txtSetupItemSBOM(9)", "2147483647");
+    ASSERT_TRUE(mdlCrystalItemSBOM::PrintSBOM(run));
+    EXPECT_EQ(work_table("SELECT Item_Key, TotalQuantity FROM R11_Item_SBOM"), "B|4294967294.0\n");
+}
