@@ -69,6 +69,15 @@ int to_index(const RwValue &v, int fallback)
     }
 }
 
+// A stored position the list does not hold selects entry 0, as in the
+// other panels; a stored -1 stays without a choice.
+void select_position(RwListView &list, int position)
+{
+    if (position != -1 && (position < 0 || position >= list.count()))
+        position = list.count() > 0 ? 0 : -1;
+    list.select(position);
+}
+
 int find_text(const RwListView &list, const std::string &text)
 {
     for (int i = 0; i < list.count(); ++i)
@@ -115,7 +124,7 @@ bool fill(RwPanelView &view, const Catalogue &c)
             const auto g = rw().GlobalDefaults.find("DV_SETUPLANGUAGE");
             stored = g == rw().GlobalDefaults.end() ? RwValue() : g->second;
         }
-        language->select(to_index(stored, 0));
+        select_position(*language, to_index(stored, 0));
     }
     if (RwListView *group = view.list(cmb, 1)) {
         mdlAccesDbUtil::FillComboList(group, c.group_by_list);
@@ -136,7 +145,7 @@ bool fill(RwPanelView &view, const Catalogue &c)
         view.set_text(txt, t.box, rw_text(col(t.column)));
     if (RwListView *sort = view.list(cmb, 2)) {
         mdlAccesDbUtil::FillComboList(sort, c.sort_list);
-        sort->select(to_index(col("Sort"), 0));
+        select_position(*sort, to_index(col("Sort"), 0));
     }
     for (const TextColumn &t : c.patterns)
         view.set_text(txt, t.box, rw_text(col(t.column)));

@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+
 namespace {
 
 constexpr int32_t kColumnList = 30;
@@ -30,6 +32,22 @@ const char *numbering_order(int16_t sort)
 const char *query_order(int16_t sort)
 {
     return sort == 2 ? " ORDER BY R11_Item_SBOM.MAKE_BUY, R11_Item_SBOM.Item_KEY" : " ORDER BY R11_Item_SBOM.Item_KEY";
+}
+
+// The multiplication factor as a 32-bit whole number (an empty box is 1): a
+// factor beyond that range is an overflow, not a factor of another size.
+int32_t factor_of(const std::string &text)
+{
+    const std::string t = rw_trim(text);
+    if (t.empty())
+        return 1;
+    int32_t factor = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), factor);
+    if (ec == std::errc::result_out_of_range)
+        throw RwBuildError(6, "Overflow (Mult. Factor: " + t + ")");
+    if (ec != std::errc() || end != t.data() + t.size())
+        throw RwBuildError(13, "Type mismatch (Mult. Factor: " + t + ")");
+    return factor;
 }
 
 const char *filter(int16_t makeBuy)
@@ -47,6 +65,12 @@ void ReadSBOMSetup(RwPanelView &form, const SbomColumnSelection &columns, bool s
     rw_item_head_formulas(form, &texts, 28, "txtSetupItemSBOM", "cmbSetupItemSBOM");
     const std::string key = rw_trim(form.text("txtItemDetailPL", 0)), revision = rw_trim(form.text("txtItemDetailPL", 2));
     texts[10] = form.text("txtSetupItemSBOM", 9);
+    // The scrambled configuration reports the revision's transfer status.
+    if (rw().ZuvVersion > 512) {
+        const std::string status =
+            rw_trim(mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "STATUS", "ITM_TRNS_HIST", revision, "REVISION"));
+        texts[13] = status.empty() ? "no" : mdlAccesDbUtil::GetUdcShortDescr("UNCH_TRANS_STS", status);
+    }
     texts[16] = form.text("txtSetupItemIBOM", 3);
     texts[17] = form.text("txtSetupItemIBOM", 4);
     texts[18] = form.text("cmbDbItemDetailAdd", 0);
@@ -155,8 +179,7 @@ bool PrintSBOM(RwObjectRun &run)
     request.serialEffectivity = run.serial_effectivity;
     request.serial = {rw_trim(run.serial.serial), rw_trim(run.serial.end_item)};
     request.itemEffectivity = v.checked("chkSetupItemSBOM", 1) ? 1 : 0;
-    const std::string factor = rw_trim(v.text("txtSetupItemSBOM", 9));
-    request.factor = factor.empty() ? 1 : static_cast<int32_t>(std::atol(factor.c_str()));
+    request.factor = factor_of(v.text("txtSetupItemSBOM", 9));
     request.columns = mdlCrystalItemIBOM::ColumnsOf(v, "SbomColumns");
     request.view = &v;
     if (!RunSBOM(request))

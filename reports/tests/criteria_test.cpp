@@ -196,4 +196,12 @@ TEST_F(CriteriaTest, AStoredDateTypeNoEntryHasFallsBack)
     EXPECT_EQ(view.list_index("cmbSetupItemCL", 1), 0); // the first group-by entry
     ASSERT_TRUE(frmStart::FillSetupEOCL(view));
     EXPECT_EQ(view.item_data("cmbSetupEOCL", 3), 41);
+    // Stored positions beyond their lists select the first entry; -1 stays none.
+    ASSERT_TRUE(db().exec("UPDATE T01_DefaultValues_DV SET DV_ItemCLLanguage = 7, DV_ItemCLSort = 99, "
+                          "DV_DocCLSort = -1"));
+    ASSERT_TRUE(frmStart::FillSetupItemCL(view));
+    EXPECT_EQ(view.list_index("cmbSetupItemCL", 0), 0);
+    EXPECT_EQ(view.list_index("cmbSetupItemCL", 2), 0);
+    ASSERT_TRUE(frmStart::FillSetupDocCL(view));
+    EXPECT_EQ(view.list_index("cmbSetupDocCL", 2), -1);
 }

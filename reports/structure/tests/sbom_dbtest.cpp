@@ -2,13 +2,18 @@
 // paths times the factor, find-number lists, weight and cost texts, the
 // item details, and a structure that contains itself.
 #include "reports/structure/sbom.h"
+#include "db/schema_catalog.h"
+#include "db/schema_ddl.h"
 #include "reports/caches.h"
 #include "reports/structure/tests/structure_fixture.h"
 
 #include "reports/dispatcher.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
+#include "reports/sys_util.h"
 #include "reports/work_db.h"
+
+#include <tuple>
 
 
 class SbomTest : public StructureFixture {
@@ -155,4 +160,53 @@ TEST_F(SbomTest, CounterNumbersMoreRowsThanASixteenBitNumberHolds)
     mdlCrystalItemSBOM::SetSBOMQuery(1, 2, {});
     EXPECT_EQ(work_table("SELECT count(*), max(Counter), min(Counter) FROM R11_Item_SBOM_Q"), "40000|40000|1\n");
     EXPECT_EQ(work_table("SELECT Item_Key FROM R11_Item_SBOM WHERE Counter = 32768"), "K32768\n");
+}
+
+TEST_F(SbomTest, TheScrambledConfigurationAddsTheTransferStatusToTheHeader)
+{
+    exec(SCHEMA_CreateTableText(*SCHEMA_FindTable("ZZ_UDCDTYPE")));
+    put("ITM_TRNS_HIST", {{"ITEM_KEY", "A"}, {"REVISION", "1"}, {"STATUS", "2"}});
+    put("ZZ_UDCDTYPE", {{"TYPE_NAME", "UNCH_TRANS_STS"}, {"VALUE_ID", "2"}, {"SHORT_DESCR", "Sent"}});
+    ASSERT_TRUE(mdlAccesDbUtil::LoadUdcTypes());
+    const int16_t saved = rw().ZuvVersion;
+    // The plain configuration leaves the text empty; the scrambled one shows
+    // the status, or "no" for a revision without a transfer.
+    for (const auto &[version, revision, expected] :
+         {std::tuple{int16_t{512}, "1", ""}, std::tuple{int16_t{513}, "1", "Sent"}, std::tuple{int16_t{513}, "2", "no"}}) {
+        rw().ZuvVersion = version;
+        view_.set("txtItemDetailPL(0)", "A");
+        view_.set("txtItemDetailPL(2)", revision);
+        std::vector<std::string> texts(28);
+        mdlCrystalItemSBOM::ReadSBOMSetup(view_, {}, false, texts);
+        EXPECT_EQ(rw_trim(texts[13]), expected) << version << " " << revision;
+    }
+    rw().ZuvVersion = saved;
+}
+
+TEST_F(SbomTest, AFactorBeyondAWholeNumberIsAnOverflowAndBuildsNothing)
+{
+    item("A", "1");
+    item("B", "1");
+    link("A", "1", "B", "10", "2");
+    ASSERT_TRUE(mdlCrystalItemSBOM::RunSBOM(request_));
+    view_.set("txtItemDetailPL(0)", "A");
+    view_.set("txtItemDetailPL(2)", "1");
+    RwObjectRun run(view_);
+    run.item = {"A", "1", "", ""};
+    run.bom_date = "2025-01-01";
+    run.formulas.assign(28, std::string());
+    // 3000000000 would wrap to a negative factor; the earlier run's rows stay.
+    for (const auto &[factor, number] : {std::pair{"3000000000", 6}, std::pair{"2x", 13}}) {
+        view_.set("txtSetupItemSBOM(9)", factor);
+        try {
+            (void)mdlCrystalItemSBOM::PrintSBOM(run);
+            ADD_FAILURE() << factor << " was taken";
+        } catch (const RwBuildError &e) {
+            EXPECT_EQ(e.number, number) << factor << ": " << e.what();
+        }
+        EXPECT_EQ(work_table("SELECT Item_Key, TotalQuantity FROM R11_Item_SBOM"), "B|2.0\n") << factor;
+    }
+    view_.set("txtSetupItemSBOM(9)", "2147483647");
+    ASSERT_TRUE(mdlCrystalItemSBOM::PrintSBOM(run));
+    EXPECT_EQ(work_table("SELECT Item_Key, TotalQuantity FROM R11_Item_SBOM"), "B|4294967294.0\n");
 }
