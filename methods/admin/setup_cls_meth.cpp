@@ -186,6 +186,10 @@ Rc METH_UnLoadClassSetup(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     if (adm::emptied(s.setup_list) != RC_OK)
         return RC_FAILED;
+    const bool titled = [&] {
+        FrmLookupQuiet quiet; // a setup list without class titles is no error
+        return FRM_GetFldByID("CLASS_NAME", s.setup_list) != nullptr;
+    }();
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
         const std::string id = row_text(list, r, "CLASS_ID");
         const std::string value = row_text(list, r, "VALUE_ID");
@@ -201,8 +205,10 @@ Rc METH_UnLoadClassSetup(MethCtx *ctx, uint16_t)
         const std::string stored = s.type_mode ? type_id(s.type, id) : id;
         if (stored.empty())
             continue; // a type value that no longer exists
+        // The setup list's class title (display only) is the one this list shows.
         MDscOwner row;
         if (add_text(row, "CLASS_ID", stored) != RC_OK || add_text(row, "VALUE_ID", value) != RC_OK ||
+            (titled && add_text(row, "CLASS_NAME", row_text(list, r, "CLASS_NAME")) != RC_OK) ||
             FRM_Fro_AddEl(s.setup_list, row.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;
     }

@@ -59,6 +59,16 @@ bool ends_with_suffix(const std::string &id)
     return id.size() > n && id.compare(id.size() - n, n, kListSuffix) == 0;
 }
 
+// Whether a per-class list shows the class's title beside its id (a
+// CLASS_NAME column, for display only: the save reads CLASS_ID).
+bool shows_class_title(const FrmObject *list)
+{
+    for (short i = 0; i < list->field_count; ++i)
+        if (str_rtrimmed(list->fields[i].id) == "CLASS_NAME")
+            return true;
+    return false;
+}
+
 // The project, user and table of the setup values a method works on: its
 // options, else the current project and user, and BASE_CONFIG.
 void setup_target(const MethCtx *ctx, std::string &project, std::string &user, std::string &table)
@@ -134,6 +144,7 @@ Rc METH_FillSetup(MethCtx *ctx, uint16_t)
                 return RC_FAILED;
             MDscOwner row;
             if (add_text(row, "CLASS_ID", r.cls) != RC_OK || add_text(row, "VALUE_ID", r.value) != RC_OK ||
+                (shows_class_title(list) && add_text(row, "CLASS_NAME", gen::class_title(r.cls.c_str())) != RC_OK) ||
                 FRM_Fro_AddEl(list, row.d, 0, 0, 0) != RC_OK)
                 return RC_FAILED;
         } else if (add_text(general, r.name.c_str(), r.value) != RC_OK) {

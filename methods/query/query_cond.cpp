@@ -90,6 +90,29 @@ std::string panel_operator(FrmObject *panel)
 // Longest title a condition row holds (the list's ATTR_EXT_NAME column).
 constexpr std::size_t kTitleLength = 32;
 
+bool has_field(const FrmObject *o, const char *field_id)
+{
+    for (short i = 0; i < o->field_count; ++i)
+        if (str_rtrimmed(o->fields[i].id) == field_id)
+            return true;
+    return false;
+}
+
+// The attribute list of a query frame, found by what it is rather than by its
+// id (the query by data and the query by links each have one of their own):
+// the frame's first list other than the condition list whose rows name an
+// attribute (ATTR_NAME) under its title (ATTR_EXT_NAME). Null when the frame
+// has none; looked up quietly, as a frame without one is no error.
+FrmObject *attribute_list(FrmFrame *frame, const FrmObject *conds)
+{
+    for (short i = 0; frame && i < frame->object_count; ++i) {
+        FrmObject *o = &frame->objects[i];
+        if (o != conds && gen::is_list(o) && has_field(o, "ATTR_NAME") && has_field(o, "ATTR_EXT_NAME"))
+            return o;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Rc QUER_AddCondition(MethCtx *ctx, uint16_t)
@@ -98,7 +121,8 @@ Rc QUER_AddCondition(MethCtx *ctx, uint16_t)
     FrmObject *conds = ctx->target;
     if (!gen::is_list(conds) || !ctx->frame)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, conds ? conds->id : "");
-    FrmObject *attrs = FRM_GetObjByID(gen::option_or(ctx, "ATTR_LBOX", "QUERY_ATTR_LBOX", 0).c_str(), ctx->frame);
+    const std::string attrs_id = gen::option_or(ctx, "ATTR_LBOX", "", 0);
+    FrmObject *attrs = attrs_id.empty() ? attribute_list(ctx->frame, conds) : FRM_GetObjByID(attrs_id.c_str(), ctx->frame);
     FrmObject *panel = FRM_GetObjByID(gen::option_or(ctx, "COND_PNL", "QUERY_COND_PNL", 0).c_str(), ctx->frame);
     const int32_t row = attrs && gen::is_list(attrs) ? FRM_Fro_GetFirstSelectedElNum(attrs) : -1;
     if (row < 0)
@@ -182,12 +206,8 @@ Rc QUER_ConditionTitles(FrmFrame *frame, FrmObject *conds)
         MDscFindValue(rows->descr, "ATTR_EXT_NAME", &title_col);
     if (title_col < 0)
         return RC_OK; // a condition list without titles
-    // Looked up quietly: a query frame without an attribute list is no error.
-    FrmObject *attrs = nullptr;
-    for (short i = 0; frame && i < frame->object_count && !attrs; ++i)
-        if (str_rtrimmed(frame->objects[i].id) == "QUERY_ATTR_LBOX")
-            attrs = &frame->objects[i];
-    Array *listed = attrs && gen::is_list(attrs) ? frm_array_of(attrs) : nullptr;
+    FrmObject *attrs = attribute_list(frame, conds);
+    Array *listed = attrs ? frm_array_of(attrs) : nullptr;
     const int32_t known = listed ? listed->row_count : 0;
     for (int32_t r = 0; r < rows->row_count; ++r) {
         const std::string name = field_text(conds, "ATTR_NAME", r), alias = field_text(conds, "ALIAS", r);

@@ -15,16 +15,18 @@
 #include "gui/frame.h"
 #include "meta/methods/meth_ctx.h"
 
-// QueryAddCond: target the condition list; options ATTR_LBOX (default
-// "QUERY_ATTR_LBOX") and COND_PNL (default "QUERY_COND_PNL") of the calling
-// frame. Results 1, 3 (reported).
+// QueryAddCond: target the condition list; options ATTR_LBOX (default: the
+// calling frame's attribute list, its list other than the condition list
+// with the fields ATTR_NAME and ATTR_EXT_NAME) and COND_PNL (default
+// "QUERY_COND_PNL") of the calling frame. Results 1, 3 (reported).
 [[nodiscard]] Rc QUER_AddCondition(MethCtx *ctx, uint16_t group);
 // QueryFileChoice: the calling frame's panel (target) DIRECTORY and FILE
 // become the FILE entity of the frame it was opened from. 1, 3 (reported).
 [[nodiscard]] Rc QUER_FileChoice(MethCtx *ctx, uint16_t group);
 
 // The titles of the condition rows (ATTR_EXT_NAME) from the rows of the same
-// attribute and alias in the frame's attribute list QUERY_ATTR_LBOX, as the
+// attribute and alias in the frame's attribute list (found as QueryAddCond
+// finds it), as the
 // rows of a saved query come back without them or with old ones; a row whose
 // attribute is not listed shows its column name. 1, 3.
 [[nodiscard]] Rc QUER_ConditionTitles(FrmFrame *frame, FrmObject *conds);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "core/result.h"
 #include "core/set.h"
 #include "db/fsql_trans.h"
+#include "gui/frm_table.h"
 #include "meta/methods/meth_params.h"
 #include "core/strutil.h"
 #include "methods/query/query_cond.h"
@@ -326,6 +328,59 @@ TEST_F(QueryMethods, NamedSavedQueryIsWrittenForItsClassAndLoadedBack)
     choose(other, "mine.qry");
     EXPECT_EQ(QUER_SaveQuery(&other.ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0208-COMM-FILE_ALRDY_EXST"});
+}
+
+// The query by data and the query by links each have an attribute list of
+// their own id: a condition added, and the conditions of a saved query, take
+// their titles from the frame's attribute list whatever its id, matched on
+// attribute and alias; an attribute it does not list keeps its column name.
+TEST_F(QueryMethods, ConditionsTakeTheirTitlesFromTheFramesAttributeListWhateverItsId)
+{
+    for (const char *id : {"QUERY_ATTR_LBOX", "QBL_ATTR_LBOX"}) {
+        SCOPED_TRACE(id);
+        FrmFrame *qf = frame("QUERY_FRAME");
+        FrmObject *conds =
+            table(qf, "QUERY_LBOX", {"SPEC_DIVIDERS", "ALIAS", "ATTR_EXT_NAME", "ATTR_NAME", "OPERATION", "VALUE"});
+        FrmObject *attrs = table(qf, id, {"ALIAS", "CLASS_NAME", "ATTR_EXT_NAME", "ATTR_NAME", "OPERATION"});
+        const std::array<std::array<const char *, 3>, 2> listed{{{"", "ITEM_KEY", "Item number"},
+                                                                 {"M1", "ITEM_KEY", "Item number (M1)"}}};
+        for (const auto &[alias, attr, title] : listed) {
+            MDscOwner row;
+            for (const auto &[n, v] : {std::pair{"ALIAS", alias}, std::pair{"ATTR_EXT_NAME", title},
+                                       std::pair{"ATTR_NAME", attr}, std::pair{"OPERATION", "="}})
+                ASSERT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 41, 0, v), RC_OK);
+            ASSERT_EQ(FRM_Tbl_AddRow(attrs, row.d, 0, 0, 0), RC_OK);
+        }
+        // Added from the chosen row of the attribute list (the member's one).
+        const short chosen = 1; // as a click marks it
+        ASSERT_EQ(ArraySetValue(frm_array_of(attrs), 1, "ZZ_SEL_MARK", &chosen), RC_OK);
+        MethCtx add = context(qf, conds, "QBD_ITEM");
+        {
+            FrmLookupQuiet quiet; // this frame has no condition panel: the row takes the list's operator
+            ASSERT_EQ(QUER_AddCondition(&add, 0), RC_OK) << ::testing::PrintToString(codes());
+        }
+        // Rows of a saved query come back with no titles or old ones.
+        for (const auto &[alias, attr] : {std::pair{"", "ITEM_KEY"}, std::pair{"", "REVISION"}}) {
+            MDscOwner row;
+            for (const auto &[n, v] : {std::pair{"ALIAS", alias}, std::pair{"ATTR_EXT_NAME", "old"},
+                                       std::pair{"ATTR_NAME", attr}, std::pair{"OPERATION", "="}})
+                ASSERT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 41, 0, v), RC_OK);
+            ASSERT_EQ(FRM_Tbl_AddRow(conds, row.d, 0, 0, 0), RC_OK);
+        }
+        ASSERT_EQ(ArraySetValue(frm_array_of(conds), 0, "ATTR_EXT_NAME", "old"), RC_OK);
+        ASSERT_EQ(QUER_ConditionTitles(qf, conds), RC_OK);
+        std::vector<std::string> titles;
+        Array *rows = frm_array_of(conds);
+        for (int32_t r = 0; r < rows->row_count; ++r) {
+            std::string t = static_cast<const char *>(ArrayFindValue(rows, r, "ATTR_EXT_NAME", nullptr));
+            str_rtrim(t);
+            std::string a = static_cast<const char *>(ArrayFindValue(rows, r, "ALIAS", nullptr));
+            str_rtrim(a);
+            titles.push_back(a + ":" + t);
+        }
+        EXPECT_EQ(titles, (std::vector<std::string>{"M1:Item number (M1)", ":Item number", ":REVISION"}));
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 TEST_F(QueryMethods, AttributeListAndValueChoiceOfAConditionRow)

@@ -83,6 +83,26 @@ TEST_F(ClassSetup, ValuesPerClassGoBackIntoTheSetupFrame)
     EXPECT_EQ(rows(sign_), "DOC=3 ");
 }
 
+// A setup list that shows class titles gets each class back with the title
+// the per-class list showed for it.
+TEST_F(ClassSetup, ATitledSetupListGetsTheTitlesBack)
+{
+    FrmObject *titled = free_object(
+        setup_, "MODE_LBOX", 1,
+        {{"CLASS_ID", KDT_STR_TYPE, 32}, {"CLASS_NAME", KDT_STR_TYPE, 64}, {"VALUE_ID", KDT_STR_TYPE, 32}});
+    open("CLASS_ID=BASE_CONFIG,PREF_NAME=PREF_NAME,PREF_VALUE=SIGN,SLCT_FRM_OBJ=MODE_LBOX");
+    ASSERT_EQ(run(METH_LoadClassSetup), RC_OK);
+    add_row(list_, {{"CLASS_ID", "DOC"}, {"CLASS_NAME", "Document"}, {"VALUE_ID", "3"}});
+    ASSERT_EQ(run(METH_UnLoadClassSetup), RC_OK);
+    ASSERT_EQ(FRM_Fro_GetElNum(titled), 1);
+    MDscOwner row;
+    ASSERT_EQ(FRM_Fro_UnloadEl(titled, 0, &row.d), RC_OK);
+    EXPECT_EQ(gen::text_value(row.d, "CLASS_ID") + "/" + gen::text_value(row.d, "CLASS_NAME") + "=" +
+                  gen::text_value(row.d, "VALUE_ID"),
+              "DOC/Document=3");
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
 TEST_F(ClassSetup, ClassesAreOfferedOnlyUnderKnownNames)
 {
     exec(row("BASE_CONFIG", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "*"}, {"USER_NAME", "*"},

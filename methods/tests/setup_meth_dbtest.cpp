@@ -118,6 +118,7 @@ TEST_F(SetupPrefs, TablesThatCannotHoldPreferencesAreRefused)
 // the panel and the per-class lists and saved back under the frame's pair.
 #include "db/setup.h"
 #include "methods/admin/setup_meth.h"
+#include "methods/common/gen_util.h"
 #include "methods/tests/adm_frames.h"
 
 namespace {
@@ -180,6 +181,40 @@ TEST_F(SetupFrame, LoadedFromTheFallBackPairAndSavedUnderTheFramesPair)
     // The rows under ("*", bob) stay.
     ASSERT_EQ(STPM_Read("BASE_CONFIG", "P2", "bob", rows), RC_OK);
     EXPECT_EQ(rows.size(), 2u);
+}
+
+// A per-class list with a CLASS_NAME column shows each class by its title;
+// the column is for display only: the rows saved are those of a list without it.
+TEST_F(SetupFrame, APerClassListShowsTheClassTitleAndSavesTheSameRows)
+{
+    FrmObject *titled = free_object(
+        f_, "MODE_LBOX", 1,
+        {{"CLASS_ID", KDT_STR_TYPE, 32}, {"CLASS_NAME", KDT_STR_TYPE, 64}, {"VALUE_ID", KDT_STR_TYPE, 32}});
+    put("P1", "bob", "LANG", "en");
+    put("P1", "bob", "SIGN", "1", "ITEM");
+    put("P1", "bob", "MODE", "2", "BASE_CONFIG");
+    put("P1", "bob", "MODE", "3", "NO_SUCH_CLASS");
+    ASSERT_EQ(run(METH_FillSetup, "PROJECT_ID=P1,USER_NAME=bob"), RC_OK);
+    ASSERT_EQ(FRM_Fro_GetElNum(titled), 2);
+    std::vector<std::string> shown;
+    for (int32_t r = 0; r < FRM_Fro_GetElNum(titled); ++r) {
+        MDscOwner row;
+        ASSERT_EQ(FRM_Fro_UnloadEl(titled, r, &row.d), RC_OK);
+        const std::string cls = gen::text_value(row.d, "CLASS_ID");
+        EXPECT_EQ(gen::text_value(row.d, "CLASS_NAME"), gen::class_title(cls.c_str())) << cls;
+        shown.push_back(cls);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"BASE_CONFIG", "NO_SUCH_CLASS"}));
+    EXPECT_EQ(gen::class_title("NO_SUCH_CLASS"), "NO_SUCH_CLASS") << "a class the catalogue lacks shows its id";
+
+    ASSERT_EQ(run(METH_SETUP_SaveContenpInfo, ""), RC_OK);
+    std::vector<SetupPref> rows;
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "bob", rows), RC_OK);
+    std::string got;
+    for (const auto &r : rows)
+        got += r.name + "(" + r.cls + ")=" + r.value + " ";
+    EXPECT_EQ(got, "LANG(*)=en SIGN(*)= SIGN(ITEM)=1 MODE(BASE_CONFIG)=2 MODE(NO_SUCH_CLASS)=3 ");
+    EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 TEST_F(SetupFrame, NoStoredRowLeavesThePanelAndWarns)

@@ -88,7 +88,7 @@ ATTR_TEXTS = {
     "LOT_NO": "Lot number",
     "MANUFACTURERS": "Manufacturers",
     "MASK": "Mask",
-    "MASK_ID": "Mask",
+    "MASK_ID": "Mask name",
     "MATERIAL": "Material",
     "MAX_MASK": "Highest mask",
     "MAX_TYPE": "User type",

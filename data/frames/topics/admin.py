@@ -56,8 +56,11 @@ def add(pkg):
         Obj("SETUP_PNL", PANEL, [pref_field(p) for p in prefs], y=75, w=850, h=30 * len(prefs) + 20,
             events=[Event(OPEN, "FillSetup", "USR_OBJ=SETUP_USR,QUIET")]),
     ]
+    # Each list names its classes by their titles; the class id the save
+    # stores stays in the row, hidden.
     for n, p in enumerate(per_class):
-        objects.append(Obj("%s_LBOX" % p, LIST, [Field("CLASS_ID", title="F_SET_CLASS", length=32),
+        objects.append(Obj("%s_LBOX" % p, LIST, [Field("CLASS_ID", title="F_SET_CLASS", length=32, visible=0),
+                                                  Field("CLASS_NAME", title="F_SET_CLASS", length=40, shown=24, access=0),
                                                   Field("VALUE_ID", title=pref_keys[p], length=32)],
                            title=pref_keys[p], x=(n % 2) * 430, y=345 + (n // 2) * 130, w=420, h=120))
     objects.append(Obj("SETUP_BTNS", BUTTONS, [
@@ -87,7 +90,14 @@ def add(pkg):
                     button("TEST", "B_TEST", "MskTest", "DSP_TEST=1", "MASK_PNL")]
     mask_panel = [Field("*", pkg.LIST_COLUMN), Field("TEST_MASK", title="F_TEST_MASK", length=60, access=0)]
     pkg.FRAMES.append(Frame("ADM_MASK_FRM", "T_ADM_MASK", [
-        Obj("MASK_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="ZZ_MASK", h=300, select_mode=4,
+        # Names of masks, classes and keys and the masks themselves as wide
+        # as the demo's values, flags as wide as their titles; the mask's
+        # fourteen attributes still need a little more than a screen.
+        Obj("MASK_LBOX", LIST, pkg.shown_columns(
+            [("MASK_ID", 10), ("DEFAULT_SIGN", 0), ("READY_FLAG", 0), ("CLASS_NAME", 18), ("PRIMARY_SIGN", 0),
+             ("KEY_NAME", 16), ("KEY_LENGTH", 0), ("MASK", 12), ("ALP_MASK", 4), ("MIN_MASK", 4), ("MAX_MASK", 4),
+             ("USER_MAX_MASK", 4), ("CURRENT_KEY", 4), ("REF_MASK_ID", 4)]) + [Field("*", pkg.LIST_COLUMN)],
+            base_class="ZZ_MASK", h=300, select_mode=4,
             events=[Event(OPEN, "ClassListLoad", " ", "MASK_LBOX"),
                     details("ZZ_MASK", "ADM_MASK_DET_FRM", "MASK_LBOX")]),
         Obj("MASK_BTNS", BUTTONS, [
@@ -98,16 +108,19 @@ def add(pkg):
             button("DELETE", "B_DELETE", "DeleteObjDB", "CLOSE=0", "MASK_LBOX"),
             close()], y=310, h=40),
     ], w=900, h=360, default_obj="MASK_LBOX"))
+    # The mask's fourteen attributes and the test result, a row of 30 each,
+    # without scrolling.
+    mask_h = 30 * 15 + 20
     pkg.FRAMES.append(Frame("ADM_MASK_DET_FRM", "T_ADM_MASK", [
-        Obj("MASK_PNL", PANEL, mask_panel, base_class="ZZ_MASK", h=420, events=[Event(OPEN, "InitDisplay")]),
+        Obj("MASK_PNL", PANEL, mask_panel, base_class="ZZ_MASK", h=mask_h, events=[Event(OPEN, "InitDisplay")]),
         Obj("MASK_DET_BTNS", BUTTONS, [button("SAVE", "B_SAVE", "SingleUpdate", " ", "MASK_PNL")] + mask_buttons +
-            [close()], y=430, h=40),
-    ], modal=1, w=700, h=480, default_obj="MASK_PNL"))
+            [close()], y=mask_h + 10, h=40),
+    ], modal=1, w=700, h=mask_h + 60, default_obj="MASK_PNL"))
     pkg.FRAMES.append(Frame("ADM_MASK_NEW_FRM", "T_ADD", [
-        Obj("MASK_PNL", PANEL, mask_panel, base_class="ZZ_MASK", h=420, events=[Event(OPEN, "MskSetPrmVal")]),
+        Obj("MASK_PNL", PANEL, mask_panel, base_class="ZZ_MASK", h=mask_h, events=[Event(OPEN, "MskSetPrmVal")]),
         Obj("MASK_NEW_BTNS", BUTTONS, [button("OK", "B_OK", "InsertObjectDB", " ", "MASK_PNL")] + mask_buttons +
-            [button("CANCEL", "B_CANCEL", "FrameClose", "0")], y=430, h=40),
-    ], modal=1, w=700, h=480, default_obj="MASK_PNL"))
+            [button("CANCEL", "B_CANCEL", "FrameClose", "0")], y=mask_h + 10, h=40),
+    ], modal=1, w=700, h=mask_h + 60, default_obj="MASK_PNL"))
     pkg.FRAMES.append(Frame("ADM_MASK_PROJ_FRM", "T_ADM_MASK_PROJ", [
         Obj("PROJ_MASK_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="PROJ_MASK", h=250, select_mode=5,
             events=[Event(OPEN, "GENProject")]),

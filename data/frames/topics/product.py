@@ -234,7 +234,16 @@ def add(pkg):
             close()], y=230),
     ], modal=1, w=700, h=280, default_obj="AS_BUILT_PRNT_PNL"))
     frames.append(Frame("AS_BUILT_LIST_FRM", "T_BUILT_NODES", [
-        Obj("AS_BUILT_LBOX", LIST, [Field("*", pkg.LIST_COLUMN)], base_class="AS_BUILT", h=300, select_mode=4,
+        # Item keys, serial and lot numbers as wide as the demo's masks make
+        # them (the attributes hold 38 and 30 letters), flags and dates as
+        # wide as their titles; the node's two dozen attributes still need
+        # more than a screen, the list scrolls for the rest.
+        Obj("AS_BUILT_LBOX", LIST, pkg.shown_columns(
+            [("PARENT_ITEM", 18), ("PARENT_REVISION", 0), ("CHILD_ITEM", 18), ("CHILD_REVISION", 0),
+             ("SERIAL_NO", 14), ("LOT_NO", 14), ("EFFECTIVE_DATE", 0), ("INSPECT_DATE", 0), ("INSPECTOR", 12),
+             ("APPROVAL_STATUS", 0), ("FIND_NO", 0), ("REF_TO_LINK", 0), ("DB_REF_TO_LINK", 0), ("QUANTITY", 0),
+             ("UNIT_OF_MEASURE", 0), ("ALTERNATE_ITEM", 18), ("ALTERNATE_REV", 0)]) + [Field("*", pkg.LIST_COLUMN)],
+            base_class="AS_BUILT", h=300, select_mode=4,
             events=[Event(OPEN, "ClassListLoad"), details("AS_BUILT", "AS_BUILT_NODE", "AS_BUILT_LBOX")]),
         buttons("AS_BUILT_LIST_BTNS", [
             Field("DETAILS", TEXT_BUTTON, "B_DETAILS", events=[details("AS_BUILT", "AS_BUILT_NODE", "AS_BUILT_LBOX")]),

@@ -77,11 +77,15 @@ def add(pkg):
         Obj("QUERY_TIT_PNL", PANEL, [Field("QUERY_TIT", pkg.TITLE, " ", length=80, data_type=1, access=0)], w=wide,
             h=34, events=[Event(OPEN, "QueryTitleInit", " ", "QUERY_TIT_PNL")]),
         # The attributes by their titles; the column name the query is built
-        # from stays in the row, hidden. The columns are as narrow as their
-        # values need, so that the list shows them all without scrolling.
-        Obj("QUERY_ATTR_LBOX", LIST, [text("ATTR_EXT_NAME", "F_QATTR", shown=24),
+        # from stays in the row, hidden. The rows of a query by data name no
+        # member (alias and class stay empty), so those two columns are kept
+        # in the row but not shown; the query by links shows them (its own
+        # list, below). The columns are as narrow as their values need, so
+        # that the list shows them all without scrolling.
+        Obj("QUERY_ATTR_LBOX", LIST, [text("ATTR_EXT_NAME", "F_QATTR", shown=32),
                                       text("ATTR_NAME", "F_QATTR_NAME", visible=0),
-                                      text("ALIAS", "F_QALIAS", shown=4), text("CLASS_NAME", "F_QCLASS", 63, shown=10),
+                                      text("ALIAS", "F_QALIAS", shown=4, visible=0),
+                                      text("CLASS_NAME", "F_QCLASS", 63, shown=10, visible=0),
                                       text("OPERATION", "F_QOPER", 2)],
             y=35, w=420, h=280, select_mode=4,
             events=[Event(OPEN, "QBDAttrLboxInit", " ", "QUERY_ATTR_LBOX"), Event(ACTIVATE, "QueryAddCond", " ", conds)]),

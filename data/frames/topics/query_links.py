@@ -66,13 +66,26 @@ def add(pkg):
         options = "QTYPE=QBL" if "QTYPE=" in ev.options else ev.options
         return Event(ev.type, method, options, ev.active)
 
+    # The attribute list of the query by links shows each row's member (its
+    # alias and class), which the query by data keeps hidden: a list of its own.
+    attrs = "QBL_ATTR_LBOX"
+
+    def aimed(ev):
+        return Event(ev.type, ev.method, ev.options, attrs) if ev.active == "QUERY_ATTR_LBOX" else ev
+
     objects = []
     for o in qbd.objects:
         c = copy.deepcopy(o)
         # The buttons' events belong to their panel: a panel of its own.
         if o.id == "QUERY_BTNS":
             c.id = "QBL_BTNS"
-        c.events = [step(o.id, e) for e in o.events]
+        if o.id == "QUERY_ATTR_LBOX":
+            c.id = attrs
+            for f in c.fields:
+                if f.id in ("ALIAS", "CLASS_NAME"):
+                    f.visible = 1
+            c.fields[0].shown = 24
+        c.events = [aimed(step(o.id, e)) for e in o.events]
         for f in c.fields:
             f.events = [step(f.id, e) for e in f.events]
         objects.append(c)

@@ -22,12 +22,14 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_run.h"
 #include "gui/frm_table.h"
+#include "gui/kit/kit_lbox.h"
 #include "programs/VeskZUV/client.h"
 #include "testsupport/demo_db.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
 #include "testsupport/table_rows.h"
 
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -107,6 +109,50 @@ inline std::string cell(FrmFrame *frame, const char *object, int32_t row, const 
         return "";
     short f = -1;
     return trimmed(ArrayFindValue(a, row, field, &f));
+}
+
+// The titles of a list's shown columns in which no row shows a value (a
+// column always empty in its window should not be shown there).
+inline std::vector<std::string> empty_shown_columns(FrmFrame *frame, const char *object)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    KitListBox *box = o ? kit_lbox_of(o->widget) : nullptr;
+    if (box == nullptr)
+        return {std::string("no list ") + object};
+    std::vector<std::string> empty;
+    for (int c = 0; c < box->model()->columnCount(); ++c) {
+        if (box->isColumnHidden(c))
+            continue;
+        bool shown = false;
+        for (int r = 0; r < box->model()->rowCount() && !shown; ++r)
+            shown = !box->model()->index(r, c).data().toString().trimmed().isEmpty();
+        if (!shown)
+            empty.push_back(box->model()->headerData(c, Qt::Horizontal).toString().trimmed().toStdString());
+    }
+    return empty;
+}
+
+// "" when the list column of that title (in a shown list of the frame) shows
+// whole, with the columns before it, before the list is scrolled sideways;
+// else where it ends, or that no list has it.
+inline std::string column_beyond_view(FrmFrame *frame, const char *title)
+{
+    for (short i = 0; frame != nullptr && i < frame->object_count; ++i) {
+        const FrmObject &o = frame->objects[i];
+        KitListBox *box = kit_lbox_of(o.widget);
+        if (box == nullptr || !box->isVisible())
+            continue;
+        for (int c = 0; c < box->model()->columnCount(); ++c) {
+            if (box->isColumnHidden(c) || box->model()->headerData(c, Qt::Horizontal).toString().trimmed() != title)
+                continue;
+            const int end = box->columnViewportPosition(c) + box->columnWidth(c);
+            if (box->horizontalScrollBar()->value() == 0 && end <= box->viewport()->width())
+                return "";
+            return std::string(o.id) + ": '" + title + "' ends at " + std::to_string(end) + " of " +
+                   std::to_string(box->viewport()->width());
+        }
+    }
+    return std::string("no column '") + title + "'";
 }
 
 inline std::string panel_value(FrmFrame *frame, const char *object, const char *field)

@@ -265,6 +265,7 @@ TEST_F(QueryFrame, OpensWithNothingSelectedAndOneModeChosen)
     int modes_checked = -1;
     std::string heading;
     int attribute_overflow = -1;
+    std::vector<std::string> empty_columns{"not looked at"};
     when_main_menu(ui, [&](FrmFrame *main) {
         FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
@@ -281,6 +282,7 @@ TEST_F(QueryFrame, OpensWithNothingSelectedAndOneModeChosen)
                 heading = title->text().toStdString();
             if (KitListBox *attrs = kit_lbox_of(FRM_GetObjByID("QUERY_ATTR_LBOX", query)->widget))
                 attribute_overflow = attrs->horizontalScrollBar()->maximum();
+            empty_columns = empty_shown_columns(query, "QUERY_ATTR_LBOX");
             modes_checked = 0;
             FrmObject *modes = FRM_GetObjByID("QUERY_RADIO_PNL", query);
             for (short k = 0; modes != nullptr && k < modes->field_count; ++k) {
@@ -301,6 +303,8 @@ TEST_F(QueryFrame, OpensWithNothingSelectedAndOneModeChosen)
     EXPECT_EQ(1, modes_checked);
     EXPECT_EQ("Query by data", heading);
     EXPECT_EQ(0, attribute_overflow);
+    // No column the query by data leaves empty (a row's member alias and class).
+    EXPECT_EQ(std::vector<std::string>{}, empty_columns);
     EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
     for (const std::string &c : codes())
         EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;

@@ -42,9 +42,9 @@ protected:
 // The row of the attribute list with that alias and attribute, or -1.
 int32_t attribute_row(FrmFrame *query, const char *alias, const char *attr)
 {
-    for (int32_t r = 0; r < rows_of(query, "QUERY_ATTR_LBOX"); ++r)
-        if (cell(query, "QUERY_ATTR_LBOX", r, "ALIAS") == alias &&
-            cell(query, "QUERY_ATTR_LBOX", r, "ATTR_NAME") == attr)
+    for (int32_t r = 0; r < rows_of(query, "QBL_ATTR_LBOX"); ++r)
+        if (cell(query, "QBL_ATTR_LBOX", r, "ALIAS") == alias &&
+            cell(query, "QBL_ATTR_LBOX", r, "ATTR_NAME") == attr)
             return r;
     return -1;
 }
@@ -57,15 +57,15 @@ void query(KitDriver &ui, FrmFrame *frame, const char *alias, const char *attr, 
     if (restored)
         *restored = rows_of(frame, "QUERY_LBOX");
     if (aliases)
-        for (int32_t r = 0; r < rows_of(frame, "QUERY_ATTR_LBOX"); ++r) {
-            const std::string a = cell(frame, "QUERY_ATTR_LBOX", r, "ALIAS");
+        for (int32_t r = 0; r < rows_of(frame, "QBL_ATTR_LBOX"); ++r) {
+            const std::string a = cell(frame, "QBL_ATTR_LBOX", r, "ALIAS");
             if (std::find(aliases->begin(), aliases->end(), a) == aliases->end())
                 aliases->push_back(a);
         }
     if (alias) {
         int32_t row = attribute_row(frame, alias, attr);
         ASSERT_GE(row, 0) << alias << "." << attr;
-        ui.click_row(frame, "QUERY_ATTR_LBOX", row);
+        ui.click_row(frame, "QBL_ATTR_LBOX", row);
         ui.click_and_type(frame, "QUERY_COND_PNL", "VALUE", value);
         ui.press(frame, "QBL_BTNS", "ADD_COND");
     }
@@ -93,6 +93,7 @@ TEST_F(QueryLinks, ItemsByTheirDocumentsAndDocumentsNotLinkedToAnItem)
     log_in(ui);
     std::vector<std::string> items, docs, unlinked, aliases;
     std::string title;
+    std::vector<std::string> empty_columns{"not looked at"};
     int32_t restored = -1;
     when_main_menu(ui, [&](FrmFrame *main) {
         // Items: those linked to document DOC-200003.
@@ -104,6 +105,7 @@ TEST_F(QueryLinks, ItemsByTheirDocumentsAndDocumentsNotLinkedToAnItem)
         ASSERT_NE(nullptr, found);
         ui.answer_modal([&](FrmFrame *q) {
             title = panel_value(q, "QUERY_TIT_PNL", "QUERY_TIT");
+            empty_columns = empty_shown_columns(q, "QBL_ATTR_LBOX");
             query(ui, q, "M2", "DOC_KEY", "DOC-200003", false, &aliases);
         });
         ui.press(found, "ITEM_QBL_LIST_BTNS", "BY_DOCS");
@@ -140,6 +142,8 @@ TEST_F(QueryLinks, ItemsByTheirDocumentsAndDocumentsNotLinkedToAnItem)
         EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
 
     EXPECT_EQ("Items by their documents", title);
+    // Every column of the attribute list shows values: alias and class name each row's member.
+    EXPECT_EQ(std::vector<std::string>{}, empty_columns);
     // The attribute list holds the link and both members, under their aliases.
     for (const char *a : {"LNK", "M1", "M2"})
         EXPECT_NE(aliases.end(), std::find(aliases.begin(), aliases.end(), a)) << a;

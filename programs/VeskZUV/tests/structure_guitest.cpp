@@ -98,6 +98,10 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
              {"TREE_TYPE_LIST_FRM", "STORTREE_FRM", "LOCATION_LIST_FRM", "LF_CYC_LIST_FRM", "AS_BUILT_LIST_FRM"}) {
             FrmFrame *f = find(id);
             EXPECT_NE(nullptr, f) << id;
+            // The as-built nodes: keys, serial and lot numbers and dates side by side.
+            if (f && std::string(id) == "AS_BUILT_LIST_FRM") {
+                EXPECT_EQ("", column_beyond_view(f, "Inspector"));
+            }
             if (f)
                 ui.close(f);
             ui.settle();
