@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,28 @@
 #include "cadbridge/cad_lookup.h"
 
 using cad::debug;
+
+namespace {
+
+// A new file beside target under a name nobody else has taken, created as
+// a file opened for writing would be (mode 0666 less the process's umask),
+// never through a link; its descriptor, or -1.
+int create_beside(const char *target, std::string &name)
+{
+    std::random_device seed;
+    std::mt19937_64 pick(seed());
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%012llx", static_cast<unsigned long long>(pick() & 0xffffffffffffULL));
+        name = std::string(target) + suffix;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
 
 CADBRIDGE_EXPORT Status CAD_GetWorkArea(const char *user, const char *project, char *output, int size)
 {
@@ -90,11 +113,20 @@ CADBRIDGE_EXPORT Status copy_file(const char *source, const char *target)
         debug("copy_file Error: Unable to open file (%s).\n", source);
         return 3;
     }
+    // A target the caller may not write stays as it is: the rename below
+    // needs only the folder's permission, so the target's own is asked first.
+    if (::access(target, W_OK) != 0 && errno != ENOENT) {
+        std::fclose(in);
+        debug("copy_file Error: Unable to open file (%s).\n", target);
+        if (::access(target, R_OK) == 0)
+            debug("copy_file Error: No write permission for (%s).\n", target);
+        return 3;
+    }
     // The copy goes to a temporary file beside the target, renamed over it
     // once every write and the close succeeded: a full disk leaves the old
     // target as it was.
-    std::string tmp = std::string(target) + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
+    std::string tmp;
+    const int fd = create_beside(target, tmp);
     FILE *out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (out == nullptr) {
         if (fd >= 0) {
@@ -109,9 +141,11 @@ CADBRIDGE_EXPORT Status copy_file(const char *source, const char *target)
         }
         return 3;
     }
+    // The target keeps its own mode; a new one gets the mode a file created
+    // in its place would have.
     struct stat st {};
-    if (::fstat(::fileno(in), &st) == 0)
-        cad::change_mode(fd, st.st_mode & 0777, target);
+    if (::stat(target, &st) == 0)
+        cad::change_mode(fd, st.st_mode & 07777, target);
     char block[200];
     bool ok = true;
     std::size_t got;

@@ -421,4 +421,35 @@ TEST_F(CadFiles, BadInputIsRefusedAndWritesNothing)
     EXPECT_FALSE(fs::exists(dir_ + "/none"));
 }
 
+// A copy onto a file the caller may not write is refused and the file kept,
+// although the folder would let a new file take its place; a new file in
+// that folder is copied, writable like any file the caller creates (not
+// read-only like its source), so that the next copy onto it goes through.
+TEST_F(CadFiles, CopyOntoAFileTheCallerMayNotWriteKeepsIt)
+{
+    const std::string shared = dir_ + "/shared";
+    fs::create_directories(shared);
+    ::chmod(dir_.c_str(), 0711);
+    ::chmod(shared.c_str(), 0777);
+    write_text(shared + "/source.prt", "new content");
+    write_text(shared + "/kept.prt", "old content");
+    ::chmod((shared + "/source.prt").c_str(), 0444);
+    ::chmod((shared + "/kept.prt").c_str(), 0444);
+    EXPECT_EQ(lines({"@user 65534", "copy_file " + shared + "/source.prt " + shared + "/kept.prt",
+                     "copy_file " + shared + "/source.prt " + shared + "/fresh.prt",
+                     "copy_file " + shared + "/source.prt " + shared + "/fresh.prt"}),
+              (std::vector<std::string>{"copy_file -> 3", "copy_file -> 1", "copy_file -> 1"}));
+    EXPECT_EQ(read_text(shared + "/kept.prt"), "old content");
+    EXPECT_EQ(read_text(shared + "/fresh.prt"), "new content");
+    struct stat st {};
+    ASSERT_EQ(::stat((shared + "/fresh.prt").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & 0200, 0u);
+    ASSERT_EQ(::stat((shared + "/kept.prt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    std::size_t files = 0;
+    for (const auto &e : fs::directory_iterator(shared))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 3u) << "no temporary file is left";
+}
+
 } // namespace

@@ -559,6 +559,11 @@ bool host_command(const Args &a, Host &h)
         const rlim_t bytes = static_cast<rlim_t>(std::strtoull(path(1).c_str(), nullptr, 10));
         struct rlimit limit {bytes, bytes};
         (void)::setrlimit(RLIMIT_FSIZE, &limit);
+    } else if (cmd == "@user") {
+        // The rest of the script runs as that user and group (from root).
+        const auto id = static_cast<uid_t>(std::strtoul(path(1).c_str(), nullptr, 10));
+        if (::getuid() == 0 && (::setgid(static_cast<gid_t>(id)) != 0 || ::setuid(id) != 0))
+            std::cout << "@user refused" << std::endl;
     } else if (cmd == "@answer") {
         g_answer = a.n(1);
     } else if (cmd == "@setup") {
