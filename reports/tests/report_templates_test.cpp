@@ -1,13 +1,16 @@
 // report_templates_test.cpp - every template name the template choice can
 // give, by report, language, customer variant, page size and the parts
 // lists' sort and reference-designator choices, names a template of
-// data/reports/templates that reads (through its base where it has one).
+// data/reports/templates that reads (through its base where it has one),
+// and every shipped template prints from a table or stored query of the
+// local report database.
 #include "platform/report/report_template.h"
 #include "reports/rw_state.h"
 #include "reports/setup/criteria.h"
 #include "reports/setup/report_name.h"
 #include "reports/sys_util.h"
 #include "reports/tests/rw_fixture.h"
+#include "reports/work_db.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,10 @@
 #include <QPdfWriter>
 
 #include <dirent.h>
+#include <sqlite3.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -198,5 +204,51 @@ TEST(ReportTemplates, NoTwoItemsOfALineOverlap)
                             << name << " " << section.code << ": \"" << l.text << "\" at " << l.x << " and \""
                             << r.text << "\" at " << r.x;
                     }
+    }
+}
+
+// Every shipped template, variants and page sizes too, reads (its base
+// exists and reads) and names the table or stored query it prints from, and
+// the tables of its head and sub-rows, among those of the local report
+// database, which the builders fill and whose queries they set. A template
+// without one cannot print at all.
+TEST(ReportTemplates, EveryTemplatePrintsFromATableOrQueryOfTheLocalDatabase)
+{
+    const std::string source = std::getenv("VPDM_SOURCE_DIR");
+    const std::string db = ::testing::TempDir() + "/templates_local.mdb";
+    std::remove(db.c_str());
+    ASSERT_TRUE(rw_make_work_db(source + "/data/reports/local.sql", db, 0644));
+    std::set<std::string> names; // lower case
+    sqlite3 *conn = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(conn, "SELECT lower(name) FROM sqlite_master WHERE type IN ('table', 'view')", -1, &st,
+                                 nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        names.insert(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(conn);
+    std::remove(db.c_str());
+    ASSERT_TRUE(names.count("r11_item_sbom_q")) << "the local database has no stored queries";
+    const auto known = [&](const std::string &name) {
+        std::string lower = name;
+        for (char &c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return names.count(lower) > 0;
+    };
+    const std::vector<std::string> files = template_files(source + "/data/reports/templates");
+    ASSERT_FALSE(files.empty());
+    for (const std::string &path : files) {
+        RptTemplate t;
+        std::string error;
+        if (!rpt_load_template(path, &t, &error)) {
+            ADD_FAILURE() << error;
+            continue;
+        }
+        EXPECT_FALSE(t.data.empty()) << path << ": no DATA table or query";
+        for (const auto &[word, name] : {std::pair<const char *, std::string>{"DATA", t.data}, {"HEAD", t.head},
+                                         {"JOIN", t.join.table}})
+            EXPECT_TRUE(name.empty() || known(name)) << path << ": " << word << " " << name;
     }
 }

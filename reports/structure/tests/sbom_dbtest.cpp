@@ -152,6 +152,48 @@ TEST_F(SbomTest, TheTemplatePrintsEveryItemWithItsTotalToAPdfFile)
         EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
 }
 
+// The templates of the second language and of customer variants 2 and 4
+// print every row with the columns their mode adds, and their headings.
+TEST_F(SbomTest, TheLanguageAndCustomerTemplatesPrintEveryItem)
+{
+    put("ITEM", {{"ITEM_KEY", "A"}, {"REVISION", "1"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "21000101"},
+                 {"STATUS", "1"}, {"ITEM_TYPE", "0"}, {"ENG_ITEM_REF", "Top ref"}, {"SEARCH_KEY2", "Top key"}});
+    for (const char *k : {"B", "C"})
+        put("ITEM", {{"ITEM_KEY", k}, {"REVISION", "1"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "21000101"},
+                     {"STATUS", "1"}, {"ITEM_TYPE", "0"}, {"ITEM_NAME", std::string("Name of ") + k},
+                     {"ENG_ITEM_REF", std::string("ER-") + k}, {"SEARCH_KEY1", std::string("SKA-") + k},
+                     {"SEARCH_KEY2", std::string("SKB-") + k}, {"STRING5", std::string("S5-") + k}});
+    link("A", "1", "B", "10", "2");
+    link("A", "1", "C", "2", "1");
+    link("B", "1", "C", "10", "3");
+    const struct Case {
+        int mode;
+        bool secondLanguage;
+        const char *name;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {0, true, "itemsb_h.rpt", {"Item: A", "Name of B", "Name of C", "7"}},
+        {0, true, "l_itemsb_h.rpt", {"Item: A", "Name of B", "Name of C", "7"}},
+        {2, false, "itemsbqn.rpt", {"Item: A", "Name of B", "7", "ER-B", "ER-C", "SKB-B", "SKB-C", "Eng. ref: Top ref",
+                                    "Search key 2: Top key"}},
+        {4, false, "itemsb_wv.rpt", {"Item: A", "B", "C", "7", "S5-B", "S5-C", "SKA-B", "SKA-C", "String 5"}},
+    };
+    for (const Case &c : cases) {
+        rw().CustomizeCode = c.mode;
+        ASSERT_TRUE(mdlCrystalItemSBOM::RunSBOM(request_)) << c.name;
+        mdlCrystalItemSBOM::SetSBOMQuery(1, 1, request_.columns);
+        std::vector<std::string> texts(28);
+        view_.set("txtItemDetailPL(0)", "A");
+        view_.set("txtItemDetailPL(2)", "1");
+        view_.set("txtSetupItemSBOM(9)", "1");
+        mdlCrystalItemSBOM::ReadSBOMSetup(view_, request_.columns, c.secondLanguage, texts);
+        const std::string text = print_pdf(c.name, texts, std::string("reports-summarized-bom-") + c.name);
+        for (const std::string &seen : c.seen)
+            EXPECT_NE(text.find(seen), std::string::npos) << c.name << ": " << seen << "\n" << text;
+    }
+    rw().CustomizeCode = 0;
+}
+
 TEST_F(SbomTest, CounterNumbersMoreRowsThanASixteenBitNumberHolds)
 {
     ASSERT_TRUE(rw().LocalDb->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000)"
