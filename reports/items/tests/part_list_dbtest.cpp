@@ -532,16 +532,19 @@ TEST_F(PartListTest, TheExtendedBomBuildsItsOptionsAndFormulas)
                           " FROM R031_ItemBomRD ORDER BY CHILD_ITEM"),
               "C1|~|K1|Alpha|Forever|G1, G2\nC2|~|||Forever|~\nC3|~|||Forever|~\n");
     EXPECT_EQ(local("SELECT * FROM ITM_VND_MNF").size(), 2u);
-    // Printed.
-    // Printed, by the standard template with the requested-by line and by
-    // those of customer variant 4's languages.
+    // Printed, by the standard template, its second language's and customer
+    // variant 2's with the requested-by line, and under customer variant 4's
+    // own heading by that variant's templates.
     run.formulas[3] = "Requested by Ann";
-    for (const char *name : {"BomSL.rpt", "BomSL_wv.rpt", "BomSL_wv1.rpt", "BomSL_wv2.rpt"}) {
+    for (const char *name :
+         {"BomSL.rpt", "BomSL_H.rpt", "BomSL_qn.rpt", "BomSL_wv.rpt", "BomSL_wv1.rpt", "BomSL_wv2.rpt"}) {
         const std::string text = print_pdf(name, run.formulas);
         for (const char *e : {"C1", "C2", "C3", "G1, G2", "10", "20", "30"})
             EXPECT_NE(text.find(e), std::string::npos) << name << ": " << e << "\n" << text << last_box();
-        if (std::string(name) == "BomSL.rpt") {
-            EXPECT_NE(text.find("Requested by Ann"), std::string::npos) << text;
+        const bool variant4 = std::string(name).starts_with("BomSL_wv");
+        EXPECT_EQ(text.find("Extended single-level BOM") != std::string::npos, variant4) << name << "\n" << text;
+        if (!variant4) {
+            EXPECT_NE(text.find("Requested by Ann"), std::string::npos) << name << "\n" << text;
         }
     }
 }
