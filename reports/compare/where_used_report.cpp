@@ -11,6 +11,7 @@
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
 #include "reports/structure/ibom_lookups.h"
+#include "reports/structure/link_columns.h"
 #include "reports/structure/tree_helpers.h"
 #include "reports/structure/work_rows.h"
 #include "reports/sys_util.h"
@@ -73,7 +74,8 @@ bool build(const std::string &key, const std::string &revision, int16_t choice, 
                       " ITEM.ITEM_NAME, ITEM.ITEM_TYPE, ITEM.SEARCH_KEY2";
     if (customize == 2)
         sql += ", ITEM.ENG_ITEM_REF";
-    if (customize == 6)
+    // The site columns where the link table has them; else they stay empty.
+    if (rw_links_have_assembly_columns())
         sql += ", ITEM_PS_DEF.VJ_BALLOON_NO, ITEM_PS_DEF.VJ_ASSEMBLY";
     sql += " FROM ITEM_PS_DEF, ITEM WHERE ITEM.ITEM_KEY = ITEM_PS_DEF.PARENT_ITEM"
            " AND ITEM.REVISION = ITEM_PS_DEF.PARENT_REVISION AND ITEM_PS_DEF.CHILD_ITEM = ?" +

@@ -79,6 +79,9 @@ bool walk_depth(DepthWalk &w, StructureRows &rows, int32_t level, const std::str
         if (!w.repeatedOnly) {
             row.AsRequired = link.asRequired;
             row.ExtraInfo = link.extraInfo;
+            row.VjBalloonNo = link.vjBalloonNo;
+            row.VjAssembly = link.vjAssembly;
+            row.VjLinkText = link.vjLinkText;
         }
         w.progress.show("Read Item: " + std::to_string(rowCount));
         w.path.push_back(entry);

@@ -143,6 +143,11 @@ WorkRow item_tree_row(int64_t seq, const StructureRow &p, const RwRows &item,
     }
     if (customize == 5)
         row["EXTRA_INFO"] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("EXTRA_INFO", std::to_string(p.ExtraInfo)));
+    if (customize == 6) {
+        row["VJ_BALLOON_NO"] = p.VjBalloonNo;
+        row["VJ_ASSEMBLY"] = p.VjAssembly;
+        row["VJ_LINK_TEXT"] = p.VjLinkText;
+    }
     return row;
 }
 

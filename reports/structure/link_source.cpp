@@ -3,6 +3,7 @@
 #include "reports/structure/link_source.h"
 
 #include "reports/dispatcher.h"
+#include "reports/structure/link_columns.h"
 #include "reports/product_query.h"
 #include "reports/sys_util.h"
 
@@ -146,7 +147,13 @@ public:
         for (const Base::Link &l : base.all)
             if (l.inForce && (!repeatedOnly || repeated.count(l.link.childKey)))
                 chosen.push_back(l.link);
-        if (order == SiblingOrder::ByFindNo)
+        // The depth-first explosion orders by the site's assembly in
+        // customisation mode 6; the repeated children keep the find number.
+        if (order == SiblingOrder::ByFindNo && !repeatedOnly && assembly())
+            std::stable_sort(chosen.begin(), chosen.end(), [](const StructureLink &a, const StructureLink &b) {
+                return a.vjAssembly < b.vjAssembly; // ties keep the child order they were read in
+            });
+        else if (order == SiblingOrder::ByFindNo)
             std::stable_sort(chosen.begin(), chosen.end(), [](const StructureLink &a, const StructureLink &b) {
                 return std::tie(a.findNo, a.childKey) < std::tie(b.findNo, b.childKey);
             });
@@ -230,6 +237,8 @@ private:
                                           "QUANTITY",    "AS_REQUIRED",     "DATE_EFF_FROM", "DATE_EFF_THRU"};
         if (extra_)
             names.push_back("EXTRA_INFO");
+        if (assembly())
+            names.insert(names.end(), {"VJ_BALLOON_NO", "VJ_ASSEMBLY", "VJ_LINK_TEXT"});
         return names;
     }
     std::string linkColumns() const
@@ -415,6 +424,14 @@ private:
         l.link.dateEffThru = static_cast<int32_t>(numeric(7));
         if (extra_)
             l.link.extraInfo = static_cast<int16_t>(numeric(8));
+        if (assembly()) {
+            std::size_t c = first + (extra_ ? 9 : 8);
+            for (std::string *to : {&l.link.vjBalloonNo, &l.link.vjAssembly, &l.link.vjLinkText}) {
+                if (!row.null(c))
+                    to->assign(row.text(c));
+                ++c;
+            }
+        }
         l.datedInForce = l.link.dateEffFrom <= context_.date && l.link.dateEffThru > context_.date;
         l.inForce = l.datedInForce;
         return l;
@@ -544,6 +561,15 @@ private:
     RwZuvReuse reuse_;
     EffectivityContext context_;
     bool extra_;
+    // Whether the site columns of customisation mode 6 are read: asked when
+    // the first links are, so that a source used for revisions only asks nothing.
+    bool assembly() const
+    {
+        if (!assembly_)
+            assembly_ = rw_links_have_assembly_columns();
+        return *assembly_;
+    }
+    mutable std::optional<bool> assembly_;
     long queries_ = 0;
     // Node-based: what links() and itemRow() hand out stays in place as more is read.
     std::map<TextPair, Base> bases_;

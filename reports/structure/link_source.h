@@ -32,6 +32,7 @@ struct StructureLink {
     bool asRequired = false;
     int32_t dateEffFrom = 0, dateEffThru = 0;
     int16_t extraInfo = 0;
+    std::string vjBalloonNo, vjAssembly, vjLinkText; // the site columns, as read (Null: empty)
 };
 
 enum class SiblingOrder { ByChild, ByFindNo };
@@ -78,7 +79,11 @@ public:
 };
 
 // The product database's source for one explosion. withExtraInfo reads
-// EXTRA_INFO (customisation mode 5).
+// EXTRA_INFO (customisation mode 5). In customisation mode 6, where the link
+// table has them (asked once for the source), it reads VJ_BALLOON_NO,
+// VJ_ASSEMBLY and VJ_LINK_TEXT as well, and the order by find number of all
+// children (not repeatedOnly) is by VJ_ASSEMBLY (ties by child key, then
+// find number).
 std::unique_ptr<StructureSource> rw_product_structure_source(const EffectivityContext &context, bool withExtraInfo);
 
 // The revision rule on rows already read: (REVISION, STATUS, ZZ_SYSTIME) of

@@ -75,6 +75,23 @@ TEST_F(CompareBomTest, BothSidesMergeByItemIntoDeltaRowsWithTheDesignatorDiffere
     EXPECT_EQ(work_table("SELECT COUNT(*) FROM Compare_BOM_Delta"), "1\n");
 }
 
+TEST_F(CompareBomTest, ModeSixComparesTheSiteLinkColumnsWhereTheLinkTableHasThem)
+{
+    CustomizeMode mode(6);
+    request_.Criteria = {};
+    request_.Criteria.VJ_ASSEMBLY = true;
+    const char *columns = "Level, A_Item_ID, A_VJ_BALLOON_NO, A_VJ_ASSEMBLY, B_Item_ID, B_VJ_BALLOON_NO, B_VJ_ASSEMBLY";
+    // The product schema's links: the columns empty, only the item missing on one side differs.
+    ASSERT_TRUE(mdlCrystalItemCBOM::BuildCompareBOM(request_));
+    EXPECT_EQ(delta(columns), "1|D|||*****|~|~\n");
+    add_site_link_columns();
+    site_link("T", "C", "1", "X", "t");
+    site_link("U", "C", "1", "Y", "u");
+    // The balloon and assembly are part of the line's key: C of another assembly is another line.
+    ASSERT_TRUE(mdlCrystalItemCBOM::BuildCompareBOM(request_));
+    EXPECT_EQ(delta(columns), "1|C|1|X|*****|~|~\n1|D|||*****|~|~\n1|*****|~|~|C|1|Y\n");
+}
+
 TEST_F(CompareBomTest, EqualStructuresGiveNoDeltaAndTheQuerySetterPrintsEqualDesignatorsOnce)
 {
     request_.SecondItem = {"T", "A", ""};

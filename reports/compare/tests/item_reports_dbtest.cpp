@@ -160,6 +160,29 @@ TEST_F(ItemReportsTest, WhereUsedListsParentRevisionsNewestFirstAndTheChoiceDrop
     EXPECT_NE(text.find("Item: C"), std::string::npos) << text;
 }
 
+TEST_F(ItemReportsTest, WhereUsedInModeSixTakesTheSiteLinkColumnsWhereTheLinkTableHasThem)
+{
+    item("C", "A");
+    item("P", "1", "20000101", "21000101", "7", "20240101");
+    item("Q", "A", "20000101", "21000101", "7", "20230101");
+    link("P", "1", "C", "10");
+    link("Q", "A", "C", "5");
+    CustomizeMode mode(6);
+    const char *rows = "SELECT TRIM(ITEM_KEY), TRIM(CHILD_FIND_NO), VJ_BALLOON_NO, VJ_ASSEMBLY FROM R15_ItemWU_T "
+                       "ORDER BY rowid";
+    // The product schema's links: the rows as in the other modes, the columns empty.
+    ASSERT_TRUE(mdlCrystalItemWU::BuildWhereUsed("C", "A", 0, 20250101));
+    EXPECT_EQ(work_table(rows), "P|10||\nQ|5||\n");
+    add_site_link_columns();
+    site_link("P", "C", "4", "S", "p");
+    site_link("Q", "C", "2", "R", "q");
+    ASSERT_TRUE(mdlCrystalItemWU::BuildWhereUsed("C", "A", 0, 20250101));
+    EXPECT_EQ(work_table(rows), "P|10|4|S\nQ|5|2|R\n");
+    mdlCrystalItemWU::SetWhereUsedQuery(1);
+    EXPECT_EQ(work_table("SELECT TRIM(ITEM_KEY) FROM R15_ItemWU"), "Q\nP\n");
+    mdlCrystalItemWU::SetWhereUsedQuery(0);
+}
+
 TEST_F(ItemReportsTest, WhereUsedTransferStatusIsTheReportedRevisionsOwn)
 {
     rw().ZuvVersion = 513;

@@ -153,6 +153,51 @@ TEST_F(ExplosionTest, SiblingsByKeyOrFindNumberAndRepeatedChildrenUnderEachLink)
     EXPECT_EQ(depth_first(top, 9, false, false, {}, kNoStatusFilter, true), "A(10) .X(1) .X(2) A(20) .X(1) .X(2)");
 }
 
+// Depth first from row 1: "child(find)balloon/assembly/text" per row.
+std::string site_columns(const ItemRef &top, bool byFind)
+{
+    StructureRows rows(2);
+    int32_t count = 0;
+    mdlitemUtil::ExplodeDepthFirst(rows, 1, 9, top, false, {}, kDate, count, byFind, kNoStatusFilter);
+    std::string out;
+    for (int32_t i = 1; i <= count; ++i) {
+        const StructureRow &r = rows[static_cast<std::size_t>(i)];
+        out += (out.empty() ? "" : " ") + r.ChildItem + "(" + rw_trim(r.FindNo) + ")" + r.VjBalloonNo + "/" +
+               r.VjAssembly + "/" + r.VjLinkText;
+    }
+    return out;
+}
+
+TEST_F(ExplosionTest, ModeSixReadsTheSiteLinkColumnsWhereTheLinkTableHasThem)
+{
+    for (const char *k : {"P", "A", "B", "C", "X"})
+        item(k, "A");
+    link("P", "A", "A", "10");
+    link("P", "A", "B", "20");
+    link("P", "A", "C", "30");
+    link("A", "A", "X", "1");
+    link("A", "A", "X", "2");
+    const ItemRef top{"P", "A", "", ""};
+    CustomizeMode mode(6);
+    // The product schema's links: empty columns, the order of the other modes.
+    EXPECT_EQ(site_columns(top, true), "A(10)// X(1)// X(2)// B(20)// C(30)//");
+    EXPECT_EQ(site_columns(top, false), "A(10)// X(1)// X(2)// B(20)// C(30)//");
+    add_site_link_columns();
+    site_link("P", "A", "3", "Z", "t A");
+    site_link("P", "B", "1", "M", "~");
+    site_link("P", "C", "~", "~", "~"); // Null: empty, before any assembly
+    site_link("A", "X", "7", "Q", "x");
+    exec("UPDATE ITEM_PS_DEF SET VJ_ASSEMBLY = 'K' WHERE CHILD_ITEM = 'X' AND FIND_NO = '2'");
+    EXPECT_EQ(site_columns(top, false), "A(10)3/Z/t A X(1)7/Q/x X(2)7/K/x B(20)1/M/ C(30)//");
+    // By find number means by assembly; ties keep the child order, then the find number.
+    EXPECT_EQ(site_columns(top, true), "C(30)// B(20)1/M/ A(10)3/Z/t A X(2)7/K/x X(1)7/Q/x");
+    // The repeated children keep the find number.
+    EXPECT_EQ(depth_first({"A", "A", "", ""}, 9, true, false, {}, kNoStatusFilter, true), "X(1) X(2)");
+    // Other modes read nothing of them.
+    rw().CustomizeCode = 0;
+    EXPECT_EQ(site_columns(top, true), "A(10)// X(1)// X(2)// B(20)// C(30)//");
+}
+
 TEST_F(ExplosionTest, RevisionInForceFollowsStatusAndTimeStamps)
 {
     item("S", "1", "20000101", "21000101", "7", "20240101");

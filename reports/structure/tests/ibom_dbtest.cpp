@@ -72,6 +72,27 @@ TEST_F(IbomTest, PositionsInStructureOrderWithLevelTextsAndTheMakeBuyFilter)
     EXPECT_EQ(item_tree(), "");
 }
 
+TEST_F(IbomTest, ModeSixWritesTheSiteLinkColumnsAndSortsByAssemblyWhereTheLinkTableHasThem)
+{
+    CustomizeMode mode(6);
+    request_.sortByFindNo = true;
+    const char *columns = "seq, Item_ID, VJ_BALLOON_NO, VJ_ASSEMBLY, VJ_LINK_TEXT";
+    // The product schema's links: the rows of the other modes, the columns empty.
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(item_tree(columns), "1|P1|||\n2|M1|||\n3|M2|||\n4|M3|||\n");
+    add_site_link_columns();
+    site_link("T", "P1", "2", "B", "bought");
+    site_link("T", "M3", "1", "A", "~");
+    site_link("P1", "M1", "9", "Y", "one");
+    site_link("P1", "M2", "8", "X", "two");
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(item_tree(columns), "1|M3|1|A|\n2|P1|2|B|bought\n3|M2|8|X|two\n4|M1|9|Y|one\n");
+    // Other modes write none of them.
+    rw().CustomizeCode = 0;
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(item_tree(columns), "1|P1|~|~|~\n2|M1|~|~|~\n3|M2|~|~|~\n4|M3|~|~|~\n");
+}
+
 TEST_F(IbomTest, LookUpsFillTheirColumnsFromTheRowsOwnLink)
 {
     rw().UdcTypes["UNCH_UP/DOWN1"].ShortDescr = "Top";

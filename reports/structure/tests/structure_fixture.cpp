@@ -65,6 +65,30 @@ void StructureFixture::exec(const std::string &sql)
     ASSERT_TRUE(status == 0 || status == 100) << sql << " " << esql_ca()->sqlerrm;
 }
 
+CustomizeMode::CustomizeMode(int mode) : before_(rw().CustomizeCode)
+{
+    rw().CustomizeCode = mode;
+}
+
+CustomizeMode::~CustomizeMode()
+{
+    rw().CustomizeCode = before_;
+}
+
+void StructureFixture::add_site_link_columns()
+{
+    for (const char *c : {"VJ_BALLOON_NO", "VJ_ASSEMBLY", "VJ_LINK_TEXT"})
+        exec(std::string("ALTER TABLE ITEM_PS_DEF ADD ") + c + " VARCHAR(20)");
+}
+
+void StructureFixture::site_link(const std::string &parent, const std::string &child, const std::string &balloon,
+                                 const std::string &assembly, const std::string &text)
+{
+    auto value = [](const std::string &v) { return v == "~" ? std::string("NULL") : "'" + v + "'"; };
+    exec("UPDATE ITEM_PS_DEF SET VJ_BALLOON_NO = " + value(balloon) + ", VJ_ASSEMBLY = " + value(assembly) +
+         ", VJ_LINK_TEXT = " + value(text) + " WHERE PARENT_ITEM = '" + parent + "' AND CHILD_ITEM = '" + child + "'");
+}
+
 std::string StructureFixture::print_pdf(const std::string &templateName, const std::vector<std::string> &texts,
                                         const std::string &picture)
 {

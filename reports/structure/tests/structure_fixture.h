@@ -10,6 +10,18 @@
 #include <string>
 #include <vector>
 
+// The customisation mode for a scope, the one before restored after it.
+class CustomizeMode {
+public:
+    explicit CustomizeMode(int mode);
+    ~CustomizeMode();
+    CustomizeMode(const CustomizeMode &) = delete;
+    CustomizeMode &operator=(const CustomizeMode &) = delete;
+
+private:
+    int before_;
+};
+
 class StructureFixture : public RwProductFixture {
 protected:
     void SetUp() override;
@@ -25,6 +37,12 @@ protected:
               const std::string &thru = "21000101");
     // Runs a statement on the product database through the reports' connection.
     void exec(const std::string &sql);
+    // Adds a site's link columns of customisation mode 6 to ITEM_PS_DEF
+    // (VJ_BALLOON_NO, VJ_ASSEMBLY, VJ_LINK_TEXT) and sets them on the links
+    // of parent and child: balloon, assembly and text ("~" leaves one Null).
+    void add_site_link_columns();
+    void site_link(const std::string &parent, const std::string &child, const std::string &balloon,
+                   const std::string &assembly, const std::string &text);
     // A select on the local work database, one line a row, the columns
     // joined by "|", Null as "~".
     std::string work_table(const std::string &select);
