@@ -8,7 +8,6 @@
 // Before Qt, whose "slots" macro would rewrite a member of the trace ring.
 #include "methods/common/gen_util.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QScrollArea>
 #include <QWidget>
@@ -55,16 +54,12 @@ const AdminEntry entries[] = {
 std::vector<std::string> untitled_columns(FrmFrame *frame)
 {
     std::vector<std::string> out;
-    for (short i = 0; i < frame->object_count; ++i) {
-        const FrmObject &o = frame->objects[i];
-        KitListBox *box = kit_lbox_of(o.widget);
-        if (box == nullptr || !box->isVisible())
-            continue;
+    for (const auto &[o, box] : shown_lists(frame)) {
         for (int c = 0; c < box->model()->columnCount(); ++c) {
             if (box->isColumnHidden(c))
                 continue;
             if (box->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
-                out.push_back(std::string(o.id) + ": column " + std::to_string(c));
+                out.push_back(std::string(o->id) + ": column " + std::to_string(c));
         }
     }
     return out;
@@ -130,20 +125,14 @@ std::vector<std::string> classes_by_id(FrmFrame *frame, int *titled)
 std::vector<std::string> cut_cells(FrmFrame *frame)
 {
     std::vector<std::string> out;
-    for (short i = 0; i < frame->object_count; ++i) {
-        const FrmObject &o = frame->objects[i];
-        KitListBox *box = kit_lbox_of(o.widget);
-        if (box == nullptr || !box->isVisible())
-            continue;
-        const QFontMetrics metrics(box->font());
+    for (const auto &[o, box] : shown_lists(frame)) {
         for (int c = 0; c < box->model()->columnCount(); ++c) {
             if (box->isColumnHidden(c))
                 continue;
             for (int r = 0; r < box->model()->rowCount(); ++r) {
                 const QString text = box->model()->index(r, c).data().toString();
-                // The cell's margins take a few pixels of its width.
-                if (metrics.horizontalAdvance(text) + 8 > box->columnWidth(c))
-                    out.push_back(std::string(o.id) + ": row " + std::to_string(r) + " column " + std::to_string(c) +
+                if (cell_overflow(*box, text, c) > 0)
+                    out.push_back(std::string(o->id) + ": row " + std::to_string(r) + " column " + std::to_string(c) +
                                   " '" + text.toStdString() + "' in " + std::to_string(box->columnWidth(c)) + " pixels");
             }
         }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/array.h"
@@ -132,23 +133,36 @@ inline std::vector<std::string> empty_shown_columns(FrmFrame *frame, const char 
     return empty;
 }
 
+// The frame's lists that are shown, each with its object.
+inline std::vector<std::pair<const FrmObject *, KitListBox *>> shown_lists(FrmFrame *frame)
+{
+    std::vector<std::pair<const FrmObject *, KitListBox *>> lists;
+    for (short i = 0; frame != nullptr && i < frame->object_count; ++i)
+        if (KitListBox *box = kit_lbox_of(frame->objects[i].widget); box != nullptr && box->isVisible())
+            lists.emplace_back(&frame->objects[i], box);
+    return lists;
+}
+
+// How many pixels a cell's text, with the cell's margins, is wider than its
+// column (0 or less: it shows whole).
+inline int cell_overflow(const KitListBox &box, const QString &text, int column)
+{
+    return box.fontMetrics().horizontalAdvance(text) + 8 - box.columnWidth(column);
+}
+
 // "" when the list column of that title (in a shown list of the frame) shows
 // whole, with the columns before it, before the list is scrolled sideways;
 // else where it ends, or that no list has it.
 inline std::string column_beyond_view(FrmFrame *frame, const char *title)
 {
-    for (short i = 0; frame != nullptr && i < frame->object_count; ++i) {
-        const FrmObject &o = frame->objects[i];
-        KitListBox *box = kit_lbox_of(o.widget);
-        if (box == nullptr || !box->isVisible())
-            continue;
+    for (const auto &[o, box] : shown_lists(frame)) {
         for (int c = 0; c < box->model()->columnCount(); ++c) {
             if (box->isColumnHidden(c) || box->model()->headerData(c, Qt::Horizontal).toString().trimmed() != title)
                 continue;
             const int end = box->columnViewportPosition(c) + box->columnWidth(c);
             if (box->horizontalScrollBar()->value() == 0 && end <= box->viewport()->width())
                 return "";
-            return std::string(o.id) + ": '" + title + "' ends at " + std::to_string(end) + " of " +
+            return std::string(o->id) + ": '" + title + "' ends at " + std::to_string(end) + " of " +
                    std::to_string(box->viewport()->width());
         }
     }

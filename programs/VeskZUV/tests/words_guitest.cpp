@@ -150,10 +150,9 @@ struct Walk {
             const QString text = QString::fromStdString(word);
             if (text.size() > kReadableLetters)
                 continue;
-            const int need = box.fontMetrics().horizontalAdvance(text) + 8;
-            if (need > box.columnWidth(column))
+            if (const int more = cell_overflow(box, text, column); more > 0)
                 cut.push_back(where + ": column " + trimmed(f.id) + " " + std::to_string(box.columnWidth(column)) +
-                              " wide for '" + word + "' (" + std::to_string(need) + ")");
+                              " wide for '" + word + "' (" + std::to_string(box.columnWidth(column) + more) + ")");
         }
     }
 
@@ -265,7 +264,7 @@ struct Walk {
                     const int spare = box->viewport()->width() - box->horizontalHeader()->length();
                     for (int r = 0; r < std::min(10, box->model()->rowCount()); ++r) {
                         const QString value = box->model()->index(r, c).data().toString().trimmed();
-                        const int more = box->fontMetrics().horizontalAdvance(value) + 8 - box->columnWidth(c);
+                        const int more = cell_overflow(*box, value, c);
                         if (more > 0 && more <= spare)
                             cut.push_back(where + ": list " + trimmed(o.id) + " cuts '" + value.toStdString() +
                                           "' beside " + std::to_string(spare) + " px to spare");
