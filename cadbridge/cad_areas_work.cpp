@@ -141,11 +141,12 @@ CADBRIDGE_EXPORT Status copy_file(const char *source, const char *target)
         }
         return 3;
     }
-    // The target keeps its own mode; a new one gets the mode a file created
-    // in its place would have.
+    // The target keeps its own permissions (as a write in place would leave
+    // them, without set-id bits); a new one gets the mode a file created in
+    // its place would have.
     struct stat st {};
     if (::stat(target, &st) == 0)
-        cad::change_mode(fd, st.st_mode & 07777, target);
+        cad::change_mode(fd, st.st_mode & 0777, target);
     char block[200];
     bool ok = true;
     std::size_t got;
