@@ -194,7 +194,9 @@ CADBRIDGE_EXPORT Status CAD_AddDefaultItem(char *key, char *revision, char *name
 }
 
 // The item takes the document's name; the link gets the same mode, so a
-// committed item stays when the link then fails.
+// committed item stays when the link then fails. The document may already be
+// linked to another revision of the item's key, so the link is checked as
+// any other.
 CADBRIDGE_EXPORT Status CAD_AddDoc2NewItem(CadDocRecord *doc, char *item_key, char *item_revision, AttrNode *attrs,
                                            short mode)
 {
@@ -209,7 +211,7 @@ CADBRIDGE_EXPORT Status CAD_AddDoc2NewItem(CadDocRecord *doc, char *item_key, ch
         cad::warn("Error ! Unable to add new item.\n");
         return 3;
     }
-    const Status rc = cad::link_new_doc_item(doc->key, doc->revision, item_key, item_revision, mode);
+    const Status rc = CAD_LinkDocToItem(doc->key, doc->revision, item_key, item_revision, mode);
     debug("CAD_AddDoc2NewItem Exit: return code (%d)\n", rc);
     return rc;
 }

@@ -31,6 +31,7 @@ TEST_F(CadLinks, DocumentsLinkToOneRevisionOfAnItem)
                   "CAD_AuthorizeDocToProject D1 P1 1",
                   "CAD_AddDoc2NewItem D1 A \"\" i3 a NULL 1",
                   "CAD_AddDoc2NewItem D1 A NAME1 i2 a NULL 1",
+                  "CAD_AddDoc2NewItem D1 A NAME1 i1 c NULL 1",
                   "CAD_DeleteAllItemChildren I1 A 1",
               }),
               (Lines{"CAD_AddDefaultDoc -> 1 \"DOC-000000\" \"A\" \"DOC-000000\" \"1\"",
@@ -44,7 +45,10 @@ TEST_F(CadLinks, DocumentsLinkToOneRevisionOfAnItem)
                      "error-display 80 160: \"Error ! Document name was not supplied.\" \"\"",
                      "CAD_AddDoc2NewItem -> 3 \"i3\" \"a\"",
                      // Another item key: the document is linked to both.
-                     "CAD_AddDoc2NewItem -> 1 \"I2\" \"A\"", "CAD_DeleteAllItemChildren -> 5"}));
+                     "CAD_AddDoc2NewItem -> 1 \"I2\" \"A\"",
+                     // A new revision of an item the document is linked to
+                     // already: the item stays, the link is refused.
+                     "CAD_AddDoc2NewItem -> 3 \"I1\" \"C\"", "CAD_DeleteAllItemChildren -> 5"}));
 }
 
 TEST_F(CadLinks, ClearingChildrenOfTheCadSystemKeepsTheOthers)
