@@ -9,6 +9,7 @@
 //      insert or an unreadable row rolls back what it inserted (3).
 //  (3) The logical links of a new revision go to the listed revision of each
 //      linked document; a document without logical links is no failure.
+#include <cctype>
 #include <string>
 
 #include "api/vpdmapi.h"
@@ -29,6 +30,20 @@ Values doc_pair(const char *key, const char *revision, const char *key1, const c
 }
 
 bool linked(int rc) { return rc == 1 || rc == 4; }
+
+// Two key texts that name one document: the library stores keys without
+// their blanks and in capitals, so "d3 " is D3.
+bool same_key(const char *a, const char *b)
+{
+    const auto stored = [](const char *t) {
+        std::string k = cad::rtrim(cad::cstr(t));
+        k.erase(0, k.find_first_not_of(' '));
+        for (char &c : k)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return k;
+    };
+    return stored(a) == stored(b);
+}
 
 // The API library's link inserts take a descriptor alone.
 int lnk_doc_ps(const char *, ApiDescrHandle d, short) { return PRL_lnk_doc_ps(d); }
@@ -60,7 +75,7 @@ CADBRIDGE_EXPORT Status link_logical(const char *doc_key, const char *revision, 
 CADBRIDGE_EXPORT Status CAD_LinkHierarchy(const char *parent_key, const char *parent_revision, const char *child_key,
                                           const char *child_revision, short mode)
 {
-    if (text(parent_key) == text(child_key)) {
+    if (same_key(parent_key, child_key)) {
         cad::warn("Warning ! Hierarchy link is not allowed for different revisions of the same document.\n");
         return 3;
     }

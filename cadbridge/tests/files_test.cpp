@@ -217,6 +217,18 @@ TEST_F(CadFiles, RevisionsVersionedNamesAndTheNewestFile)
                   "get_version_char -> 1 \"B\"", "revname -> \"NEW\"", "rem_blank -> \"ab \""}));
 }
 
+TEST_F(CadFiles, TheNewestFileOfANameWithPatternCharacters)
+{
+    // CAD file names may hold brackets: they are part of the name, not a set
+    // of characters to match ("h[12]" is no name of h1 or h2).
+    for (const char *f : {"h[12].prt.2", "h[12].prt.3", "h1.prt.9", "h2.prt.8", "g.prt.4"})
+        write_text(dir_ + "/" + f, f);
+    EXPECT_EQ(lines({"CAD_GetLastDset " + dir_ + " h[12].prt -", "CAD_GetLastDset " + dir_ + " h[1-2].prt -",
+                     "CAD_GetLastDset " + dir_ + " [gh]1.prt -"}),
+              (std::vector<std::string>{"CAD_GetLastDset -> 1 \"h[12].prt.3\"", "CAD_GetLastDset -> 3 \"~\"",
+                                        "CAD_GetLastDset -> 3 \"~\""}));
+}
+
 TEST_F(CadFiles, PurgeKeepsEachNamesHighestVersionInAnyListingOrder)
 {
     const std::vector<std::string> files = {"b.prt.1", "b.prt.3", "b.prt.2", "c.asm.10", "c.asm.9", "plain.prt",

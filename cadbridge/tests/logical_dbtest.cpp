@@ -52,6 +52,20 @@ TEST_F(CadLogical, StructureAndLogicalLinksOfTwoDocuments)
                      "CAD_ParentOfDoc -> 5", "CAD_LinkTwoDocs -> 1"}));
 }
 
+TEST_F(CadLogical, NoStructureLinkWithinOneKeyHoweverItIsWritten)
+{
+    // The library stores keys trimmed and in capitals: these name D3 twice.
+    const Lines out = run({"CAD_LinkHierarchy D3 A d3 B 1", "CAD_LinkHierarchy D3 A \"D3 \" B 1",
+                           "CAD_LinkHierarchy \"d3  \" B D3 A 1", "@show DOC_KEY,REVISION,DOC_KEY1,REVISION1",
+                           "CAD_ExecuteQueryByData DOC_KEY,REVISION,DOC_KEY1,REVISION1 doc_ps NULL NULL DOC_KEY NULL -"});
+    ASSERT_EQ(out.size(), 7u) << testing::PrintToString(out);
+    for (std::size_t i = 0; i < 6; i += 2) {
+        EXPECT_TRUE(out[i].starts_with("error-display 80 240: \"Warning ! Hierarchy link")) << out[i];
+        EXPECT_EQ(out[i + 1], "CAD_LinkHierarchy -> 3");
+    }
+    EXPECT_EQ(out[6], "CAD_ExecuteQueryByData -> 5 rows 0");
+}
+
 TEST_F(CadLogical, RefusedStructureLinkFallsBackUnlessAHierarchyIsRequired)
 {
     cadtest::refuse_rows(*db_, "DOC_PS", "INSERT", "RTRIM(ROW.DOC_KEY1) = 'D3'");
