@@ -163,6 +163,11 @@ FILE *open_private_file(const std::string &path);
 // not "." or "..", no control character.
 bool plain_file_name(std::string_view name);
 
+// Whether a file name matches a name pattern of the CAD side, where only "*"
+// and "?" are wildcards (a bracket or a backslash is part of the name) and a
+// leading dot is matched only by a dot.
+bool name_matches(std::string_view pattern, const char *name);
+
 // Delivers a track event to the add-in's callback and the track log.
 void track_event(int code, const char *text, const char *text2);
 

@@ -1,11 +1,13 @@
 // cadbridge/cad_names.cpp - renaming documents, items and datasets, whether
 // a record's object is in the vault, the dataset file-name form with the
-// initial revision, and the full path of a dataset's file in its area.
+// initial revision, the full path of a dataset's file in its area, and the
+// CAD side's name patterns.
 //
 // A dataset name joined to an area path must be a plain file name (not
 // empty, no "/", not "." or "..", no control character): any other refuses
 // the path with 3 and a message naming the dataset.
 #include <cstring>
+#include <fnmatch.h>
 #include <string>
 
 #include "cadbridge/cad_lookup.h"
@@ -63,6 +65,14 @@ bool plain_file_name(std::string_view name)
         if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             return false;
     return true;
+}
+
+bool name_matches(std::string_view pattern, const char *name)
+{
+    std::string shell;
+    for (const char c : pattern)
+        shell += c == '[' ? std::string_view("[[]") : std::string_view(&c, 1);
+    return ::fnmatch(shell.c_str(), name, FNM_PERIOD | FNM_NOESCAPE) == 0;
 }
 
 } // namespace cad

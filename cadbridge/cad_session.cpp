@@ -16,7 +16,6 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include "api/vpdmapi.h"
@@ -286,7 +285,7 @@ CADBRIDGE_EXPORT Status CAD_CheckSessionStatus(const char *vendor, const char *f
     if (DIR *d = ::opendir(dir)) {
         while (const dirent *e = ::readdir(d))
             if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
-                ::fnmatch(file_name, e->d_name, FNM_PERIOD) == 0) {
+                cad::name_matches(file_name, e->d_name)) {
                 any = true;
                 break;
             }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fnmatch.h>
 #include <string>
 
 #include "cadbridge/cad_internal.h"
@@ -32,16 +31,6 @@ long version_of(std::string_view name)
 }
 
 bool copy_path(std::string_view text, char *out) { return cad::copy_out(text, out, static_cast<int>(cad::kField)); }
-
-// The folder pattern of a base name: only "*" and "?" are wildcards of the
-// CAD side's file names, so a bracket is matched as itself.
-std::string name_pattern(std::string_view base)
-{
-    std::string pattern;
-    for (const char c : base)
-        pattern += c == '[' ? std::string("[[]") : std::string(1, c);
-    return pattern + ".*";
-}
 
 } // namespace
 
@@ -173,9 +162,9 @@ CADBRIDGE_EXPORT Status CAD_GetLastDset(const char *directory, const char *base_
 {
     if (directory == nullptr || base_name == nullptr || output == nullptr)
         return 3;
-    const std::string pattern = name_pattern(base_name);
+    const std::string pattern = std::string(base_name) + ".*";
     char joined[256];
-    if (CAD_ConcatPathParts(joined, directory, (std::string(base_name) + ".*").c_str(), sizeof joined) == nullptr)
+    if (CAD_ConcatPathParts(joined, directory, pattern.c_str(), sizeof joined) == nullptr)
         return 3;
     DIR *d = ::opendir(directory);
     if (d == nullptr) {
@@ -186,7 +175,7 @@ CADBRIDGE_EXPORT Status CAD_GetLastDset(const char *directory, const char *base_
     std::string winner;
     bool any = false;
     while (const dirent *e = ::readdir(d)) {
-        if (::fnmatch(pattern.c_str(), e->d_name, FNM_PERIOD | FNM_NOESCAPE) != 0)
+        if (!cad::name_matches(pattern, e->d_name))
             continue;
         const char *dot = std::strrchr(e->d_name, '.');
         const long v = std::strtol(dot + 1, nullptr, 10);

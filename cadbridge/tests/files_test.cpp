@@ -227,6 +227,13 @@ TEST_F(CadFiles, TheNewestFileOfANameWithPatternCharacters)
                      "CAD_GetLastDset " + dir_ + " [gh]1.prt -"}),
               (std::vector<std::string>{"CAD_GetLastDset -> 1 \"h[12].prt.3\"", "CAD_GetLastDset -> 3 \"~\"",
                                         "CAD_GetLastDset -> 3 \"~\""}));
+    // The same for the session's files, whose names may hold the wildcards.
+    write_text(session_ + "s[1].prt", "s");
+    write_text(session_ + "t1.prt", "t");
+    EXPECT_EQ(lines({"CAD_CheckSessionStatus TC s[1].prt -", "CAD_CheckSessionStatus TC s?1?.p* -",
+                     "CAD_CheckSessionStatus TC t[1].prt -", "CAD_CheckSessionStatus TC [st]1.prt -"}),
+              (std::vector<std::string>{"CAD_CheckSessionStatus -> 1 \" YES\"", "CAD_CheckSessionStatus -> 1 \" YES\"",
+                                        "CAD_CheckSessionStatus -> 1 \" NO\"", "CAD_CheckSessionStatus -> 1 \" NO\""}));
 }
 
 TEST_F(CadFiles, PurgeKeepsEachNamesHighestVersionInAnyListingOrder)
