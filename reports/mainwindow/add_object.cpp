@@ -2,6 +2,7 @@
 // the whole-or-nothing add.
 #include "reports/mainwindow/add_object.h"
 
+#include "reports/connect_db.h"
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
 #include "reports/sys_util.h"
@@ -118,6 +119,7 @@ bool AddObject(int16_t kind, const std::string &key, const std::string &revision
         s.IntfEoCount = kept_counts[2];
         s.IntfFolderCount = kept_counts[3];
     };
+    rw_set_last_error("");
     try {
         if (mdlConnectDbUtil::AddObjectDetails(kind, key, revision))
             return true;
@@ -126,6 +128,10 @@ bool AddObject(int16_t kind, const std::string &key, const std::string &revision
         throw;
     }
     restore();
+    // A revision no longer there is no error; a failed read is told, or
+    // the user's OK would seem to have done nothing.
+    if (!rw_last_error().empty())
+        mdlSysUtil::ShowMsg(rw_last_error());
     return false;
 }
 

@@ -39,7 +39,8 @@ bool FillFromQuery(RwCodeTable *table, RwListView *list, const RwBoundSql &query
                    const std::string &preselect = {});
 
 // mdlConnectDbUtil::AddObjectDetails as a whole: on a failure, thrown or
-// reported, the objects and counts are put back as they were.
+// reported, the objects and counts are put back as they were; a database
+// error is shown as the standard error text.
 bool AddObject(int16_t kind, const std::string &key, const std::string &revision);
 
 } // namespace mdlAddObject

@@ -191,6 +191,23 @@ TEST_F(AddObjectTest, AFailedAddLeavesTheObjectsAsTheyWere)
     EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM1", "ITEM_KEY"), "AB1");
 }
 
+TEST_F(AddObjectTest, AFailedReadOfTheObjectIsToldAndAddsNothing)
+{
+    frmAddObject d(nullptr);
+    d.show();
+    search(&d, "AB2");
+    RwRows rows;
+    ASSERT_EQ(rw_zuv_query("ALTER TABLE ITEM RENAME TO ITEM_GONE", {}, 0, &rows), 0);
+    const auto before = rw().IntfCollection.size();
+    ui_.boxes.clear();
+    press(&d, "cmdOK(1)");
+    ASSERT_FALSE(ui_.boxes.empty());
+    EXPECT_EQ(last_box().rfind("Error: ", 0), 0u) << last_box();
+    EXPECT_EQ(rw().IntfItemCount, 0);
+    EXPECT_EQ(rw().IntfCollection.size(), before);
+    EXPECT_TRUE(d.isVisible());
+}
+
 // The general panel's master documents: combo list 2, then the document
 // types of the product database; the stored code is chosen and saved.
 TEST_F(AddObjectTest, TheMasterDocumentListEndsWithTheDocumentTypes)
