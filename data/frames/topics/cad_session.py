@@ -7,8 +7,8 @@ chosen row), starts cadhost on it and waits for it (`ToolAuxToIntrf`
 RUNRW, WAIT=1), then removes the file, which holds the user's stored
 password form. cadhost writes the integration's own "cad_wrk.dat" from it,
 opens the integration and checks each document out into its CAD session
-with the revision map (`CAD_CheckOut`), or checks in the session files
-that the map names for each document (`CAD_CheckIn`); see
+with the revision map (`CAD_CheckOut`), or checks each document that the
+map names in once, with all its files (`CAD_CheckIn`); see
 cadbridge/tests/cadhost/README.md."""
 
 CAD_FILE = "cad_wrk.dat"
