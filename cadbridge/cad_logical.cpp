@@ -9,7 +9,6 @@
 //      insert or an unreadable row rolls back what it inserted (3).
 //  (3) The logical links of a new revision go to the listed revision of each
 //      linked document; a document without logical links is no failure.
-#include <cctype>
 #include <string>
 
 #include "api/vpdmapi.h"
@@ -37,12 +36,9 @@ bool same_key(const char *a, const char *b)
 {
     const auto stored = [](const char *t) {
         std::string k = cad::rtrim(cad::cstr(t));
-        k.erase(0, k.find_first_not_of(' '));
-        for (char &c : k)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return k;
+        return k.erase(0, k.find_first_not_of(' '));
     };
-    return stored(a) == stored(b);
+    return cad::equal_nocase(stored(a), stored(b));
 }
 
 // The API library's link inserts take a descriptor alone.

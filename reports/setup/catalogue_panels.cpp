@@ -7,6 +7,7 @@
 #include "reports/rw_state.h"
 #include "reports/setup/criteria.h"
 #include "reports/setup/fill_save.h"
+#include "reports/setup/panel_pattern.h"
 #include "reports/setup/setup_row.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
@@ -58,26 +59,6 @@ const Catalogue &eo_catalogue()
 // The criteria boxes by main id.
 constexpr int kCriteriaBox[6] = {4, 5, 6, 8, 9, 10};
 
-int to_index(const RwValue &v, int fallback)
-{
-    if (!v || rw_trim(*v).empty())
-        return fallback;
-    try {
-        return std::stoi(rw_trim(*v));
-    } catch (const std::exception &) {
-        return fallback;
-    }
-}
-
-// A stored position the list does not hold selects entry 0, as in the
-// other panels; a stored -1 stays without a choice.
-void select_position(RwListView &list, int position)
-{
-    if (position != -1 && (position < 0 || position >= list.count()))
-        position = list.count() > 0 ? 0 : -1;
-    list.select(position);
-}
-
 int find_text(const RwListView &list, const std::string &text)
 {
     for (int i = 0; i < list.count(); ++i)
@@ -124,7 +105,7 @@ bool fill(RwPanelView &view, const Catalogue &c)
             const auto g = rw().GlobalDefaults.find("DV_SETUPLANGUAGE");
             stored = g == rw().GlobalDefaults.end() ? RwValue() : g->second;
         }
-        select_position(*language, to_index(stored, 0));
+        rw_panel_choose(*language, stored, 0);
     }
     if (RwListView *group = view.list(cmb, 1)) {
         mdlAccesDbUtil::FillComboList(group, c.group_by_list);
@@ -145,7 +126,7 @@ bool fill(RwPanelView &view, const Catalogue &c)
         view.set_text(txt, t.box, rw_text(col(t.column)));
     if (RwListView *sort = view.list(cmb, 2)) {
         mdlAccesDbUtil::FillComboList(sort, c.sort_list);
-        select_position(*sort, to_index(col("Sort"), 0));
+        rw_panel_choose(*sort, col("Sort"), 0);
     }
     for (const TextColumn &t : c.patterns)
         view.set_text(txt, t.box, rw_text(col(t.column)));
