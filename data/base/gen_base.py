@@ -627,7 +627,9 @@ def build(root):
     out["ZZ_MASK_SERV"] = serv
 
     methods = [method_row(entry) for entry in METHODS]
-    out["ZZ_METHODS"] = [{"METHOD_ID": method_id(m), "METHOD_TYPE": " ", "DESCRIPTION": d, "GROUP_SIGN": g,
+    # Every method here is a handler function (its kind in words, as the
+    # method rows list shows it; the engine does not read it).
+    out["ZZ_METHODS"] = [{"METHOD_ID": method_id(m), "METHOD_TYPE": "Function", "DESCRIPTION": d, "GROUP_SIGN": g,
                           "INT_GRP_ERR_SIGN": 0, "UNIFIED": 1, "OBLIGATORY": 0} for m, g, d in methods]
     out["ZZ_MTHD_FUNC"] = [{"METHOD_ID": method_id(m), "CLASS_ID": "*", "COND_NAME": " ", "ORDER_NO": 1, "FUNCTION_NAME": m,
                             "EXTERNAL_FLAG": 0, "NOWAIT_FLAG": 0, "OPTIONS": " "} for m, _, _ in methods]

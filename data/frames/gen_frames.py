@@ -375,7 +375,8 @@ REVISIONED = ("ITEM", "DOC")
 # (data/base/methods/client.py); a value without a text shows its number.
 CODE_TYPES = {"MAX_TYPE": "UNCH_USER_TYPE", "USER_TYPE": "UNCH_USER_TYPE", "SERIALIZED": "SERIALIZED",
               "GENERIC": "GENERIC", "MBC_STATUS": "MBC_STATUS", "ACTION_TYPE": "ACTION_TYPE",
-              "RULE_LINK_TYPE": "RULE_LINK_TYPE", "OPERATOR_TYPE": "OPERATOR_TYPE", "RULE_STATUS": "RULE_STATUS"}
+              "RULE_LINK_TYPE": "RULE_LINK_TYPE", "OPERATOR_TYPE": "OPERATOR_TYPE", "RULE_STATUS": "RULE_STATUS",
+              "DEFAULT_SIGN": "YES_NO", "READY_FLAG": "YES_NO", "PRIMARY_SIGN": "YES_NO"}
 # The code columns of the class lists (their generated columns take the
 # attribute's own type only, so these are named).
 CODE_COLUMNS = {"ITEM": ("SERIALIZED", "GENERIC"), "USERS": ("MAX_TYPE",), "MBC": ("MBC_STATUS",),
@@ -1119,9 +1120,17 @@ def generate():
 
 
 def method_row(name, descr, group, int_grp_err):
-    """A ZZ_METHODS row: INT_GRP_ERR_SIGN 0 for a script method, 1 for a composite."""
-    return row([("METHOD_ID", name), ("METHOD_TYPE", " "), ("DESCRIPTION", descr), ("GROUP_SIGN", group),
+    """A ZZ_METHODS row: INT_GRP_ERR_SIGN 0 for a script method, 1 for a
+    composite; its kind in words (METHOD_TYPE, which people read in the
+    method rows list and the engine does not)."""
+    kind = METHOD_KIND_COMPOSITE if int_grp_err else METHOD_KIND_FUNCTION
+    return row([("METHOD_ID", name), ("METHOD_TYPE", kind), ("DESCRIPTION", descr), ("GROUP_SIGN", group),
                 ("INT_GRP_ERR_SIGN", int_grp_err), ("UNIFIED", 1), ("OBLIGATORY", 0)])
+
+
+# The kinds of method a method row names: handler functions per class
+# (ZZ_MTHD_FUNC) or a composite of sub-methods (ZZ_SUBMETHODS).
+METHOD_KIND_FUNCTION, METHOD_KIND_COMPOSITE = "Function", "Composite"
 
 
 def event_row(ev, part, frame, part_type, usage=" "):

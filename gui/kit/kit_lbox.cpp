@@ -209,7 +209,9 @@ KitListBox::KitListBox(QWidget *parent, FrmObject *object, FrmFrame *frame)
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setStretchLastSection(false);
+    // The last column takes the room the others leave, so that a list fills
+    // its window; it keeps its own width when the columns need more.
+    horizontalHeader()->setStretchLastSection(true);
     // Rows are of one height: the view never measures a row's contents.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // The view scrolls by whole rows (align_top_row keeps the top one whole).

@@ -42,6 +42,7 @@ constexpr const char *kArea = "";
 constexpr short kSelMark = 1;
 constexpr short kServiceElements = 3;
 constexpr int kCellText = 256; // bytes of a cell's text (as the list model reads it)
+constexpr int kReadable = 40;  // letters a long text shows while the list has no room to spare
 
 KitListBox *checked(void *lbox)
 {
@@ -143,6 +144,49 @@ int widest_code_text(FrmFrame *frame, FrmField &field, const QFontMetrics &metri
     return widest;
 }
 
+// The room a list's shown columns leave at their own widths (its vertical
+// scroll bar kept clear); the last column's stretch into that room is not
+// counted.
+int spare_room(KitListBox *box, const FrmObject *object, const std::vector<short> &map)
+{
+    int used = 0;
+    for (std::size_t k = 0; k < map.size(); ++k)
+        if (map[k] < object->field_count && !box->isColumnHidden(static_cast<int>(k)))
+            used += object->fields[map[k]].data_x_size;
+    const int bar = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * box->frameWidth();
+    return box->width() - bar - used;
+}
+
+// Long texts are sized by what the loaded rows hold: a column whose longest
+// text is wider than the column takes what it needs of the room the list
+// still has, so that its texts show whole beside empty space.
+void fit_long_texts(KitListBox *box, FrmObject *object)
+{
+    if (object == nullptr || box->client() == nullptr || box->rows() == 0)
+        return;
+    const std::vector<short> &map = box->client()->column_map;
+    int room = spare_room(box, object, map);
+    const QFontMetrics metrics(box->font());
+    const int margin = 2 * metrics.averageCharWidth();
+    for (std::size_t k = 0; room > 0 && k < map.size(); ++k) {
+        const int column = static_cast<int>(k);
+        if (map[k] >= object->field_count || box->isColumnHidden(column))
+            continue;
+        FrmField &field = object->fields[map[k]];
+        if (field.vis_length <= kReadable || field.data_x_size <= 0)
+            continue;
+        int widest = 0;
+        for (int r = 0; r < box->rows(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(box->model()->index(r, column).data().toString()));
+        const int more = std::min(room, widest + margin - field.data_x_size);
+        if (more <= 0)
+            continue;
+        field.data_x_size = static_cast<short>(std::min(field.data_x_size + more, 32767));
+        box->setColumnWidth(column, field.data_x_size);
+        room -= more;
+    }
+}
+
 } // namespace
 
 // ---- building ------------------------------------------------------------------
@@ -214,7 +258,6 @@ Rc GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     const int w = metrics.horizontalAdvance(QLatin1Char('w'));
     const int letter = metrics.averageCharWidth();
     const int icon = 16;
-    constexpr int kReadable = 40; // letters a long text shows while the list has no room to spare
     box->horizontalHeader()->setMinimumHeight(metrics.height() * 3 / 2);
     int used = 0;
     std::vector<FrmField *> long_texts;
@@ -378,6 +421,7 @@ Rc GUI_LBox_LoadArray(void *lbox, Array *array)
     } else {
         box->set_cursor(1, 0);
     }
+    fit_long_texts(box, object);
     return RC_OK;
 }
 

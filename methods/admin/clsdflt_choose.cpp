@@ -131,5 +131,10 @@ Rc METH_AddAttrDefault(MethCtx *ctx, uint16_t)
         MDscAddEl(&row.d, 1, "INHERITED", KDT_SHORT_TYPE, 2, 0, &inherited) != RC_OK || add_text(row, "VALUE", "") != RC_OK ||
         add_text(row, "ATTR_EXT_NAME", chosen[0]["ATTR_EXT_NAME"]) != RC_OK)
         return RC_FAILED;
+    // A list that names the class by its title shows it beside the hidden id.
+    const std::string title = gen::text_value(qd, "CLASS_TIT");
+    if (FRM_GetFldByID("CLASS_NAME", list) != nullptr &&
+        add_text(row, "CLASS_NAME", title.empty() ? gen::class_title(cls.c_str()) : title) != RC_OK)
+        return RC_FAILED;
     return FRM_Tbl_AddRow(list, row.d, 0, 1, list->widget != nullptr);
 }

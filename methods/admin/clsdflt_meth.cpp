@@ -153,6 +153,8 @@ Rc METH_SelectClassAttr(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     if (adm::emptied(list) != RC_OK)
         return RC_FAILED;
+    // A list that names the class by its title shows it beside the hidden id.
+    const bool titled = FRM_GetFldByID("CLASS_NAME", list) != nullptr;
     for (const ClassDefault &r : rows) {
         const ClassAttr *a = attr_of(cls, r.attr);
         if (a == nullptr) {
@@ -177,9 +179,12 @@ Rc METH_SelectClassAttr(MethCtx *ctx, uint16_t)
             shown = str_rtrimmed(text);
         }
         MDscOwner row;
+        const int16_t inherited = r.inherited;
         if (add_text(row, "CLASS_ID", cls) != RC_OK || add_text(row, "ATTR_NAME", r.attr) != RC_OK ||
+            MDscAddEl(&row.d, 1, "INHERITED", KDT_SHORT_TYPE, 2, 0, &inherited) != RC_OK ||
             add_text(row, "VALUE", shown) != RC_OK || add_text(row, "ATTR_EXT_NAME", title_of_attr(a)) != RC_OK ||
-            add_text(row, "VALUE_ID", value_id) != RC_OK || FRM_Fro_AddEl(list, row.d, 0, 0, 0) != RC_OK)
+            add_text(row, "VALUE_ID", value_id) != RC_OK ||
+            (titled && add_text(row, "CLASS_NAME", title) != RC_OK) || FRM_Fro_AddEl(list, row.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;
     }
     // The class travels as a value of QUERY, never pasted into option text.

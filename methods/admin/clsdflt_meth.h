@@ -11,8 +11,9 @@
 //   objects get the new defaults.
 // Values travel bound. The frame's list has the columns CLASS_ID,
 // ATTR_NAME, INHERITED, VALUE, ATTR_EXT_NAME and VALUE_ID (the value id of a
-// user-type attribute); the class travels in the client-data entity QUERY
-// as TRG_CL.
+// user-type attribute), and where it has one CLASS_NAME, the class's title
+// (shown only, never stored); the class travels in the client-data entity
+// QUERY as TRG_CL.
 #pragma once
 
 #include <cstdint>

@@ -29,6 +29,7 @@ protected:
         f_ = frame("CLS_DFLT");
         list_ = free_object(f_, "DFLT_LIST", 1,
                             {{"CLASS_ID", KDT_STR_TYPE, 32},
+                             {"CLASS_NAME", KDT_STR_TYPE, 40},
                              {"ATTR_NAME", KDT_STR_TYPE, 32},
                              {"INHERITED", KDT_SHORT_TYPE, 2},
                              {"VALUE", KDT_STR_TYPE, 255},
@@ -83,6 +84,7 @@ TEST_F(DefaultsChoice, OnlyClassesWithAttributesBeyondTheirKeysAreOffered)
     MDscOwner added;
     ASSERT_EQ(FRM_Fro_UnloadEl(list_, 1, &added.d), RC_OK);
     EXPECT_EQ(gen::text_value(added.d, "ATTR_NAME"), attrs[0]);
+    EXPECT_EQ(gen::text_value(added.d, "CLASS_NAME"), "Items"); // the title the class was chosen by
     EXPECT_EQ(FRM_GetRowMark(list_, 1, 1) & 1, 1);
 
     // A class with nothing to offer, and a frame without QUERY.

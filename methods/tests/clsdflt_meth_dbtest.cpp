@@ -79,4 +79,43 @@ TEST_F(ClassDefaults, FrameListsAndStoresDatesAndTypeValues)
     EXPECT_EQ(GEN_LastClose().reply, 1);
 }
 
+// A list that names the class shows its title beside the hidden id, and the
+// rows keep their inherited sign: a save stores the class's id and the signs
+// as they were.
+TEST_F(ClassDefaults, TheListShowsTheClassTitleAndASaveKeepsTheInheritedSign)
+{
+    FrmFrame *f = frame("CLS_DFLT");
+    FrmObject *list = free_object(f, "DFLT_LIST", 1,
+                                  {{"CLASS_ID", KDT_STR_TYPE, 32},
+                                   {"CLASS_NAME", KDT_STR_TYPE, 40},
+                                   {"ATTR_NAME", KDT_STR_TYPE, 32},
+                                   {"INHERITED", KDT_SHORT_TYPE, 2},
+                                   {"VALUE", KDT_STR_TYPE, 255},
+                                   {"ATTR_EXT_NAME", KDT_STR_TYPE, 60},
+                                   {"VALUE_ID", KDT_STR_TYPE, 6}});
+    ClassDefault inherited{"ITEM_NAME", "Bolt", 1};
+    ASSERT_EQ(CLSD_Replace("ITEM", {inherited, {"AUTHOR", "ann", 0}}), RC_OK);
+    MethCtx c = context(f, list, "ITEM", "CLASS=ITEM");
+    ASSERT_EQ(METH_SelectClassAttr(&c, 0), RC_OK);
+    ASSERT_EQ(FRM_Fro_GetElNum(list), 2);
+    const std::string title = gen::class_title("ITEM");
+    ASSERT_NE(title, "ITEM");
+    std::vector<std::string> shown;
+    for (int32_t r = 0; r < 2; ++r) {
+        MDscOwner row;
+        ASSERT_EQ(FRM_Fro_UnloadEl(list, r, &row.d), RC_OK);
+        shown.push_back(gen::text_value(row.d, "ATTR_NAME") + " " + gen::text_value(row.d, "CLASS_ID") + " " +
+                        gen::text_value(row.d, "CLASS_NAME") + " " + gen::text_value(row.d, "INHERITED"));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"AUTHOR ITEM " + title + " 0", "ITEM_NAME ITEM " + title + " 1"}));
+
+    MethCtx save = context(f, list, "ITEM");
+    ASSERT_EQ(METH_InsertDefault(&save, 0), RC_OK);
+    std::vector<ClassDefault> rows;
+    ASSERT_EQ(CLSD_Read("ITEM", rows), RC_OK);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].attr + " " + std::to_string(rows[0].inherited), "AUTHOR 0");
+    EXPECT_EQ(rows[1].attr + " " + std::to_string(rows[1].inherited), "ITEM_NAME 1");
+}
+
 } // namespace

@@ -49,6 +49,9 @@ UDT_VALUES = [
                        (4, "SET", "Set")]),
     ("RULE_STATUS", [(1, "DEFIND", "Defined"), (2, "RUN", "Being performed"), (3, "FAILED", "Failed"),
                      (4, "DONE", "Performed"), (5, "CLOSED", "Closed")]),
+    # A flag that is on (1) or off (0): an identifier mask's default, ready
+    # and primary signs.
+    ("YES_NO", [(0, "NO", "No"), (1, "YES", "Yes")]),
 ]
 
 # The project links of items, documents and folders: a new item, document or

@@ -136,7 +136,9 @@ def add(pkg):
         Obj("CLSDFLT_LBOX", LIST, [Field("ATTR_EXT_NAME", title="F_ATTRIBUTE", length=40, access=0),
                                    Field("VALUE", title="F_VALUE", length=60),
                                    Field("ATTR_NAME", title="F_ATTR_NAME", length=32, access=0),
-                                   Field("CLASS_ID", title="F_SET_CLASS", length=32, access=0),
+                                   # The class by its title; the id the save reads stays in the row, hidden.
+                                   Field("CLASS_ID", title="F_SET_CLASS", length=32, access=0, visible=0),
+                                   Field("CLASS_NAME", title="F_SET_CLASS", length=40, shown=24, access=0),
                                    Field("INHERITED", title="F_INHERITED", length=5, data_type=SHORT, access=0),
                                    Field("VALUE_ID", title="F_VALUE_NO", length=5, data_type=SHORT, access=0)],
             h=300, select_mode=5, events=[Event(OPEN, "AdmClsDfltOpen")]),

@@ -1,22 +1,25 @@
 // programs/VeskZUV/tests/admin_guitest.cpp - every entry of the main menu's
 // Administration pull-down, chosen by mouse, opens its frame filled or with
 // an empty list, never with an error or a warning first; every list column
-// it shows is titled, a list of classes names them by their titles, and its
-// window is titled by what it is.
+// it shows is titled, a list of classes names them by their titles, its lists
+// fill their width, and its window is titled by what it is.
 #include <gtest/gtest.h>
 
 // Before Qt, whose "slots" macro would rewrite a member of the trace ring.
 #include "methods/common/gen_util.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "db/fsql_trans.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/kit/kit_lbox.h"
@@ -34,19 +37,22 @@ struct AdminEntry {
     const char *whole = nullptr; // a panel that shows every field without scrolling
     bool uncut = false;          // its lists show every value whole
     const char *in_view = nullptr; // a list column that shows whole, with those before it, without scrolling
+    bool classes = false; // its lists name their rows' classes (CLASS_ID) by their titles
+    bool filled = false;  // every column its lists show has a value in some row
 };
 
 const AdminEntry entries[] = {
-    {"Setup preferences", "ADM_SETUP_FRM", "Setup preferences of a project and user", "SETUP_PNL", true},
+    {"Setup preferences", "ADM_SETUP_FRM", "Setup preferences of a project and user", "SETUP_PNL", true, nullptr,
+     true},
     {"Identifier masks", "ADM_MASK_FRM", "Identifier masks", nullptr, true, "Highest mask"},
-    {"Class attribute defaults", "ADM_CLSDFLT_FRM", "Class attribute defaults"},
+    {"Class attribute defaults", "ADM_CLSDFLT_FRM", "Class attribute defaults", nullptr, true, nullptr, true, true},
     {"User-defined code types", "ADM_UDT_FRM", "User-defined code types"},
     {"Default values: items", "ADM_DFLT_ITEM_FRM", "Default values: items"},
     {"Default values: documents", "ADM_DFLT_DOC_FRM", "Default values: documents"},
     {"Default values: engineering orders", "ADM_DFLT_EO_FRM", "Default values: engineering orders"},
     {"Keywords", "ADM_KWRD_FRM", "Keywords"},
     {"Field option rules", "ADM_MAP_FRM", "Field option rules"},
-    {"Method rows", "ADM_MTH_FRM", "Method rows"},
+    {"Method rows", "ADM_MTH_FRM", "Method rows", nullptr, true, nullptr, false, true},
     {"Dictionary texts", "ADM_DIC_FRM", "Dictionary texts"},
 };
 
@@ -88,7 +94,21 @@ std::vector<std::string> fields_below(FrmFrame *frame, const char *panel)
     return out;
 }
 
-// "list: row r shows ID" for each row of a setup frame's per-class list ("..._LBOX") whose
+// "list: ..." for each shown list of the frame that leaves room right of its
+// columns, or (filled) shows a column without a value in any row.
+std::vector<std::string> unfilled_lists(FrmFrame *frame, bool filled)
+{
+    std::vector<std::string> out;
+    for (const auto &[o, box] : shown_lists(frame)) {
+        if (const int room = room_right_of_columns(frame, o->id); room != 0)
+            out.push_back(std::string(o->id) + ": " + std::to_string(room) + " pixels right of its columns");
+        for (const std::string &c : filled ? empty_shown_columns(frame, o->id) : std::vector<std::string>{})
+            out.push_back(std::string(o->id) + ": column '" + c + "' empty in every row");
+    }
+    return out;
+}
+
+// "list: row r shows ID" for each row of a frame's list ("..._LBOX") whose
 // class is shown by its id where it has a title of its own, or whose title is
 // not shown; *titled counts the rows shown by a title other than the id.
 std::vector<std::string> classes_by_id(FrmFrame *frame, int *titled)
@@ -140,6 +160,20 @@ std::vector<std::string> cut_cells(FrmFrame *frame)
     return out;
 }
 
+// A short-integer cell of a list row as its number ("" when missing).
+std::string short_cell(FrmFrame *frame, const char *object, int32_t row, const char *field)
+{
+    FrmObject *o = FRM_GetObjByID(object, frame);
+    Array *a = o != nullptr ? frm_array_of(o) : nullptr;
+    short f = -1;
+    const void *v = a != nullptr && row < a->row_count ? ArrayFindValue(a, row, field, &f) : nullptr;
+    if (v == nullptr)
+        return "";
+    short n = 0;
+    std::memcpy(&n, v, sizeof n);
+    return std::to_string(n);
+}
+
 class Administration : public DemoClientTest {
 protected:
     static void SetUpTestSuite() { build_demo("veskzuv-admin"); }
@@ -180,8 +214,9 @@ TEST_F(Administration, EveryEntryOpensItsFrameWithoutAnErrorAndWithTitledColumns
                 faults.push_back(std::string(e.label) + ": " + b);
             if (const std::string b = e.in_view != nullptr ? column_beyond_view(frame, e.in_view) : ""; !b.empty())
                 faults.push_back(std::string(e.label) + ": " + b);
-            const bool per_class = std::string(e.frame) == "ADM_SETUP_FRM";
-            for (const std::string &b : per_class ? classes_by_id(frame, &titled_classes) : std::vector<std::string>{})
+            for (const std::string &b : e.classes ? classes_by_id(frame, &titled_classes) : std::vector<std::string>{})
+                faults.push_back(std::string(e.label) + ": " + b);
+            for (const std::string &b : unfilled_lists(frame, e.filled))
                 faults.push_back(std::string(e.label) + ": " + b);
             ui.close(frame);
             ui.settle();
@@ -237,4 +272,67 @@ TEST_F(Administration, TheMaskDetailsShowEveryFieldWithoutScrolling)
             twice.push_back(labels[i]);
     EXPECT_EQ(std::vector<std::string>{}, twice) << "two fields under one title";
     EXPECT_GT(labels.size(), 14u);
+}
+
+// The mask list shows its flags as words (the numbers stay what is stored),
+// and a mask saved from its details keeps them as numbers.
+TEST_F(Administration, TheMaskListShowsItsFlagsAsWords)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> wrong{"not looked at"};
+    int32_t shown_rows = 0;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ASSERT_TRUE(ui.menu(main, {"Administration", "Identifier masks"}));
+        ui.settle();
+        FrmFrame *masks = find("ADM_MASK_FRM");
+        ASSERT_NE(nullptr, masks);
+        KitListBox *box = kit_lbox_of(FRM_GetObjByID("MASK_LBOX", masks)->widget);
+        ASSERT_NE(nullptr, box);
+        wrong.clear();
+        shown_rows = rows_of(masks, "MASK_LBOX");
+        const std::pair<const char *, const char *> flags[] = {
+            {"Default", "DEFAULT_SIGN"}, {"Ready", "READY_FLAG"}, {"Primary", "PRIMARY_SIGN"}};
+        for (const auto &[title, attr] : flags) {
+            int column = -1;
+            for (int c = 0; c < box->model()->columnCount(); ++c)
+                if (box->model()->headerData(c, Qt::Horizontal).toString().trimmed() == title)
+                    column = c;
+            if (column < 0) {
+                wrong.push_back(std::string("no column ") + title);
+                continue;
+            }
+            for (int32_t r = 0; r < shown_rows; ++r) {
+                const std::string text = box->model()->index(r, column).data().toString().trimmed().toStdString();
+                const std::string stored = short_cell(masks, "MASK_LBOX", r, attr);
+                if (text != (stored == "1" ? "Yes" : stored == "0" ? "No" : "?"))
+                    wrong.push_back(std::string(title) + " row " + std::to_string(r) + ": '" + text + "' for " +
+                                    stored);
+            }
+        }
+        // The first mask's details saved as they are.
+        ui.click_row(masks, "MASK_LBOX", 0);
+        ui.answer_modal([&](FrmFrame *det) {
+            ui.settle();
+            ui.press(det, "MASK_DET_BTNS", "SAVE");
+            ui.settle();
+            if (find("ADM_MASK_DET_FRM") != nullptr)
+                ui.press(det, "MASK_DET_BTNS", "CLOSE");
+        });
+        ui.press(masks, "MASK_BTNS", "DETAILS");
+        ui.settle();
+        ui.close(masks);
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    expect_clean_run(ui);
+    EXPECT_GT(shown_rows, 0);
+    EXPECT_EQ(std::vector<std::string>{}, wrong);
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    const std::vector<std::string> signs =
+        testrows::select_rows("SELECT DISTINCT DEFAULT_SIGN FROM ZZ_MASK UNION SELECT DISTINCT READY_FLAG FROM ZZ_MASK");
+    (void)trans_disconnect();
+    for (const std::string &v : signs)
+        EXPECT_TRUE(trimmed(v.c_str()) == "0" || trimmed(v.c_str()) == "1") << v;
+    EXPECT_FALSE(signs.empty());
 }

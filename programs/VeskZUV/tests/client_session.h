@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -167,6 +168,22 @@ inline std::string column_beyond_view(FrmFrame *frame, const char *title)
         }
     }
     return std::string("no column '") + title + "'";
+}
+
+// The pixels a shown list of the frame leaves empty right of its last shown
+// column, when its columns do not fill it (0: they reach its right edge, or
+// need more than it has).
+inline int room_right_of_columns(FrmFrame *frame, const char *object)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    KitListBox *box = o ? kit_lbox_of(o->widget) : nullptr;
+    if (box == nullptr || !box->isVisible())
+        return -1;
+    int end = 0;
+    for (int c = 0; c < box->model()->columnCount(); ++c)
+        if (!box->isColumnHidden(c))
+            end = std::max(end, box->columnViewportPosition(c) + box->columnWidth(c));
+    return std::max(0, box->viewport()->width() - end);
 }
 
 inline std::string panel_value(FrmFrame *frame, const char *object, const char *field)

@@ -264,7 +264,7 @@ TEST_F(QueryFrame, OpensWithNothingSelectedAndOneModeChosen)
     bool opened = false;
     int modes_checked = -1;
     std::string heading;
-    int attribute_overflow = -1;
+    int attribute_overflow = -1, attribute_room = -1;
     std::vector<std::string> empty_columns{"not looked at"};
     when_main_menu(ui, [&](FrmFrame *main) {
         FrmFrame *list = open_list(ui, main, "ITEM");
@@ -283,6 +283,7 @@ TEST_F(QueryFrame, OpensWithNothingSelectedAndOneModeChosen)
             if (KitListBox *attrs = kit_lbox_of(FRM_GetObjByID("QUERY_ATTR_LBOX", query)->widget))
                 attribute_overflow = attrs->horizontalScrollBar()->maximum();
             empty_columns = empty_shown_columns(query, "QUERY_ATTR_LBOX");
+            attribute_room = room_right_of_columns(query, "QUERY_ATTR_LBOX");
             modes_checked = 0;
             FrmObject *modes = FRM_GetObjByID("QUERY_RADIO_PNL", query);
             for (short k = 0; modes != nullptr && k < modes->field_count; ++k) {
@@ -303,6 +304,8 @@ TEST_F(QueryFrame, OpensWithNothingSelectedAndOneModeChosen)
     EXPECT_EQ(1, modes_checked);
     EXPECT_EQ("Query by data", heading);
     EXPECT_EQ(0, attribute_overflow);
+    // ... and its columns fill it: the last one takes the room the first leaves.
+    EXPECT_EQ(0, attribute_room);
     // No column the query by data leaves empty (a row's member alias and class).
     EXPECT_EQ(std::vector<std::string>{}, empty_columns);
     EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
