@@ -1,6 +1,8 @@
 // cadbridge/cad_areas_work.cpp - the working area of a user in a project,
 // the release flag of an area, and the file tools add-ins call: a file copy
-// that never leaves a truncated target, the clearing of a folder, and the
+// that never leaves a truncated target (through a temporary file beside it,
+// or, in a folder the caller may not write, into the target with its room
+// reserved first), the clearing of a folder, and the
 // write-permission entries that do nothing.
 #include <cerrno>
 #include <cstdio>
@@ -35,6 +37,49 @@ int create_beside(const char *target, std::string &name)
             return fd;
     }
     return -1;
+}
+
+// The copy into the target itself, for a target the caller may write in a
+// folder the caller may not (where no temporary file can be made beside
+// it). Room for the whole copy is reserved first, so that a full disk (or
+// a file system that cannot reserve room) refuses the copy while the target
+// is still as it was; the target keeps its own permissions, as a write in
+// place leaves them.
+Status copy_in_place(FILE *in, const char *target)
+{
+    const int fd = ::open(target, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        debug("copy_file Error: Unable to open file (%s).\n", target);
+        return 3;
+    }
+    struct stat source {}, old {};
+    bool ok = ::fstat(::fileno(in), &source) == 0 && ::fstat(fd, &old) == 0;
+    if (ok && source.st_size > 0 && ::fallocate(fd, 0, 0, source.st_size) != 0) {
+        const int reason = errno;
+        // A reservation that failed part way may have lengthened the
+        // target: its old length gives back its old content.
+        debug("copy_file Error: Unable to write file (%s): %s.\n", target, std::strerror(reason));
+        if (::ftruncate(fd, old.st_size) != 0)
+            debug("copy_file Error: Unable to set back the length of file (%s): %s.\n", target, std::strerror(errno));
+        ::close(fd);
+        return 3;
+    }
+    char block[200];
+    std::size_t got;
+    off_t written = 0;
+    while (ok && (got = std::fread(block, 1, sizeof block, in)) > 0) {
+        ok = ::write(fd, block, got) == static_cast<ssize_t>(got);
+        written += static_cast<off_t>(got);
+    }
+    ok = ok && !std::ferror(in) && ::ftruncate(fd, written) == 0;
+    ok = ::fsync(fd) == 0 && ok;
+    const int reason = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        debug("copy_file Error: Unable to write file (%s): %s.\n", target, std::strerror(reason));
+        return 3;
+    }
+    return 1;
 }
 
 } // namespace
@@ -127,6 +172,11 @@ CADBRIDGE_EXPORT Status copy_file(const char *source, const char *target)
     // target as it was.
     std::string tmp;
     const int fd = create_beside(target, tmp);
+    if (fd < 0 && errno == EACCES && ::access(target, W_OK) == 0) {
+        const Status rc = copy_in_place(in, target);
+        std::fclose(in);
+        return rc;
+    }
     FILE *out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (out == nullptr) {
         if (fd >= 0) {

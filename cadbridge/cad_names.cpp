@@ -172,10 +172,12 @@ namespace cad {
 
 int dset_full_path(CadDsetRecord &dset, char *out, int32_t size)
 {
+    // A release area has no folder on this node (its files are reached
+    // through the vault): the dataset has no path here.
     const int rc = CAD_GetAreaNameByKey(dset.area_key, dset.area_path);
-    if (rc != 1) {
+    if (rc != 1 || dset.area_path[0] == '\0') {
         debug("CAD_GetDSetFullPathName Error: Unable to get dataset's area name.\n");
-        return rc;
+        return rc != 1 ? rc : 3;
     }
     if (!plain_file_name(dset.dset_name)) {
         warn(std::string("Error ! The name of dataset (") + dset.dset_key +

@@ -3,10 +3,13 @@
 // keeps only its highest version, whatever the listing order; unversioned
 // files, and base names longer than a purge-table entry holds (127
 // characters), are left alone.
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +46,23 @@ void remove_in(const char *folder, const std::string &name)
         return;
     }
     cad::remove_listed_file(path);
+}
+
+// The digits of a versioned name's version, without leading zeros: the
+// version compared whole, also where it is too large for an int.
+std::string_view version_digits(std::string_view name)
+{
+    std::string_view v = name.substr(name.rfind('.') + 1);
+    v = v.substr(0, std::min(v.find_first_not_of("0123456789"), v.size()));
+    while (v.size() > 1 && v.front() == '0')
+        v.remove_prefix(1);
+    return v;
+}
+
+bool higher_version(std::string_view name, std::string_view than)
+{
+    const std::string_view a = version_digits(name), b = version_digits(than);
+    return a.size() != b.size() ? a.size() > b.size() : a > b;
 }
 
 } // namespace
@@ -121,29 +141,37 @@ CADBRIDGE_EXPORT Status purge_dir(const char *folder, const char *prefix)
     DIR *d = ::opendir(folder);
     if (d == nullptr)
         return scope.exit(3);
+    // Nothing goes before the whole listing was read: a listing cut short
+    // by an error purges nothing and answers 3.
     std::vector<std::string> names;
+    errno = 0;
     while (const dirent *e = ::readdir(d))
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 && cad::starts_with(e->d_name, start))
             names.emplace_back(e->d_name);
+    const bool listed = errno == 0;
     ::closedir(d);
+    if (!listed) {
+        debug("Error in purge_dir\n");
+        return scope.exit(3);
+    }
     if (names.empty()) {
         debug("cant find files in %s\n", folder);
         return scope.exit(1);
     }
-    // Base name -> the highest version met and its file's own name.
-    std::unordered_map<std::string, std::pair<int, std::string>> kept;
+    // Base name -> the file of the highest version met.
+    std::unordered_map<std::string, std::string> kept;
     kept.reserve(names.size());
     std::string base;
     for (std::string &name : names) {
         int version = -1;
         if (!split_versioned(name.c_str(), base, version))
             continue;
-        auto [it, added] = kept.try_emplace(base, version, name);
+        auto [it, added] = kept.try_emplace(base, name);
         if (added)
             continue;
-        if (version > it->second.first) {
-            remove_in(folder, it->second.second);
-            it->second = {version, std::move(name)};
+        if (higher_version(name, it->second)) {
+            remove_in(folder, it->second);
+            it->second = std::move(name);
         } else {
             remove_in(folder, name);
         }

@@ -238,8 +238,13 @@ TEST_F(CadFiles, TheNewestFileOfANameWithPatternCharacters)
 
 TEST_F(CadFiles, PurgeKeepsEachNamesHighestVersionInAnyListingOrder)
 {
-    const std::vector<std::string> files = {"b.prt.1", "b.prt.3", "b.prt.2", "c.asm.10", "c.asm.9", "plain.prt",
-                                            "only.7"};
+    // Versions beyond an int's range and with leading zeros compare as
+    // the numbers they are.
+    const std::vector<std::string> files = {"b.prt.1",          "b.prt.3",          "b.prt.2",          "c.asm.10",
+                                            "c.asm.9",          "plain.prt",        "only.7",           "z.prt.010",
+                                            "z.prt.9",          "h1.prt.2147483647", "h1.prt.3000000000",
+                                            "h2.prt.4000000000", "h2.prt.3000000000", "h3.prt.99999999999999999999",
+                                            "h3.prt.99999999999999999998", "h4.prt.2147483648", "h4.prt.2147483647"};
     for (int order = 0; order < 3; ++order) {
         const std::string folder = dir_ + "/purge" + std::to_string(order);
         fs::create_directories(folder);
@@ -253,7 +258,10 @@ TEST_F(CadFiles, PurgeKeepsEachNamesHighestVersionInAnyListingOrder)
         std::set<std::string> left;
         for (const auto &e : fs::directory_iterator(folder))
             left.insert(e.path().filename().string());
-        EXPECT_EQ(left, (std::set<std::string>{"b.prt.3", "c.asm.10", "plain.prt", "only.7"})) << order;
+        EXPECT_EQ(left, (std::set<std::string>{"b.prt.3", "c.asm.10", "plain.prt", "only.7", "z.prt.010",
+                                               "h1.prt.3000000000", "h2.prt.4000000000",
+                                               "h3.prt.99999999999999999999", "h4.prt.2147483648"}))
+            << order;
     }
     // A prefix limits the purge to the names it starts.
     const std::string folder = dir_ + "/prefix";
@@ -263,6 +271,11 @@ TEST_F(CadFiles, PurgeKeepsEachNamesHighestVersionInAnyListingOrder)
     EXPECT_EQ(lines({"purge_dir " + folder + " b"}), (std::vector<std::string>{"purge_dir -> 1"}));
     EXPECT_FALSE(fs::exists(folder + "/b.prt.1"));
     EXPECT_TRUE(fs::exists(folder + "/k.prt.1"));
+    // A listing that fails purges nothing and says so.
+    EXPECT_EQ(lines({"@env CADHOST_LISTING_FAILS 1", "purge_dir " + folder + " \"\"", "@unsetenv CADHOST_LISTING_FAILS",
+                     "purge_dir " + folder + " \"\""}),
+              (std::vector<std::string>{"purge_dir -> 3", "purge_dir -> 1"}));
+    EXPECT_FALSE(fs::exists(folder + "/k.prt.1"));
 }
 
 TEST_F(CadFiles, RevisionMapFileKeepsOneCurrentLinePerName)
@@ -469,6 +482,34 @@ TEST_F(CadFiles, CopyOntoAFileTheCallerMayNotWriteKeepsIt)
     for (const auto &e : fs::directory_iterator(shared))
         files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 3u) << "no temporary file is left";
+}
+
+// Where the folder may not be written but the target may, the copy goes
+// into the target, shorter or longer than before; a disk too full for the
+// whole copy refuses it and leaves the target as it was.
+TEST_F(CadFiles, CopyOntoAWritableFileInAFolderTheCallerMayNotWrite)
+{
+    const std::string shared = dir_ + "/closed";
+    fs::create_directories(shared);
+    ::chmod(dir_.c_str(), 0711);
+    write_text(shared + "/short.prt", "new content");
+    write_text(shared + "/big.prt", std::string(64 * 1024, 'b'));
+    write_text(shared + "/target.prt", "old content, longer than the new one");
+    ::chmod((shared + "/target.prt").c_str(), 0666);
+    ::chmod(shared.c_str(), 0755);
+    EXPECT_EQ(lines({"@user 65534", "copy_file " + shared + "/short.prt " + shared + "/target.prt",
+                     "copy_file " + shared + "/short.prt " + shared + "/fresh.prt", "@fsize 16384",
+                     "copy_file " + shared + "/big.prt " + shared + "/target.prt"}),
+              (std::vector<std::string>{"copy_file -> 1", "copy_file -> 3", "copy_file -> 3"}));
+    EXPECT_EQ(read_text(shared + "/target.prt"), "new content");
+    struct stat st {};
+    ASSERT_EQ(::stat((shared + "/target.prt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    EXPECT_FALSE(fs::exists(shared + "/fresh.prt"));
+    // Room for the whole copy: a longer one goes in too.
+    EXPECT_EQ(lines({"@user 65534", "copy_file " + shared + "/big.prt " + shared + "/target.prt"}),
+              (std::vector<std::string>{"copy_file -> 1"}));
+    EXPECT_EQ(read_text(shared + "/target.prt"), std::string(64 * 1024, 'b'));
 }
 
 } // namespace

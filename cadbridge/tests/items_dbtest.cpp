@@ -30,6 +30,9 @@ TEST_F(CadItems, PositionsCarryFindNumbersOverEveryRevision)
         "link_item_ps P A C2 2 9 1",
         "CAD_LinkItemPs P B C3 1 20 1",
         "CAD_LinkItemPs P B C4 1 A1 1",
+        // An item under itself, or under its own child, is no position.
+        "CAD_LinkItemPs P B P 1 30 1",
+        "CAD_LinkItemPs C1 A P 1 10 1",
         "@show CHILD_ITEM,FIND_NO,POSITION,QUANTITY,DATE_EFF_THRU,AS_REQUIRED",
         "CAD_ExecuteQueryByData CHILD_ITEM,FIND_NO,POSITION,QUANTITY,DATE_EFF_THRU,AS_REQUIRED item_ps_def NULL "
         "\"|PARENT_ITEM|=|P\" CHILD_ITEM NULL -",
@@ -40,9 +43,12 @@ TEST_F(CadItems, PositionsCarryFindNumbersOverEveryRevision)
         "CAD_GetItemsLinkFindNo P A C3 -",
         "CAD_GetFindNoGener P A C5 -",
     });
+    const std::string loop = "error-display 80 240: \"S-0408-TRANS-LINKLOOP  Dynamic Transactions\" \"The link of "
+                             "ITEM_PS_DEF would close a loop.\" \"\"";
     ASSERT_GT(out.size(), 6u);
     EXPECT_EQ(Lines(out.begin() + 6, out.end()),
               (Lines{"CAD_LinkItemPs -> 1", "link_item_ps -> 1", "CAD_LinkItemPs -> 1", "CAD_LinkItemPs -> 1",
+                     loop, "CAD_LinkItemPs -> 3", loop, "CAD_LinkItemPs -> 3",
                      "CAD_ExecuteQueryByData -> 1 rows 4 [C1|10|10|1|FOREVER|0] [C2|9|9|2|FOREVER|0] "
                      "[C3|20|20|1|FOREVER|0] [C4|A1|A1|1|FOREVER|0]",
                      // The links of both revisions of the parent take part.

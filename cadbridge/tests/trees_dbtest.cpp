@@ -125,7 +125,10 @@ TEST_F(CadTrees, DatasetNameFormAndFullPath)
                {"DATASET", Row{{"DSET_KEY", "DS1"}, {"REVISION", "1"}, {"DSET_NAME", "a.tcp"}, {"FORMAT", "1"},
                                {"AREA_KEY", "W1"}}},
                {"DATASET", Row{{"DSET_KEY", "DS2"}, {"REVISION", "1"}, {"DSET_NAME", "../a.tcp"}, {"FORMAT", "1"},
-                               {"AREA_KEY", "W1"}}}});
+                               {"AREA_KEY", "W1"}}},
+               {"AREA", Row{{"AREA_KEY", "V1"}, {"NETNODE_KEY", "VAULT"}, {"AREA_NAME", "/vault"}, {"IS_REL_AREA", "1"}}},
+               {"DATASET", Row{{"DSET_KEY", "DS3"}, {"REVISION", "1"}, {"DSET_NAME", "a.tcp"}, {"FORMAT", "1"},
+                               {"AREA_KEY", "V1"}}}});
     const std::string path = area + "/a.tcp";
     const std::string fits = std::to_string(path.size() + 1), short_one = std::to_string(path.size());
     const Lines out = connected({
@@ -143,6 +146,7 @@ TEST_F(CadTrees, DatasetNameFormAndFullPath)
         "CAD_GetDSetFullPathName NONE 1 - " + fits,
         "CAD_GetDSetFullPathName DS1 1 NULL " + fits,
         "CAD_GetDSetFullPathName DS2 1 - 512",
+        "CAD_GetDSetFullPathName DS3 1 - 512",
     });
     const Lines head(out.begin(), out.begin() + std::min<std::size_t>(out.size(), 12));
     EXPECT_EQ(head, (Lines{"CAD_CheckDsetName -> 1", "CAD_CheckDsetName -> 1", "CAD_CheckDsetName -> 1",
@@ -152,9 +156,17 @@ TEST_F(CadTrees, DatasetNameFormAndFullPath)
                            "CAD_GetDSetFullPathName -> 3 \"~\"", "CAD_GetDSetFullPathName -> 3 NULL"}))
         << testing::PrintToString(out);
     // A stored name that is no plain file name never reaches a path.
-    ASSERT_EQ(out.size(), 14u) << testing::PrintToString(out);
+    ASSERT_EQ(out.size(), 15u) << testing::PrintToString(out);
     EXPECT_NE(out[12].find("(DS2) is no plain file name"), std::string::npos) << out[12];
     EXPECT_EQ(out[13], "CAD_GetDSetFullPathName -> 3 \"~\"");
+    // A dataset of a release area has no folder here, whatever the buffer.
+    EXPECT_EQ(out[14], "CAD_GetDSetFullPathName -> 3 \"~\"");
+    const std::string log = cadtest::read_text(work_ + "/VPDMCAD.log");
+    const std::size_t last = log.rfind("CAD_GetDSetFullPathName Entry: Dataset (DS3 1)");
+    ASSERT_NE(last, std::string::npos) << log;
+    EXPECT_NE(log.find("CAD_GetDSetFullPathName Error: Unable to get dataset's area name.", last), std::string::npos)
+        << log.substr(last);
+    EXPECT_EQ(log.find("not long enough", last), std::string::npos) << log.substr(last);
 }
 
 TEST_F(CadTrees, CopiesAreNewObjects)
