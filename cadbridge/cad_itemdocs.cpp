@@ -32,6 +32,18 @@ bool fit(std::initializer_list<const char *> texts)
     return true;
 }
 
+// The same document key, as stored: blanks around it and case do not
+// count.
+bool same_document(const CadDocRecord &a, const CadDocRecord &b)
+{
+    const auto stored = [](const std::string &t) {
+        std::string k = cad::rtrim(t);
+        return k.erase(0, k.find_first_not_of(' '));
+    };
+    const std::string key = stored(cad::field_text(a.key));
+    return !key.empty() && cad::equal_nocase(key, stored(cad::field_text(b.key)));
+}
+
 constexpr const char *kAddDocFailed = "Error ! Unable to add new document.\n";
 constexpr const char *kAddItemFailed = "Error ! Unable to add new item.\n";
 
@@ -162,6 +174,13 @@ CADBRIDGE_EXPORT Status CAD_DocPSLinkUnlink(CadDocRecord *parent, CadDocRecord *
     const cad::Scope scope("CAD_DocPSLinkUnlink");
     if (parent == nullptr || child == nullptr)
         return scope.exit(3);
+    // A document is never placed inside itself, in no revision: the walks
+    // of its tree would meet it again. A stored link of that kind can still
+    // be removed.
+    if (link != 0 && same_document(*parent, *child)) {
+        cad::warn("Warning ! Hierarchy link is not allowed for different revisions of the same document.\n");
+        return scope.exit(3);
+    }
     return scope.exit(cad::doc_ps_link(*parent, *child, link != 0, ask != 0, -1));
 }
 CADBRIDGE_EXPORT Status doc_ps(CadDocRecord *parent, CadDocRecord *child, int32_t link, int32_t ask, short mode)

@@ -8,7 +8,8 @@
 // 15 characters, compared as it stands: no ".exe"). The desktop client is
 // "VPDM_COMMAND", by default "VeskZUV". Programs are started with
 // posix_spawnp from an argument vector, never through a shell. A pid file
-// holds one positive decimal id; anything else reads as no id.
+// holds one positive decimal id; anything else reads as no id. A pid file
+// is replaced whole, never rewritten in place.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -125,15 +126,26 @@ bool read_pid(const std::string &path, int &pid)
     return true;
 }
 
+// The other program reads the file at any moment: the id is written into a
+// new file beside it, which then takes its place whole, so that a reader
+// finds the old id or the new one, never an empty file. A link in the
+// file's place is refused, as is a folder.
 bool write_pid(const std::string &path, int pid)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return false;
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     char buf[32];
     const int n = std::snprintf(buf, sizeof buf, "%d", pid);
-    const bool ok = ::write(fd, buf, static_cast<std::size_t>(n)) == n;
-    return ::close(fd) == 0 && ok;
+    const bool written = ::write(fd, buf, static_cast<std::size_t>(n)) == n;
+    if (::close(fd) == 0 && written && ::rename(tmp.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(tmp.c_str());
+    return false;
 }
 
 bool exists(const std::string &path)
@@ -157,9 +169,11 @@ Status sync_folder(const char *vendor, std::string &folder)
 }
 
 // Starts a program from its words and waits until it ends; false when it
-// could not be started.
+// could not be started. on_start runs once it has started; the wait
+// follows in any case, so that no ended child is left behind unreaped (it
+// would still be listed under its name).
 bool run_and_wait(const std::vector<std::string> &words, pid_t *started = nullptr,
-                  bool (*on_start)(pid_t, void *) = nullptr, void *context = nullptr)
+                  void (*on_start)(pid_t, void *) = nullptr, void *context = nullptr)
 {
     if (words.empty())
         return false;
@@ -172,8 +186,8 @@ bool run_and_wait(const std::vector<std::string> &words, pid_t *started = nullpt
         return false;
     if (started != nullptr)
         *started = pid;
-    if (on_start != nullptr && !on_start(pid, context))
-        return true; // started; the caller does not wait
+    if (on_start != nullptr)
+        on_start(pid, context);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -266,17 +280,16 @@ CADBRIDGE_EXPORT Status CAD_VpdmSpawn(const char *vendor)
         const std::string &file;
         bool written = false;
     } context{vpdm};
+    // Without its record the desktop client still runs its course: the
+    // call waits for it as for any other and then answers 3.
     auto record = [](pid_t pid, void *c) {
         auto *ctx = static_cast<Context *>(c);
         ctx->written = write_pid(ctx->file, pid);
-        return ctx->written;
+        if (!ctx->written)
+            cad::warn(("Error ! The file (" + ctx->file + ") is not accessible.\n").c_str());
     };
-    if (!run_and_wait({program}, nullptr, record, &context))
+    if (!run_and_wait({program}, nullptr, record, &context) || !context.written)
         return 3;
-    if (!context.written) {
-        cad::warn(("Error ! The file (" + vpdm + ") is not accessible.\n").c_str());
-        return 3;
-    }
     cad::remove_work_file(vpdm);
     return 1;
 }
@@ -347,7 +360,7 @@ CADBRIDGE_EXPORT Status CAD_IsCadRunning(const char *vendor, int *pid)
     } else {
         char from_init[cad::kField];
         if (CAD_GetEnvFromInitFile(vendor, "CAD_COMMAND_NAME", from_init) != 1)
-            return 0;
+            return answer(-1, 0);
         command = from_init;
     }
     if (cad::starts_with(name, command))

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cadbridge/cad_internal.h"
 
@@ -113,7 +116,10 @@ CADBRIDGE_EXPORT Status get_next_version_file(const char *file_name, const char 
 {
     if (file_name == nullptr || cad_system == nullptr || output == nullptr || std::strlen(file_name) > cad::kMaxPath)
         return 3;
+    // The output holds the current name also when its version cannot be read.
     std::string name = file_name;
+    if (!copy_path(name, output))
+        return 3;
     if (std::strcmp(cad_system, "Pro/ENGINEER") == 0) {
         int v = -1;
         const Status rc = get_version_num(file_name, &v);
@@ -171,21 +177,32 @@ CADBRIDGE_EXPORT Status CAD_GetLastDset(const char *directory, const char *base_
         debug("CAD_GetLastDset Error: unable to find path (%s)\n", joined);
         return 3;
     }
+    std::vector<std::string> names;
+    while (const dirent *e = ::readdir(d))
+        if (cad::name_matches(pattern, e->d_name))
+            names.emplace_back(e->d_name);
+    ::closedir(d);
+    // The folder's listing order is arbitrary: the files are met in name
+    // order without regard to case (as a desktop file system lists them), so
+    // that of two equal versions the same one is kept on every run.
+    const auto upper = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
+    std::sort(names.begin(), names.end(), [&upper](const std::string &a, const std::string &b) {
+        const auto less = [&upper](char x, char y) { return upper(x) < upper(y); };
+        if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less))
+            return true;
+        return !std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less) && a < b;
+    });
     long best = -9999;
     std::string winner;
     bool any = false;
-    while (const dirent *e = ::readdir(d)) {
-        if (!cad::name_matches(pattern, e->d_name))
-            continue;
-        const char *dot = std::strrchr(e->d_name, '.');
-        const long v = std::strtol(dot + 1, nullptr, 10);
+    for (const std::string &name : names) {
+        const long v = std::strtol(name.c_str() + name.rfind('.') + 1, nullptr, 10);
         if (!any || v > best) {
             best = v;
-            winner = e->d_name;
+            winner = name;
             any = true;
         }
     }
-    ::closedir(d);
     if (!any) {
         debug("CAD_GetLastDset Error: unable to find path (%s)\n", joined);
         return 3;

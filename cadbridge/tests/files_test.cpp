@@ -217,6 +217,43 @@ TEST_F(CadFiles, RevisionsVersionedNamesAndTheNewestFile)
                   "get_version_char -> 1 \"B\"", "revname -> \"NEW\"", "rem_blank -> \"ab \""}));
 }
 
+TEST_F(CadFiles, VersionedNamesTakenApartAndEqualVersionsMetInNameOrder)
+{
+    // Equal versions: the first in name order (case aside) stays, whatever
+    // order the folder lists them in.
+    for (const char *f : {"b.prt.1", "b.DRW.1", "b.asm.0", "b.Igs.1", "b.asm.1", "b.Cat.1"})
+        write_text(dir_ + "/" + f, f);
+    const struct {
+        std::string call, result;
+    } cases[] = {
+        {"get_next_revision ZZZZ -", "get_next_revision -> 1 \"AAAAA\""},
+        {"get_next_revision \"AZ  \" -", "get_next_revision -> 1 \"BA\""},
+        {"get_version_num bracket.prt -", "get_version_num -> 1 -1"},
+        {"get_version_num bracket -", "get_version_num -> 1 -1"},
+        {"get_version_num bracket.prt. -", "get_version_num -> 1 -1"},
+        // The output holds the current name also when its version is refused.
+        {"get_next_version_file bracket.7 Pro/ENGINEER -", "get_next_version_file -> 3 \"bracket.7\""},
+        {"get_next_version_file bracket.prt Pro/ENGINEER -", "get_next_version_file -> 1 \"bracket.prt\""},
+        {"get_next_version_file bracket.prt.9 Pro/ENGINEER -", "get_next_version_file -> 1 \"bracket.prt.10\""},
+        {"rem_version_num bracket.prt.7", "rem_version_num -> 1 \"bracket.prt\""},
+        {"rem_version_num bracket.7", "rem_version_num -> 3 \"bracket.7\""},
+        {"rem_version_num bracket.prt", "rem_version_num -> 1 \"bracket.prt\""},
+        {"get_version_char part_B -", "get_version_char -> 1 \"~\""},
+        {"get_version_char part.dwg -", "get_version_char -> 3 \"~\""},
+        {"rem_version_char part.dwg_B", "rem_version_char -> 1 \"part.dwg\""},
+        {"rem_version_char part.dwg", "rem_version_char -> 3 \"part.dwg\""},
+        {"rem_blank \"  ab \" 0", "rem_blank -> \"ab\""},
+        {"rem_blank \"  ab \" 1", "rem_blank -> \"  ab\""},
+        {"CAD_GetLastDset " + dir_ + " b -", "CAD_GetLastDset -> 1 \"b.asm.1\""},
+    };
+    std::vector<std::string> script, expected;
+    for (const auto &c : cases) {
+        script.push_back(c.call);
+        expected.push_back(c.result);
+    }
+    EXPECT_EQ(lines(script), expected);
+}
+
 TEST_F(CadFiles, TheNewestFileOfANameWithPatternCharacters)
 {
     // CAD file names may hold brackets: they are part of the name, not a set

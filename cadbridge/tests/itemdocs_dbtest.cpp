@@ -7,6 +7,7 @@
 // from their records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,50 @@ TEST_F(CadItemDocs, QuestionsOffKeepTheGivenChildRevision)
     EXPECT_EQ(connected({"CAD_DocPSLinkUnlink P A C A 1 1 0", "@show DOC_KEY1,REVISION1",
                          "CAD_ExecuteQueryByData DOC_KEY1,REVISION1 DOC_PS NULL NULL NULL NULL -"}),
               (Lines{"CAD_DocPSLinkUnlink -> 1 \"A\"", "CAD_ExecuteQueryByData -> 1 rows 1 [C|A]"}));
+}
+
+TEST_F(CadItemDocs, ADocumentIsNeverLinkedInsideItselfButSuchALinkCanBeRemoved)
+{
+    seed_rows({{"DOC_PS", Row{{"DOC_KEY", "C"}, {"REVISION", "A"}, {"DOC_KEY1", "C"}, {"REVISION1", "B"}}}});
+    const std::string refused = "error-display 80 240: \"Warning ! Hierarchy link is not allowed for different "
+                                "revisions of the same \" \"document.\" \"\"";
+    EXPECT_EQ(connected({"CAD_DocPSLinkUnlink P A P A 1 0 0", "doc_ps C A \" c \" B 1 1 0",
+                         "CAD_DocPSLinkUnlink C A C B 0 0 0", "@show DOC_KEY,DOC_KEY1",
+                         "CAD_ExecuteQueryByData DOC_KEY,DOC_KEY1 DOC_PS NULL NULL NULL NULL -"}),
+              (Lines{refused, "CAD_DocPSLinkUnlink -> 3 \"A\"", refused, "doc_ps -> 3 \"B\"",
+                     "CAD_DocPSLinkUnlink -> 1 \"B\"", "CAD_ExecuteQueryByData -> 5 rows 0"}));
+}
+
+TEST_F(CadItemDocs, AFailedStepKeepsWhatTheStepsBeforeItAdded)
+{
+    const Lines out = connected({
+        // The document key is taken: the item made first stays.
+        "CAD_AddItemizeDoc P - Dup 1 1 1",
+        // No such document to link: the link's result, the item stays.
+        "CAD_AddDocItem NOPE A Lost - - 1",
+        // Nothing committed: the rollback takes the item and the document.
+        "CAD_AddItemizeDoc - - Rolled 1 1 0",
+        "CAD_RollBack",
+        "@show ITEM_KEY,ITEM_NAME",
+        "CAD_ExecuteQueryByData ITEM_KEY,ITEM_NAME ITEM NULL NULL ITEM_KEY NULL -",
+        "CAD_GetDocAttr DOC-000000 A DOC_NAME 50 -",
+        "CAD_ExecuteQueryByData NULL item_doc NULL NULL NULL NULL -",
+    });
+    const Lines results = [&out] {
+        Lines r;
+        for (const std::string &l : out)
+            if (l.rfind("error-display", 0) != 0)
+                r.push_back(l);
+        return r;
+    }();
+    EXPECT_EQ(results, (Lines{"CAD_AddItemizeDoc -> 0 \"P\" \"A\"", "CAD_AddDocItem -> 3 \"PN-000001\" \"A\"",
+                              "CAD_AddItemizeDoc -> 1 \"DOC-000000\" \"A\"", "CAD_RollBack -> 1",
+                              "CAD_ExecuteQueryByData -> 1 rows 2 [PN-000000|Dup] [PN-000001|Lost]",
+                              "CAD_GetDocAttr -> 5 \"~\"",
+                              "CAD_ExecuteQueryByData -> 5 rows 0"}))
+        << testing::PrintToString(out);
+    EXPECT_NE(std::find(out.begin(), out.end(), "error-display 80 160: \"Error ! Unable to add new document.\" \"\""),
+              out.end());
 }
 
 TEST_F(CadItemDocs, ListsAndConversions)

@@ -129,13 +129,21 @@ TEST_F(CadLookups, AttributesAreReadWhenTheyFitAndSetOnExistingRevisionsOnly)
                   "CAD_GetDocAttr D1 Q DOC_NAME 50 -",
                   "CAD_SetDocAttr D1 Q DOC_NAME Other 1",
                   "CAD_SetDocAttr D1 A DOC_NAME Renamed 1",
+                  // Refused: an empty value; the key or revision as the value to set.
+                  "CAD_SetDocAttr D1 A DOC_NAME \"\" 1",
+                  "CAD_SetDocAttr D1 A REVISION B 1",
+                  "CAD_SetDocAttr D1 A DOC_KEY D9 1",
                   "CAD_GetDocAttr D1 A DOC_NAME 50 -",
+                  // The commit mode is passed on: 0 leaves the change to roll back.
+                  "CAD_SetItemAttr I1 A ITEM_NAME Other 0",
+                  "CAD_RollBack",
                   "CAD_GetItemAttr I1 A ITEM_NAME 50 -",
                   "CAD_GetDsetAttr S1 1 FORMAT 50 -",
               }),
               (Lines{"CAD_GetDocAttr -> 1 \"Bracket\"", "CAD_GetDocAttr -> 3 \"~\"", "CAD_GetDocAttr -> 5 \"~\"",
-                     "CAD_GetDocAttr -> 5 \"~\"", "CAD_SetDocAttr -> 5", "CAD_SetDocAttr -> 1",
-                     "CAD_GetDocAttr -> 1 \"Renamed\"", "CAD_GetItemAttr -> 1 \"Item one\"",
+                     "CAD_GetDocAttr -> 5 \"~\"", "CAD_SetDocAttr -> 5", "CAD_SetDocAttr -> 1", "CAD_SetDocAttr -> 3",
+                     "CAD_SetDocAttr -> 3", "CAD_SetDocAttr -> 3", "CAD_GetDocAttr -> 1 \"Renamed\"",
+                     "CAD_SetItemAttr -> 1", "CAD_RollBack -> 1", "CAD_GetItemAttr -> 1 \"Item one\"",
                      "CAD_GetDsetAttr -> 1 \"12\""}));
 }
 

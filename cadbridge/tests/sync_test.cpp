@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,28 @@ TEST_F(CadSync, SpawnRecordsTheDesktopClientWhileItRunsAndRefusesASecond)
     EXPECT_EQ(read_text(dir_ + "/started"), "started\n");
 }
 
+TEST_F(CadSync, ADesktopClientThatCannotBeRecordedIsWaitedForAndStartsAgain)
+{
+    // "VPDM" cannot be written (a folder holds its name); the client ends
+    // at once.
+    fs::create_directories(sync_ + "VPDM");
+    write_text(dir_ + "/stop", "");
+    const Lines out = lines({"CAD_SetMessagingMethod 2", "CAD_VpdmSpawn TC", "CAD_VpdmSpawn TC",
+                             "CAD_ProcessName2PID " + client_ + " -"});
+    Lines results;
+    int shown = 0;
+    for (const std::string &l : out) {
+        if (l.rfind("error-display", 0) != 0)
+            results.push_back(l);
+        else if (l.find("Error ! The file (" + sync_ + "VPDM) is not accessible.") != std::string::npos)
+            ++shown;
+    }
+    EXPECT_EQ(results, (Lines{"CAD_SetMessagingMethod -> 2", "CAD_VpdmSpawn -> 3", "CAD_VpdmSpawn -> 3",
+                              "CAD_ProcessName2PID -> 3 -1"}));
+    EXPECT_EQ(shown, 2) << testing::PrintToString(out);
+    EXPECT_EQ(read_text(dir_ + "/started"), "started\nstarted\n");
+}
+
 TEST_F(CadSync, TheOwnerIsTheCadProgramOnlyWhileItRuns)
 {
     // The host plays the CAD program ("cadhost"): owner while it runs.
@@ -128,6 +151,38 @@ TEST_F(CadSync, TheOwnerIsTheCadProgramOnlyWhileItRuns)
     EXPECT_EQ(lines({"CAD_SetPidToFile " + sync_ + "TC 2147483646", "CAD_IsCadRunning TC -"}),
               (Lines{"CAD_SetPidToFile -> 1", "CAD_IsCadRunning -> 0 -1"}));
     EXPECT_FALSE(fs::exists(sync_ + "TC"));
+    // A running CAD program without a command name anywhere: not running,
+    // and the id says so.
+    unsetenv("CAD_COMMAND_NAME");
+    EXPECT_EQ(lines({"CAD_SetPidToFile " + sync_ + "TC self", "CAD_IsCadRunning TC -"}),
+              (Lines{"CAD_SetPidToFile -> 1", "CAD_IsCadRunning -> 0 -1"}));
+}
+
+TEST_F(CadSync, APidFileBeingRewrittenIsReadWholeAndALinkInItsPlaceIsRefused)
+{
+    // The desktop client reads "sync" while the CAD program rewrites it: it
+    // must find an id every time, never an empty file.
+    const std::string f = sync_ + "sync";
+    write_text(f, "7");
+    Lines writes, reads;
+    for (int i = 0; i < 3000; ++i) {
+        writes.push_back("CAD_SetSync TC " + std::to_string(100 + i % 50));
+        reads.push_back("CAD_GetPidFromFile " + f + " -");
+    }
+    Lines written;
+    std::thread writer([&] { written = lines(writes, dir_ + "/second"); });
+    const Lines got = lines(reads);
+    writer.join();
+    EXPECT_EQ(std::count(written.begin(), written.end(), "CAD_SetSync -> 1"), 3000);
+    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string &l) { return l.rfind("CAD_GetPidFromFile -> 1 ", 0) == 0; }),
+              3000);
+    EXPECT_EQ(std::distance(fs::directory_iterator(sync_), fs::directory_iterator()), 1);
+    // A link where the file should be is not written through, nor replaced.
+    write_text(dir_ + "/target", "keep");
+    fs::create_symlink(dir_ + "/target", sync_ + "TC");
+    EXPECT_EQ(lines({"CAD_SetPidToFile " + sync_ + "TC 5"}), (Lines{"CAD_SetPidToFile -> 3"}));
+    EXPECT_EQ(read_text(dir_ + "/target"), "keep");
+    EXPECT_TRUE(fs::is_symlink(sync_ + "TC"));
 }
 
 TEST_F(CadSync, PidFilesWithoutAnIdAndCommandsRunAsWords)
