@@ -85,8 +85,9 @@ std::string lower(std::string text)
     return text;
 }
 
-// "_1" appended, or the number after the last "_" counted up (as a text of
-// digits, so that no length overflows).
+// "_1" appended, or the number after the last "_" counted up: its value
+// plus one, written without leading zeros (the digits are counted up as a
+// text, so that no length overflows).
 void bump_name_suffix(std::string &name)
 {
     const std::size_t at = name.rfind('_');
@@ -96,13 +97,16 @@ void bump_name_suffix(std::string &name)
         name += "_1";
         return;
     }
-    std::size_t i = name.size();
-    while (i > at + 1 && name[i - 1] == '9')
-        name[--i] = '0';
-    if (i > at + 1)
-        ++name[i - 1];
+    std::string digits = name.substr(at + 1);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9')
+        digits[--i] = '0';
+    if (i > 0)
+        ++digits[i - 1];
     else
-        name = name.substr(0, at + 1) + "1" + name.substr(at + 1);
+        digits = "1" + digits;
+    name.replace(at + 1, std::string::npos, digits);
 }
 
 std::string file_name(const std::string &base, const std::string &extension)

@@ -176,23 +176,24 @@ CADBRIDGE_EXPORT Status CAD_Impact(const char *vendor, const char *file_name, co
 
 CADBRIDGE_EXPORT Status CAD_NotifyMsg(const char *vendor, const char *text)
 {
+    const cad::Scope scope("CAD_NotifyMsg");
     if (text == nullptr)
-        return 3;
+        return scope.exit(3);
     const std::string_view code = cad::text_of(vendor);
     if (code == "VPC")
-        return CAD_WarnUser(text);
+        return scope.exit(CAD_WarnUser(text));
     if (code != "PE")
-        return 1;
+        return scope.exit(1);
     char dir[cad::kMaxPath + 1];
     const Status rc = CAD_GetIntegrationDir(vendor, dir, sizeof dir);
     if (rc != 1) {
         debug("Enable to determine full path for the integration dir for CAD vendor (%s).\n", vendor);
-        return rc;
+        return scope.exit(rc);
     }
     const std::string path = std::string(dir) + cad::kSep + "vpdmcad_msg.dat";
     if (!write_message_file(path, text)) {
         debug("CAD_NotifyMsg Error: unable to write (%s)\n", path.c_str());
-        return 3;
+        return scope.exit(3);
     }
-    return 1;
+    return scope.exit(1);
 }

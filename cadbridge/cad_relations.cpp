@@ -20,6 +20,17 @@ using cad::debug;
 
 namespace {
 
+// Whether the key and revision of a caller's record end inside their
+// fields; a record whose text runs past its field is refused unread.
+bool key_terminated(const char *who, const CadDocRecord &doc)
+{
+    if (std::memchr(doc.key, '\0', sizeof doc.key) != nullptr &&
+        std::memchr(doc.revision, '\0', sizeof doc.revision) != nullptr)
+        return true;
+    debug("%s Error: the key or revision of the record runs past its field\n", who);
+    return false;
+}
+
 template <class T> T *zeroed(int32_t count)
 {
     return static_cast<T *>(std::calloc(static_cast<std::size_t>(count), sizeof(T)));
@@ -45,7 +56,7 @@ int relation_date(const CadDocRecord &doc, std::string &date)
 
 Status linked_docs(const char *who, CadDocRecord *doc, short kind, CadDocRecord **list, int32_t *count)
 {
-    if (doc == nullptr)
+    if (doc == nullptr || !key_terminated(who, *doc))
         return 3;
     debug("%s Input: key(%s) revision(%s)\n", who, doc->key, doc->revision);
     std::string date;
@@ -159,7 +170,7 @@ CADBRIDGE_EXPORT Status get_parent_links(CadDocRecord *doc) { return CAD_GetPare
 CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
 {
     const cad::Scope scope("CAD_GetChildLinks");
-    if (doc == nullptr)
+    if (doc == nullptr || !key_terminated("CAD_GetChildLinks", *doc))
         return scope.exit(3);
     debug("CAD_GetChildLinks Input: key(%s) revision(%s)\n", doc->key, doc->revision);
     const std::string own = cad::rtrim(doc->revision);
@@ -271,8 +282,9 @@ CADBRIDGE_EXPORT Status GetPSLinks(CadDocRecord *doc) { return CAD_GetChildLinks
 CADBRIDGE_EXPORT Status CAD_GetDocDsets(CadDocRecord *doc)
 {
     const cad::Scope scope("CAD_GetDocDsets");
-    if (doc == nullptr)
+    if (doc == nullptr || !key_terminated("CAD_GetDocDsets", *doc))
         return scope.exit(3);
+    debug("CAD_GetDocDsets Input: key(%s) revision(%s)\n", doc->key, doc->revision);
     cad::ObjectQuery q;
     const int rc = q.run("DOC_DATASET", {{"DOC_KEY", doc->key}, {"REVISION", doc->revision}});
     if (rc == 5 && doc->key[0] != '\0' && doc->revision[0] != '\0') {

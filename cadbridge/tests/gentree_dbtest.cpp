@@ -112,4 +112,33 @@ TEST_F(CadGenTree, LowerCaseSecondCallsAndRolledBackLevels)
                      "CAD_ExecuteQueryByData -> 1 rows 2 [DOC-000000|DOC-000001] [DOC-000002|DOC-000003]"}));
 }
 
+TEST_F(CadGenTree, TakenNamesCountTheirNumberUpAndAnEmptyExtensionAddsNothing)
+{
+    // The number after the last "_" is counted up as a number: leading
+    // zeros go; a name ending in "_" gets 1; other text after it gets "_1".
+    auto stored_dset = [](const char *name) {
+        return std::pair{"DATASET", Row{{"DSET_KEY", std::string("S-") + name}, {"REVISION", "1"}, {"DSET_NAME", name},
+                                        {"FORMAT", "1"}, {"AREA_KEY", "W1"}}};
+    };
+    seed_rows({stored_dset("Nut_007.prt"), stored_dset("Nut_8.prt"), stored_dset("Cap_.prt"),
+               stored_dset("Pin_00.prt"), stored_dset("Rod_x.prt"), stored_dset("Gear_99.prt")});
+    const Lines out = connected(with({item("nut", "Nut_007"), gen("NUT", "Nut_007", 0), item("cap", "Cap_"),
+                                      gen("CAP", "Cap_", 0), item("pin", "Pin_00"), gen("PIN", "Pin_00", 0),
+                                      item("rod", "Rod_x"), gen("ROD", "Rod_x", 0), item("gear", "Gear_99"),
+                                      gen("GEAR", "Gear_99", 0), item("plain", "Plain"),
+                                      gen("PLAIN", "Plain", 0, "\"\"", "\"\"")},
+                                     {"@show DOC_NAME", "CAD_ExecuteQueryByData DOC_KEY,DOC_NAME doc NULL \"\" DOC_KEY NULL -",
+                                      "@show DSET_NAME",
+                                      "CAD_ExecuteQueryByData DSET_NAME dataset NULL \"\" DSET_NAME NULL -"}));
+    ASSERT_EQ(out.size(), 14u);
+    for (std::size_t i = 1; i < 12; i += 2)
+        EXPECT_EQ(out[i], "CAD_GenDocTree -> 1") << i;
+    EXPECT_EQ(out[12], "CAD_ExecuteQueryByData -> 1 rows 6 [Nut_007.prt] [Cap_.prt] [Pin_00.prt] [Rod_x.prt] "
+                       "[Gear_99.prt] [Plain]");
+    // Nut_8.prt is taken too, so Nut_9.prt.
+    EXPECT_EQ(out[13], "CAD_ExecuteQueryByData -> 1 rows 12 [Cap_.prt] [Cap_1.prt] [Gear_100.prt] [Gear_99.prt] "
+                       "[Nut_007.prt] [Nut_8.prt] [Nut_9.prt] [Pin_00.prt] [Pin_1.prt] [Plain] [Rod_x.prt] "
+                       "[Rod_x_1.prt]");
+}
+
 } // namespace

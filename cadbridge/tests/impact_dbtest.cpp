@@ -98,4 +98,22 @@ TEST_F(CadImpact, NotificationsGoByVendorCode)
     EXPECT_EQ(connected({"CAD_NotifyMsg PE text"}), (Lines{"CAD_NotifyMsg -> 3"}));
 }
 
+TEST_F(CadImpact, RevisionTenIsLaterThanNineAndAFailedLinkKindOnlyShortensTheReport)
+{
+    // E's parent PB links revision 10, its latest (9 sorts after 10 as
+    // text); E's first child C1 names a dataset that is not stored, which
+    // ends the children (C2 is not reached) but not the logical links.
+    seed_rows({doc("E"), doc("PB", "9", "0", "20000101", "20100101"), doc("PB", "10", "0", "20100102"), doc("C1"),
+               doc("C2"), doc("L1"), doc_link("DOC_PS", "PB", "E", "10"), doc_link("DOC_PS", "E", "C1"),
+               doc_link("DOC_PS", "E", "C2"), doc_link("DOC_DOC", "L1", "E"), dset("T0", "e.tcp"),
+               dset("T1", "pb.tca"), dset("T2", "c2.tcp"), dset("T3", "l1.tcp"), doc_dset("E", "T0"),
+               doc_dset("PB", "T1", "10"), doc_dset("C1", "MISSING"), doc_dset("C2", "T2"), doc_dset("L1", "T3")});
+    const std::string msg = host_ + "/impact.txt";
+    EXPECT_EQ(connected({"CAD_StartMessaging 4 " + msg, "CAD_Impact TC e.tcp NULL"}),
+              (Lines{"CAD_StartMessaging -> 1", "CAD_Impact -> 1"}));
+    EXPECT_EQ(cadtest::read_text(msg), heading("nE", "E", "A") +
+                                           line("PB", "10", "nPB", "pb.tca", "PARENT", "UNLOCKED", "Yes") +
+                                           line("L1", "A", "nL1", "l1.tcp", "LOGICAL", "UNLOCKED", "Yes"));
+}
+
 } // namespace

@@ -2,7 +2,8 @@
 // cadhost: one element per child in the revision effective for the parent
 // whatever the order of its rows, children without an effective revision
 // left out, a parent revision of the past resolving its children at its own
-// date, parents, logical links, datasets, and the release rules.
+// date, parents, logical links, datasets, the release rules, and a
+// record whose key or revision runs past its field refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +88,17 @@ TEST_F(CadRelations, ReleasesFreeOnlyCountedListsAndTheItemListByItself)
                      "CAD_FreeDocLinks -> done logical null:0 dset null:0 child null:0 parent null:0 item set",
                      "CAD_FreeDocItemLinks -> done logical set:2 dset set:2 child set:2 parent set:2 item null",
                      "CAD_FreeDocLinks -> done logical set:2 dset set:2 child set:2 parent set:2 item set"}));
+}
+
+TEST_F(CadRelations, ARecordWhoseKeyOrRevisionRunsPastItsFieldIsRefusedUntouched)
+{
+    EXPECT_EQ(lines({"CAD_Connect ann annpw P1 TC 0 0 app", "CAD_GetChildLinks @full A", "CAD_GetPSLinks P @full",
+                     "CAD_GetParentLinks @full A", "CAD_GetLogicalLinks P @full", "CAD_GetDocDsets @full A",
+                     "CAD_GetDocDsets P @full"}),
+              (Lines{"CAD_Connect -> 1", "CAD_GetChildLinks -> 3 count -99 name=\"\"",
+                     "CAD_GetPSLinks -> 3 count -99 name=\"\"", "CAD_GetParentLinks -> 3 count -99 name=\"\"",
+                     "CAD_GetLogicalLinks -> 3 count -99 name=\"\"", "CAD_GetDocDsets -> 3 count -99",
+                     "CAD_GetDocDsets -> 3 count -99"}));
 }
 
 } // namespace

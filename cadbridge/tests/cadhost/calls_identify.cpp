@@ -417,8 +417,15 @@ void add_identification_calls(Calls &c)
         bound<void (*)(CadDocRecord *)>("CAD_FreeDocItemLinks")(&h.record);
         std::memset(&h.record, 0, sizeof h.record);
         bound<void (*)(CadDocRecord *)>("CAD_InitiateDoc")(&h.record);
-        std::strncpy(h.record.key, a.s(at) ? a.s(at) : "", sizeof h.record.key - 1);
-        std::strncpy(h.record.revision, a.s(at + 1) ? a.s(at + 1) : "", sizeof h.record.revision - 1);
+        // "@full" fills the whole field without a terminator (a caller's bad record).
+        auto put = [](char *field, std::size_t size, const char *text) {
+            if (text != nullptr && std::strcmp(text, "@full") == 0)
+                std::memset(field, 'F', size);
+            else
+                std::strncpy(field, text ? text : "", size - 1);
+        };
+        put(h.record.key, sizeof h.record.key, a.s(at));
+        put(h.record.revision, sizeof h.record.revision, a.s(at + 1));
         return a.tok(at).null ? nullptr : &h.record;
     };
     auto doc_text = [](const CadDocRecord &r) {
