@@ -130,11 +130,12 @@ Status check_in_item(const char *key, const char *revision)
 }
 
 // The dataset of a session file: the revision map file first, then the
-// latest dataset revision of that name.
+// latest dataset revision of that name. A map line is the CAD side's text:
+// a key or revision in it that is a pattern names no dataset.
 bool dataset_of_file(const char *vendor, const char *file_name, char *key, char *revision)
 {
     if (CAD_QueryMapFile(vendor, file_name, key, revision) == 1)
-        return true;
+        return cad::exact_value(key) && cad::exact_value(revision);
     return CAD_GetDsetFromFnameDbex(file_name, key, revision, nullptr) == 1;
 }
 

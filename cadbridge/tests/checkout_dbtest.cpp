@@ -177,8 +177,8 @@ TEST_F(CadCheckOut, CheckInByDocumentItemAndRecordKey)
 }
 
 // A key, revision or file name holding the query's wildcards names no
-// object: the vault entries refuse it, and no other document that the
-// pattern would match is checked in or out.
+// object, nor does a map line's: the vault entries refuse it, and no other
+// document that the pattern would match is checked in or out.
 TEST_F(CadCheckOut, PatternsCheckNothingInOrOut)
 {
     seed_rows({released("T"), released("U")});
@@ -186,14 +186,16 @@ TEST_F(CadCheckOut, PatternsCheckNothingInOrOut)
     ASSERT_EQ(std::count(out.begin(), out.end(), "CAD_CheckOut -> 1"), 2) << text(out);
     out = session({"CAD_CheckInDoc \"?\" B", "CAD_CheckInDoc R \"*\"", "CAD_CheckInItem \"*\" B",
                    "CAD_CheckInRec DOC DOC_KEY \"*\" B", "CAD_CheckInRec DOC DOC_KEY R \"?\"",
-                   "CAD_CheckIn TC \"*.tcp\"", "CAD_GetCheckInFiles \"*\" B -", "CAD_CheckOut TC \"?\" A 0",
+                   "CAD_CheckIn TC \"*.tcp\"", "@mkdir " + wrk_ + "/Session", "@mkdir " + session_dir(),
+                   "@write " + session_dir() + "cad_rev.dat \"x.tcp*DR?*002\\n\"", "CAD_CheckIn TC x.tcp",
+                   "CAD_GetCheckInFiles \"*\" B -", "CAD_CheckOut TC \"?\" A 0",
                    "CAD_CheckOutRec DOC DOC_KEY \"?\" A"});
     Lines results;
     for (const std::string &l : out)
         if (l.rfind("CAD_", 0) == 0)
             results.push_back(l.substr(0, l.find(" -> ") + 5));
     EXPECT_EQ(results, (Lines{"CAD_CheckInDoc -> 0", "CAD_CheckInDoc -> 0", "CAD_CheckInItem -> 0",
-                              "CAD_CheckInRec -> 3", "CAD_CheckInRec -> 3", "CAD_CheckIn -> 0",
+                              "CAD_CheckInRec -> 3", "CAD_CheckInRec -> 3", "CAD_CheckIn -> 0", "CAD_CheckIn -> 0",
                               "CAD_GetCheckInFiles -> 3", "CAD_CheckOut -> 0", "CAD_CheckOutRec -> 3"}))
         << text(out);
     EXPECT_TRUE(has_line(out, "error-display 80 160: \"Error ! Unable to get VeskZUV dataset for file (*.tcp).\" \"\""))
