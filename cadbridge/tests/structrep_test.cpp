@@ -215,11 +215,15 @@ TEST_F(CadStructRep, ClassificationByTypesAndFamilyTables)
 // number, in the revision map first (its names compare without case).
 TEST_F(CadStructRep, DatasetOfAVersionedFileIsLookedUpWithoutItsVersion)
 {
-    write_text(session_ + "/cad_rev.dat", "other.prt*K2*B\nbracket.prt*K1*A\n");
+    write_text(session_ + "/cad_rev.dat", "other.prt*K2*B\nbracket.prt*K1*A\nwild.prt*K?*A\n");
     const HostRun r = run_cadhost(dir_, {"CAD_GetDsetFromFname PE bracket.prt.7 - - NULL",
-                                         "CAD_GetDsetFromFname PE BRACKET.PRT - - NULL"});
-    EXPECT_EQ(cadtest::lines_of(r.out), (std::vector<std::string>{"CAD_GetDsetFromFname -> 1 \"K1\" \"A\"",
-                                                                  "CAD_GetDsetFromFname -> 1 \"K1\" \"A\""}))
+                                         "CAD_GetDsetFromFname PE BRACKET.PRT - - NULL",
+                                         "CAD_GetDsetFromFname PE wild.prt - - NULL"});
+    // A map line whose key is a pattern names no dataset.
+    EXPECT_EQ(cadtest::lines_of(r.out),
+              (std::vector<std::string>{"CAD_GetDsetFromFname -> 1 \"K1\" \"A\"",
+                                        "CAD_GetDsetFromFname -> 1 \"K1\" \"A\"",
+                                        "CAD_GetDsetFromFname -> 3 \"K?\" \"A\""}))
         << r.out << r.err;
 }
 
