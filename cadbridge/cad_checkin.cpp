@@ -57,7 +57,12 @@ constexpr cad::StepLines kFilesLines = {
     "CAD_GetCheckInFiles Error: Unable to perform a query. \n"};
 
 bool empty(const char *text) { return text == nullptr || *text == '\0'; }
-bool fits(const char *text, std::size_t size) { return std::strlen(cad::cstr(text)) < size; }
+// A key, revision or file name that names one object: short enough for its
+// field and no pattern, so that no other object is checked in with it.
+bool exact_fit(const char *text, std::size_t size)
+{
+    return std::strlen(cad::cstr(text)) < size && cad::exact_value(cad::cstr(text));
+}
 
 // The vault check-in of the object that the class's query selects, after
 // the record of the key and revision read in status 0.
@@ -91,7 +96,7 @@ bool check_in_doc(const char *key, const char *revision)
 {
     CadDocRecord doc{};
     CAD_InitiateDoc(&doc);
-    if (!fits(key, sizeof doc.key) || !fits(revision, sizeof doc.revision)) {
+    if (!exact_fit(key, sizeof doc.key) || !exact_fit(revision, sizeof doc.revision)) {
         debug("%s", kDoc.lookup);
         cad::warn(kLatest);
         return false;
@@ -109,7 +114,7 @@ bool check_in_doc(const char *key, const char *revision)
 Status check_in_item(const char *key, const char *revision)
 {
     CadItemRecord item{};
-    if (!fits(key, sizeof item.item_key) || !fits(revision, sizeof item.revision)) {
+    if (!exact_fit(key, sizeof item.item_key) || !exact_fit(revision, sizeof item.revision)) {
         debug("%s", kItem.lookup);
         cad::warn(kLatest);
         return 0;
@@ -125,11 +130,12 @@ Status check_in_item(const char *key, const char *revision)
 }
 
 // The dataset of a session file: the revision map file first, then the
-// latest dataset revision of that name.
+// latest dataset revision of that name. A map line is the CAD side's text:
+// a key or revision in it that is a pattern names no dataset.
 bool dataset_of_file(const char *vendor, const char *file_name, char *key, char *revision)
 {
     if (CAD_QueryMapFile(vendor, file_name, key, revision) == 1)
-        return true;
+        return cad::exact_value(key) && cad::exact_value(revision);
     return CAD_GetDsetFromFnameDbex(file_name, key, revision, nullptr) == 1;
 }
 
@@ -141,7 +147,7 @@ bool check_in_file(const char *vendor, const char *file_name)
         return false;
     }
     char key[cad::kField + 1] = "", revision[cad::kField + 1] = "";
-    if (!fits(file_name, cad::kField) || !dataset_of_file(vendor, file_name, key, revision)) {
+    if (!exact_fit(file_name, cad::kField) || !dataset_of_file(vendor, file_name, key, revision)) {
         debug("CAD_CheckIn Error: On trying to get the VeskZUV dataset for file (%s). \n", file_name);
         cad::warn(std::string("Error ! Unable to get VeskZUV dataset for file (") + file_name + ").\n");
         return false;
@@ -213,12 +219,12 @@ CADBRIDGE_EXPORT Status CAD_CheckInRec(const char *class_name, const char *key_a
 CADBRIDGE_EXPORT Status CAD_GetCheckInFiles(const char *key, const char *revision, ApiQueryHandle *files)
 {
     debug("CAD_GetCheckInFiles Entry: Doc_Key(%s), Doc_Rev(%s)\n", cad::cstr(key), cad::cstr(revision));
-    if (empty(key) || !fits(key, cad::kField)) {
+    if (empty(key) || !exact_fit(key, cad::kField)) {
         debug("CAD_GetCheckInFiles Error: Document Key was not suplied ! \n");
         cad::warn("Error ! Document key was not supplied.\n");
         return 3;
     }
-    if (empty(revision) || !fits(revision, cad::kField)) {
+    if (empty(revision) || !exact_fit(revision, cad::kField)) {
         debug("CAD_GetCheckInFiles Error: Document Revision was not suplied ! \n");
         cad::warn("Error ! Document revision was not supplied.\n");
         return 3;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cadbridge/cad_internal.h"
+#include "cadbridge/cad_keyquery.h"
 
 namespace {
 
@@ -145,7 +146,18 @@ CADBRIDGE_EXPORT Status CAD_GetDsetFromFname(const char *vendor, const char *fil
     char name[cad::kField];
     std::memcpy(name, file_name, std::strlen(file_name) + 1);
     cad::cut_version_num(name);
+    // The database look-up takes "*" and "?" as wildcards: such a name, or a
+    // map line that gives such a key or revision, would lead to the dataset
+    // of another file.
+    if (!cad::exact_value(name)) {
+        cad::debug("CAD_GetDsetFromFname: the file name (%s) is a pattern, no dataset is looked up by it\n", name);
+        return scope.exit(3);
+    }
     Status rc = CAD_QueryMapFile(vendor, name, key, revision);
+    if (rc == 1 && (!cad::exact_value(key) || !cad::exact_value(revision))) {
+        cad::debug("CAD_GetDsetFromFname: the map line of (%s) names no dataset (%s, %s)\n", name, key, revision);
+        return scope.exit(3);
+    }
     if (rc != 1)
         rc = CAD_GetDsetFromFnameDbex(name, key, revision, format);
     if (rc == 1)

@@ -31,8 +31,14 @@ int KeyQuery::run(const char *class_name, const Values &values)
         return rc;
     }
     std::vector<CadCondition> list;
-    for (const auto &[name, value] : values)
+    for (const auto &[name, value] : values) {
+        if (!exact_value(value)) {
+            debug("The value (%s) of (%s) is a pattern: no object is queried by it\n", value.c_str(), name);
+            failed_ = QueryStep::Conditions;
+            return 3;
+        }
         list.push_back({list.empty() ? "" : "AND ", name, "=", value.c_str()});
+    }
     list.push_back({nullptr, nullptr, nullptr, nullptr});
     if ((rc = CAD_CreateConditionsDescriptor(select_, &conditions_, list.data())) != 1) {
         failed_ = QueryStep::Conditions;
@@ -58,10 +64,14 @@ bool plain_query_name(const char *text)
     return text != nullptr && *text != '\0' && std::strlen(text) < kField && std::strpbrk(text, " \t'\"") == nullptr;
 }
 
+bool exact_value(std::string_view text) { return text.find_first_of("*?") == std::string_view::npos; }
+
 int record_operation(const char *class_name, const char *key_attr, const char *key, const char *revision,
                      int (*operation)(QBLSelectSet *, ApiQueryHandle, short), const RecordLines &lines)
 {
-    const auto given = [](const char *t) { return t != nullptr && *t != '\0' && std::strlen(t) < kField; };
+    const auto given = [](const char *t) {
+        return t != nullptr && *t != '\0' && std::strlen(t) < kField && exact_value(t);
+    };
     if (!plain_query_name(class_name) || !plain_query_name(key_attr) || !given(key) || !given(revision)) {
         warn("Error ! Unable to Check-Out document - invalid Doc_Key or Doc_revision.\n");
         debug("%s", lines.invalid);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "cadbridge/cad_lookup.h"
 #include "core/noncopyable.h"
@@ -25,7 +26,8 @@ public:
     ~KeyQuery();
     // Builds and runs the query of the class for the values (attribute equal
     // to value, each after "AND " but the first). 1 rows, 5 none; otherwise
-    // the failing step's status, with failed() naming the step.
+    // the failing step's status, with failed() naming the step. A value that
+    // is no exact value fails the conditions step with 3.
     int run(const char *class_name, const Values &values);
     QueryStep failed() const { return failed_; }
     // Writes the line of the failed step to the debug log.
@@ -45,6 +47,11 @@ private:
 // A class or attribute name a caller hands in for a query of its own: not
 // empty, shorter than a key field, no blank or quote.
 bool plain_query_name(const char *text);
+
+// A value that an equality condition matches as it is: the query takes "*"
+// and "?" as wildcards, and a vault operation on one object must never
+// reach the others that a pattern matches.
+bool exact_value(std::string_view text);
 
 // The debug lines of a record-driven vault operation.
 struct RecordLines {

@@ -3,8 +3,11 @@
 // files in the session and map lines, the check-in through the map file
 // (a renamed dataset too) with the user's own lock removed; the refusals
 // (not released, children without "CHILD_LINKS", another user's lock, a
-// released document) and the bad input of the record-driven entries; the
-// desktop client's round trip through the host's session tool.
+// released document); the check-in by document, item and record key and
+// the file list of a revision in work; keys and file names holding the
+// query's wildcards, which reach no other object; the bad input of the
+// record-driven entries; the desktop client's round trip through the host's
+// session tool.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -146,6 +149,66 @@ TEST_F(CadCheckOut, RecordEntriesAndBadInput)
     // reaches the session.
     EXPECT_EQ(rows("SELECT DOC_KEY, REVISION FROM DOC WHERE STATUS = 0"), std::vector<std::string>{"R|B"});
     EXPECT_FALSE(fs::exists(session_dir() + "r.tcp"));
+}
+
+// The key-driven entries check in what is in work and refuse what is not;
+// the file list of a revision in work names its datasets.
+TEST_F(CadCheckOut, CheckInByDocumentItemAndRecordKey)
+{
+    seed_rows({{"ITEM", Row{{"ITEM_KEY", "I"}, {"REVISION", "A"}, {"ITEM_NAME", "i"}, {"STATUS", "7"},
+                            {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}}}});
+    const std::string released = "error-display 80 160: \"Error ! Unable to Check-In file - it's document is not "
+                                 "undefined.\" \"\"";
+    const std::string unknown = "error-display 80 160: \"Error ! Unable to get the latest version of the "
+                                "document.\" \"\"";
+    const Lines out = session({"@show DSET_KEY", "CAD_CheckOut TC R A 0", "CAD_GetCheckInFiles R B -",
+                               "CAD_CheckInDoc R A", "CAD_CheckInRec DOC DOC_KEY R B", "CAD_CheckInDoc R B",
+                               "CAD_CheckOutItem I A", "CAD_CheckInItem I A", "CAD_CheckInItem I B",
+                               "CAD_CheckInRec DOC DOC_KEY NOPE A", "CAD_CheckInDoc NOPE A",
+                               "CAD_CheckInItem NULL NULL"});
+    EXPECT_EQ(out, (Lines{"track 13 \"R\" \"A\"", "CAD_CheckOut -> 1", "CAD_GetCheckInFiles -> 1 rows 2 [DR1] [DR2]",
+                          released, "CAD_CheckInDoc -> 0", "CAD_CheckInRec -> 1", released, "CAD_CheckInDoc -> 0",
+                          "CAD_CheckOutItem -> 1", released, "CAD_CheckInItem -> 0", "CAD_CheckInItem -> 1",
+                          "CAD_CheckInRec -> 5", unknown, "CAD_CheckInDoc -> 0", unknown, "CAD_CheckInItem -> 0"}));
+    EXPECT_EQ(rows("SELECT DOC_KEY, REVISION, STATUS FROM DOC ORDER BY DOC_KEY, REVISION"),
+              (std::vector<std::string>{"R|A|7", "R|B|7"}));
+    EXPECT_EQ(rows("SELECT ITEM_KEY, REVISION, STATUS FROM ITEM ORDER BY ITEM_KEY, REVISION"),
+              (std::vector<std::string>{"I|A|7", "I|B|7"}));
+}
+
+// A key, revision or file name holding the query's wildcards names no
+// object, nor does a map line's: the vault entries refuse it, and no other
+// document that the pattern would match is checked in or out.
+TEST_F(CadCheckOut, PatternsCheckNothingInOrOut)
+{
+    seed_rows({released("T"), released("U")});
+    Lines out = session({"CAD_CheckOut TC R A 0", "CAD_CheckOut TC T A 0"});
+    ASSERT_EQ(std::count(out.begin(), out.end(), "CAD_CheckOut -> 1"), 2) << text(out);
+    out = session({"CAD_CheckInDoc \"?\" B", "CAD_CheckInDoc R \"*\"", "CAD_CheckInItem \"*\" B",
+                   "CAD_CheckInRec DOC DOC_KEY \"*\" B", "CAD_CheckInRec DOC DOC_KEY R \"?\"",
+                   "CAD_CheckIn TC \"*.tcp\"", "@mkdir " + wrk_ + "/Session", "@mkdir " + session_dir(),
+                   "@write " + session_dir() + "cad_rev.dat \"x.tcp*DR?*002\\n\"", "CAD_CheckIn TC x.tcp",
+                   "CAD_GetCheckInFiles \"*\" B -", "CAD_CheckOut TC \"?\" A 0", "CAD_CheckOutItem \"*\" A",
+                   "CAD_CheckOutRec DOC DOC_KEY \"?\" A"});
+    Lines results;
+    for (const std::string &l : out)
+        if (l.rfind("CAD_", 0) == 0)
+            results.push_back(l.substr(0, l.find(" -> ") + 5));
+    EXPECT_EQ(results, (Lines{"CAD_CheckInDoc -> 0", "CAD_CheckInDoc -> 0", "CAD_CheckInItem -> 0",
+                              "CAD_CheckInRec -> 3", "CAD_CheckInRec -> 3", "CAD_CheckIn -> 0", "CAD_CheckIn -> 0",
+                              "CAD_GetCheckInFiles -> 3", "CAD_CheckOut -> 0", "CAD_CheckOutItem -> 3",
+                              "CAD_CheckOutRec -> 3"}))
+        << text(out);
+    EXPECT_TRUE(has_line(out, "error-display 80 160: \"Error ! Unable to get VeskZUV dataset for file (*.tcp).\" \"\""))
+        << text(out);
+    // The record entries and the check-outs say why.
+    EXPECT_EQ(std::count(out.begin(), out.end(),
+                         "error-display 80 160: \"Error ! Unable to Check-Out document - invalid Doc_Key or "
+                         "Doc_revision.\" \"\""),
+              5)
+        << text(out);
+    EXPECT_EQ(rows("SELECT DOC_KEY, REVISION, STATUS FROM DOC ORDER BY DOC_KEY, REVISION"),
+              (std::vector<std::string>{"R|A|8", "R|B|0", "T|A|8", "T|B|0", "U|A|7"}));
 }
 
 } // namespace

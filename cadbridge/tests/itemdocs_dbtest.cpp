@@ -351,6 +351,18 @@ TEST_F(CadItemDocs, DatasetsByFileNameAndTheirRecords)
     EXPECT_EQ(out[15], "set_approve_date -> done \"\"");
 }
 
+// A CAD file's name that holds the query's wildcards is looked up by no
+// pattern: another file's dataset never answers for it.
+TEST_F(CadItemDocs, FileNameLookupTakesNoPattern)
+{
+    seed_rows({{"DATASET", Row{{"DSET_KEY", "S3"}, {"REVISION", "1"}, {"DSET_NAME", "one.tcf"}, {"FORMAT", "1"},
+                               {"AREA_KEY", "W1"}, {"PROJECT_ID", "P1"}}}});
+    EXPECT_EQ(connected({"CAD_GetDsetFromFname TC \"one.tc?\" - - 1", "CAD_GetDsetFromFname TC \"*.tcf.2\" - - 1",
+                         "CAD_GetDsetFromFname TC one.tcf.2 - - 1"}),
+              (Lines{"CAD_GetDsetFromFname -> 3 \"~\" \"~\"", "CAD_GetDsetFromFname -> 3 \"~\" \"~\"",
+                     "CAD_GetDsetFromFname -> 1 \"S3\" \"1\""}));
+}
+
 TEST_F(CadItemDocs, BadInputGetsItsResultAndWritesNothing)
 {
     const std::string long_text(300, 'K');

@@ -211,6 +211,22 @@ TEST_F(CadStructRep, ClassificationByTypesAndFamilyTables)
 
 } // namespace
 
+// A CAD file's dataset is looked up under its name without the version
+// number, in the revision map first (its names compare without case).
+TEST_F(CadStructRep, DatasetOfAVersionedFileIsLookedUpWithoutItsVersion)
+{
+    write_text(session_ + "/cad_rev.dat", "other.prt*K2*B\nbracket.prt*K1*A\nwild.prt*K?*A\n");
+    const HostRun r = run_cadhost(dir_, {"CAD_GetDsetFromFname PE bracket.prt.7 - - NULL",
+                                         "CAD_GetDsetFromFname PE BRACKET.PRT - - NULL",
+                                         "CAD_GetDsetFromFname PE wild.prt - - NULL"});
+    // A map line whose key is a pattern names no dataset.
+    EXPECT_EQ(cadtest::lines_of(r.out),
+              (std::vector<std::string>{"CAD_GetDsetFromFname -> 1 \"K1\" \"A\"",
+                                        "CAD_GetDsetFromFname -> 1 \"K1\" \"A\"",
+                                        "CAD_GetDsetFromFname -> 3 \"K?\" \"A\""}))
+        << r.out << r.err;
+}
+
 TEST_F(CadStructRep, FilesOfOneExtensionAreClassifiedAlikeAndCaseOrVersionDecide)
 {
     // Types go by the extension after a version number, its case kept: the
