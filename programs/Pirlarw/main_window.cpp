@@ -486,9 +486,10 @@ void MainWindow::first_fill_pane(int kind)
     bar->setRange(0, 0);
     bar->setMaximum(count);
     if (count < 1) {
-        state_.m_DetailsIdle = false;
-        frmStart::FillDetails(view_, kind, 0);
-        state_.m_DetailsIdle = true;
+        {
+            const frmStartState::DetailsFill filling = state_.details_fill();
+            frmStart::FillDetails(view_, kind, 0);
+        }
         panes_[static_cast<std::size_t>(kind)]->setTitle(QString::fromStdString(frmStart::DetailsCaption(kind, 0, 0)));
     } else if (pos.go_to != 0) {
         const int16_t go_to = pos.go_to;
@@ -514,10 +515,11 @@ void MainWindow::scroll_changed(int kind)
     pos.next = static_cast<int16_t>(bar->value());
     if (pos.next == pos.shown)
         return;
-    state_.m_DetailsIdle = false;
-    frmStart::FillDetails(view_, kind, pos.next);
-    fill_details_add(kind, pos.next);
-    state_.m_DetailsIdle = true;
+    {
+        const frmStartState::DetailsFill filling = state_.details_fill();
+        frmStart::FillDetails(view_, kind, pos.next);
+        fill_details_add(kind, pos.next);
+    }
     panes_[static_cast<std::size_t>(kind)]->setTitle(
         QString::fromStdString(frmStart::DetailsCaption(kind, pos.next, bar->maximum())));
     pos.shown = pos.next;
@@ -540,6 +542,11 @@ void MainWindow::fill_details_add(int kind, int16_t n)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     mdlAccesDbUtil::CloseAll();
+    // The report viewers and the help window go with the window, so that
+    // nothing keeps the program running once it is closed.
+    host_.close_all();
+    if (help_ != nullptr)
+        help_->close();
     event->accept();
     if (on_unload)
         on_unload();
