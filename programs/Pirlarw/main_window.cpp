@@ -191,6 +191,13 @@ MainWindow::MainWindow()
     });
     SetBuiltinCaptions();
     place();
+    // A fixed single border without a maximise box, centred on the screen.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const auto r = mdlSysUtil::CenterOnScreen({0, 0, width(), height()}, area.width(), area.height());
+        move(area.left() + static_cast<int>(r.left), area.top() + static_cast<int>(r.top));
+    }
     rw_connect_setup_fields(*this);
 }
 
@@ -410,7 +417,7 @@ bool MainWindow::Activate()
         const int remembered = st->currentIndex();
         st->setCurrentIndex(report);
         mdlFormUtil::Guarded([&] { strip_clicked(kind, remembered); });
-        on_print(1);
+        print(1);
     }
     rw().AuthorizedObjects = auth_objects_->isChecked();
     state_.m_Activated = true;
