@@ -179,6 +179,33 @@ TEST_F(BomSetupTest, AFileWithoutItemsEmptiesTheWholePane)
         EXPECT_EQ(text(("txtItemDetailPL(" + std::to_string(box) + ")").c_str()), "") << box;
 }
 
+// On the as-built tab each item brought in by the scroll bar refills the
+// serial-number list with its own serial numbers.
+TEST_F(BomSetupTest, SteppingOnTheAsBuiltTabRefillsTheSerialNumbers)
+{
+    for (const auto &[id, serial, item] :
+         {std::tuple{"1", "S-11", "I1"}, std::tuple{"2", "S-21", "I2"}, std::tuple{"3", "S-22", "I2"}})
+        put("AS_BUILT", {{"ZZ_ID", id}, {"SERIAL_NO", serial}, {"CHILD_ITEM", item}, {"CHILD_REVISION", "A"}});
+    rw_register_report_panels();
+    open("1");
+    ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb()); // the panels' stored settings
+    QTest::mouseClick(window_->strip(1)->tabButton(8), Qt::LeftButton);
+    ASSERT_EQ(window_->strip(1)->currentIndex(), 8);
+    auto *serials = control<QComboBox>("cmbSetupItemASB(2)");
+    const auto listed = [serials] {
+        std::string all;
+        for (int i = 0; i < serials->count(); ++i)
+            all += (i > 0 ? "," : "") + rw_trim(serials->itemText(i).toStdString());
+        return all;
+    };
+    step(true);
+    ASSERT_EQ(window_->state().panes[1].shown, 2);
+    EXPECT_EQ(listed(), "S-21,S-22") << last_box();
+    step(false);
+    ASSERT_EQ(window_->state().panes[1].shown, 1);
+    EXPECT_EQ(listed(), "S-11") << last_box();
+}
+
 TEST_F(BomSetupTest, OtherModesDisableAndEmptyTheSerialFields)
 {
     rw_register_report_panels();
