@@ -4,6 +4,7 @@
 
 #include "reports/dispatcher.h"
 #include "reports/intf_file.h"
+#include "reports/mainwindow/guard.h"
 #include "reports/rw_state.h"
 #include "reports/rw_ui.h"
 #include "reports/setup/fill_save.h"
@@ -20,10 +21,12 @@
 
 #include <cstdlib>
 
+// Also run by the launcher's preview button and the report-only
+// activation, which have no boundary of their own.
 void MainWindow::print(int index)
 {
     if (on_print)
-        on_print(index);
+        mdlFormUtil::Guarded([&] { on_print(index); });
 }
 
 void MainWindow::Save()

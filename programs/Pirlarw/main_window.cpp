@@ -191,6 +191,13 @@ MainWindow::MainWindow()
     });
     SetBuiltinCaptions();
     place();
+    // A fixed single border without a maximise box, centred on the screen.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const auto r = mdlSysUtil::CenterOnScreen({0, 0, width(), height()}, area.width(), area.height());
+        move(area.left() + static_cast<int>(r.left), area.top() + static_cast<int>(r.top));
+    }
     rw_connect_setup_fields(*this);
 }
 
@@ -410,7 +417,7 @@ bool MainWindow::Activate()
         const int remembered = st->currentIndex();
         st->setCurrentIndex(report);
         mdlFormUtil::Guarded([&] { strip_clicked(kind, remembered); });
-        on_print(1);
+        print(1);
     }
     rw().AuthorizedObjects = auth_objects_->isChecked();
     state_.m_Activated = true;
@@ -486,9 +493,10 @@ void MainWindow::first_fill_pane(int kind)
     bar->setRange(0, 0);
     bar->setMaximum(count);
     if (count < 1) {
-        state_.m_DetailsIdle = false;
-        frmStart::FillDetails(view_, kind, 0);
-        state_.m_DetailsIdle = true;
+        {
+            const frmStartState::DetailsFill filling = state_.details_fill();
+            frmStart::FillDetails(view_, kind, 0);
+        }
         panes_[static_cast<std::size_t>(kind)]->setTitle(QString::fromStdString(frmStart::DetailsCaption(kind, 0, 0)));
     } else if (pos.go_to != 0) {
         const int16_t go_to = pos.go_to;
@@ -514,10 +522,11 @@ void MainWindow::scroll_changed(int kind)
     pos.next = static_cast<int16_t>(bar->value());
     if (pos.next == pos.shown)
         return;
-    state_.m_DetailsIdle = false;
-    frmStart::FillDetails(view_, kind, pos.next);
-    fill_details_add(kind, pos.next);
-    state_.m_DetailsIdle = true;
+    {
+        const frmStartState::DetailsFill filling = state_.details_fill();
+        frmStart::FillDetails(view_, kind, pos.next);
+        fill_details_add(kind, pos.next);
+    }
     panes_[static_cast<std::size_t>(kind)]->setTitle(
         QString::fromStdString(frmStart::DetailsCaption(kind, pos.next, bar->maximum())));
     pos.shown = pos.next;
@@ -540,6 +549,11 @@ void MainWindow::fill_details_add(int kind, int16_t n)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     mdlAccesDbUtil::CloseAll();
+    // The report viewers and the help window go with the window, so that
+    // nothing keeps the program running once it is closed.
+    host_.close_all();
+    if (help_ != nullptr)
+        help_->close();
     event->accept();
     if (on_unload)
         on_unload();

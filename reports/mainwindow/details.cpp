@@ -37,6 +37,14 @@ const Fields &fields_of(int kind)
     return fields.at(static_cast<std::size_t>(kind));
 }
 
+// The boxes the product database fills after the record's own fields: an
+// item's date and project, a document's project.
+const std::vector<int> &added_boxes(int kind)
+{
+    static const std::array<std::vector<int>, 5> boxes{{{}, {3, 5}, {5}, {}, {}}};
+    return boxes.at(static_cast<std::size_t>(kind));
+}
+
 } // namespace
 
 const RwPaneKind &PaneKind(int kind)
@@ -62,6 +70,10 @@ void FillDetails(RwPanelView &view, int kind, int16_t n)
     const auto value = [&record](const char *field) { return mdlIntfFileUtil::GetIntfValue(record, field); };
     for (const auto &[box, field] : fields_of(kind))
         view.set_text(pane.box, box, value(field));
+    // No object: nothing of an object shown before is left in the pane.
+    if (n < 1)
+        for (int box : added_boxes(kind))
+            view.set_text(pane.box, box, "");
     if (kind == 2) {
         // A released document shows its approval date, any other its creation date.
         const bool released = rw_upper(view.text(pane.box, 4)) == "RELEASED";

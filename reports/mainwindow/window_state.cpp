@@ -18,3 +18,9 @@ bool &frmStartState::report_filled(int kind, int tab)
         throw std::out_of_range("no report tab of object kind " + std::to_string(kind));
     }
 }
+
+frmStartState::DetailsFill frmStartState::details_fill()
+{
+    m_DetailsIdle = false;
+    return {&m_DetailsIdle, [](bool *idle) { *idle = true; }};
+}

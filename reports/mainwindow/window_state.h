@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,4 +37,10 @@ struct frmStartState {
 
     // The filled flag of report tab `tab` of object kind `kind` (1..4).
     bool &report_filled(int kind, int tab);
+
+    // A details pane being filled: m_DetailsIdle is false until the guard
+    // goes, and true again however the fill ends (an error included), so
+    // the end-item list goes on recording the user's choices.
+    using DetailsFill = std::unique_ptr<bool, void (*)(bool *)>;
+    [[nodiscard]] DetailsFill details_fill();
 };

@@ -372,7 +372,9 @@ void FillDetailsItemAdd(RwPanelView &view, frmStartState &state, int16_t p_ItemI
         } catch (const std::exception &) {
             at = 0;
         }
-        end_items->select(at >= 0 && at < end_items->count() ? at : 0);
+        // -1 is a list the user left with nothing chosen, and comes back so;
+        // a position the list no longer holds selects its first entry.
+        end_items->select(at >= -1 && at < end_items->count() ? at : 0);
     }
 }
 

@@ -1,9 +1,16 @@
 // mainwindow_layout_test.cpp - the main window's geometry, its detail
-// frames per tab and its command enabling, through a memory view.
+// frames per tab, its command enabling and the guard of a details fill.
 #include "reports/mainwindow/enabling.h"
 #include "reports/mainwindow/layout.h"
+#include "reports/intf_file.h"
+#include "reports/mainwindow/window_state.h"
+#include "reports/setup/field_rules.h"
+#include "reports/tests/rw_fixture.h"
+#include "reports/tests/rw_list_panel_view.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using mdlFormUtil::TwipRect;
 
@@ -133,4 +140,39 @@ TEST(MainWindowEnabling, GeneralSetupBelongsToOneUser)
         for (const char *menu : {"mnuPrint", "mnuPreview", "mnuExport"})
             EXPECT_EQ(enabled(v, menu), c.print) << c.tab << c.user << menu;
     }
+}
+
+// The end-item list records a choice only while no details pane is being
+// filled; a fill that fails part-way must not stop the recording for the
+// rest of the session.
+class DetailsFillTest : public RwFixture {};
+
+TEST_F(DetailsFillTest, AFailedFillLeavesTheEndItemListRecording)
+{
+    write_intf("RELATION=USER\nUSER_NAME=ann\nRELATION=ITEM\nITEM_KEY=I1\nREVISION=A\n");
+    ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
+    frmStartState state;
+    state.panes[1].shown = 1;
+    RwListPanelView view;
+    RwListView *end_items = view.list("cmbDbItemDetailAdd", 0);
+    end_items->add("E1 - One");
+    end_items->add("E2 - Two");
+    const auto choose = [&](int at) {
+        end_items->select(at);
+        frmStart::SetupListClick(view, state, "cmbDbItemDetailAdd", 0);
+        return mdlIntfFileUtil::GetIntfValue("ITEM1", "MY_ITEM_ENDITEM");
+    };
+
+    {
+        const frmStartState::DetailsFill filling = state.details_fill();
+        EXPECT_EQ(choose(1), ""); // a fill's own selection is not the user's
+    }
+    EXPECT_EQ(choose(1), "1");
+    try {
+        const frmStartState::DetailsFill filling = state.details_fill();
+        throw std::runtime_error("the product database went away");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_TRUE(state.m_DetailsIdle);
+    EXPECT_EQ(choose(0), "0");
 }

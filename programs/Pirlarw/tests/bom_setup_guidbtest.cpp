@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -136,6 +137,73 @@ TEST_F(BomSetupTest, EachItemKeepsItsBomDateSerialNumberAndEndItem)
     EXPECT_EQ(text("txtSetupItemIBOM(3)"), "01/01/2020");
     EXPECT_EQ(text("txtSetupItemIBOM(4)"), "77");
     EXPECT_EQ(end_item->currentIndex(), 1);
+}
+
+// The position kept for an item comes back when the item is shown again:
+// none chosen (-1) as none, one the list does not hold as its first entry.
+TEST_F(BomSetupTest, TheKeptEndItemPositionIsSelectedAgain)
+{
+    open("1");
+    RwListPanelView view;
+    view.set_text("txtItemDetailPL", 0, "I1");
+    view.set_text("txtItemDetailPL", 2, "A");
+    frmStartState state;
+    const struct {
+        const char *kept;
+        int selected;
+    } cases[] = {{"", 0}, {"1", 1}, {"-1", -1}, {"2", 0}, {"-2", 0}, {"E2", 0}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(mdlIntfFileUtil::SetIntfValue("ITEM1", "MY_ITEM_ENDITEM", c.kept));
+        frmStart::FillDetailsItemAdd(view, state, 1);
+        const RwMemoryList &end_items = view.lists["cmbDbItemDetailAdd(0)"];
+        ASSERT_EQ(end_items.count(), 2) << last_box();
+        EXPECT_EQ(end_items.selected(), c.selected) << c.kept;
+    }
+}
+
+// A refresh that leaves no items empties every box of the item pane, the
+// date and project the product database gave the item shown before too.
+TEST_F(BomSetupTest, AFileWithoutItemsEmptiesTheWholePane)
+{
+    put("ITEM_PROJECT", {{"ITEM_KEY", "I1"}, {"PROJECT_ID", "PC"}, {"ZZ_OWNER", "1"}});
+    open("1");
+    ASSERT_FALSE(text("txtItemDetailPL(3)").empty());
+    ASSERT_EQ(rw_trim(text("txtItemDetailPL(5)")), "PC");
+    write_intf("RELATION=USER\nUSER_NAME=ann\nRELATION=PROJ\nPROJECT_ID=PC\nRELATION=DOC\nDOC_KEY=D1\n");
+    ui_.answers = {true};
+    QTest::mouseClick(control("cmdRefresh"), Qt::LeftButton);
+    QTest::mouseClick(window_->tabMenu()->tabButton(1), Qt::LeftButton);
+    ASSERT_EQ(window_->tabMenu()->currentIndex(), 1);
+    EXPECT_EQ(control<QGroupBox>("frmItemDetails")->title().toStdString(), " Item Details  0/0 ");
+    for (int box = 0; box <= 5; ++box)
+        EXPECT_EQ(text(("txtItemDetailPL(" + std::to_string(box) + ")").c_str()), "") << box;
+}
+
+// On the as-built tab each item brought in by the scroll bar refills the
+// serial-number list with its own serial numbers.
+TEST_F(BomSetupTest, SteppingOnTheAsBuiltTabRefillsTheSerialNumbers)
+{
+    for (const auto &[id, serial, item] :
+         {std::tuple{"1", "S-11", "I1"}, std::tuple{"2", "S-21", "I2"}, std::tuple{"3", "S-22", "I2"}})
+        put("AS_BUILT", {{"ZZ_ID", id}, {"SERIAL_NO", serial}, {"CHILD_ITEM", item}, {"CHILD_REVISION", "A"}});
+    rw_register_report_panels();
+    open("1");
+    ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb()); // the panels' stored settings
+    QTest::mouseClick(window_->strip(1)->tabButton(8), Qt::LeftButton);
+    ASSERT_EQ(window_->strip(1)->currentIndex(), 8);
+    auto *serials = control<QComboBox>("cmbSetupItemASB(2)");
+    const auto listed = [serials] {
+        std::string all;
+        for (int i = 0; i < serials->count(); ++i)
+            all += (i > 0 ? "," : "") + rw_trim(serials->itemText(i).toStdString());
+        return all;
+    };
+    step(true);
+    ASSERT_EQ(window_->state().panes[1].shown, 2);
+    EXPECT_EQ(listed(), "S-21,S-22") << last_box();
+    step(false);
+    ASSERT_EQ(window_->state().panes[1].shown, 1);
+    EXPECT_EQ(listed(), "S-11") << last_box();
 }
 
 TEST_F(BomSetupTest, OtherModesDisableAndEmptyTheSerialFields)

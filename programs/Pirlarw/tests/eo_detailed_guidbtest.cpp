@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QTextBrowser>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
@@ -98,4 +100,23 @@ TEST_F(EoDetailedWindowTest, PrintingPutsTheCommentBeforeTheReportOnThePrinter)
         EXPECT_NE(report.find(seen), std::string::npos) << seen << "\n" << report;
     EXPECT_EQ(report.find("belt tension"), std::string::npos) << report;
     shoot_pdf(pdf(2), "reports_eo_detailed");
+}
+
+// Closing the window ends the program: its report viewers and its help go
+// with it, so that no window is left to keep the program running.
+TEST_F(EoDetailedWindowTest, ClosingTheWindowClosesItsPreviewAndHelp)
+{
+    MainWindow &w = open("RELATION=USER\nUSER_NAME=ann\nRELATION=EO\nEO_ID=E1\nDESCRIPTION=Belt change\n");
+    click_tab(0, 3);
+    click_tab(3, 0);
+    click("cmdPrint(1)");
+    ASSERT_EQ(preview_windows(), 1) << last_box();
+    click("cmdHelp");
+    ASSERT_TRUE(w.helpWindow()->isVisible());
+    w.activateWindow();
+    click("cmdExit");
+    EXPECT_EQ(preview_windows(), 0);
+    EXPECT_FALSE(w.helpWindow()->isVisible());
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
 }

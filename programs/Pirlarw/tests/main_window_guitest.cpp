@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -142,6 +143,18 @@ TEST_F(MainWindowTest, TheFirstTabFollowsTheObjectsOfTheFile)
         EXPECT_TRUE(w.state().report_filled(c.tab, c.strip_tab));
     }
     EXPECT_EQ(text("txtFolderDetail(1)"), "Box");
+}
+
+// A fixed single border without a maximise box, centred on the screen
+// when first shown.
+TEST_F(MainWindowTest, TheWindowIsFixedAndCentred)
+{
+    MainWindow &w = open(kThreeItems);
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    const QPoint centre = w.screen()->geometry().center(), at = w.geometry().center();
+    EXPECT_LE(std::abs(at.x() - centre.x()), 2) << at.x() << " " << centre.x();
+    EXPECT_LE(std::abs(at.y() - centre.y()), 2) << at.y() << " " << centre.y();
 }
 
 TEST_F(MainWindowTest, TheScrollBarStepsThroughTheItems)
@@ -333,6 +346,22 @@ TEST_F(MainWindowTest, AnErrorInAHandlerIsShownAndTheWindowGoesOn)
     EXPECT_EQ(fills, 2);
     EXPECT_TRUE(w.state().m_ItemTabFilled[5]);
     EXPECT_TRUE(w.isVisible());
+}
+
+// The report-only preview runs from the activation and the launcher's
+// button, outside any toolbar handler: its error is shown all the same.
+TEST_F(MainWindowTest, AnErrorOfTheReportOnlyPreviewIsShown)
+{
+    rw().CmdObjectKind = 2;
+    rw().CmdDocReport = 1;
+    write_intf("RELATION=DOC\nDOC_KEY=D1\n");
+    ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
+    window_ = std::make_unique<MainWindow>();
+    window_->on_print = [](int) { throw std::runtime_error("Printer not ready"); };
+    EXPECT_TRUE(window_->Activate());
+    EXPECT_EQ(last_box(), "Error: 5 , Printer not ready");
+    EXPECT_TRUE(window_->state().m_Activated);
+    EXPECT_EQ(rw().AuthorizedObjects, window_->findChild<QAction *>("mnuAuthObjects")->isChecked());
 }
 
 TEST_F(MainWindowTest, RefreshRereadsTheFileOnlyWhenAsked)

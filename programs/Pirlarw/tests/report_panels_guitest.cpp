@@ -7,7 +7,9 @@
 #include "reports/caches.h"
 #include "reports/intf_file.h"
 #include "reports/mainwindow/captions.h"
+#include "reports/mainwindow/tab_order.h"
 #include "reports/rw_state.h"
+#include "reports/setup/field_rules.h"
 #include "reports/setup/fill_save.h"
 #include "reports/setup/report_panels.h"
 #include "reports/setup/setup_row.h"
@@ -31,6 +33,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -278,6 +281,59 @@ TEST_F(ReportPanelsGuiTest, EveryPanelIsReachedByTheKeyboard)
     QTest::keyClick(w.tabMenu(), Qt::Key_Left);
     QTest::keyClick(w.tabMenu(), Qt::Key_Left);
     EXPECT_EQ(w.tabMenu()->currentIndex(), 0);
+}
+
+// Every report's keyboard cycle, as the Tab key walks it: the report's own
+// stops, each a control the window has, in their order, the hidden and the
+// disabled ones passed over, and nothing else of the window in between.
+TEST_F(ReportPanelsGuiTest, EveryReportsTabCycleIsItsOwnStopsInOrder)
+{
+    MainWindow &w = open();
+    // The Tab key from cmdExit back to it; a checked box on the way first
+    // gets a value that passes its check, typed, as the user must.
+    const auto walk = [&] {
+        control("cmdExit")->setFocus(Qt::TabFocusReason);
+        std::vector<std::string> names{"cmdExit"};
+        for (int i = 0; i < 80; ++i) {
+            QWidget *at = QApplication::focusWidget();
+            const std::string name = at->objectName().toStdString();
+            const auto open = name.find('(');
+            if (auto *box = qobject_cast<QLineEdit *>(at); box != nullptr && open != std::string::npos) {
+                const int16_t check = frmStart::SetupCheckKind(name.substr(0, open), std::stoi(name.substr(open + 1)));
+                if (check != 0) {
+                    box->selectAll();
+                    QTest::keyClick(box, Qt::Key_Delete);
+                    QTest::keyClicks(box, check == 1 ? "5" : QString::fromStdString(rw_short_date_of(20240101)));
+                }
+            }
+            QTest::keyClick(at, Qt::Key_Tab);
+            const std::string next = QApplication::focusWidget()->objectName().toStdString();
+            if (next == "cmdExit")
+                return names;
+            names.push_back(next);
+        }
+        ADD_FAILURE() << "the Tab key never came back to cmdExit";
+        return names;
+    };
+    const std::array<int, 5> reports{1, 11, 4, 2, 1};
+    for (int kind = 0; kind <= 4; ++kind) {
+        for (int tab = 0; tab < reports[static_cast<std::size_t>(kind)]; ++tab) {
+            click_tab(0, kind);
+            if (kind != 0)
+                click_tab(kind, tab);
+            std::vector<std::string> expected;
+            for (const auto &[name, index] : mdlFormUtil::TabStopsFor(kind, tab).stops) {
+                const std::string indexed = name + "(" + std::to_string(index) + ")";
+                QWidget *c = w.findChild<QWidget *>(QString::fromStdString(indexed));
+                if (c == nullptr && index == 0)
+                    c = w.findChild<QWidget *>(QString::fromStdString(name));
+                ASSERT_NE(c, nullptr) << kind << "/" << tab << ": no control " << indexed;
+                if (c->isVisible() && c->isEnabled())
+                    expected.push_back(c->objectName().toStdString());
+            }
+            EXPECT_EQ(walk(), expected) << kind << "/" << tab << " " << last_box();
+        }
+    }
 }
 
 TEST_F(ReportPanelsGuiTest, OnTheGeneralTabAnotherUsersDisabledControlsAreSkipped)
