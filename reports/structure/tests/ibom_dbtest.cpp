@@ -209,6 +209,17 @@ TEST_F(IbomTest, TheDispatchersBranchReadsThePanelAndFillsTheHeaderTexts)
     EXPECT_EQ(run.formulas[22], "1");
 }
 
+TEST_F(IbomTest, TheTransferStatusKeepsTheTypeListsText)
+{
+    rw().ZuvVersion = 513;
+    rw().UdcTypes["UNCH_TRANS_STS2"].ShortDescr = "Sent  ";
+    put("ITM_TRNS_HIST", {{"ITEM_KEY", "M1"}, {"REVISION", "A"}, {"STATUS", "2"}});
+    request_.columns.chosen = {{6, "Transfer"}};
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(item_tree("Item_ID, ITEM_TRANS_TO_VESK"), "M3|\nP1|\nM1|Sent  \nM2|\n");
+    rw().UdcTypes.clear();
+}
+
 TEST_F(IbomTest, TheTemplatePrintsEveryPositionWithItsLevelToAPdfFile)
 {
     ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
