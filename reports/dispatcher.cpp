@@ -9,6 +9,7 @@
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -83,6 +84,33 @@ bool is_number(const std::string &text)
     return *end == '\0';
 }
 
+// Whether a levels box holds a number a conversion to an integer takes:
+// a sign, digits and a fraction, blanks around. A text the field check
+// never saw (a stored value) can hold anything else; it stops the object
+// with the conversion's error, as the document tree's levels do. An empty
+// box counts as no levels, as before.
+bool levels_convert(RwPanelView &view, const char *control, int index)
+{
+    const std::string t = rw_trim(view.text(control, index));
+    if (t.empty())
+        return true;
+    std::size_t at = t.empty() || (t[0] != '+' && t[0] != '-') ? 0 : 1;
+    const std::size_t digits_from = at;
+    while (at < t.size() && std::isdigit(static_cast<unsigned char>(t[at])))
+        ++at;
+    std::size_t digits = at - digits_from;
+    if (at < t.size() && t[at] == '.') {
+        const std::size_t fraction_from = ++at;
+        while (at < t.size() && std::isdigit(static_cast<unsigned char>(t[at])))
+            ++at;
+        digits += at - fraction_from;
+    }
+    if (digits > 0 && at == t.size())
+        return true;
+    mdlSysUtil::ShowMsg(rw_error_text(13, "Type mismatch"));
+    return false;
+}
+
 long capped_levels(RwPanelView &view, const char *control, int index)
 {
     const long levels = std::atol(view.text(control, index).c_str());
@@ -139,18 +167,27 @@ bool prepare(RwObjectRun &run)
         rw_ui().message("Serial number must conatin digits only", "Error Message", RwIcon::Critical);
         return false;
     }
-    if (run.tab == 4)
+    if (run.tab == 4) {
+        if (!levels_convert(v, "txtSetupItemIBOM", 2))
+            return false;
         run.levels = capped_levels(v, "txtSetupItemIBOM", 2);
-    else if (run.tab == 10)
+    } else if (run.tab == 10) {
+        if (!levels_convert(v, "txtSetupItemFN", 2))
+            return false;
         run.levels = capped_levels(v, "txtSetupItemFN", 2);
-    else if (run.tab == 8)
+    } else if (run.tab == 8) {
         run.item.serial = v.text("cmbSetupItemASB", 2);
-    else if (run.tab == 6) {
+        return levels_convert(v, "txtSetupItemASB", 2);
+    } else if (run.tab == 5) {
+        // The levels box counts only with the levels type of entry 4.
+        return v.item_data("cmbSetupItemMRI", 2) != 4 || levels_convert(v, "txtSetupItemMRI", 2);
+    } else if (run.tab == 6) {
         rw_read_compare_rows(run);
         if (run.serial_effectivity && (!is_number(run.serial.serial) || !is_number(run.second_serial.serial))) {
             show_message(mdlAccesDbUtil::GetSysMessage(21));
             return false;
         }
+        return levels_convert(v, "txtSetupITEMCBOM", 2);
     }
     return true;
 }

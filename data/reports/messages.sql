@@ -65,7 +65,8 @@ INSERT INTO T03_SystemMessage_SE VALUES
   (356, 0, 'Available', 'Available'),
   (357, 0, 'Selected', 'Selected'),
   (358, 0, 'Report Columns (Maximum 6):', 'Report Columns (Maximum 6):'),
-  (359, 0, 'Report Columns (Maximum 8):', 'Report Columns (Maximum 8):');
+  (359, 0, 'Report Columns (Maximum 8):', 'Report Columns (Maximum 8):'),
+  (41, 0, ' step(s) of the parts list failed and were skipped: rows may be missing.', ' step(s) of the parts list failed and were skipped: rows may be missing.');
 -- The selection dialog's captions and buttons.
 INSERT INTO T03_SystemMessage_SE VALUES
   (330, 0, 'Select Projects', 'Select Projects'),

@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -104,6 +103,18 @@ bool levels_value(const std::string &text, double *levels)
         return false;
     *levels = v;
     return true;
+}
+
+// A child's part of the order key: four digits below 10,000; from there a
+// letter giving the count of digits beyond four, then the digits. Letters
+// sort after digits, so every part keeps its number's order among its
+// siblings and the four-digit parts of smaller trees stay as they were.
+std::string order_part(long position)
+{
+    const std::string digits = std::to_string(position);
+    if (digits.size() <= 4)
+        return std::string(4 - digits.size(), '0') + digits;
+    return std::string(1, static_cast<char>('A' + (digits.size() - 5))) + digits;
 }
 
 class TreeWriter {
@@ -265,9 +276,7 @@ bool BuildDocTree(RwPanelView &view, const std::string &levels, const std::strin
                 TreeRow child;
                 child.doc = {rw_trim(rw_text(res.at(r, "DOC_KEY1"))), rw_trim(rw_text(res.at(r, "REVISION1")))};
                 child.id = p.id + std::to_string(position);
-                char order[24];
-                std::snprintf(order, sizeof order, "%04ld", position);
-                child.order_key = p.order_key + order;
+                child.order_key = p.order_key + order_part(position);
                 child.parent = at;
                 child.expand = !on_path(at, child.doc);
                 if (!writer.write(res, r, n, &child))

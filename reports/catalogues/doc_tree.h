@@ -8,7 +8,8 @@
 //    root is written but not expanded again.
 // 2. ID, id2, id21 and id22 hold the joined child positions as the
 //    templates know them; rows are marked searched by their own ROW_KEY and
-//    the template orders the tree by ORDER_KEY (four digits per level).
+//    the template orders the tree by ORDER_KEY (four digits per level; a
+//    longer part, sorting after them, past 9,999 siblings).
 #pragma once
 
 #include <cstdint>

@@ -109,13 +109,16 @@ RwCell master_document(const std::string &child, const std::string &revision, in
 
 // The transfer status of an item revision: its short description, "" when
 // it has none; Null before the scrambled configuration's generation.
-RwCell rw_transfer_status(const std::string &item, const std::string &revision)
+RwCell rw_transfer_status(const std::string &item, const std::string &revision, bool trimmed)
 {
     if (rw().ZuvVersion <= 512)
         return {};
     const std::string status =
         rw_trim(mdlConnectDbUtil::GetDbValue(item, "ITEM_KEY", "STATUS", "ITM_TRNS_HIST", revision, "REVISION"));
-    return status.empty() ? status : rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_TRANS_STS", status));
+    if (status.empty())
+        return status;
+    const std::string descr = mdlAccesDbUtil::GetUdcShortDescr("UNCH_TRANS_STS", status);
+    return trimmed ? rw_trim(descr) : descr;
 }
 
 namespace {

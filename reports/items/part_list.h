@@ -45,8 +45,9 @@ bool SetParentEffectivity();
 } // namespace mdlCrystalItem
 
 // The short description of an item revision's transfer status ("" when it
-// has none); Null with a plain configuration (generation 512).
-RwCell rw_transfer_status(const std::string &item, const std::string &revision);
+// has none), trimmed unless `trimmed` is false; Null with a plain
+// configuration (generation 512).
+RwCell rw_transfer_status(const std::string &item, const std::string &revision, bool trimmed = true);
 
 // Today as yyyymmdd.
 long rw_today_digits();

@@ -300,9 +300,8 @@ public:
     void warn_skipped() const
     {
         if (skipped_ > 0)
-            mdlSysUtil::ShowMsg(std::to_string(skipped_) +
-                                    " step(s) of the parts list failed and were skipped: rows may be missing.",
-                                std::nullopt, "W");
+            mdlSysUtil::ShowMsg(std::to_string(skipped_) + mdlAccesDbUtil::GetSysMessage(41, 0, 0, ""), std::nullopt,
+                                "W");
     }
 
 private:

@@ -42,9 +42,9 @@ std::string rw_joined_text(const std::vector<std::string> &values)
     return out.size() > 255 ? out.substr(0, 252) + "..." : out;
 }
 
-WorkValue rw_transfer_status_value(const std::string &key, const std::string &revision)
+WorkValue rw_transfer_status_value(const std::string &key, const std::string &revision, bool trimmed)
 {
-    const RwCell cell = rw_transfer_status(key, revision);
+    const RwCell cell = rw_transfer_status(key, revision, trimmed);
     if (const auto *text = std::get_if<std::string>(&cell))
         return *text;
     return std::monostate{};
@@ -74,7 +74,8 @@ void rw_write_suppliers(const std::string &key, WorkTableWriter &writer, bool ma
 
 WorkValue IbomLookups::TransferStatus(const StructureRow &p)
 {
-    return rw_transfer_status_value(p.ChildItem, p.ChildRevision);
+    // The indented BOM keeps the short description as the type list holds it.
+    return rw_transfer_status_value(p.ChildItem, p.ChildRevision, false);
 }
 
 std::optional<std::string> IbomLookups::UnitEffectivityRules(const StructureRow &p)

@@ -38,8 +38,9 @@ private:
 // Values joined by ", "; over 255 characters: the first 252 and "...".
 std::string rw_joined_text(const std::vector<std::string> &values);
 // The item revision's transfer status (reports/items): Null when the
-// configuration is of the plain format, else its short description.
-WorkValue rw_transfer_status_value(const std::string &key, const std::string &revision);
+// configuration is of the plain format, else its short description,
+// trimmed unless `trimmed` is false.
+WorkValue rw_transfer_status_value(const std::string &key, const std::string &revision, bool trimmed = true);
 // Appends a local ITM_VND_MNF row per vendor link of the item; with
 // manufacturers, MANUF_DESCRIPTION of a MANUF_ID that is not blank.
 void rw_write_suppliers(const std::string &key, WorkTableWriter &writer, bool manufacturers = false);

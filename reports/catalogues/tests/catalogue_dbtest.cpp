@@ -635,6 +635,31 @@ TEST_F(DocTreeTest, TwelveChildrenEverySubtreeOnceInTreeOrder)
     EXPECT_LT(at("C10"), at("C11")) << text;
 }
 
+TEST_F(DocTreeTest, TenThousandAndOneChildrenKeepTheirOrder)
+{
+    // Keys in the order the child query reads them: the last child's
+    // position is 10,000, past the four digits of a smaller tree's key.
+    doc("R", "1", "1");
+    for (int i = 0; i <= 10000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "C%05d", i);
+        doc(key, "1", "1");
+        link("R", key);
+    }
+    doc("G", "1", "1");
+    link("C01000", "G");
+    link("C10000", "G");
+    RwMemoryPanelView v = view();
+    ASSERT_TRUE(mdlCrystalDocTree::BuildDocTree(v, "2", "R", "1", 0));
+    const std::string order = table("SELECT DOC_KEY FROM R08_DocTree ORDER BY ORDER_KEY");
+    EXPECT_EQ(order.substr(0, 9), "R\nC00000\n");
+    EXPECT_NE(order.find("C00999\nC01000\nG\nC01001\n"), std::string::npos);
+    EXPECT_EQ(order.substr(order.size() - 23), "C09998\nC09999\nC10000\nG\n");
+    // A smaller tree keeps its four-digit parts.
+    EXPECT_EQ(table("SELECT ORDER_KEY FROM R08_DocTree WHERE DOC_KEY = 'G' ORDER BY ORDER_KEY"),
+              "10000000\nA100000000\n");
+}
+
 TEST_F(DocTreeTest, ACycleStopsAndAChildEndingTodayIsLeftOut)
 {
     doc("S", "1", "1");

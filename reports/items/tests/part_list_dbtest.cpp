@@ -320,8 +320,16 @@ TEST_F(PartListTest, ADesignatorTableWithoutQuantityIsSkippedWithOneWarning)
     EXPECT_TRUE(local("SELECT * FROM R01_ItemPartListRefDes").empty());
     EXPECT_TRUE(local("SELECT * FROM R01_ItemPartListRefDesBuild").empty());
     ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_EQ(ui_.boxes[0].text.rfind("1 step(s)", 0), 0u) << ui_.boxes[0].text;
+    EXPECT_EQ(ui_.boxes[0].text, "1 step(s) of the parts list failed and were skipped: rows may be missing.");
     EXPECT_EQ(ui_.boxes[0].icon, RwIcon::Warning);
+    // The text is the message catalogue's, in the language chosen.
+    for (auto &m : rw().SysMessages)
+        if (m.id == 41)
+            m.text = " Schritt(e) ausgelassen.";
+    ui_.boxes.clear();
+    ASSERT_TRUE(BuildPartList(args(0, 1)));
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, "1 Schritt(e) ausgelassen.");
 }
 
 TEST_F(PartListTest, AKeyWithAQuoteIsFound)

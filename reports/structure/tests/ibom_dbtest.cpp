@@ -209,6 +209,17 @@ TEST_F(IbomTest, TheDispatchersBranchReadsThePanelAndFillsTheHeaderTexts)
     EXPECT_EQ(run.formulas[22], "1");
 }
 
+TEST_F(IbomTest, TheTransferStatusKeepsTheTypeListsText)
+{
+    rw().ZuvVersion = 513;
+    rw().UdcTypes["UNCH_TRANS_STS2"].ShortDescr = "Sent  ";
+    put("ITM_TRNS_HIST", {{"ITEM_KEY", "M1"}, {"REVISION", "A"}, {"STATUS", "2"}});
+    request_.columns.chosen = {{6, "Transfer"}};
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(item_tree("Item_ID, ITEM_TRANS_TO_VESK"), "M3|\nP1|\nM1|Sent  \nM2|\n");
+    rw().UdcTypes.clear();
+}
+
 TEST_F(IbomTest, TheTemplatePrintsEveryPositionWithItsLevelToAPdfFile)
 {
     ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
@@ -242,5 +253,49 @@ TEST_F(IbomTest, ThePrintDispatcherCapsTheLevelsPreviewsAndNamesAnEmptyResult)
     frmStart::cmdPrint_Click(view_, 1, &host);
     EXPECT_EQ(last_box(), "No Data found for Criteria Selected.");
     EXPECT_EQ(item_tree("count(*)"), "0\n");
+    host.close_all();
+}
+
+TEST_F(IbomTest, ALevelsTextThatIsNoNumberStopsTheObjectWithTheConversionError)
+{
+    rw_test_app();
+    view_.set("tabMenu", "1");
+    view_.set("scrItemDetails", "1");
+    view_.set("txtItemDetailPL(0)", "T");
+    view_.set("txtItemDetailPL(2)", "A");
+    view_.set("txtSetupItemIBOM(3)", "2025-01-01");
+    view_.set("cmbSetupItemMRI(2).data", "4");
+    view_.set("cmbSetupItemASB(2)", "1");
+    for (int i : {3, 6})
+        view_.set("txtSetupITEMCBOM(" + std::to_string(i) + ")", "T");
+    for (int i : {4, 7})
+        view_.set("txtSetupITEMCBOM(" + std::to_string(i) + ")", "A");
+    for (int i : {5, 8})
+        view_.set("txtSetupITEMCBOM(" + std::to_string(i) + ")", "2025-01-01");
+    rw().ErrorTrapping = true;
+    struct Case {
+        const char *tab, *box, *text;
+    } cases[] = {
+        {"4", "txtSetupItemIBOM(2)", "abc"}, {"4", "txtSetupItemIBOM(2)", "-"}, {"4", "txtSetupItemIBOM(2)", "2x"},
+        {"4", "txtSetupItemIBOM(2)", "1e2"}, {"5", "txtSetupItemMRI(2)", "x"},  {"6", "txtSetupITEMCBOM(2)", "x"},
+        {"8", "txtSetupItemASB(2)", "x"},    {"10", "txtSetupItemFN(2)", "x"},
+    };
+    RwReportHost host;
+    for (const Case &c : cases) {
+        view_.set("tabMenuItem", c.tab);
+        view_.set(c.box, c.text);
+        ui_.boxes.clear();
+        frmStart::cmdPrint_Click(view_, 1, &host);
+        EXPECT_EQ(last_box(), "Error: 13 , Type mismatch") << c.tab << " " << c.text;
+        EXPECT_EQ(ui_.boxes.size(), 1u) << c.tab << " " << c.text;
+        EXPECT_TRUE(host.windows().empty()) << c.tab << " " << c.text;
+        host.close_all();
+    }
+    // A number with blanks and a fraction converts.
+    view_.set("tabMenuItem", "4");
+    view_.set("txtSetupItemIBOM(2)", " 1.5 ");
+    frmStart::cmdPrint_Click(view_, 1, &host);
+    EXPECT_EQ(item_tree("count(*)"), "2\n"); // one level
+    EXPECT_EQ(host.windows().size(), 1u) << last_box();
     host.close_all();
 }
