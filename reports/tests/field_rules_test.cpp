@@ -85,6 +85,15 @@ TEST_F(SetupFieldTest, CompareRowsKeepLevelsButResetABadDateToToday)
     view_.set_text("txtSetupITEMCBOM", 7, "");
     EXPECT_EQ(leave("txtSetupITEMCBOM", 6, "I1"), "");
     EXPECT_EQ(view_.text("txtSetupITEMCBOM", 8), "kept");
+    // With both filled the look-up runs; when the product database fails
+    // (none is connected here) its error shows and the date box keeps its text.
+    view_.set_text("txtSetupITEMCBOM", 6, "I1");
+    ui_.boxes.clear();
+    view_.set_text("txtSetupITEMCBOM", 7, "A");
+    frmStart::SetupGotFocus(view_, state_, "txtSetupITEMCBOM", 7);
+    EXPECT_TRUE(frmStart::SetupLostFocus(view_, state_, "txtSetupITEMCBOM", 7));
+    EXPECT_FALSE(ui_.boxes.empty());
+    EXPECT_EQ(view_.text("txtSetupITEMCBOM", 8), "kept");
 }
 
 TEST(SetupRelevantDay, ComparesTheBoundsAsNumbers)
