@@ -111,16 +111,43 @@ void set_list_enabled(RwPanelView &view, const std::string &control, int index, 
     view.set_enabled(control, index, on);
 }
 
-// Which BOM date box belongs to a compare row's item and version boxes.
+// The relevant date of a revision; nullopt when the product database
+// failed (its error shown), "" when the revision is not there.
+std::optional<std::string> relevant_date(const std::string &key, const std::string &version)
+{
+    RwRows rows;
+    const std::string sql =
+        mdlSysUtil::PrepareSql("SELECT DATE_EFF_FROM, DATE_EFF_THRU FROM ITEM WHERE ITEM_KEY = ? AND REVISION = ?");
+    if (rw_zuv_query(sql, {key, version}, 1, &rows) != 0) {
+        mdlSysUtil::ShowMsg(rw_zuv_error_text());
+        return std::nullopt;
+    }
+    if (rows.empty())
+        return std::string();
+    const auto number = [](const RwValue &v) {
+        try {
+            return v ? std::stol(rw_trim(*v)) : kNoDate;
+        } catch (const std::exception &) {
+            return kNoDate;
+        }
+    };
+    return rw_short_date_of(rw_relevant_day(number(rows.rows[0][0]), number(rows.rows[0][1]), rw_setup_today()));
+}
+
+// Which BOM date box belongs to a compare row's item and version boxes. A
+// failed look-up leaves the box as it was.
 void compare_row_rule(RwPanelView &view, int index)
 {
     const auto filled = [&](int b) { return !view.text("txtSetupITEMCBOM", b).empty(); };
+    int item = 0;
     if ((index == 3 || index == 4) && filled(3) && filled(4))
-        view.set_text("txtSetupITEMCBOM", 5,
-                      frmStart::GetRelevantDate(view.text("txtSetupITEMCBOM", 3), view.text("txtSetupITEMCBOM", 4)));
+        item = 3;
     else if ((index == 6 || index == 7) && filled(6) && filled(7))
-        view.set_text("txtSetupITEMCBOM", 8,
-                      frmStart::GetRelevantDate(view.text("txtSetupITEMCBOM", 6), view.text("txtSetupITEMCBOM", 7)));
+        item = 6;
+    if (item == 0)
+        return;
+    if (const auto date = relevant_date(view.text("txtSetupITEMCBOM", item), view.text("txtSetupITEMCBOM", item + 1)))
+        view.set_text("txtSetupITEMCBOM", item + 2, *date);
 }
 
 // The end items (key and name) into a list, BufDbEndItem rebuilt alike.
@@ -296,23 +323,7 @@ void SetupEllipsisClosed(RwPanelView &view, const std::string &code)
 
 std::string GetRelevantDate(const std::string &strItmKey, const std::string &strItemVersion)
 {
-    RwRows rows;
-    const std::string sql =
-        mdlSysUtil::PrepareSql("SELECT DATE_EFF_FROM, DATE_EFF_THRU FROM ITEM WHERE ITEM_KEY = ? AND REVISION = ?");
-    if (rw_zuv_query(sql, {strItmKey, strItemVersion}, 1, &rows) != 0) {
-        mdlSysUtil::ShowMsg(rw_zuv_error_text());
-        return {};
-    }
-    if (rows.empty())
-        return {};
-    const auto number = [](const RwValue &v) {
-        try {
-            return v ? std::stol(rw_trim(*v)) : kNoDate;
-        } catch (const std::exception &) {
-            return kNoDate;
-        }
-    };
-    return rw_short_date_of(rw_relevant_day(number(rows.rows[0][0]), number(rows.rows[0][1]), rw_setup_today()));
+    return relevant_date(strItmKey, strItemVersion).value_or(std::string());
 }
 
 void CompareRowFromDetails(RwPanelView &view, int index)

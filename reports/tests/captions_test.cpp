@@ -2,10 +2,12 @@
 // a message table with both language columns, and the fallbacks.
 #include "reports/mainwindow/captions.h"
 #include "reports/rw_state.h"
+#include "reports/tests/rw_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <set>
@@ -164,6 +166,30 @@ TEST_F(CaptionsTest, MissingOrEmptyMessagesShowTheCommonText)
     mdlFormUtil::LoadCaptions(second);
     EXPECT_EQ(second.at("chkSetupItemSBOM", 1), "Fehlt 217");
     EXPECT_EQ(second.at("lblItemCompareBOM", 1), "zweite one.1");
+}
+
+// The message table that ships with the global report database: a site
+// that loads its labels sees the built-in texts, not the missing-message one.
+class ShippedCaptionsTest : public RwFixture {};
+
+TEST_F(ShippedCaptionsTest, EveryMessageCaptionHasItsRowInBothColumns)
+{
+    rw().LoadLabels = true;
+    rw().CommonMsgText = "Missing";
+    for (bool second : {false, true}) {
+        rw().SecondLanguage = second;
+        Recorder target;
+        mdlFormUtil::LoadCaptions(target);
+        for (const RwCaptionRow &row : rw_caption_table()) {
+            if (row.source == CaptionSource::As)
+                continue;
+            std::string want = row.builtin;
+            if (row.source == CaptionSource::Upper)
+                std::transform(want.begin(), want.end(), want.begin(), [](unsigned char c) { return std::toupper(c); });
+            EXPECT_EQ(target.at(row.control, row.index), want)
+                << row.control << "(" << row.index << ") second column " << second;
+        }
+    }
 }
 
 } // namespace

@@ -85,6 +85,15 @@ TEST_F(SetupFieldTest, CompareRowsKeepLevelsButResetABadDateToToday)
     view_.set_text("txtSetupITEMCBOM", 7, "");
     EXPECT_EQ(leave("txtSetupITEMCBOM", 6, "I1"), "");
     EXPECT_EQ(view_.text("txtSetupITEMCBOM", 8), "kept");
+    // With both filled the look-up runs; when the product database fails
+    // (none is connected here) its error shows and the date box keeps its text.
+    view_.set_text("txtSetupITEMCBOM", 6, "I1");
+    ui_.boxes.clear();
+    view_.set_text("txtSetupITEMCBOM", 7, "A");
+    frmStart::SetupGotFocus(view_, state_, "txtSetupITEMCBOM", 7);
+    EXPECT_TRUE(frmStart::SetupLostFocus(view_, state_, "txtSetupITEMCBOM", 7));
+    EXPECT_FALSE(ui_.boxes.empty());
+    EXPECT_EQ(view_.text("txtSetupITEMCBOM", 8), "kept");
 }
 
 TEST(SetupRelevantDay, ComparesTheBoundsAsNumbers)
@@ -130,4 +139,87 @@ TEST_F(SetupFieldTest, CatalogueListsFollowTheChosenEntry)
     frmStart::SetupListClick(view_, state_, "cmbSetupItemCL", 3);
     EXPECT_EQ(view_.text("txtSetupItemCL", 13), "01/01/2024");
     EXPECT_EQ(view_.text("txtSetupItemCL", 14), rw_short_date_of(20240315));
+}
+
+TEST_F(SetupFieldTest, ListsAndChecksDriveTheirNeighbours)
+{
+    const auto fill = [&](const std::string &list, std::initializer_list<std::pair<const char *, int>> entries) {
+        RwMemoryList &l = view_.lists[list];
+        for (const auto &[text, id] : entries)
+            l.entries.push_back({text, id});
+    };
+    const auto choose = [&](const std::string &control, int index, int at) {
+        view_.lists[control + "(" + std::to_string(index) + ")"].select(at);
+        frmStart::SetupListClick(view_, state_, control, index);
+    };
+    // The first revision entry forces the first reference-designator entry
+    // and disables it; the item parts list disables the BOM date with it.
+    for (const char *pl : {"cmbSetupItemPL", "cmbSetupDocPL"}) {
+        const std::string name = pl;
+        fill(name + "(2)", {{"Latest", 1}, {"Active", 2}});
+        fill(name + "(3)", {{"None", 1}, {"Ref", 2}, {"Alt", 3}});
+        view_.lists[name + "(3)"].select(2);
+        view_.set_enabled("txtSetupItemIBOM", 3, true);
+        choose(name, 2, 0);
+        EXPECT_EQ(view_.list_index(name, 3), 0) << pl;
+        EXPECT_FALSE(view_.enabled(name, 3)) << pl;
+        EXPECT_EQ(view_.enabled("txtSetupItemIBOM", 3), name == "cmbSetupDocPL") << pl;
+        choose(name, 2, 1);
+        EXPECT_TRUE(view_.enabled(name, 3)) << pl;
+        EXPECT_TRUE(view_.enabled("txtSetupItemIBOM", 3)) << pl;
+    }
+    // Levels only for the levels type with id 4; the document location only
+    // up to the doc/item entry with id 2.
+    fill("cmbSetupItemMRI(2)", {{"All", 1}, {"Levels", 4}});
+    choose("cmbSetupItemMRI", 2, 1);
+    EXPECT_TRUE(view_.enabled("lblSetupItemMRI", 5));
+    EXPECT_TRUE(view_.enabled("txtSetupItemMRI", 2));
+    choose("cmbSetupItemMRI", 2, 0);
+    EXPECT_FALSE(view_.enabled("lblSetupItemMRI", 5));
+    EXPECT_FALSE(view_.enabled("txtSetupItemMRI", 2));
+    fill("cmbSetupFolderHist(2)", {{"Docs", 2}, {"Items", 3}});
+    choose("cmbSetupFolderHist", 2, 1);
+    EXPECT_FALSE(view_.enabled("chkSetupFolderHist", 0));
+    choose("cmbSetupFolderHist", 2, 0);
+    EXPECT_TRUE(view_.enabled("chkSetupFolderHist", 0));
+    for (bool on : {true, false}) {
+        view_.set_checked("chkSetupItemMRI", 0, on);
+        frmStart::SetupListClick(view_, state_, "chkSetupItemMRI", 0);
+        EXPECT_EQ(view_.enabled("chkSetupItemMRI", 2), on);
+    }
+    // The extended single-level BOM's title follows its language in
+    // customer variant 4 only.
+    fill("cmbSetupItemSBOME(0)", {{"English", 1}, {"Norsk", 2}, {"Other", 3}, {"More", 4}, {"Fifth", 5}});
+    view_.set_text("txtSetupItemSBOME", 0, "typed");
+    choose("cmbSetupItemSBOME", 0, 1);
+    EXPECT_EQ(view_.text("txtSetupItemSBOME", 0), "typed");
+    rw().CustomizeCode = 4;
+    for (const auto &[at, title] : {std::pair{0, "Part List - Eng."}, std::pair{1, "Stykkliste"}, std::pair{2, "BOM"},
+                                    std::pair{3, "BOM"}}) {
+        choose("cmbSetupItemSBOME", 0, at);
+        EXPECT_EQ(view_.text("txtSetupItemSBOME", 0), title) << at;
+    }
+    view_.set_text("txtSetupItemSBOME", 0, "kept");
+    choose("cmbSetupItemSBOME", 0, 4);
+    EXPECT_EQ(view_.text("txtSetupItemSBOME", 0), "kept");
+}
+
+TEST_F(SetupFieldTest, GeneralLanguageAsksForARestartAndPageSizeTakesAtOnce)
+{
+    rw().CurrentTitle = "VeskZUV 5 REPORTS";
+    view_.lists["cmbSetupDetails(0)"].entries = {{"English", 0}, {"Second", 1}};
+    view_.lists["cmbSetupDetails(1)"].entries = {{"A4", 0}, {"Letter", 1}};
+    // While the general tab is being filled nothing shows and the size stays.
+    view_.lists["cmbSetupDetails(0)"].select(1);
+    frmStart::SetupListClick(view_, state_, "cmbSetupDetails", 0);
+    view_.lists["cmbSetupDetails(1)"].select(1);
+    frmStart::SetupListClick(view_, state_, "cmbSetupDetails", 1);
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_EQ(rw().ReportSize, 0);
+    state_.m_MainTabFilled[0] = true;
+    frmStart::SetupListClick(view_, state_, "cmbSetupDetails", 0);
+    EXPECT_EQ(last_box(), "You must save and restart VeskZUV 5 REPORTS to view this changes.");
+    EXPECT_EQ(rw().SecondLanguage, false);
+    frmStart::SetupListClick(view_, state_, "cmbSetupDetails", 1);
+    EXPECT_EQ(rw().ReportSize, 1);
 }

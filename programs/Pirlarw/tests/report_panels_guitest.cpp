@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QImage>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -194,13 +197,8 @@ TEST_F(ReportPanelsGuiTest, WithoutLabelsEveryControlShowsItsBuiltInCaption)
         rw().SecondLanguage = true;
         rw().LoadLabels = false;
         MainWindow &w = open();
-        for (const RwCaptionRow &row : rw_caption_table()) {
-            // Controls of panels built elsewhere are not in this window.
-            if (w.view().text(row.control, row.index).empty() && !std::string(row.control).starts_with("tab") &&
-                !std::string(row.control).starts_with("mnu"))
-                continue;
+        for (const RwCaptionRow &row : rw_caption_table())
             EXPECT_EQ(shown(w, row), row.builtin) << row.control << "(" << row.index << ") variant " << variant;
-        }
         window_.reset();
     }
 }
@@ -227,6 +225,87 @@ TEST_F(ReportPanelsGuiTest, WithLabelsTheCaptionsComeFromTheMessagesLanguage)
     EXPECT_EQ(w.view().text("chkSetupDocHist", 2), "xx224");
     EXPECT_EQ(w.findChild<QMenu *>("mnuFile")->title().toStdString(), "xx180");
     EXPECT_EQ(w.view().text("lblItemCompareBOM", 1), "Missing 1"); // message 1 has no part 1
+    // The catalogue panels' labels take theirs too.
+    for (const auto &[label, text] : std::vector<std::pair<std::string, std::string>>{
+             {"lblSetupItemCL(0)", "xx209"}, {"lblSetupItemCL(3)", "xx226"}, {"lblSetupItemCL(16)", "xx230"},
+             {"lblSetupDocCL(2)", "xx200"}, {"lblSetupDocCL(10)", "xx268"}, {"lblSetupDocCL(14)", "xx230"},
+             {"lblSetupEOCL(7)", "xx230"}, {"lblSetupEOCL(23)", "xx233"}, {"lblSetupEOCL(26)", "xx276"},
+             {"lblSetupEOCL(27)", "xx238"}})
+        EXPECT_EQ(control<QLabel>(label)->text().toStdString(), text) << label;
+}
+
+// The label a catalogue panel shows to the left of a box, on screen.
+std::string label_left_of(QWidget *box)
+{
+    for (QFormLayout *form : box->window()->findChildren<QFormLayout *>())
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+            QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
+            if (field == nullptr || label == nullptr)
+                continue;
+            bool holds = field->widget() == box;
+            if (QLayout *line = field->layout(); line != nullptr && line->count() > 0)
+                holds = holds || line->itemAt(0)->widget() == box;
+            if (holds)
+                if (auto *l = qobject_cast<QLabel *>(label->widget()))
+                    return l->objectName().toStdString() + " " + l->text().toStdString();
+        }
+    return "(no label)";
+}
+
+// A label rendered on white, so that two labels can be compared by what
+// they show.
+QImage rendered(QLabel *label)
+{
+    QImage image(label->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST_F(ReportPanelsGuiTest, CatalogueLabelsNameTheirBoxesAndShowOneAmpersand)
+{
+    MainWindow &w = open();
+    const struct {
+        int tab_kind, tab;
+        const char *box, *label;
+    } rows[] = {
+        {1, 3, "txtSetupItemCL(4)", "lblSetupItemCL(7) Project:"},
+        {1, 3, "txtSetupItemCL(6)", "lblSetupItemCL(10) Item Type:"},
+        {1, 3, "txtSetupItemCL(13)", "lblSetupItemCL(16) From date:"},
+        {1, 3, "txtSetupItemCL(11)", "lblSetupItemCL(6) Search Key1:"},
+        {2, 1, "txtSetupDocCL(0)", "lblSetupDocCL(0) Report title:"},
+        {2, 1, "cmbSetupDocCL(3)", "lblSetupDocCL(6) Date type:"},
+        {2, 1, "txtSetupDocCL(6)", "lblSetupDocCL(10) Doc Type:"},
+        {3, 1, "txtSetupEOCL(4)", "lblSetupEOCL(23) Project:"},
+        {3, 1, "txtSetupEOCL(5)", "lblSetupEOCL(25) Status:"},
+        {3, 1, "txtSetupEOCL(6)", "lblSetupEOCL(26) EO Type:"},
+        {3, 1, "txtSetupEOCL(7)", "lblSetupEOCL(24) Description:"},
+        {3, 1, "txtSetupEOCL(11)", "lblSetupEOCL(7) From date:"},
+        {3, 1, "txtSetupEOCL(10)", "lblSetupEOCL(21) Keyword:"},
+        {3, 1, "txtSetupEOCL(8)", "lblSetupEOCL(27) Columns:"},
+    };
+    for (const auto &r : rows) {
+        click_tab(0, r.tab_kind);
+        click_tab(r.tab_kind, r.tab);
+        EXPECT_EQ(label_left_of(control(r.box)), r.label) << r.box;
+    }
+    // "Group && Sort:" shows as "Group & Sort:", as the parts list's
+    // "Ref.Des. && Alt.:" does.
+    for (const auto &[kind, tab, name] : {std::tuple{1, 3, "lblSetupItemCL(3)"}, std::tuple{2, 1, "lblSetupDocCL(3)"},
+                                          std::tuple{3, 1, "lblSetupEOCL(3)"}, std::tuple{1, 0, "lblSetupItemPL(5)"}}) {
+        click_tab(0, kind);
+        click_tab(kind, tab);
+        auto *label = control<QLabel>(name);
+        QLabel single(QString(label->text()).replace("&&", "&"));
+        single.setTextFormat(Qt::PlainText);
+        single.setFont(label->font());
+        single.setPalette(label->palette());
+        single.setAlignment(label->alignment());
+        single.resize(label->size());
+        EXPECT_TRUE(rendered(label) == rendered(&single)) << name;
+    }
+    (void)w;
 }
 
 TEST_F(ReportPanelsGuiTest, TheTabKeyCyclesThroughTheCurrentReportOnly)
