@@ -66,7 +66,16 @@ INSERT INTO T03_SystemMessage_SE VALUES
   (357, 0, 'Selected', 'Selected'),
   (358, 0, 'Report Columns (Maximum 6):', 'Report Columns (Maximum 6):'),
   (359, 0, 'Report Columns (Maximum 8):', 'Report Columns (Maximum 8):'),
-  (41, 0, ' step(s) of the parts list failed and were skipped: rows may be missing.', ' step(s) of the parts list failed and were skipped: rows may be missing.');
+  (41, 0, ' step(s) of the parts list failed and were skipped: rows may be missing.', ' step(s) of the parts list failed and were skipped: rows may be missing.'),
+  (299, 0, 'Add Object', 'Add Object'),
+  (300, 0, 'Project ID: ', 'Project ID: '),
+  (301, 0, 'Search Project:', 'Search Project:'),
+  (302, 0, ' Object ', ' Object '),
+  (307, 0, ' Search for:', ' Search for:'),
+  (309, 0, '- Wildcard Character', '- Wildcard Character'),
+  (310, 0, 'Search', 'Search'),
+  (311, 0, 'Object Details ', 'Object Details '),
+  (313, 0, 'Apply', 'Apply');
 -- The selection dialog's captions and buttons.
 INSERT INTO T03_SystemMessage_SE VALUES
   (330, 0, 'Select Projects', 'Select Projects'),

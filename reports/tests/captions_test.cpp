@@ -3,6 +3,7 @@
 #include "reports/mainwindow/captions.h"
 #include "reports/rw_state.h"
 #include "reports/tests/rw_fixture.h"
+#include "reports/work_db.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,23 @@ TEST_F(ShippedCaptionsTest, EveryMessageCaptionHasItsRowInBothColumns)
             EXPECT_EQ(target.at(row.control, row.index), want)
                 << row.control << "(" << row.index << ") second column " << second;
         }
+    }
+}
+
+// The Add Object dialog takes its captions from messages 220, 235 and 299
+// to 314 (but 308, which it does not use) when the site loads its labels.
+TEST_F(ShippedCaptionsTest, TheAddObjectDialogsMessagesAreShipped)
+{
+    rw().CommonMsgText = "Missing";
+    std::vector<int16_t> ids{220, 235};
+    for (int16_t id = 299; id <= 314; ++id)
+        if (id != 308)
+            ids.push_back(id);
+    for (bool second : {false, true}) {
+        rw().SecondLanguage = second;
+        for (int16_t id : ids)
+            EXPECT_NE(mdlAccesDbUtil::GetSysMessage(id, 0, 0), "Missing " + std::to_string(id))
+                << id << " second column " << second;
     }
 }
 
