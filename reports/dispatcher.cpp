@@ -94,7 +94,7 @@ bool levels_convert(RwPanelView &view, const char *control, int index)
     const std::string t = rw_trim(view.text(control, index));
     if (t.empty())
         return true;
-    std::size_t at = t.empty() || (t[0] != '+' && t[0] != '-') ? 0 : 1;
+    std::size_t at = t[0] != '+' && t[0] != '-' ? 0 : 1;
     const std::size_t digits_from = at;
     while (at < t.size() && std::isdigit(static_cast<unsigned char>(t[at])))
         ++at;
