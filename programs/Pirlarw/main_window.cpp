@@ -496,6 +496,9 @@ void MainWindow::first_fill_pane(int kind)
         {
             const frmStartState::DetailsFill filling = state_.details_fill();
             frmStart::FillDetails(view_, kind, 0);
+            // No item: the "Bom Setup" frame drops the values of the item
+            // shown before too.
+            fill_details_add(kind, 0);
         }
         panes_[static_cast<std::size_t>(kind)]->setTitle(QString::fromStdString(frmStart::DetailsCaption(kind, 0, 0)));
     } else if (pos.go_to != 0) {
@@ -535,7 +538,7 @@ void MainWindow::scroll_changed(int kind)
 // The details that come from the product database, when it is connected.
 void MainWindow::fill_details_add(int kind, int16_t n)
 {
-    if (!rw().ZuvConnection || n < 1)
+    if (!rw().ZuvConnection)
         return;
     if (kind == 1) {
         frmStart::FillDetailsItemAdd(view_, state_, n);

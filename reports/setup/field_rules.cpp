@@ -346,9 +346,11 @@ void FillDetailsItemAdd(RwPanelView &view, frmStartState &state, int16_t p_ItemI
     std::string project = mdlIntfFileUtil::GetIntfValue(r, "MY_ITEM_PROJECTID");
     const std::string key = view.text("txtItemDetailPL", 0), version = view.text("txtItemDetailPL", 2);
     std::string effectivity, item_date, found;
+    // The link table's project id is fixed-width: the pane shows it without
+    // the padding.
     if (mdlConnectDbUtil::GetItemDetails(key, version, &effectivity, &item_date, project.empty(), &found) &&
         project.empty())
-        project = found;
+        project = rw_trim(found);
     // The panes and the compare rows take one relevant date.
     std::string relevant = GetRelevantDate(key, version);
     if (relevant.empty())
@@ -396,7 +398,7 @@ void FillDetailsDocAdd(RwPanelView &view, int16_t p_DocIndex)
     std::string found;
     if (project.empty() &&
         mdlAccesDbUtil::GetDocDetails(view.text("txtDocDetailPL", 0), view.text("txtDocDetailPL", 2), true, &found))
-        project = found;
+        project = rw_trim(found);
     view.set_text("txtDocDetailPL", 5, project);
     (void)mdlIntfFileUtil::SetIntfValue(r, "MY_DOC_PROJECTID", project);
 }

@@ -210,4 +210,17 @@ TEST_F(ShippedCaptionsTest, TheAddObjectDialogsMessagesAreShipped)
     }
 }
 
+// The EO comment messages: the texts around the unreachable file's path and
+// workstation, and the title of their message boxes.
+TEST_F(ShippedCaptionsTest, TheEoCommentMessagesAreShipped)
+{
+    rw().CommonMsgText = "Missing";
+    for (bool second : {false, true}) {
+        rw().SecondLanguage = second;
+        for (int16_t id : {35, 36, 37, 40})
+            EXPECT_NE(mdlAccesDbUtil::GetSysMessage(id), "Missing " + std::to_string(id))
+                << id << " second column " << second;
+    }
+}
+
 } // namespace

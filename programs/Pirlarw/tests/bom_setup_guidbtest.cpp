@@ -35,7 +35,7 @@ class BomSetupTest : public GuiProductFixture {
 protected:
     void SetUp() override
     {
-        if (!open_product({"ITEM", "ITEM_PROJECT", "PROJ_CONFIG", "PROJECT", "AS_BUILT"}))
+        if (!open_product({"ITEM", "ITEM_PROJECT", "DOC", "DOC_PROJECT", "PROJ_CONFIG", "PROJECT", "AS_BUILT"}))
             return;
         ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
         rw_pin_setup_today(20240315);
@@ -162,13 +162,16 @@ TEST_F(BomSetupTest, TheKeptEndItemPositionIsSelectedAgain)
 }
 
 // A refresh that leaves no items empties every box of the item pane, the
-// date and project the product database gave the item shown before too.
+// date and project the product database gave the item shown before too, and
+// the "Bom Setup" frame forgets the BOM date and serial number typed for it.
 TEST_F(BomSetupTest, AFileWithoutItemsEmptiesTheWholePane)
 {
     put("ITEM_PROJECT", {{"ITEM_KEY", "I1"}, {"PROJECT_ID", "PC"}, {"ZZ_OWNER", "1"}});
     open("1");
     ASSERT_FALSE(text("txtItemDetailPL(3)").empty());
-    ASSERT_EQ(rw_trim(text("txtItemDetailPL(5)")), "PC");
+    EXPECT_EQ(text("txtItemDetailPL(5)"), "PC"); // the fixed-width id without its padding
+    type("txtSetupItemIBOM(3)", "01/01/2020");
+    type("txtSetupItemIBOM(4)", "77");
     write_intf("RELATION=USER\nUSER_NAME=ann\nRELATION=PROJ\nPROJECT_ID=PC\nRELATION=DOC\nDOC_KEY=D1\n");
     ui_.answers = {true};
     QTest::mouseClick(control("cmdRefresh"), Qt::LeftButton);
@@ -177,6 +180,24 @@ TEST_F(BomSetupTest, AFileWithoutItemsEmptiesTheWholePane)
     EXPECT_EQ(control<QGroupBox>("frmItemDetails")->title().toStdString(), " Item Details  0/0 ");
     for (int box = 0; box <= 5; ++box)
         EXPECT_EQ(text(("txtItemDetailPL(" + std::to_string(box) + ")").c_str()), "") << box;
+    EXPECT_EQ(text("txtSetupItemIBOM(3)"), rw_short_date_of(20240315)); // today, as for an item not found
+    EXPECT_EQ(text("txtSetupItemIBOM(4)"), "");
+}
+
+// The document pane's project, like the item's, is the link table's
+// fixed-width id without its padding, and is kept so for the next showing.
+TEST_F(BomSetupTest, TheDocumentPaneShowsItsProjectUnpadded)
+{
+    put("DOC", {{"DOC_KEY", "D1"}, {"REVISION", "A"}, {"DOC_NAME", "Plan"}});
+    put("DOC_PROJECT", {{"DOC_KEY", "D1"}, {"PROJECT_ID", "PC"}});
+    write_intf("RELATION=USER\nUSER_NAME=ann\nRELATION=DOC\nDOC_KEY=D1\nREVISION=A\n");
+    ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
+    RwListPanelView view;
+    view.set_text("txtDocDetailPL", 0, "D1");
+    view.set_text("txtDocDetailPL", 2, "A");
+    frmStart::FillDetailsDocAdd(view, 1);
+    EXPECT_EQ(view.text("txtDocDetailPL", 5), "PC") << last_box();
+    EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("DOC1", "MY_DOC_PROJECTID"), "PC");
 }
 
 // On the as-built tab each item brought in by the scroll bar refills the
