@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cadbridge/cad_internal.h"
+#include "cadbridge/cad_keyquery.h"
 
 using cad::debug;
 
@@ -49,6 +50,12 @@ Status get_attr(const Member &m, const char *key, const char *revision, const ch
               cad::cstr(revision), cad::cstr(name));
     if (key == nullptr || revision == nullptr || name == nullptr || value == nullptr || size <= 0)
         return 3;
+    // The look-up takes "*" and "?" as wildcards: a key or revision holding
+    // them names no object, and another object's value never answers for it.
+    if (!cad::exact_value(key) || !cad::exact_value(revision)) {
+        debug("no %s corresponds to (%s, %s)\n", m.class_name, key, revision);
+        return 5;
+    }
     ApiDescrHandle d = nullptr, row = nullptr;
     ApiQueryHandle q = nullptr;
     int rc = PRL_DescrAddAttr(&d, "QUERY_CLASS", m.class_name);

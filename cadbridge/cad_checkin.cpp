@@ -57,11 +57,12 @@ constexpr cad::StepLines kFilesLines = {
     "CAD_GetCheckInFiles Error: Unable to perform a query. \n"};
 
 bool empty(const char *text) { return text == nullptr || *text == '\0'; }
+bool fits(const char *text, std::size_t size) { return std::strlen(cad::cstr(text)) < size; }
 // A key, revision or file name that names one object: short enough for its
 // field and no pattern, so that no other object is checked in with it.
 bool exact_fit(const char *text, std::size_t size)
 {
-    return std::strlen(cad::cstr(text)) < size && cad::exact_value(cad::cstr(text));
+    return fits(text, size) && cad::exact_value(cad::cstr(text));
 }
 
 // The vault check-in of the object that the class's query selects, after
@@ -219,18 +220,25 @@ CADBRIDGE_EXPORT Status CAD_CheckInRec(const char *class_name, const char *key_a
 CADBRIDGE_EXPORT Status CAD_GetCheckInFiles(const char *key, const char *revision, ApiQueryHandle *files)
 {
     debug("CAD_GetCheckInFiles Entry: Doc_Key(%s), Doc_Rev(%s)\n", cad::cstr(key), cad::cstr(revision));
-    if (empty(key) || !exact_fit(key, cad::kField)) {
+    if (empty(key) || !fits(key, cad::kField)) {
         debug("CAD_GetCheckInFiles Error: Document Key was not suplied ! \n");
         cad::warn("Error ! Document key was not supplied.\n");
         return 3;
     }
-    if (empty(revision) || !exact_fit(revision, cad::kField)) {
+    if (empty(revision) || !fits(revision, cad::kField)) {
         debug("CAD_GetCheckInFiles Error: Document Revision was not suplied ! \n");
         cad::warn("Error ! Document revision was not supplied.\n");
         return 3;
     }
     if (files == nullptr)
         return 3;
+    // A key or revision holding the query's wildcards is supplied but names
+    // no document: its condition is not built, as for the record entries.
+    if (!cad::exact_value(key) || !cad::exact_value(revision)) {
+        debug("%s", kFilesLines[static_cast<std::size_t>(cad::QueryStep::Conditions)]);
+        cad::warn("Error ! Unable to Check-Out document - invalid Doc_Key or Doc_revision.\n");
+        return 3;
+    }
     cad::KeyQuery q;
     int rc = q.run("DOC", {{"DOC_KEY", key}, {"REVISION", revision}});
     if (rc != 1 && rc != 5) {

@@ -7,7 +7,9 @@
 // format's value id: a prefix would take format 12 for format 1.
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
 
 using cad::debug;
@@ -17,6 +19,14 @@ namespace {
 bool put(const std::string &text, char *out, std::size_t size)
 {
     return cad::copy_out(text, out, static_cast<int>(size));
+}
+
+// A record's key or revision that the look-up takes as it is: the query
+// takes "*" and "?" as wildcards, and a pattern names no object, so no other
+// object's row answers for it.
+bool named_exactly(const char *field, std::size_t size)
+{
+    return cad::exact_value(std::string_view(field, strnlen(field, size)));
 }
 
 // The item linked to a document revision into the outputs (257 and 10 bytes).
@@ -43,6 +53,8 @@ CADBRIDGE_EXPORT Status CAD_GetDocByKey(CadDocRecord *doc, short flag)
     if (doc == nullptr)
         return scope.exit(3);
     debug("CAD_GetDocByKey Input: key(%s) revision(%s) flag(%d)\n", doc->key, doc->revision, flag);
+    if (!named_exactly(doc->key, sizeof doc->key) || (flag == 0 && !named_exactly(doc->revision, sizeof doc->revision)))
+        return scope.exit(5);
     if (flag != 0) {
         std::string revision;
         if (cad::effective_revision("DOC", "DOC_KEY", doc->key, revision) != 1 ||
@@ -240,6 +252,9 @@ CADBRIDGE_EXPORT Status CAD_GetItemByKey(CadItemRecord *item, short flag)
 {
     if (item == nullptr)
         return 3;
+    if (!named_exactly(item->item_key, sizeof item->item_key) ||
+        (flag == 0 && !named_exactly(item->revision, sizeof item->revision)))
+        return 5;
     if (flag != 0) {
         cad::clear_api_messages();
         std::string revision;

@@ -7,6 +7,7 @@
 
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_itemdocs.h"
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
 #include "core/noncopyable.h"
 
@@ -150,6 +151,10 @@ CADBRIDGE_EXPORT Status CAD_GetItemDocWithDocAppFormatType(const char *item_key,
         return scope.exit(3);
     *doc_key = '\0';
     *doc_revision = '\0';
+    // The query takes "*" and "?" as wildcards: a pattern names no item, so
+    // no other item's document answers for it.
+    if (!cad::exact_value(item_key) || !cad::exact_value(item_revision))
+        return scope.exit(5);
     cad::ObjectQuery q;
     PRL_MsgClearIntBuffer();
     const Status rc = q.run("ITEM_DOC", {{"ITEM_KEY", item_key}, {"ITEM_REVISION", item_revision}});

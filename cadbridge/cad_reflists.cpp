@@ -10,6 +10,7 @@
 
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_reflists.h"
 
 using cad::debug;
@@ -199,7 +200,12 @@ CADBRIDGE_EXPORT Status CAD_IsInBomHistory(const char *item_key, const char *ite
                                        {"AND ", "to_project", "=", cad::cstr(project)},
                                        {nullptr, nullptr, nullptr, nullptr}};
     ApiQueryHandle q = nullptr;
-    const Status rc = CAD_ExecuteQueryByData(fields, "BOM_HISTORY", nullptr, conditions, nullptr, nullptr, &q);
+    // The query takes "*" and "?" as wildcards: a pattern names no item
+    // revision or project, so another one's transfer never answers for it.
+    const bool exact = cad::exact_value(cad::cstr(item_key)) && cad::exact_value(cad::cstr(item_revision)) &&
+        cad::exact_value(cad::cstr(project));
+    const Status rc =
+        exact ? CAD_ExecuteQueryByData(fields, "BOM_HISTORY", nullptr, conditions, nullptr, nullptr, &q) : 5;
     PRL_QueryClose(&q);
     debug("CAD_IsInBomHistory  Exit: %s\n", rc == 1 ? "TRUE" : "FALSE");
     return rc == 1 ? 1 : 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cadbridge/cad_internal.h"
+#include "cadbridge/cad_keyquery.h"
 
 using cad::debug;
 
@@ -39,6 +40,12 @@ Status latest_revision(const char *who, const char *class_name, const char *key_
     if (output == nullptr || size <= 0 || class_name == nullptr || key_name == nullptr || key == nullptr)
         return 3;
     *output = '\0';
+    // The look-up takes "*" and "?" as wildcards: a pattern names no object,
+    // and the revisions of the keys it matches never answer for it.
+    if (!cad::exact_value(key)) {
+        debug("%s  Error: PRL_QueryByData failed \n", who);
+        return 5;
+    }
     KeyedRows q;
     int rc = PRL_DescrAddAttr(&q.keys, "QUERY_CLASS", class_name);
     if (rc == 1)

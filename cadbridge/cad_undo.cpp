@@ -83,9 +83,28 @@ bool dataset_paths(const char *key, const char *revision, std::vector<std::strin
     return ok;
 }
 
+// A key or revision holding the query's wildcards names no object: refused
+// as the vault refuses an undo of a key that selects nothing (3, with its
+// invalid-parameter message shown when shown is set), before anything is
+// listed or undone.
+bool pattern_refused(const char *call, const char *key, const char *revision, bool shown)
+{
+    if (cad::exact_value(key) && cad::exact_value(revision))
+        return false;
+    debug("%s Error: the key (%s) or revision (%s) is a pattern\n", call, key, revision);
+    if (shown) {
+        PRL_MsgClearIntBuffer();
+        PRL_MsgPutDefined("S-0208-COMM-INVPARAM", call, nullptr, nullptr, nullptr, nullptr);
+        CAD_MsgDisplay();
+    }
+    return true;
+}
+
 Status undo_doc(const char *key, const char *revision, short mode)
 {
     if (empty(key) || empty(revision) || !fits(key) || std::strlen(revision) >= sizeof(CadDocRecord{}.revision))
+        return 3;
+    if (pattern_refused("CAD_UndoCheckOut_ByDocKey", key, revision, true))
         return 3;
     std::vector<std::string> paths;
     if (!dataset_paths(key, revision, paths))
@@ -196,6 +215,10 @@ Status undo_item(const char *prefix, const char *key, const char *revision, shor
 {
     if (empty(key) || empty(revision) || !fits(key) || !fits(revision))
         return 3;
+    // As for an item that the query does not find: the undo of mode 0 shows
+    // nothing, that of mode 1 the refusal; another mode undoes nothing.
+    if (pattern_refused("CAD_UndoCheckOut_ByItemKey", key, revision, mode == 1))
+        return mode == 0 || mode == 1 ? 3 : 5;
     cad::KeyQuery q;
     int rc = q.run("ITEM", {{"ITEM_KEY", key}, {"REVISION", revision}});
     if (rc != 1 && rc != 5) {

@@ -188,7 +188,7 @@ TEST_F(CadCheckOut, PatternsCheckNothingInOrOut)
                    "CAD_CheckInRec DOC DOC_KEY \"*\" B", "CAD_CheckInRec DOC DOC_KEY R \"?\"",
                    "CAD_CheckIn TC \"*.tcp\"", "@mkdir " + wrk_ + "/Session", "@mkdir " + session_dir(),
                    "@write " + session_dir() + "cad_rev.dat \"x.tcp*DR?*002\\n\"", "CAD_CheckIn TC x.tcp",
-                   "CAD_GetCheckInFiles \"*\" B -", "CAD_CheckOut TC \"?\" A 0", "CAD_CheckOutItem \"*\" A",
+                   "CAD_GetCheckInFiles \"*\" B -", "CAD_GetCheckInFiles R \"?\" -", "CAD_CheckOut TC \"?\" A 0", "CAD_CheckOutItem \"*\" A",
                    "CAD_CheckOutRec DOC DOC_KEY \"?\" A"});
     Lines results;
     for (const std::string &l : out)
@@ -196,16 +196,19 @@ TEST_F(CadCheckOut, PatternsCheckNothingInOrOut)
             results.push_back(l.substr(0, l.find(" -> ") + 5));
     EXPECT_EQ(results, (Lines{"CAD_CheckInDoc -> 0", "CAD_CheckInDoc -> 0", "CAD_CheckInItem -> 0",
                               "CAD_CheckInRec -> 3", "CAD_CheckInRec -> 3", "CAD_CheckIn -> 0", "CAD_CheckIn -> 0",
-                              "CAD_GetCheckInFiles -> 3", "CAD_CheckOut -> 0", "CAD_CheckOutItem -> 3",
-                              "CAD_CheckOutRec -> 3"}))
+                              "CAD_GetCheckInFiles -> 3", "CAD_GetCheckInFiles -> 3", "CAD_CheckOut -> 0",
+                              "CAD_CheckOutItem -> 3", "CAD_CheckOutRec -> 3"}))
         << text(out);
+    // The file list's key and revision were supplied, but are no exact values.
+    for (const std::string &l : out)
+        EXPECT_EQ(l.find("was not supplied"), std::string::npos) << l;
     EXPECT_TRUE(has_line(out, "error-display 80 160: \"Error ! Unable to get VeskZUV dataset for file (*.tcp).\" \"\""))
         << text(out);
-    // The record entries and the check-outs say why.
+    // The record entries, the file list and the check-outs say why.
     EXPECT_EQ(std::count(out.begin(), out.end(),
                          "error-display 80 160: \"Error ! Unable to Check-Out document - invalid Doc_Key or "
                          "Doc_revision.\" \"\""),
-              5)
+              7)
         << text(out);
     EXPECT_EQ(rows("SELECT DOC_KEY, REVISION, STATUS FROM DOC ORDER BY DOC_KEY, REVISION"),
               (std::vector<std::string>{"R|A|8", "R|B|0", "T|A|8", "T|B|0", "U|A|7"}));

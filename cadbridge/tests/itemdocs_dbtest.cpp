@@ -4,7 +4,8 @@
 // the given one), the reference lists and value-id conversions, the
 // documents of an item by type and the replacement of a child item in both
 // structures in one transaction, datasets found by file name and updated
-// from their records.
+// from their records; keys holding the query's wildcards, which name no
+// object.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -267,6 +268,27 @@ TEST_F(CadReplace, ItemDocumentsByType)
                      "CAD_GetItemDocWithDocAppFormatType -> 1 \"DOLD\" \"A\"",
                      "CAD_GetItemDocWithDocType -> 5 \"DOLD\" \"A\"", "CAD_GetItemDocWithDocType -> 5 \"\" \"\"",
                      "CAD_UnlinkChildItem -> 1 \"2\" \"10\"", "CAD_UnlinkChildItem -> 5 \"~\" \"10\""}));
+}
+
+// A key or revision holding the query's wildcards names no object: the
+// reads of one item, document or transfer answer as for an unknown key, and
+// never with another object's row.
+TEST_F(CadReplace, PatternsNameNoObject)
+{
+    EXPECT_EQ(connected({
+                  "CAD_IsInBomHistory \"I?\" A P1",
+                  "CAD_IsInBomHistory I1 \"*\" \"*\"",
+                  "CAD_GetItemDocWithDocAppFormatType \"OL?\" A \"SE Part\" - -",
+                  "CAD_GetItemDocWithDocType OLD \"*\" \"SE Part\" - -",
+                  "CAD_GetDocAttr \"D*\" A DOC_NAME 50 -",
+                  "CAD_GetDocAttr DOLD \"?\" DOC_NAME 50 -",
+                  "CAD_GetItemAttr \"*\" A ITEM_NAME 50 -",
+                  "CAD_ConvertAttributeToValueid DOC APP_FORMAT_TYPE \"SE*\" -",
+              }),
+              (Lines{"CAD_IsInBomHistory -> 0", "CAD_IsInBomHistory -> 0",
+                     "CAD_GetItemDocWithDocAppFormatType -> 5 \"\" \"\"", "CAD_GetItemDocWithDocType -> 5 \"\" \"\"",
+                     "CAD_GetDocAttr -> 5 \"~\"", "CAD_GetDocAttr -> 5 \"~\"", "CAD_GetItemAttr -> 5 \"~\"",
+                     "CAD_ConvertAttributeToValueid -> 5 \"\""}));
 }
 
 TEST_F(CadReplace, ReplacementSwapsTheChildInBothStructures)

@@ -1,7 +1,8 @@
 // lookups_dbtest.cpp - documents, items and revisions found through cadhost:
 // effective and latest revisions, names in the project, the CAD dataset of a
 // document, attributes read and written, the working area and release areas,
-// and the file copy that keeps its target on a full disk.
+// and the file copy that keeps its target on a full disk; keys holding the
+// query's wildcards, which name no object.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,6 +96,27 @@ TEST_F(CadLookups, DocumentsAndItemsByKeyNameAndDataset)
                      "CAD_GetDocDsetCount -> 1 -77", "CAD_GetDocItemKey -> 1 \"I1\" \"A\"",
                      "CAD_GetItemFromDoc -> 5 \"~\" \"~\"",
                      "CAD_GetItemByKey -> 1 name=\"Item one\" revision=\"A\" status=7"}));
+}
+
+// A key or revision holding the query's wildcards names no object: the
+// look-ups of one document, item, dataset or key's latest revision answer
+// as for an unknown key, never with the row of another object.
+TEST_F(CadLookups, PatternsNameNoObject)
+{
+    EXPECT_EQ(connected({
+                  "CAD_GetDocByKey \"D?\" A 0",
+                  "CAD_GetDocByKey D1 \"*\" 0",
+                  "CAD_GetItemByKey \"*\" A 0",
+                  "CAD_GetDsetByKey \"S*\" 1",
+                  "CAD_GetObjLatestRevision DOC DOC_KEY \"D*\" - 10",
+                  "CAD_GetDsetLatestRevision \"R?\" - 10",
+              }),
+              (Lines{"CAD_GetDocByKey -> 5 key=\"D?\" name=\"\" revision=\"A\" status=-99 app_format_type=-99 doc_type=-99",
+                     "CAD_GetDocByKey -> 5 key=\"D1\" name=\"\" revision=\"*\" status=-99 app_format_type=-99 doc_type=-99",
+                     "CAD_GetItemByKey -> 5 name=\"\" revision=\"A\" status=-99",
+                     "CAD_GetDsetByKey -> 3 key=\"S*\" generation=\"1\" name=\"\" format=\"\" area=\"\" path=\"\" orig=\"\" "
+                     "orig_path=\"\"",
+                     "CAD_GetObjLatestRevision -> 5 \"\"", "CAD_GetDsetLatestRevision -> 5 \"\""}));
 }
 
 TEST_F(CadLookups, LatestRevisionsComeInTheOrderTheyAreHandedOut)

@@ -2,7 +2,9 @@
 // release area: by document key with its local files, the two-step undo
 // that only lists, by item key with the documents of one CAD system; the
 // undo mode and the five link settings read the same afterwards, after a
-// failed undo and a refused call too.
+// failed undo and a refused call too; a key or revision holding the
+// query's wildcards undoes nothing and is refused as a key that names no
+// object is.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -110,6 +112,34 @@ TEST_F(CadUndo, ByItemKeyUndoesTheDocumentsOfOneCadSystemThenTheItem)
     EXPECT_EQ(rows("SELECT DOC_KEY, REVISION, STATUS FROM DOC WHERE DOC_KEY IN ('D1', 'D2') ORDER BY DOC_KEY, REVISION"),
               (std::vector<std::string>{"D1|A|7", "D2|A|8", "D2|B|0"}));
     EXPECT_EQ(rows("SELECT REVISION, STATUS FROM ITEM WHERE ITEM_KEY = 'I'"), std::vector<std::string>{"A|7"});
+}
+
+// A pattern names no revision in work: every by-key undo refuses it with
+// the vault's result for a key that selects nothing, shown where that one
+// is shown, and the revision in work and its files stay.
+TEST_F(CadUndo, PatternsUndoNothing)
+{
+    const Lines checked = session({"CAD_CheckOut TC R A 1"});
+    ASSERT_FALSE(checked.empty());
+    ASSERT_EQ(checked.back(), "CAD_CheckOut -> 1") << text(checked);
+    seed_rows({{"ITEM", Row{{"ITEM_KEY", "I"}, {"REVISION", "B"}, {"STATUS", "0"}, {"DATE_EFF_FROM", "20200102"},
+                            {"DATE_EFF_THRU", "2147483647"}}}});
+    auto shown = [](const char *call) {
+        return std::string("error-display 80 240: \"S-0208-COMM-INVPARAM  VPDM API USER\" \"Invalid parameter in ") +
+            call + ".\" \"\"";
+    };
+    const Lines out = calls_only(session(watched(
+        {"CAD_UndoCheckOut_ByDocKey \"?\" B 0", "CAD_UndoCheckOut_ByDocKey R \"*\" 1",
+         "CAD_UndoCheckOut_ByItemKey TC \"*\" B 0", "CAD_UndoCheckOut_ByItemKey TC I \"?\" 1",
+         "CAD_UndoCheckOut_ByItemKey TC \"?\" B 4"})));
+    EXPECT_EQ(out, (Lines{shown("CAD_UndoCheckOut_ByDocKey"), "CAD_UndoCheckOut_ByDocKey -> 3",
+                          shown("CAD_UndoCheckOut_ByDocKey"), "CAD_UndoCheckOut_ByDocKey -> 3",
+                          "CAD_UndoCheckOut_ByItemKey -> 3", shown("CAD_UndoCheckOut_ByItemKey"),
+                          "CAD_UndoCheckOut_ByItemKey -> 3", "CAD_UndoCheckOut_ByItemKey -> 5"}));
+    EXPECT_EQ(rows("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'R' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|8", "B|0"}));
+    EXPECT_EQ(rows("SELECT REVISION, STATUS FROM ITEM WHERE ITEM_KEY = 'I'"), std::vector<std::string>{"B|0"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(w1_), fs::directory_iterator()), 2);
 }
 
 } // namespace
