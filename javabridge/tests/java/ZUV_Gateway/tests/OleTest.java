@@ -102,6 +102,33 @@ public class OleTest {
     }
 
     @Test
+    public void theBufferIsFoundBehindQuotedArgumentsAndAtItsFullWidth() throws Exception {
+        assertEquals(1, Ole.initialize_vesk_interface(5, "X"));
+        String quoted = "\"PN-1\",\"A\",\"Bolt, \\\"M6\\\"\"";
+        // A message that fills the buffer, a comma and a quote in it.
+        String full = ("a,\"b" + BLANKS).substring(0, 255);
+        // Arguments sent, the server's script, the result, ReturnVal and ErrMsgBuf
+        // (result 3) or ReturnBuf (result 1).
+        Object[][] cases = {
+            {quoted, new String[] {"code=0", "value=0", "message=done"}, 1, 0, quoted},
+            {quoted, new String[] {"code=0", "value=3", "message=Item locked"}, 3, 3, "Item locked"},
+            {quoted, new String[] {"code=0", "value=3", "message=" + full}, 3, 3, full},
+            {"1,2", new String[] {"code=0", "value=4", "message=" + full}, 3, 4, full},
+            // Arguments the function changed: the buffer is found from the end.
+            {"1,2", new String[] {"code=0", "value=0", "call=f(9,\"" + full + "\")"}, 1, 0, "9"},
+            {"1,2", new String[] {"code=0", "value=6", "call=f(9,\"" + full + "\")"}, 3, 6, full},
+        };
+        for (Object[] c : cases) {
+            script((String[]) c[1]);
+            Ole r = new Ole();
+            String what = c[0] + " " + String.join(" ", (String[]) c[1]);
+            assertEquals(what, (int) c[2], Ole.generic_func("L", "f", (String) c[0], r));
+            assertEquals(what, (int) c[3], r.ReturnVal);
+            assertEquals(what, c[4], (int) c[2] == 1 ? r.ReturnBuf : r.ErrMsgBuf);
+        }
+    }
+
+    @Test
     public void versionFourUsesItsOwnDispatchIds() throws Exception {
         assertEquals(1, Ole.initialize_vesk_interface(4, ""));
         Ole r = new Ole();
