@@ -228,13 +228,17 @@ int generic(JNIEnv *env, const std::string &library, const std::string &function
         else
             message_box("getReturnValue", call);
         const std::optional<std::string> returned = w->text(ids.call, "getReturnCall");
-        const ReturnedCall parts = split_returned_call(returned.value_or(std::string()), call);
+        // After an automation error the returned call is the text that
+        // getReturnCall leaves for it.
+        const ReturnedCall parts = split_returned_call(returned.value_or("\"_com_error getReturnCall\""), call);
         if (code != 0) {
             rc = 3;
-            err = parts.message;
+            err = returned ? parts.message : std::to_string(code) + " : " + parts.message;
         } else {
             ret = parts.arguments;
         }
+        if (!returned)
+            message_box(code != 0 ? *err : *ret, call);
     }
     // A result object without these fields is left as it is: the code says it all.
     if (err)

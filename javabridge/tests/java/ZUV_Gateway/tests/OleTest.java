@@ -86,6 +86,12 @@ public class OleTest {
             {new String[] {"code=0", "value=0", "call=f(1,2,3"}, 1, 0, "1,2"},
             // The call is refused by the server: the failure text.
             {new String[] {"code=4", "value=0"}, 3, 4, "E-8005-COMM-DLL_FUNC_FAIL"},
+            // The return value cannot be read: the code stays 0.
+            {new String[] {"code=0", "value=7", "fail_get=3"}, 1, 0, "1,2"},
+            // The return call cannot be read: the text getReturnCall leaves, after
+            // the return value in the error case.
+            {new String[] {"code=0", "value=7", "fail_get=4"}, 3, 7, "7 : _com_error getReturnCall"},
+            {new String[] {"code=0", "value=0", "fail_get=4"}, 1, 0, ""},
         };
         for (Object[] c : cases) {
             script((String[]) c[0]);
