@@ -618,8 +618,14 @@ VPDMAPI_EXPORT int PRL_QueryAddRow(ApiQueryHandle *handle, ApiDescrHandle descri
     }
     *handle = reinterpret_cast<ApiQueryHandle>(result);
     ArrayMDscToBase(result);
-    if (ArrayAddRow(result, const_cast<MDscEl *>(row), 0) != RC_OK)
+    const int32_t rows = result->row_count;
+    if (ArrayAddRow(result, const_cast<MDscEl *>(row), 0) != RC_OK) {
+        // A row refused half-way (a value its column cannot take) is not kept.
+        ArrayMDscToBase(result);
+        if (result->row_count > rows)
+            (void)ArrayDeleteN(result, rows);
         return 3;
+    }
     return ArrayMDscToCurRow(result) == RC_OK ? 1 : 3;
 }
 

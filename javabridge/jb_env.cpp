@@ -22,7 +22,7 @@ struct Ids {
     jfieldID element_data = nullptr;
     jfieldID element_count = nullptr;
     jfieldID mod_count = nullptr;
-    jclass string_class = nullptr; // a global reference
+    jclass object_class = nullptr; // a global reference: the element type of a Vector's array
 };
 
 Ids &ids()
@@ -65,9 +65,9 @@ bool vector_methods(JNIEnv *env)
             i.element_count = nullptr;
             i.mod_count = nullptr;
         }
-        if (jclass str = env->FindClass("java/lang/String")) {
-            i.string_class = static_cast<jclass>(env->NewGlobalRef(str));
-            env->DeleteLocalRef(str);
+        if (jclass object = env->FindClass("java/lang/Object")) {
+            i.object_class = static_cast<jclass>(env->NewGlobalRef(object));
+            env->DeleteLocalRef(object);
         }
         if (env->ExceptionCheck()) {
             env->ExceptionClear();
@@ -279,7 +279,7 @@ void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &
         return;
     Ids &i = ids();
     if (i.element_data == nullptr || i.element_count == nullptr || i.mod_count == nullptr ||
-        i.string_class == nullptr) {
+        i.object_class == nullptr) {
         vector_clear(env, vector);
         for (std::size_t k = 0; k < count; ++k)
             if (!vector_add(env, vector, texts[k].c_str()))
@@ -305,7 +305,8 @@ void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &
     if (!reuse) {
         if (items != nullptr)
             env->DeleteLocalRef(items);
-        items = env->NewObjectArray(n, i.string_class, nullptr);
+        // An Object[] as the Vector's own: the caller may store any object in it.
+        items = env->NewObjectArray(n, i.object_class, nullptr);
     }
     bool ok = items != nullptr;
     for (jsize k = 0; ok && k < n; ++k) {

@@ -149,19 +149,31 @@ int32_t leading_number(const std::string &text)
 
 } // namespace
 
-ReturnedCall split_returned_call(const std::string &call)
+ReturnedCall split_returned_call(const std::string &call, const std::string &sent)
 {
     ReturnedCall out;
     const std::size_t open = call.find('(');
     // The buffer argument: the closing quote and parenthesis at the end, the
-    // comma and quote that open it at most 255 characters before (the first
-    // such pair from there, so that commas and quotes inside the message
-    // stay in it).
+    // comma and quote that open it at most 255 characters before. Where the
+    // function left its arguments as they went out, the buffer follows them
+    // (quoted arguments hold commas and quotes too); otherwise the first such
+    // pair from 255 characters before, so that commas and quotes inside the
+    // message stay in it.
     std::size_t end = call.find_last_not_of(" \t\r\n");
     if (open != std::string::npos && end != std::string::npos && end >= 1 && call[end] == ')' &&
         call[end - 1] == '"' && end - 1 > open) {
         const std::size_t close = end - 1;
-        std::size_t from = close > static_cast<std::size_t>(kBufferWidth) + 1 ? close - kBufferWidth - 1 : 0;
+        const std::size_t width = static_cast<std::size_t>(kBufferWidth);
+        const std::size_t sent_opener = sent.rfind(",\"");
+        if (sent_opener != std::string::npos && sent_opener > open && sent_opener + 1 < close &&
+            close - sent_opener - 2 <= width && call.compare(0, sent_opener + 2, sent, 0, sent_opener + 2) == 0) {
+            out.arguments = call.substr(open + 1, sent_opener - open - 1);
+            out.message = call.substr(sent_opener + 2, close - sent_opener - 2);
+            out.found = true;
+            return out;
+        }
+        // A message of the full width opens 257 characters before the close.
+        std::size_t from = close > width + 2 ? close - width - 2 : 0;
         if (from < open + 1)
             from = open + 1;
         const std::size_t opener = call.find(",\"", from);
@@ -216,13 +228,17 @@ int generic(JNIEnv *env, const std::string &library, const std::string &function
         else
             message_box("getReturnValue", call);
         const std::optional<std::string> returned = w->text(ids.call, "getReturnCall");
-        const ReturnedCall parts = split_returned_call(returned.value_or(std::string()));
+        // After an automation error the returned call is the text that
+        // getReturnCall leaves for it.
+        const ReturnedCall parts = split_returned_call(returned.value_or("\"_com_error getReturnCall\""), call);
         if (code != 0) {
             rc = 3;
-            err = parts.message;
+            err = returned ? parts.message : std::to_string(code) + " : " + parts.message;
         } else {
             ret = parts.arguments;
         }
+        if (!returned)
+            message_box(code != 0 ? *err : *ret, call);
     }
     // A result object without these fields is left as it is: the code says it all.
     if (err)

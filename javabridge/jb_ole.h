@@ -7,12 +7,14 @@ namespace jb {
 
 // A returned call "f(<arguments>,"<message>")": the arguments as the
 // function left them and the message in the buffer argument (found: the
-// buffer argument was there; else the texts are partial or empty).
+// buffer argument was there; else the texts are partial or empty). sent is
+// the call as it went out ("f(<arguments>,"<blanks>")"): when the returned
+// call still begins with its arguments, the buffer is what follows them.
 struct ReturnedCall {
     std::string arguments;
     std::string message;
     bool found = false;
 };
-ReturnedCall split_returned_call(const std::string &call);
+ReturnedCall split_returned_call(const std::string &call, const std::string &sent);
 
 } // namespace jb

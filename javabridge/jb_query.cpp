@@ -282,7 +282,10 @@ JNIEXPORT void JNICALL Java_ZUV_1Gateway_Query_PRL_1QueryAddRow(JNIEnv *env, jcl
         if (id != 0 && h == nullptr)
             return; // a closed or unknown result is not made anew
         ApiQueryHandle before = h;
-        if (PRL_QueryAddRow(&h, read_descr(env, descr)) == 1 && h != before) {
+        // A result the row widens is replaced even when the row is then
+        // refused: the id follows the handle the library left.
+        (void)PRL_QueryAddRow(&h, read_descr(env, descr));
+        if (h != before) {
             if (id != 0)
                 drop_query(id);
             set_query_id(env, query, h != nullptr ? add_query(h) : 0);

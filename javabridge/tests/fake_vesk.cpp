@@ -8,7 +8,8 @@
 // value (the return value, default "0"), message (put into the call's buffer
 // argument, default empty), call (the return call as it is; default the call
 // received with the message in its buffer), delay_ms (a wait before every
-// answer, for a backend that does not answer in time).
+// answer, for a backend that does not answer in time), fail_get (a property
+// dispatch id whose read fails with an automation error).
 //
 // With VPDM_TEST_ERP_DB set the fake forwards every transfer to the test
 // ERP: it loads the export library (VPDM_ERP_LIB, else "libvpdm_exp.so"),
@@ -177,6 +178,8 @@ int32_t get_text(VeskAutomation *self, int32_t dispid, const char **text)
     auto value = s.find("value");
     auto call = s.find("call");
     auto message = s.find("message");
+    if (auto fail = s.find("fail_get"); fail != s.end() && std::atoi(fail->second.c_str()) == dispid)
+        return static_cast<int32_t>(0x80020009u);
     const bool forwarded = f->erp.answered;
     // Version 5 reads the value at 3 and the call at 4; version 4 at 4 and 2.
     const int32_t value_id = f->version5 ? 3 : 4, call_id = f->version5 ? 4 : 2;

@@ -235,7 +235,9 @@ TEST_F(GatewayProgram, AFailedItemRollsEverythingBack)
     write_text(world_->folder() + "/work/vesk.script", "code=0\nvalue=3\nmessage=Item locked in the ERP\n");
     out.clear();
     EXPECT_EQ(gateway(parameters("ExtParamT2.dat", head("gw3.log") + "-K \"PN-100001\"\n-R \"A\"\n"), out), 1) << out;
-    EXPECT_NE(read_text(temp_ + "/gw3.log").find("Item locked in the ERP"), std::string::npos);
+    // The message alone, not the quoted arguments in front of it.
+    EXPECT_NE(read_text(temp_ + "/gw3.log").find("PN-100001 A: Item locked in the ERP'"), std::string::npos)
+        << read_text(temp_ + "/gw3.log");
     EXPECT_EQ(trans_vesk("PN-100001", "A"), "0");
 }
 

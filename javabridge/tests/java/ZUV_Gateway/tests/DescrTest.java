@@ -56,6 +56,24 @@ public class DescrTest extends LoggedInTest {
     }
 
     @Test
+    public void theAttributeVectorStillTakesAnyObject() {
+        // More pairs than the vector has room for: it gets a new array.
+        String[] pairs = new String[24];
+        for (int i = 0; i < pairs.length; i += 2) {
+            pairs[i] = "N" + i;
+            pairs[i + 1] = "v" + i;
+        }
+        PIRLA_DESCR d = new PIRLA_DESCR();
+        assertEquals(1, PIRLA_DESCR.PRL_AddAttrs(d, pairs));
+        PIRLA_DESCR.PRL_GetAttrs(d);
+        assertEquals(Arrays.asList(pairs), d.attrs);
+        d.attrs.set(0, Integer.valueOf(1));
+        d.attrs.add(Integer.valueOf(2));
+        assertEquals(Integer.valueOf(2), d.attrs.lastElement());
+        PIRLA_DESCR.PRL_DescrFree(d);
+    }
+
+    @Test
     public void textsConvertBothWays() {
         // é travels as one 8-bit character and comes back as é; characters
         // above U+00FF become "?" (one for a character outside the BMP).

@@ -86,6 +86,12 @@ public class OleTest {
             {new String[] {"code=0", "value=0", "call=f(1,2,3"}, 1, 0, "1,2"},
             // The call is refused by the server: the failure text.
             {new String[] {"code=4", "value=0"}, 3, 4, "E-8005-COMM-DLL_FUNC_FAIL"},
+            // The return value cannot be read: the code stays 0.
+            {new String[] {"code=0", "value=7", "fail_get=3"}, 1, 0, "1,2"},
+            // The return call cannot be read: the text getReturnCall leaves, after
+            // the return value in the error case.
+            {new String[] {"code=0", "value=7", "fail_get=4"}, 3, 7, "7 : _com_error getReturnCall"},
+            {new String[] {"code=0", "value=0", "fail_get=4"}, 1, 0, ""},
         };
         for (Object[] c : cases) {
             script((String[]) c[0]);
@@ -99,6 +105,33 @@ public class OleTest {
         assertEquals(1, Ole.end_vesk_interface());
         assertEquals(1, Ole.end_vesk_interface());
         assertTrue(calls().contains("release"));
+    }
+
+    @Test
+    public void theBufferIsFoundBehindQuotedArgumentsAndAtItsFullWidth() throws Exception {
+        assertEquals(1, Ole.initialize_vesk_interface(5, "X"));
+        String quoted = "\"PN-1\",\"A\",\"Bolt, \\\"M6\\\"\"";
+        // A message that fills the buffer, a comma and a quote in it.
+        String full = ("a,\"b" + BLANKS).substring(0, 255);
+        // Arguments sent, the server's script, the result, ReturnVal and ErrMsgBuf
+        // (result 3) or ReturnBuf (result 1).
+        Object[][] cases = {
+            {quoted, new String[] {"code=0", "value=0", "message=done"}, 1, 0, quoted},
+            {quoted, new String[] {"code=0", "value=3", "message=Item locked"}, 3, 3, "Item locked"},
+            {quoted, new String[] {"code=0", "value=3", "message=" + full}, 3, 3, full},
+            {"1,2", new String[] {"code=0", "value=4", "message=" + full}, 3, 4, full},
+            // Arguments the function changed: the buffer is found from the end.
+            {"1,2", new String[] {"code=0", "value=0", "call=f(9,\"" + full + "\")"}, 1, 0, "9"},
+            {"1,2", new String[] {"code=0", "value=6", "call=f(9,\"" + full + "\")"}, 3, 6, full},
+        };
+        for (Object[] c : cases) {
+            script((String[]) c[1]);
+            Ole r = new Ole();
+            String what = c[0] + " " + String.join(" ", (String[]) c[1]);
+            assertEquals(what, (int) c[2], Ole.generic_func("L", "f", (String) c[0], r));
+            assertEquals(what, (int) c[3], r.ReturnVal);
+            assertEquals(what, c[4], (int) c[2] == 1 ? r.ReturnBuf : r.ErrMsgBuf);
+        }
     }
 
     @Test

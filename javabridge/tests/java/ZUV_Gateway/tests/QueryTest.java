@@ -118,6 +118,35 @@ public class QueryTest extends LoggedInTest {
     }
 
     @Test
+    public void aRowThatReplacesTheResultAndIsRefusedLeavesItsIdLive() {
+        Query q = new Query();
+        PIRLA_DESCR row = new PIRLA_DESCR();
+        PIRLA_DESCR fields = World.descr("ITEM_KEY", "", "DATE_EFF_FROM", "");
+        assertEquals(1, Query.PRL_getObjectSort("ITEM", new String[] {"ITEM_KEY", "PN-100001", "REVISION", "A"},
+                                                fields, new PIRLA_DESCR(), q, row, (byte) 1));
+        Query mine = new Query();
+        Query.PRL_QueryAddRow(mine, row);
+        assertEquals(1, Query.PRL_QueryGetCount(mine.arr_ptr));
+        // A longer key widens the result into a new one; the date is then refused.
+        String wideKey = new String(new char[60]).replace('\0', 'W');
+        PIRLA_DESCR wide = World.descr("ITEM_KEY", wideKey, "DATE_EFF_FROM", "no date");
+        int before = mine.arr_ptr;
+        Query.PRL_QueryAddRow(mine, wide);
+        assertTrue(DB.getErrorMessages().contains("E-0221"));
+        // The id names the result the library left: the earlier row, not the refused one.
+        assertNotEquals(before, mine.arr_ptr);
+        assertEquals(0, Query.PRL_QueryGetCount(before));
+        assertEquals(1, Query.PRL_QueryGetCount(mine.arr_ptr));
+        PIRLA_DESCR first = new PIRLA_DESCR();
+        first.ptr = Query.PRL_GoFirst(mine.arr_ptr);
+        assertEquals("PN-100001", World.value(first, "ITEM_KEY"));
+        Query.PRL_QueryClose(mine.arr_ptr);
+        Query.PRL_QueryClose(q.arr_ptr);
+        PIRLA_DESCR.PRL_DescrFree(wide);
+        PIRLA_DESCR.PRL_DescrFree(fields);
+    }
+
+    @Test
     public void theActiveVersionInAWindow() {
         // Revision A (status 8) is effective from 20260201 to 20260630; B is in work.
         assertEquals("A", Query.PRL_GetActiveVersion("20260301", "20260401", "PN-100001"));
