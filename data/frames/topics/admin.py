@@ -103,6 +103,9 @@ def add(pkg):
     mask_columns.append(Field("*", pkg.LIST_COLUMN))
     pkg.COMPOSITES.append(("AdmMaskListLoad", "Lists the masks, each class by its title", 1,
                            [("ClassListLoad", " "), ("AdmClassTitles", "FROM=CLASS_NAME,TO=CLASS_TIT")]))
+    # The masks of a chosen class and key, each class by its title too.
+    pkg.COMPOSITES.append(("AdmMaskClass", "Lists the masks of a chosen class, each class by its title", 1,
+                           [("GENSlctCls", " "), ("AdmClassTitles", "FROM=CLASS_NAME,TO=CLASS_TIT")]))
     pkg.FRAMES.append(Frame("ADM_MASK_FRM", "T_ADM_MASK", [
         # Names of masks, classes and keys and the masks themselves as wide
         # as the demo's values, flags as wide as their titles; the mask's
@@ -113,7 +116,7 @@ def add(pkg):
             events=[Event(OPEN, "AdmMaskListLoad", " ", "MASK_LBOX"),
                     details("ZZ_MASK", "ADM_MASK_DET_FRM", "MASK_LBOX")]),
         Obj("MASK_BTNS", BUTTONS, [
-            button("CLASS", "B_CLASS", "GENSlctCls", " ", "MASK_LBOX"),
+            button("CLASS", "B_CLASS", "AdmMaskClass", " ", "MASK_LBOX"),
             Field("DETAILS", BUTTON, "B_DETAILS", events=[details("ZZ_MASK", "ADM_MASK_DET_FRM", "MASK_LBOX")]),
             Field("ADD", BUTTON, "B_ADD", events=[details("ZZ_MASK", "ADM_MASK_NEW_FRM", "MASK_LBOX", 2)]),
             Field("PROJECTS", BUTTON, "B_PROJECTS", events=[opener("ADM_MASK_PROJ_FRM", "", "MASK_LBOX")]),

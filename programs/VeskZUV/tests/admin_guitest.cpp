@@ -315,6 +315,40 @@ TEST_F(Administration, TheMaskDetailsShowEveryFieldWithoutScrolling)
     EXPECT_GT(labels.size(), 14u);
 }
 
+// The masks of a class chosen with the Class button show their class by its
+// title too, as the masks listed when the window opens do.
+TEST_F(Administration, TheMasksOfAChosenClassShowTheirClassByTitle)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> by_id{"not looked at"};
+    int titled = 0;
+    int32_t shown = 0;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ASSERT_TRUE(ui.menu(main, {"Administration", "Identifier masks"}));
+        ui.settle();
+        FrmFrame *masks = find("ADM_MASK_FRM");
+        ASSERT_NE(nullptr, masks);
+        // The first class, then the first key attribute where it has more.
+        for (int chooser = 0; chooser < 2; ++chooser)
+            ui.answer_modal([&](FrmFrame *choose) {
+                ui.click_row(choose, "GENERIC_SELECT_LBOX", 0);
+                ui.press(choose, "GEN_SEL_ACTIVITY_PANEL_BTNS", "OK");
+            });
+        ui.press(masks, "MASK_BTNS", "CLASS");
+        ui.settle();
+        shown = rows_of(masks, "MASK_LBOX");
+        by_id = classes_by_id(masks, "CLASS_NAME", &titled);
+        ui.close(masks);
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(std::vector<std::string>{}, by_id);
+    EXPECT_GT(titled, 0);
+}
+
 // The mask list shows its flags as words (the numbers stay what is stored),
 // and a mask saved from its details keeps them as numbers.
 TEST_F(Administration, TheMaskListShowsItsFlagsAsWords)
