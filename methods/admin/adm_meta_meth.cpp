@@ -3,6 +3,9 @@
 #include "methods/admin/adm_meta_meth.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,26 @@ int32_t chosen_row(FrmObject *list)
     return r >= 0 ? r : FRM_Fro_GetCurElNum(list);
 }
 
+// A stored code as its number: a whole number that fits a short (an engine
+// may write a decimal column's value with a fraction of zeros), else none;
+// an empty value is the empty short.
+bool code_of(const std::string &text, int16_t &code)
+{
+    const std::string v = str_trimmed(text.c_str());
+    if (v.empty()) {
+        code = KDT_EMPTY_SHORT;
+        return true;
+    }
+    double number = 0;
+    const char *end = v.data() + v.size();
+    const auto [p, ec] = std::from_chars(v.data(), end, number);
+    if (ec != std::errc() || p != end || number != std::trunc(number) || number < INT16_MIN || number > INT16_MAX ||
+        number == KDT_EMPTY_SHORT)
+        return false;
+    code = static_cast<int16_t>(number);
+    return true;
+}
+
 Rc fill(FrmObject *list, const std::string &table, const SchemaTable *t)
 {
     const std::vector<std::string> cols = columns_in(list, t), key = key_of(t);
@@ -126,10 +149,18 @@ Rc fill(FrmObject *list, const std::string &table, const SchemaTable *t)
         return RC_FAILED;
     for (const adm::Row &r : rows) {
         MDscOwner d;
-        for (const auto &[name, value] : r)
-            if (MDscAddEl(&d.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0,
-                          value.c_str()) != RC_OK)
+        for (const auto &[name, value] : r) {
+            // A column the list shows by a code table's words holds the number.
+            const FrmField *f = FRM_GetFldByID(name.c_str(), list);
+            int16_t code = 0;
+            if (f != nullptr && f->ref != nullptr && code_of(value, code)) {
+                if (MDscAddEl(&d.d, 1, name.c_str(), KDT_SHORT_TYPE, 2, 0, &code) != RC_OK)
+                    return RC_FAILED;
+            } else if (MDscAddEl(&d.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0,
+                                 value.c_str()) != RC_OK) {
                 return RC_FAILED;
+            }
+        }
         if (FRM_Fro_AddEl(list, d.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;
     }

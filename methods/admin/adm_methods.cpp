@@ -3,6 +3,7 @@
 
 #include "methods/admin/adm_guard.h"
 #include "methods/admin/adm_meta_meth.h"
+#include "methods/admin/class_titles_meth.h"
 #include "methods/admin/clsdflt_choose.h"
 #include "methods/admin/clsdflt_meth.h"
 #include "methods/admin/dflt_meth.h"
@@ -84,6 +85,7 @@ const MethTable adm_method_table[] = {
     {"AdmMetaShow", meth_address(&ADM_MetaShow)},
     {"AdmMetaSave", meth_address(&ADM_MetaSave)},
     {"AdmMetaDelete", meth_address(&ADM_MetaDelete)},
+    {"AdmClassTitles", meth_address(&ADM_ClassTitles)},
 };
 const short adm_method_count = static_cast<short>(sizeof adm_method_table / sizeof adm_method_table[0]);
 

@@ -52,6 +52,9 @@ UDT_VALUES = [
     # A flag that is on (1) or off (0): an identifier mask's default, ready
     # and primary signs.
     ("YES_NO", [(0, "NO", "No"), (1, "YES", "Yes")]),
+    # What a method run over selected rows does after a row fails (a method
+    # row's group error sign): go on with the next row, stop, or ask.
+    ("ROW_FAILURE", [(0, "GO_ON", "Go on"), (1, "STOP", "Stop"), (2, "ASK", "Ask")]),
 ]
 
 # The project links of items, documents and folders: a new item, document or

@@ -89,19 +89,34 @@ def add(pkg):
     mask_buttons = [button("ALPHABET", "B_ALPHABET", "MskAlpFullSet", " ", "MASK_PNL"),
                     button("TEST", "B_TEST", "MskTest", "DSP_TEST=1", "MASK_PNL")]
     mask_panel = [Field("*", pkg.LIST_COLUMN), Field("TEST_MASK", title="F_TEST_MASK", length=60, access=0)]
+    mask_columns = pkg.shown_columns(
+        [("MASK_ID", 10), ("DEFAULT_SIGN", 0), ("READY_FLAG", 0), ("CLASS_NAME", 18), ("PRIMARY_SIGN", 0),
+         ("KEY_NAME", 16), ("KEY_LENGTH", 0), ("MASK", 12), ("ALP_MASK", 4), ("MIN_MASK", 4), ("MAX_MASK", 4),
+         ("USER_MAX_MASK", 4), ("CURRENT_KEY", 4), ("REF_MASK_ID", 4)])
+    for f in mask_columns:
+        if f.id == "CLASS_NAME":
+            f.visible = 0
+    # Beside the highest mask, so that every column up to it shows without
+    # scrolling.
+    at = next(i for i, f in enumerate(mask_columns) if f.id == "USER_MAX_MASK") + 1
+    mask_columns.insert(at, Field("CLASS_TIT", title="F_SET_CLASS", length=40, shown=24, access=0))
+    mask_columns.append(Field("*", pkg.LIST_COLUMN))
+    pkg.COMPOSITES.append(("AdmMaskListLoad", "Lists the masks, each class by its title", 1,
+                           [("ClassListLoad", " "), ("AdmClassTitles", "FROM=CLASS_NAME,TO=CLASS_TIT")]))
+    # The masks of a chosen class and key, each class by its title too.
+    pkg.COMPOSITES.append(("AdmMaskClass", "Lists the masks of a chosen class, each class by its title", 1,
+                           [("GENSlctCls", " "), ("AdmClassTitles", "FROM=CLASS_NAME,TO=CLASS_TIT")]))
     pkg.FRAMES.append(Frame("ADM_MASK_FRM", "T_ADM_MASK", [
         # Names of masks, classes and keys and the masks themselves as wide
         # as the demo's values, flags as wide as their titles; the mask's
         # fourteen attributes still need a little more than a screen.
-        Obj("MASK_LBOX", LIST, pkg.shown_columns(
-            [("MASK_ID", 10), ("DEFAULT_SIGN", 0), ("READY_FLAG", 0), ("CLASS_NAME", 18), ("PRIMARY_SIGN", 0),
-             ("KEY_NAME", 16), ("KEY_LENGTH", 0), ("MASK", 12), ("ALP_MASK", 4), ("MIN_MASK", 4), ("MAX_MASK", 4),
-             ("USER_MAX_MASK", 4), ("CURRENT_KEY", 4), ("REF_MASK_ID", 4)]) + [Field("*", pkg.LIST_COLUMN)],
-            base_class="ZZ_MASK", h=300, select_mode=4,
-            events=[Event(OPEN, "ClassListLoad", " ", "MASK_LBOX"),
+        # The mask's class shows by its title (CLASS_TIT, shown only); the
+        # class id stays in the row, hidden, for the details and the save.
+        Obj("MASK_LBOX", LIST, mask_columns, base_class="ZZ_MASK", h=300, select_mode=4,
+            events=[Event(OPEN, "AdmMaskListLoad", " ", "MASK_LBOX"),
                     details("ZZ_MASK", "ADM_MASK_DET_FRM", "MASK_LBOX")]),
         Obj("MASK_BTNS", BUTTONS, [
-            button("CLASS", "B_CLASS", "GENSlctCls", " ", "MASK_LBOX"),
+            button("CLASS", "B_CLASS", "AdmMaskClass", " ", "MASK_LBOX"),
             Field("DETAILS", BUTTON, "B_DETAILS", events=[details("ZZ_MASK", "ADM_MASK_DET_FRM", "MASK_LBOX")]),
             Field("ADD", BUTTON, "B_ADD", events=[details("ZZ_MASK", "ADM_MASK_NEW_FRM", "MASK_LBOX", 2)]),
             Field("PROJECTS", BUTTON, "B_PROJECTS", events=[opener("ADM_MASK_PROJ_FRM", "", "MASK_LBOX")]),
@@ -135,7 +150,9 @@ def add(pkg):
     pkg.FRAMES.append(Frame("ADM_CLSDFLT_FRM", "T_ADM_CLSDFLT", [
         Obj("CLSDFLT_LBOX", LIST, [Field("ATTR_EXT_NAME", title="F_ATTRIBUTE", length=40, access=0),
                                    Field("VALUE", title="F_VALUE", length=60),
-                                   Field("ATTR_NAME", title="F_ATTR_NAME", length=32, access=0),
+                                   # The attribute shows by its title (ATTR_EXT_NAME); its name, which
+                                   # the save reads, stays in the row, hidden.
+                                   Field("ATTR_NAME", title="F_ATTR_NAME", length=32, access=0, visible=0),
                                    # The class by its title; the id the save reads stays in the row, hidden.
                                    Field("CLASS_ID", title="F_SET_CLASS", length=32, access=0, visible=0),
                                    Field("CLASS_NAME", title="F_SET_CLASS", length=40, shown=24, access=0),
@@ -282,6 +299,8 @@ def add(pkg):
           ("INT_GRP_ERR_SIGN", 5), ("UNIFIED", 5)]),
         ("ZZ_DICTIONARY", "DIC", "M_ADM_DICT", "Dictionary texts", [("DICT_ENTRY", 32), ("TEXT", 80)]),
     ]
+    SHORT_NUMBER = 3  # a field that holds a short number
+    META_CODES = {"GROUP_SIGN": "YES_NO", "INT_GRP_ERR_SIGN": "ROW_FAILURE", "UNIFIED": "YES_NO"}
     for table, short, key, title, columns in meta_tables:
         lst, pnl = "ADM_%s_LBOX" % short, "ADM_%s_PNL" % short
         opts = "TABLE=%s" % table
@@ -290,6 +309,11 @@ def add(pkg):
             return ("C_" + c)[:15]
 
         fields = [Field(c[0], title=col_key(c[0]), length=c[1], shown=(c + (0,))[2]) for c in columns]
+        # A flag or a choice of a method row shows its words in the list (the
+        # details keep the number that is stored).
+        for f in fields:
+            if f.id in META_CODES:
+                f.ref_type, f.data_type, f.length = META_CODES[f.id], SHORT_NUMBER, 2
         columns = [c[:2] for c in columns]
         for c, _ in columns:
             pkg.DICTIONARY.setdefault(col_key(c), COLUMN_TEXTS.get(c, c.replace("_", " ").capitalize()))
@@ -320,6 +344,7 @@ def add(pkg):
     pkg.METHODS.append(("AdmMetaShow", "AdmMetaShow", 0, "Shows a metadata row for editing"))
     pkg.METHODS.append(("AdmMetaSave", "AdmMetaSave", 0, "Stores an edited or new metadata row"))
     pkg.METHODS.append(("AdmMetaDelete", "AdmMetaDelete", 1, "Deletes the selected metadata rows"))
+    pkg.METHODS.append(("AdmClassTitles", "AdmClassTitles", 1, "Shows the classes of a list's rows by their titles"))
 
     pkg.DICTIONARY.update({
         "M_ADMIN": "Administration",

@@ -1,8 +1,8 @@
 // programs/VeskZUV/tests/admin_guitest.cpp - every entry of the main menu's
 // Administration pull-down, chosen by mouse, opens its frame filled or with
 // an empty list, never with an error or a warning first; every list column
-// it shows is titled, a list of classes names them by their titles, its lists
-// fill their width, and its window is titled by what it is.
+// it shows is titled, a list of classes or attributes names them by their
+// titles, its lists fill their width, and its window is titled by what it is.
 #include <gtest/gtest.h>
 
 // Before Qt, whose "slots" macro would rewrite a member of the trace ring.
@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/fsql_trans.h"
@@ -39,13 +41,16 @@ struct AdminEntry {
     const char *in_view = nullptr; // a list column that shows whole, with those before it, without scrolling
     bool classes = false; // its lists name their rows' classes (CLASS_ID) by their titles
     bool filled = false;  // every column its lists show has a value in some row
+    const char *class_column = "CLASS_ID"; // the column of a row's class id (with classes)
+    bool attributes = false; // its lists name their rows' attributes (ATTR_NAME) by their titles (ATTR_EXT_NAME)
 };
 
 const AdminEntry entries[] = {
     {"Setup preferences", "ADM_SETUP_FRM", "Setup preferences of a project and user", "SETUP_PNL", true, nullptr,
      true},
-    {"Identifier masks", "ADM_MASK_FRM", "Identifier masks", nullptr, true, "Highest mask"},
-    {"Class attribute defaults", "ADM_CLSDFLT_FRM", "Class attribute defaults", nullptr, true, nullptr, true, true},
+    {"Identifier masks", "ADM_MASK_FRM", "Identifier masks", nullptr, true, "Highest mask", true, false, "CLASS_NAME"},
+    {"Class attribute defaults", "ADM_CLSDFLT_FRM", "Class attribute defaults", nullptr, true, nullptr, true, true,
+     "CLASS_ID", true},
     {"User-defined code types", "ADM_UDT_FRM", "User-defined code types"},
     {"Default values: items", "ADM_DFLT_ITEM_FRM", "Default values: items"},
     {"Default values: documents", "ADM_DFLT_DOC_FRM", "Default values: documents"},
@@ -109,9 +114,10 @@ std::vector<std::string> unfilled_lists(FrmFrame *frame, bool filled)
 }
 
 // "list: row r shows ID" for each row of a frame's list ("..._LBOX") whose
-// class is shown by its id where it has a title of its own, or whose title is
-// not shown; *titled counts the rows shown by a title other than the id.
-std::vector<std::string> classes_by_id(FrmFrame *frame, int *titled)
+// class (its id in the column given) is shown by its id where it has a title
+// of its own, or whose title is not shown; *titled counts the rows shown by a
+// title other than the id.
+std::vector<std::string> classes_by_id(FrmFrame *frame, const char *column, int *titled)
 {
     std::vector<std::string> out;
     for (short i = 0; i < frame->object_count; ++i) {
@@ -121,7 +127,7 @@ std::vector<std::string> classes_by_id(FrmFrame *frame, int *titled)
         if (box == nullptr || id.size() < 5 || id.compare(id.size() - 5, 5, "_LBOX") != 0)
             continue;
         for (int32_t r = 0; r < rows_of(frame, o.id); ++r) {
-            const std::string cls = cell(frame, o.id, r, "CLASS_ID");
+            const std::string cls = cell(frame, o.id, r, column);
             const std::string title = gen::class_title(cls.c_str());
             bool title_shown = false, id_shown = false;
             for (int c = 0; c < box->model()->columnCount(); ++c) {
@@ -134,6 +140,35 @@ std::vector<std::string> classes_by_id(FrmFrame *frame, int *titled)
             if (!title_shown || (id_shown && title != cls))
                 out.push_back(id + ": row " + std::to_string(r) + " shows " + cls);
             else if (title != cls)
+                ++*titled;
+        }
+    }
+    return out;
+}
+
+// "list: row r shows NAME" for each row of a frame's list whose attribute
+// has a title other than its name and shows its name in a column; *titled
+// counts the rows whose attribute shows by such a title.
+std::vector<std::string> attributes_by_name(FrmFrame *frame, int *titled)
+{
+    std::vector<std::string> out;
+    for (const auto &[o, box] : shown_lists(frame)) {
+        for (int32_t r = 0; r < rows_of(frame, o->id); ++r) {
+            const std::string name = cell(frame, o->id, r, "ATTR_NAME");
+            const std::string title = cell(frame, o->id, r, "ATTR_EXT_NAME");
+            if (name.empty() || title == name)
+                continue;
+            bool name_shown = false, title_shown = false;
+            for (int c = 0; c < box->model()->columnCount(); ++c) {
+                if (box->isColumnHidden(c))
+                    continue;
+                const std::string text = box->model()->index(r, c).data().toString().trimmed().toStdString();
+                name_shown = name_shown || text == name;
+                title_shown = title_shown || text == title;
+            }
+            if (name_shown || !title_shown)
+                out.push_back(std::string(o->id) + ": row " + std::to_string(r) + " shows " + name);
+            else
                 ++*titled;
         }
     }
@@ -188,6 +223,7 @@ TEST_F(Administration, EveryEntryOpensItsFrameWithoutAnErrorAndWithTitledColumns
     log_in(ui);
     std::vector<std::string> faults;
     int titled_classes = 0; // rows of the setup's per-class lists shown by a class title
+    int titled_attributes = 0; // rows whose attribute shows by its title
     when_main_menu(ui, [&](FrmFrame *main) {
         for (const AdminEntry &e : entries) {
             codes().clear();
@@ -214,7 +250,11 @@ TEST_F(Administration, EveryEntryOpensItsFrameWithoutAnErrorAndWithTitledColumns
                 faults.push_back(std::string(e.label) + ": " + b);
             if (const std::string b = e.in_view != nullptr ? column_beyond_view(frame, e.in_view) : ""; !b.empty())
                 faults.push_back(std::string(e.label) + ": " + b);
-            for (const std::string &b : e.classes ? classes_by_id(frame, &titled_classes) : std::vector<std::string>{})
+            for (const std::string &b :
+                 e.classes ? classes_by_id(frame, e.class_column, &titled_classes) : std::vector<std::string>{})
+                faults.push_back(std::string(e.label) + ": " + b);
+            for (const std::string &b :
+                 e.attributes ? attributes_by_name(frame, &titled_attributes) : std::vector<std::string>{})
                 faults.push_back(std::string(e.label) + ": " + b);
             for (const std::string &b : unfilled_lists(frame, e.filled))
                 faults.push_back(std::string(e.label) + ": " + b);
@@ -228,6 +268,7 @@ TEST_F(Administration, EveryEntryOpensItsFrameWithoutAnErrorAndWithTitledColumns
     EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_GT(titled_classes, 0);
+    EXPECT_GT(titled_attributes, 0);
     EXPECT_TRUE(faults.empty()) << [&]() {
         std::string all;
         for (const std::string &f : faults)
@@ -272,6 +313,40 @@ TEST_F(Administration, TheMaskDetailsShowEveryFieldWithoutScrolling)
             twice.push_back(labels[i]);
     EXPECT_EQ(std::vector<std::string>{}, twice) << "two fields under one title";
     EXPECT_GT(labels.size(), 14u);
+}
+
+// The masks of a class chosen with the Class button show their class by its
+// title too, as the masks listed when the window opens do.
+TEST_F(Administration, TheMasksOfAChosenClassShowTheirClassByTitle)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> by_id{"not looked at"};
+    int titled = 0;
+    int32_t shown = 0;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ASSERT_TRUE(ui.menu(main, {"Administration", "Identifier masks"}));
+        ui.settle();
+        FrmFrame *masks = find("ADM_MASK_FRM");
+        ASSERT_NE(nullptr, masks);
+        // The first class, then the first key attribute where it has more.
+        for (int chooser = 0; chooser < 2; ++chooser)
+            ui.answer_modal([&](FrmFrame *choose) {
+                ui.click_row(choose, "GENERIC_SELECT_LBOX", 0);
+                ui.press(choose, "GEN_SEL_ACTIVITY_PANEL_BTNS", "OK");
+            });
+        ui.press(masks, "MASK_BTNS", "CLASS");
+        ui.settle();
+        shown = rows_of(masks, "MASK_LBOX");
+        by_id = classes_by_id(masks, "CLASS_NAME", &titled);
+        ui.close(masks);
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(std::vector<std::string>{}, by_id);
+    EXPECT_GT(titled, 0);
 }
 
 // The mask list shows its flags as words (the numbers stay what is stored),
@@ -335,4 +410,87 @@ TEST_F(Administration, TheMaskListShowsItsFlagsAsWords)
     for (const std::string &v : signs)
         EXPECT_TRUE(trimmed(v.c_str()) == "0" || trimmed(v.c_str()) == "1") << v;
     EXPECT_FALSE(signs.empty());
+}
+
+// The method rows list shows a method's group sign, group error sign and
+// unified flag as words; a row saved from its details keeps every stored
+// number.
+TEST_F(Administration, TheMethodRowsListShowsItsSignsAsWords)
+{
+    const char *const select = "SELECT METHOD_ID, GROUP_SIGN, INT_GRP_ERR_SIGN, UNIFIED FROM ZZ_METHODS";
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    std::vector<std::string> before = testrows::select_rows(select);
+    (void)trans_disconnect();
+    // METHOD_ID -> its three numbers as stored.
+    std::map<std::string, std::vector<int>> stored;
+    for (const std::string &r : before) {
+        std::vector<std::string> parts;
+        for (std::size_t from = 0, bar = 0; bar != std::string::npos; from = bar + 1) {
+            bar = r.find('|', from);
+            parts.push_back(trimmed(r.substr(from, bar == std::string::npos ? bar : bar - from).c_str()));
+        }
+        if (parts.size() == 4)
+            stored[parts[0]] = {std::stoi(parts[1]), std::stoi(parts[2]), std::stoi(parts[3])};
+    }
+    const std::map<int, std::string> yes_no{{0, "No"}, {1, "Yes"}};
+    const std::map<int, std::string> on_failure{{0, "Go on"}, {1, "Stop"}, {2, "Ask"}};
+    const std::tuple<const char *, std::size_t, const std::map<int, std::string> *> signs[] = {
+        {"Group sign", 0, &yes_no}, {"Group error sign", 1, &on_failure}, {"Unified", 2, &yes_no}};
+
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> wrong{"not looked at"};
+    int32_t shown_rows = 0;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ASSERT_TRUE(ui.menu(main, {"Administration", "Method rows"}));
+        ui.settle();
+        FrmFrame *methods = find("ADM_MTH_FRM");
+        ASSERT_NE(nullptr, methods);
+        KitListBox *box = kit_lbox_of(FRM_GetObjByID("ADM_MTH_LBOX", methods)->widget);
+        ASSERT_NE(nullptr, box);
+        wrong.clear();
+        shown_rows = rows_of(methods, "ADM_MTH_LBOX");
+        for (const auto &[title, n, words] : signs) {
+            int column = -1;
+            for (int c = 0; c < box->model()->columnCount(); ++c)
+                if (box->model()->headerData(c, Qt::Horizontal).toString().trimmed() == title)
+                    column = c;
+            if (column < 0) {
+                wrong.push_back(std::string("no column ") + title);
+                continue;
+            }
+            for (int32_t r = 0; r < shown_rows; ++r) {
+                const std::string id = cell(methods, "ADM_MTH_LBOX", r, "METHOD_ID");
+                const std::string text = box->model()->index(r, column).data().toString().trimmed().toStdString();
+                const auto it = stored.find(id);
+                const int value = it != stored.end() ? it->second[n] : -1;
+                const auto word = words->find(value);
+                if (it == stored.end() || text != (word != words->end() ? word->second : std::to_string(value)))
+                    wrong.push_back(std::string(title) + " of " + id + ": '" + text + "' for " + std::to_string(value));
+            }
+        }
+        // The first row's details saved as they are.
+        ui.click_row(methods, "ADM_MTH_LBOX", 0);
+        ui.answer_modal([&](FrmFrame *det) {
+            ui.settle();
+            ui.press(det, "ADM_MTH_DET_BTNS", "OK");
+            ui.settle();
+            if (find("ADM_MTH_DET") != nullptr)
+                ui.press(det, "ADM_MTH_DET_BTNS", "CANCEL");
+        });
+        ui.press(methods, "ADM_MTH_BTNS", "DETAILS");
+        ui.settle();
+        ui.close(methods);
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    expect_clean_run(ui);
+    EXPECT_GT(shown_rows, 0);
+    EXPECT_EQ(std::vector<std::string>{}, wrong);
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    std::vector<std::string> after = testrows::select_rows(select);
+    (void)trans_disconnect();
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(before, after);
 }
