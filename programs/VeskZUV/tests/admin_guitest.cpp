@@ -215,6 +215,32 @@ protected:
     static void TearDownTestSuite() { remove_demo(); }
 };
 
+// "title row r: 'shown' for ..." for each row of a frame's list whose text in
+// the column titled `title` is not the word `want` gives for the row (want
+// names the stored value after a '|': "Yes|1"); "no column title" where the
+// list has no such column.
+std::vector<std::string> words_not_shown(FrmFrame *frame, const char *list, const char *title,
+                                         const std::function<std::string(int32_t)> &want)
+{
+    KitListBox *box = kit_lbox_of(FRM_GetObjByID(list, frame)->widget);
+    int column = -1;
+    for (int c = 0; box != nullptr && c < box->model()->columnCount(); ++c)
+        if (box->model()->headerData(c, Qt::Horizontal).toString().trimmed() == title)
+            column = c;
+    if (column < 0)
+        return {std::string("no column ") + title};
+    std::vector<std::string> out;
+    for (int32_t r = 0; r < rows_of(frame, list); ++r) {
+        const std::string expected = want(r);
+        const std::string word = expected.substr(0, expected.find('|'));
+        const std::string text = box->model()->index(r, column).data().toString().trimmed().toStdString();
+        if (text != word)
+            out.push_back(std::string(title) + " row " + std::to_string(r) + ": '" + text + "' for " +
+                          expected.substr(std::min(expected.size(), word.size() + 1)));
+    }
+    return out;
+}
+
 } // namespace
 
 TEST_F(Administration, EveryEntryOpensItsFrameWithoutAnErrorAndWithTitledColumns)
@@ -362,29 +388,16 @@ TEST_F(Administration, TheMaskListShowsItsFlagsAsWords)
         ui.settle();
         FrmFrame *masks = find("ADM_MASK_FRM");
         ASSERT_NE(nullptr, masks);
-        KitListBox *box = kit_lbox_of(FRM_GetObjByID("MASK_LBOX", masks)->widget);
-        ASSERT_NE(nullptr, box);
         wrong.clear();
         shown_rows = rows_of(masks, "MASK_LBOX");
         const std::pair<const char *, const char *> flags[] = {
             {"Default", "DEFAULT_SIGN"}, {"Ready", "READY_FLAG"}, {"Primary", "PRIMARY_SIGN"}};
-        for (const auto &[title, attr] : flags) {
-            int column = -1;
-            for (int c = 0; c < box->model()->columnCount(); ++c)
-                if (box->model()->headerData(c, Qt::Horizontal).toString().trimmed() == title)
-                    column = c;
-            if (column < 0) {
-                wrong.push_back(std::string("no column ") + title);
-                continue;
-            }
-            for (int32_t r = 0; r < shown_rows; ++r) {
-                const std::string text = box->model()->index(r, column).data().toString().trimmed().toStdString();
-                const std::string stored = short_cell(masks, "MASK_LBOX", r, attr);
-                if (text != (stored == "1" ? "Yes" : stored == "0" ? "No" : "?"))
-                    wrong.push_back(std::string(title) + " row " + std::to_string(r) + ": '" + text + "' for " +
-                                    stored);
-            }
-        }
+        for (const auto &[title, attr] : flags)
+            for (const std::string &w : words_not_shown(masks, "MASK_LBOX", title, [&, attr = attr](int32_t r) {
+                     const std::string stored = short_cell(masks, "MASK_LBOX", r, attr);
+                     return (stored == "1" ? "Yes|" : stored == "0" ? "No|" : "?|") + stored;
+                 }))
+                wrong.push_back(w);
         // The first mask's details saved as they are.
         ui.click_row(masks, "MASK_LBOX", 0);
         ui.answer_modal([&](FrmFrame *det) {
@@ -446,29 +459,19 @@ TEST_F(Administration, TheMethodRowsListShowsItsSignsAsWords)
         ui.settle();
         FrmFrame *methods = find("ADM_MTH_FRM");
         ASSERT_NE(nullptr, methods);
-        KitListBox *box = kit_lbox_of(FRM_GetObjByID("ADM_MTH_LBOX", methods)->widget);
-        ASSERT_NE(nullptr, box);
         wrong.clear();
         shown_rows = rows_of(methods, "ADM_MTH_LBOX");
-        for (const auto &[title, n, words] : signs) {
-            int column = -1;
-            for (int c = 0; c < box->model()->columnCount(); ++c)
-                if (box->model()->headerData(c, Qt::Horizontal).toString().trimmed() == title)
-                    column = c;
-            if (column < 0) {
-                wrong.push_back(std::string("no column ") + title);
-                continue;
-            }
-            for (int32_t r = 0; r < shown_rows; ++r) {
-                const std::string id = cell(methods, "ADM_MTH_LBOX", r, "METHOD_ID");
-                const std::string text = box->model()->index(r, column).data().toString().trimmed().toStdString();
-                const auto it = stored.find(id);
-                const int value = it != stored.end() ? it->second[n] : -1;
-                const auto word = words->find(value);
-                if (it == stored.end() || text != (word != words->end() ? word->second : std::to_string(value)))
-                    wrong.push_back(std::string(title) + " of " + id + ": '" + text + "' for " + std::to_string(value));
-            }
-        }
+        for (const auto &[title, n, words] : signs)
+            for (const std::string &w :
+                 words_not_shown(methods, "ADM_MTH_LBOX", title, [&, n = n, words = words](int32_t r) {
+                     const std::string id = cell(methods, "ADM_MTH_LBOX", r, "METHOD_ID");
+                     const auto it = stored.find(id);
+                     const int value = it != stored.end() ? it->second[n] : -1;
+                     const auto word = words->find(value);
+                     const std::string shown = word != words->end() ? word->second : std::to_string(value);
+                     return (it != stored.end() ? shown : "?") + "|" + id + " " + std::to_string(value);
+                 }))
+                wrong.push_back(w);
         // The first row's details saved as they are.
         ui.click_row(methods, "ADM_MTH_LBOX", 0);
         ui.answer_modal([&](FrmFrame *det) {
