@@ -1,7 +1,8 @@
 // cadbridge/cad_docs.cpp - documents and items found by key, by a linked
 // dataset, by name in the current project, and the item or CAD dataset of a
 // document. Texts read lose their trailing blanks; results of the API
-// library pass through unchanged.
+// library pass through unchanged. A key or revision holding the query's
+// wildcards names no object and is answered as an unknown one.
 //
 // A document's CAD dataset is the one whose FORMAT (trimmed) equals the
 // format's value id: a prefix would take format 12 for format 1.
@@ -29,9 +30,17 @@ bool named_exactly(const char *field, std::size_t size)
     return cad::exact_value(std::string_view(field, strnlen(field, size)));
 }
 
+// A key and revision handed in as texts, taken as they are (see above).
+bool named_exactly(const char *key, const char *revision)
+{
+    return cad::exact_value(key) && cad::exact_value(revision);
+}
+
 // The item linked to a document revision into the outputs (257 and 10 bytes).
 int item_of_doc(const char *doc_key, const char *doc_revision, char *item_key, char *item_revision, bool none_is_5)
 {
+    if (!named_exactly(doc_key, doc_revision))
+        return 5; // no item is linked to a pattern
     cad::ObjectQuery q;
     const int rc = q.run("ITEM_DOC", {{"DOC_KEY", doc_key}, {"DOC_REVISION", doc_revision}});
     if (rc != 1)
@@ -86,6 +95,8 @@ CADBRIDGE_EXPORT Status CAD_GetDocByDset(const char *dset_key, const char *dset_
     if (doc == nullptr || dset_key == nullptr || dset_revision == nullptr)
         return 3;
     CAD_InitiateDoc(doc);
+    if (!named_exactly(dset_key, dset_revision))
+        return 5; // no document is linked to a pattern
     cad::ObjectQuery q;
     const int rc = q.run("DOC_DATASET", {{"DSET_KEY", dset_key}, {"DSET_REVISION", dset_revision}});
     if (rc != 1)
@@ -106,6 +117,8 @@ CADBRIDGE_EXPORT Status CAD_GetDocKeyByDsetKey(const char *dset_key, const char 
 {
     if (dset_key == nullptr || dset_revision == nullptr || output == nullptr)
         return 3;
+    if (!named_exactly(dset_key, dset_revision))
+        return 5;
     cad::ObjectQuery q;
     const int rc = q.run("DOC_DATASET", {{"DSET_KEY", dset_key}, {"DSET_REVISION", dset_revision}});
     if (rc != 1)
@@ -166,6 +179,8 @@ CADBRIDGE_EXPORT Status CAD_GetDocCadDset(const CadDocRecord *doc, const char *f
     char value_id[cad::kField];
     if (format2valueid(format, value_id) != 1)
         return 3;
+    if (!named_exactly(doc->key, sizeof doc->key) || !named_exactly(doc->revision, sizeof doc->revision))
+        return 5; // a pattern has no dataset
     cad::ObjectQuery links;
     const int rc = links.run("DOC_DATASET", {{"DOC_KEY", doc->key}, {"REVISION", doc->revision}});
     if (rc != 1)
@@ -200,6 +215,10 @@ CADBRIDGE_EXPORT Status CAD_GetDocDsetCount(const CadDocRecord *doc, int32_t *co
 {
     if (doc == nullptr || count == nullptr || doc->key[0] == '\0')
         return 1;
+    if (!named_exactly(doc->key, sizeof doc->key) || !named_exactly(doc->revision, sizeof doc->revision)) {
+        *count = 0; // a pattern has no dataset
+        return 1;
+    }
     ApiDescrHandle d = nullptr, first = nullptr;
     ApiQueryHandle q = nullptr;
     int rc = PRL_DescrAddAttr(&d, "DOC_KEY", doc->key);
@@ -241,6 +260,8 @@ CADBRIDGE_EXPORT Status CAD_GetItemFromDoc(const char *doc_key, const char *doc_
 {
     if (doc_key == nullptr || doc_revision == nullptr || item_key == nullptr || item_revision == nullptr)
         return 3;
+    if (!named_exactly(doc_key, doc_revision))
+        return 5; // a pattern names no document
     cad::ObjectQuery q;
     const int rc = q.run("DOC", {{"DOC_KEY", doc_key}, {"REVISION", doc_revision}});
     if (rc != 1)

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
 
 using cad::debug;
@@ -179,6 +180,10 @@ CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
     const bool current = rc == 1 && today == own;
     ApiQueryHandle q = nullptr;
     ApiDescrHandle first = nullptr;
+    // The query takes "*" and "?" as wildcards: a pattern names no document
+    // and has no children, whichever documents it matches.
+    if (rc == 1 && !(cad::exact_value(doc->key) && cad::exact_value(doc->revision)))
+        rc = 5;
     if (rc == 1) {
         ApiDescrHandle d = nullptr;
         rc = PRL_DescrAddAttr(&d, "DOC_KEY", doc->key);
@@ -286,7 +291,10 @@ CADBRIDGE_EXPORT Status CAD_GetDocDsets(CadDocRecord *doc)
         return scope.exit(3);
     debug("CAD_GetDocDsets Input: key(%s) revision(%s)\n", doc->key, doc->revision);
     cad::ObjectQuery q;
-    const int rc = q.run("DOC_DATASET", {{"DOC_KEY", doc->key}, {"REVISION", doc->revision}});
+    // A pattern (the query's wildcards) names no document: it has no datasets.
+    const int rc = cad::exact_value(doc->key) && cad::exact_value(doc->revision)
+                       ? q.run("DOC_DATASET", {{"DOC_KEY", doc->key}, {"REVISION", doc->revision}})
+                       : 5;
     if (rc == 5 && doc->key[0] != '\0' && doc->revision[0] != '\0') {
         doc->dset_count = 0;
         return scope.exit(1);

@@ -99,8 +99,9 @@ TEST_F(CadLookups, DocumentsAndItemsByKeyNameAndDataset)
 }
 
 // A key or revision holding the query's wildcards names no object: the
-// look-ups of one document, item, dataset or key's latest revision answer
-// as for an unknown key, never with the row of another object.
+// look-ups of one document, item, dataset or key's latest revision, and of
+// what is linked to one document or dataset, answer as for an unknown key,
+// never with the row of another object.
 TEST_F(CadLookups, PatternsNameNoObject)
 {
     EXPECT_EQ(connected({
@@ -110,13 +111,33 @@ TEST_F(CadLookups, PatternsNameNoObject)
                   "CAD_GetDsetByKey \"S*\" 1",
                   "CAD_GetObjLatestRevision DOC DOC_KEY \"D*\" - 10",
                   "CAD_GetDsetLatestRevision \"R?\" - 10",
+                  "CAD_GetDocByDset \"S?\" 1",
+                  "CAD_GetDocByDset S2 \"*\"",
+                  "CAD_GetDocKeyByDsetKey \"S*\" 1 - 33",
+                  "CAD_GetDocCadDset \"D?\" A TCF - -",
+                  "CAD_GetDocCadDset D1 \"?\" TCF - -",
+                  "CAD_GetDocDsetCount \"D*\" A -",
+                  "CAD_GetDocItemKey \"D?\" A - -",
+                  "CAD_GetItemFromDoc \"D?\" A - -",
+                  "CAD_GetItemFromDoc D1 \"*\" - -",
+                  "CAD_GetAreaByDset \"S?\" 1",
+                  "CAD_GetDocDsets \"D?\" A",
+                  "CAD_GetDocDsets D1 \"*\"",
               }),
               (Lines{"CAD_GetDocByKey -> 5 key=\"D?\" name=\"\" revision=\"A\" status=-99 app_format_type=-99 doc_type=-99",
                      "CAD_GetDocByKey -> 5 key=\"D1\" name=\"\" revision=\"*\" status=-99 app_format_type=-99 doc_type=-99",
                      "CAD_GetItemByKey -> 5 name=\"\" revision=\"A\" status=-99",
                      "CAD_GetDsetByKey -> 3 key=\"S*\" generation=\"1\" name=\"\" format=\"\" area=\"\" path=\"\" orig=\"\" "
                      "orig_path=\"\"",
-                     "CAD_GetObjLatestRevision -> 5 \"\"", "CAD_GetDsetLatestRevision -> 5 \"\""}));
+                     "CAD_GetObjLatestRevision -> 5 \"\"", "CAD_GetDsetLatestRevision -> 5 \"\"",
+                     "CAD_GetDocByDset -> 5 key=\"\" name=\"\" revision=\"\" status=-99 app_format_type=-99 doc_type=-99",
+                     "CAD_GetDocByDset -> 5 key=\"\" name=\"\" revision=\"\" status=-99 app_format_type=-99 doc_type=-99",
+                     "CAD_GetDocKeyByDsetKey -> 5 \"~\"", "CAD_GetDocCadDset -> 5 \"\" \"\"",
+                     "CAD_GetDocCadDset -> 5 \"\" \"\"", "CAD_GetDocDsetCount -> 1 0", "CAD_GetDocItemKey -> 5 \"\" \"~\"",
+                     "CAD_GetItemFromDoc -> 5 \"~\" \"~\"", "CAD_GetItemFromDoc -> 5 \"~\" \"~\"",
+                     "CAD_GetAreaByDset -> 0 key=\"S?\" generation=\"1\" name=\"\" format=\"\" area=\"\" path=\"\" orig=\"\" "
+                     "orig_path=\"\"",
+                     "CAD_GetDocDsets -> 1 count 0", "CAD_GetDocDsets -> 1 count 0"}));
 }
 
 TEST_F(CadLookups, LatestRevisionsComeInTheOrderTheyAreHandedOut)

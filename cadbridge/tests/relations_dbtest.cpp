@@ -2,8 +2,9 @@
 // cadhost: one element per child in the revision effective for the parent
 // whatever the order of its rows, children without an effective revision
 // left out, a parent revision of the past resolving its children at its own
-// date, parents, logical links, datasets, the release rules, and a
-// record whose key or revision runs past its field refused.
+// date, parents, logical links, datasets, the release rules, a record
+// whose key or revision runs past its field refused, and keys holding the
+// query's wildcards, which have no links.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +78,20 @@ TEST_F(CadRelations, ChildrenInTheRevisionEffectiveForTheParent)
                      "CAD_GetParentLinks -> 1 count 1 P/A name=\"\"", "CAD_GetLogicalLinks -> 5 count 0 name=\"\"",
                      "CAD_GetLogicalLinks -> 1 count 1 P/A name=\"\"", "CAD_GetDocDsets -> 1 count 0",
                      "CAD_GetDocDsets -> 5 count -99"}));
+}
+
+// A key or revision holding the query's wildcards names no document: the
+// lists are filled as for an unknown key, never with another document's links.
+TEST_F(CadRelations, PatternsListNothing)
+{
+    EXPECT_EQ(lines({"CAD_Connect ann annpw P1 TC 0 0 app", "CAD_GetChildLinks \"P?\" A", "CAD_GetChildLinks P \"*\"",
+                     "CAD_GetParentLinks \"C?\" A", "CAD_GetParentLinks CB \"?\"", "CAD_GetLogicalLinks \"P*\" A"}),
+              (Lines{"CAD_Connect -> 1",
+                     "error-display 80 240: \"E-2110-API-NO_CUR_REVISION  API\" \"No revision of DOC P? is in effect at "
+                     "that date.\" \"\"",
+                     "CAD_GetChildLinks -> 3 count 0 name=\"\"", "CAD_GetChildLinks -> 5 count 0 name=\"\"",
+                     "CAD_GetParentLinks -> 5 count -99 name=\"\"", "CAD_GetParentLinks -> 5 count -99 name=\"\"",
+                     "CAD_GetLogicalLinks -> 5 count -99 name=\"\""}));
 }
 
 TEST_F(CadRelations, ReleasesFreeOnlyCountedListsAndTheItemListByItself)
