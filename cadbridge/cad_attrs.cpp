@@ -52,7 +52,7 @@ Status get_attr(const Member &m, const char *key, const char *revision, const ch
         return 3;
     // The look-up takes "*" and "?" as wildcards: a key or revision holding
     // them names no object, and another object's value never answers for it.
-    if (!cad::exact_value(key) || !cad::exact_value(revision)) {
+    if (!cad::exact_key(key, revision)) {
         debug("no %s corresponds to (%s, %s)\n", m.class_name, key, revision);
         return 5;
     }

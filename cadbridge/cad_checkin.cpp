@@ -136,7 +136,7 @@ Status check_in_item(const char *key, const char *revision)
 bool dataset_of_file(const char *vendor, const char *file_name, char *key, char *revision)
 {
     if (CAD_QueryMapFile(vendor, file_name, key, revision) == 1)
-        return cad::exact_value(key) && cad::exact_value(revision);
+        return cad::exact_key(key, revision);
     return CAD_GetDsetFromFnameDbex(file_name, key, revision, nullptr) == 1;
 }
 
@@ -234,7 +234,7 @@ CADBRIDGE_EXPORT Status CAD_GetCheckInFiles(const char *key, const char *revisio
         return 3;
     // A key or revision holding the query's wildcards is supplied but names
     // no document: its condition is not built, as for the record entries.
-    if (!cad::exact_value(key) || !cad::exact_value(revision)) {
+    if (!cad::exact_key(key, revision)) {
         debug("%s", kFilesLines[static_cast<std::size_t>(cad::QueryStep::Conditions)]);
         cad::warn("Error ! Unable to Check-Out document - invalid Doc_Key or Doc_revision.\n");
         return 3;

@@ -146,8 +146,7 @@ bool check_out_doc(const char *vendor, const char *key, const char *revision, sh
         return false;
     const std::string_view k = cad::text_of(key), r = cad::text_of(revision);
     CadDocRecord doc{};
-    if (k.size() >= sizeof doc.key || r.size() >= sizeof doc.revision || !cad::exact_value(k) ||
-        !cad::exact_value(r)) {
+    if (k.size() >= sizeof doc.key || r.size() >= sizeof doc.revision || !cad::exact_key(k, r)) {
         cad::warn(kInvalid);
         debug("CAD_CheckOut Error: Invalid Document key or document revision. \n");
         return false;
@@ -226,8 +225,7 @@ Status check_out_item(const char *key, const char *revision)
     }
     CadItemRecord item{};
     const std::string_view k = cad::text_of(key), r = cad::text_of(revision);
-    if (k.size() >= sizeof item.item_key || r.size() >= sizeof item.revision || !cad::exact_value(k) ||
-        !cad::exact_value(r)) {
+    if (k.size() >= sizeof item.item_key || r.size() >= sizeof item.revision || !cad::exact_key(k, r)) {
         cad::warn(kInvalid);
         debug("CAD_CheckOutItem Error: Invalid Item ID or Item Revision. \n");
         return 3;

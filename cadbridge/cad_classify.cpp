@@ -154,7 +154,7 @@ CADBRIDGE_EXPORT Status CAD_GetDsetFromFname(const char *vendor, const char *fil
         return scope.exit(3);
     }
     Status rc = CAD_QueryMapFile(vendor, name, key, revision);
-    if (rc == 1 && (!cad::exact_value(key) || !cad::exact_value(revision))) {
+    if (rc == 1 && !cad::exact_key(key, revision)) {
         cad::debug("CAD_GetDsetFromFname: the map line of (%s) names no dataset (%s, %s)\n", name, key, revision);
         return scope.exit(3);
     }

@@ -8,7 +8,6 @@
 // format's value id: a prefix would take format 12 for format 1.
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
@@ -22,24 +21,10 @@ bool put(const std::string &text, char *out, std::size_t size)
     return cad::copy_out(text, out, static_cast<int>(size));
 }
 
-// A record's key or revision that the look-up takes as it is: the query
-// takes "*" and "?" as wildcards, and a pattern names no object, so no other
-// object's row answers for it.
-bool named_exactly(const char *field, std::size_t size)
-{
-    return cad::exact_value(std::string_view(field, strnlen(field, size)));
-}
-
-// A key and revision handed in as texts, taken as they are (see above).
-bool named_exactly(const char *key, const char *revision)
-{
-    return cad::exact_value(key) && cad::exact_value(revision);
-}
-
 // The item linked to a document revision into the outputs (257 and 10 bytes).
 int item_of_doc(const char *doc_key, const char *doc_revision, char *item_key, char *item_revision, bool none_is_5)
 {
-    if (!named_exactly(doc_key, doc_revision))
+    if (!cad::exact_key(doc_key, doc_revision))
         return 5; // no item is linked to a pattern
     cad::ObjectQuery q;
     const int rc = q.run("ITEM_DOC", {{"DOC_KEY", doc_key}, {"DOC_REVISION", doc_revision}});
@@ -62,7 +47,8 @@ CADBRIDGE_EXPORT Status CAD_GetDocByKey(CadDocRecord *doc, short flag)
     if (doc == nullptr)
         return scope.exit(3);
     debug("CAD_GetDocByKey Input: key(%s) revision(%s) flag(%d)\n", doc->key, doc->revision, flag);
-    if (!named_exactly(doc->key, sizeof doc->key) || (flag == 0 && !named_exactly(doc->revision, sizeof doc->revision)))
+    if (!cad::exact_value(cad::field_text(doc->key)) ||
+        (flag == 0 && !cad::exact_value(cad::field_text(doc->revision))))
         return scope.exit(5);
     if (flag != 0) {
         std::string revision;
@@ -95,7 +81,7 @@ CADBRIDGE_EXPORT Status CAD_GetDocByDset(const char *dset_key, const char *dset_
     if (doc == nullptr || dset_key == nullptr || dset_revision == nullptr)
         return 3;
     CAD_InitiateDoc(doc);
-    if (!named_exactly(dset_key, dset_revision))
+    if (!cad::exact_key(dset_key, dset_revision))
         return 5; // no document is linked to a pattern
     cad::ObjectQuery q;
     const int rc = q.run("DOC_DATASET", {{"DSET_KEY", dset_key}, {"DSET_REVISION", dset_revision}});
@@ -117,7 +103,7 @@ CADBRIDGE_EXPORT Status CAD_GetDocKeyByDsetKey(const char *dset_key, const char 
 {
     if (dset_key == nullptr || dset_revision == nullptr || output == nullptr)
         return 3;
-    if (!named_exactly(dset_key, dset_revision))
+    if (!cad::exact_key(dset_key, dset_revision))
         return 5;
     cad::ObjectQuery q;
     const int rc = q.run("DOC_DATASET", {{"DSET_KEY", dset_key}, {"DSET_REVISION", dset_revision}});
@@ -179,7 +165,7 @@ CADBRIDGE_EXPORT Status CAD_GetDocCadDset(const CadDocRecord *doc, const char *f
     char value_id[cad::kField];
     if (format2valueid(format, value_id) != 1)
         return 3;
-    if (!named_exactly(doc->key, sizeof doc->key) || !named_exactly(doc->revision, sizeof doc->revision))
+    if (!cad::exact_key(cad::field_text(doc->key), cad::field_text(doc->revision)))
         return 5; // a pattern has no dataset
     cad::ObjectQuery links;
     const int rc = links.run("DOC_DATASET", {{"DOC_KEY", doc->key}, {"REVISION", doc->revision}});
@@ -215,7 +201,7 @@ CADBRIDGE_EXPORT Status CAD_GetDocDsetCount(const CadDocRecord *doc, int32_t *co
 {
     if (doc == nullptr || count == nullptr || doc->key[0] == '\0')
         return 1;
-    if (!named_exactly(doc->key, sizeof doc->key) || !named_exactly(doc->revision, sizeof doc->revision)) {
+    if (!cad::exact_key(cad::field_text(doc->key), cad::field_text(doc->revision))) {
         *count = 0; // a pattern has no dataset
         return 1;
     }
@@ -260,7 +246,7 @@ CADBRIDGE_EXPORT Status CAD_GetItemFromDoc(const char *doc_key, const char *doc_
 {
     if (doc_key == nullptr || doc_revision == nullptr || item_key == nullptr || item_revision == nullptr)
         return 3;
-    if (!named_exactly(doc_key, doc_revision))
+    if (!cad::exact_key(doc_key, doc_revision))
         return 5; // a pattern names no document
     cad::ObjectQuery q;
     const int rc = q.run("DOC", {{"DOC_KEY", doc_key}, {"REVISION", doc_revision}});
@@ -273,8 +259,8 @@ CADBRIDGE_EXPORT Status CAD_GetItemByKey(CadItemRecord *item, short flag)
 {
     if (item == nullptr)
         return 3;
-    if (!named_exactly(item->item_key, sizeof item->item_key) ||
-        (flag == 0 && !named_exactly(item->revision, sizeof item->revision)))
+    if (!cad::exact_value(cad::field_text(item->item_key)) ||
+        (flag == 0 && !cad::exact_value(cad::field_text(item->revision))))
         return 5;
     if (flag != 0) {
         cad::clear_api_messages();

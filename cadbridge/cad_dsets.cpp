@@ -2,7 +2,6 @@
 // key and revision, with the directory of their area.
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
@@ -70,9 +69,7 @@ CADBRIDGE_EXPORT Status CAD_GetDsetByKey(CadDsetRecord *dset)
     if (dset == nullptr)
         return 3;
     // The query takes "*" and "?" as wildcards: a pattern names no dataset.
-    if (!cad::exact_value(std::string_view(dset->dset_key, strnlen(dset->dset_key, sizeof dset->dset_key))) ||
-        !cad::exact_value(
-            std::string_view(dset->dset_generation, strnlen(dset->dset_generation, sizeof dset->dset_generation))))
+    if (!cad::exact_key(cad::field_text(dset->dset_key), cad::field_text(dset->dset_generation)))
         return 3;
     cad::ObjectQuery q;
     if (q.run("DATASET", {{"DSET_KEY", dset->dset_key}, {"REVISION", dset->dset_generation}}) != 1)

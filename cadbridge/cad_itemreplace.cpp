@@ -153,7 +153,7 @@ CADBRIDGE_EXPORT Status CAD_GetItemDocWithDocAppFormatType(const char *item_key,
     *doc_revision = '\0';
     // The query takes "*" and "?" as wildcards: a pattern names no item, so
     // no other item's document answers for it.
-    if (!cad::exact_value(item_key) || !cad::exact_value(item_revision))
+    if (!cad::exact_key(item_key, item_revision))
         return scope.exit(5);
     cad::ObjectQuery q;
     PRL_MsgClearIntBuffer();

@@ -52,6 +52,11 @@ bool plain_query_name(const char *text);
 // and "?" as wildcards, and a vault operation on one object must never
 // reach the others that a pattern matches.
 bool exact_value(std::string_view text);
+// A key and its revision, each an exact value.
+inline bool exact_key(std::string_view key, std::string_view revision)
+{
+    return exact_value(key) && exact_value(revision);
+}
 
 // The debug lines of a record-driven vault operation.
 struct RecordLines {

@@ -202,8 +202,8 @@ CADBRIDGE_EXPORT Status CAD_IsInBomHistory(const char *item_key, const char *ite
     ApiQueryHandle q = nullptr;
     // The query takes "*" and "?" as wildcards: a pattern names no item
     // revision or project, so another one's transfer never answers for it.
-    const bool exact = cad::exact_value(cad::cstr(item_key)) && cad::exact_value(cad::cstr(item_revision)) &&
-        cad::exact_value(cad::cstr(project));
+    const bool exact =
+        cad::exact_key(cad::cstr(item_key), cad::cstr(item_revision)) && cad::exact_value(cad::cstr(project));
     const Status rc =
         exact ? CAD_ExecuteQueryByData(fields, "BOM_HISTORY", nullptr, conditions, nullptr, nullptr, &q) : 5;
     PRL_QueryClose(&q);

@@ -182,7 +182,7 @@ CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
     ApiDescrHandle first = nullptr;
     // The query takes "*" and "?" as wildcards: a pattern names no document
     // and has no children, whichever documents it matches.
-    if (rc == 1 && !(cad::exact_value(doc->key) && cad::exact_value(doc->revision)))
+    if (rc == 1 && !cad::exact_key(doc->key, doc->revision))
         rc = 5;
     if (rc == 1) {
         ApiDescrHandle d = nullptr;
@@ -292,7 +292,7 @@ CADBRIDGE_EXPORT Status CAD_GetDocDsets(CadDocRecord *doc)
     debug("CAD_GetDocDsets Input: key(%s) revision(%s)\n", doc->key, doc->revision);
     cad::ObjectQuery q;
     // A pattern (the query's wildcards) names no document: it has no datasets.
-    const int rc = cad::exact_value(doc->key) && cad::exact_value(doc->revision)
+    const int rc = cad::exact_key(doc->key, doc->revision)
                        ? q.run("DOC_DATASET", {{"DOC_KEY", doc->key}, {"REVISION", doc->revision}})
                        : 5;
     if (rc == 5 && doc->key[0] != '\0' && doc->revision[0] != '\0') {

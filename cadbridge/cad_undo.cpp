@@ -89,7 +89,7 @@ bool dataset_paths(const char *key, const char *revision, std::vector<std::strin
 // listed or undone.
 bool pattern_refused(const char *call, const char *key, const char *revision, bool shown)
 {
-    if (cad::exact_value(key) && cad::exact_value(revision))
+    if (cad::exact_key(key, revision))
         return false;
     debug("%s Error: the key (%s) or revision (%s) is a pattern\n", call, key, revision);
     if (shown) {
