@@ -4,7 +4,7 @@
 //
 // A flat call outside its sequence (an index other than 1 with none open,
 // another count than the sequence's) is refused with 0; an index above the
-// count answers 1 as the other calls of a sequence do.
+// count is ignored and answers 1, with or without a sequence open.
 #include <string>
 #include <vector>
 
@@ -70,10 +70,10 @@ CADBRIDGE_EXPORT Status CAD_ExportToVeskVB(const char *item_key, const char *rev
                                            const char *max_levels, const char *attr, short index, short count)
 {
     NameSequence &s = names_sequence();
+    if (index > count)
+        return 1; // beyond the list: ignored, an open sequence goes on
     if (index == 1) {
         s = NameSequence{};
-        if (count < 1)
-            return 0;
         s.open = true;
         s.count = count;
         s.names.resize(static_cast<std::size_t>(count));
@@ -82,8 +82,6 @@ CADBRIDGE_EXPORT Status CAD_ExportToVeskVB(const char *item_key, const char *rev
         cad::debug("CAD_ExportToVeskVB Error: name %d of %d outside a sequence\n", index, count);
         return 0;
     }
-    if (index > s.count)
-        return 1;
     s.names[static_cast<std::size_t>(index - 1)] = attr;
     if (index != s.count)
         return 1;

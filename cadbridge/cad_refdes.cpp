@@ -256,12 +256,12 @@ struct FlatLink {
 Status flat_call(FlatDesignators &seq, Operation op, const FlatLink &link, short position, short count,
                  const char *const texts[5], short mode)
 {
-    if (count < 1 || position < 1) {
+    if (position > count)
+        return 1; // beyond the designators: ignored, a sequence goes on
+    if (position < 1) {
         seq = FlatDesignators();
         return 0;
     }
-    if (position > count)
-        return 1;
     if (position == 1) {
         seq = FlatDesignators();
         try {

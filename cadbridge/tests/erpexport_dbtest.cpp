@@ -115,10 +115,15 @@ TEST_F(CadErpOnline, TheTestErpReceivesTheItems)
 TEST_F(CadErpExport, TheFlatVariantExportsOnItsLastCall)
 {
     const std::string date = today();
-    EXPECT_EQ(connected({"CAD_ExportToVeskVB P A " + date + " 0 ITEM 2 2",
+    // An index above the count is ignored with 1, also with no sequence
+    // open; an index below it outside a sequence is refused.
+    EXPECT_EQ(connected({"CAD_ExportToVeskVB P A " + date + " 0 ITEM 3 2",
+                         "CAD_ExportToVeskVB P A " + date + " 0 ITEM 1 0",
+                         "CAD_ExportToVeskVB P A " + date + " 0 ITEM 2 2",
                          "CAD_ExportToVeskVB P A " + date + " 0 ITEM 1 2",
                          "CAD_ExportToVeskVB P A " + date + " 0 ITEM 3 2"}),
-              (Lines{"CAD_ExportToVeskVB -> 0", "CAD_ExportToVeskVB -> 1", "CAD_ExportToVeskVB -> 1"}));
+              (Lines{"CAD_ExportToVeskVB -> 1", "CAD_ExportToVeskVB -> 1", "CAD_ExportToVeskVB -> 0",
+                     "CAD_ExportToVeskVB -> 1", "CAD_ExportToVeskVB -> 1"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ZXDPR410"), (Lines{"0"}));
     EXPECT_EQ(connected({"CAD_ExportToVeskVB P A " + date + " 0 ITEM 1 2",
                          "CAD_ExportToVeskVB P A " + date + " 0 ITEM 2 2"}),

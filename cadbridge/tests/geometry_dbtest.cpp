@@ -77,9 +77,15 @@ TEST_F(CadGeometry, FailedInsertionInTheMiddleIsTheResult)
     const Lines out = connected({
         "CAD_UpdCadGeometry TC P A C 10 \"1|one|1|Y|N|N|N|0|0;1|again|1|Y|N|N|N|0|0;3|three|3|Y|N|N|N|0|0\" 1",
         "CAD_GetCadGeometry TC P A C 10 2",
+        // Another CAD system on the same link shares the sequence numbers.
+        "CAD_UpdCadGeometry XX P A C 10 \"3|other|1|Y|N|N|N|0|0;4|four|4|Y|N|N|N|0|0\" 1",
+        "CAD_GetCadGeometry XX P A C 10 1",
+        "CAD_GetCadGeometryCount TC P A C 10 -",
     });
     EXPECT_EQ(out, (Lines{"CAD_UpdCadGeometry -> 4",
-                          "CAD_GetCadGeometry -> 1 [1|one|1|Y|N|N|N|0|0] [3|three|3|Y|N|N|N|0|0]"}));
+                          "CAD_GetCadGeometry -> 1 [1|one|1|Y|N|N|N|0|0] [3|three|3|Y|N|N|N|0|0]",
+                          "CAD_UpdCadGeometry -> 4", "CAD_GetCadGeometry -> 1 [4|four|4|Y|N|N|N|0|0]",
+                          "CAD_GetCadGeometryCount -> 1 2"}));
 }
 
 } // namespace

@@ -94,7 +94,9 @@ TEST_F(CadRefDes, DesignatorsLongerThanTheirColumnAreRefused)
 
 TEST_F(CadRefDes, FlatSequencesMakeOneCallAtTheirLastPosition)
 {
-    EXPECT_EQ(run({"CAD_CreateReferenceDesignationVB P A C 10 1 3 R 1 0 1 1 1",
+    // No designators at all: the position lies beyond them and is ignored.
+    EXPECT_EQ(run({"CAD_CreateReferenceDesignationVB P A C 10 1 0 R 1 0 1 1 1",
+                   "CAD_CreateReferenceDesignationVB P A C 10 1 3 R 1 0 1 1 1",
                    "CAD_CreateReferenceDesignationVB P A C 10 2 3 R 2 0 1 1 1",
                    "CAD_CreateReferenceDesignationVB P A C 10 4 3 R 9 0 1 1 1",
                    kRows,
@@ -108,7 +110,8 @@ TEST_F(CadRefDes, FlatSequencesMakeOneCallAtTheirLastPosition)
                    "CAD_UpdateReferenceDesignationVB P A C 10 2 2 R 2 1 1 5 1",
                    kRows}),
               (Lines{"CAD_CreateReferenceDesignationVB -> 1", "CAD_CreateReferenceDesignationVB -> 1",
-                     "CAD_CreateReferenceDesignationVB -> 1", "CAD_ExecuteQueryByData -> 5 rows 0",
+                     "CAD_CreateReferenceDesignationVB -> 1", "CAD_CreateReferenceDesignationVB -> 1",
+                     "CAD_ExecuteQueryByData -> 5 rows 0",
                      "CAD_CreateReferenceDesignationVB -> 1",
                      "CAD_ExecuteQueryByData -> 1 rows 3 [R1|0|1|1] [R2|0|1|1] [R3|0|1|1]",
                      "CAD_DeleteReferenceDesignationVB -> 1", "CAD_DeleteReferenceDesignationVB -> 0",
