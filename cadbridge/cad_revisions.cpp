@@ -4,7 +4,8 @@
 // "Latest" is the order in which revisions are handed out: a longer
 // (trimmed) revision comes after a shorter one, revisions of one length in
 // text order; so 10 follows 9 and AA follows Z, as the revision counter and
-// numeric masks give them.
+// numeric masks give them. A revision change never names or stores a
+// revision holding the query's wildcards.
 #include <cstring>
 #include <string>
 
@@ -135,6 +136,15 @@ CADBRIDGE_EXPORT Status CAD_ChangeObjectRevision(const char *class_name, const c
     debug("CAD_ChangeObjectRevision Enter: \t\t\t\n table(%s) \t\t\t\n key(%s) \t\t\t\n Revision(%s)\n,\t\t\t\n New "
           "Revision(%s)\n",
           cad::cstr(class_name), cad::cstr(key), cad::cstr(revision), cad::cstr(new_revision));
+    // A new revision holding the query's wildcards could never be named
+    // exactly again; a key or revision holding them names no object.
+    if (!cad::exact_key(cad::text_of(key), cad::text_of(revision)) || !cad::exact_value(cad::text_of(new_revision))) {
+        PRL_MsgClearIntBuffer();
+        PRL_MsgPutDefined("S-0208-COMM-INVPARAM", "CAD_ChangeObjectRevision", nullptr, nullptr, nullptr, nullptr);
+        CAD_MsgDisplay();
+        debug("CAD_ChangeObjectRevision Exit: return code(%d)", 3);
+        return 3;
+    }
     const int rc = PRL_ChangeRevision(class_name, key, revision, new_revision, static_cast<short>(commit));
     if (rc != 1)
         CAD_MsgDisplay();

@@ -5,7 +5,8 @@
 // The undo mode and the five link settings are changed for the session only
 // and set back on every path (cad::SessionSetting). A class name longer than
 // 11 characters is refused before any setting changes; a dataset whose name
-// is no plain file name refuses the undo before anything is undone.
+// is no plain file name refuses the undo before anything is undone, and a
+// dataset file that another document still holds is not removed.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -58,9 +59,15 @@ private:
     bool ok_ = false;
 };
 
-// The full paths of a document revision's dataset files; false (shown)
-// when a dataset's name is no plain file name.
-bool dataset_paths(const char *key, const char *revision, std::vector<std::string> &paths)
+// A dataset file of a document revision on this node.
+struct LocalFile {
+    std::string key, revision, path;
+};
+
+// The local files of a document revision's datasets; false (shown) when a
+// dataset's name is no plain file name. A dataset without a folder on this
+// node (one in a release area) has no local file and is passed over.
+bool dataset_files(const char *key, const char *revision, std::vector<LocalFile> &files)
 {
     CadDocRecord doc{};
     CAD_InitiateDoc(&doc);
@@ -70,17 +77,40 @@ bool dataset_paths(const char *key, const char *revision, std::vector<std::strin
     if (CAD_GetDocDsets(&doc) == 1)
         for (int32_t i = 0; i < doc.dset_count && ok; ++i) {
             CadDsetRecord &d = doc.dset_links[i];
+            CadDsetRecord stored{};
+            cad::put_field(stored.dset_key, sizeof stored.dset_key, d.dset_key);
+            cad::put_field(stored.dset_generation, sizeof stored.dset_generation, d.dset_generation);
+            if (CAD_GetDsetByKey(&stored) == 1 && !cad::plain_file_name(stored.dset_name)) {
+                cad::warn(std::string("Error ! The name of dataset (") + d.dset_key +
+                          ") is no plain file name.\nThe operation is not allowed.\n");
+                ok = false;
+                break;
+            }
             char path[cad::kMaxPath + 2] = "";
-            const Status rc = CAD_GetDSetFullPathName(d.dset_key, d.dset_generation, path, sizeof path);
-            if (rc == 1) {
+            if (CAD_GetDSetFullPathName(d.dset_key, d.dset_generation, path, sizeof path) == 1) {
                 cad::put_field(d.dset_name, sizeof d.dset_name, path);
-                paths.emplace_back(path);
-            } else if (rc == 3) {
-                ok = false; // the name is refused (and shown) by the path's builder
+                files.push_back({d.dset_key, d.dset_generation, path});
             }
         }
     CAD_FreeDocDsetLinks(&doc);
     return ok;
+}
+
+// Removes the local files of an undone revision's datasets. A dataset that
+// another document still holds keeps its file: the vault kept its row for
+// that document.
+void remove_files(const std::vector<LocalFile> &files)
+{
+    for (const LocalFile &f : files) {
+        cad::ObjectQuery holders;
+        const int held = holders.run("DOC_DATASET", {{"DSET_KEY", f.key}, {"DSET_REVISION", f.revision}});
+        if (held != 5) {
+            debug("CAD_UndoCheckOut_ByDocKey Info: the file (%s) stays (%d)\n", f.path.c_str(), held);
+            continue;
+        }
+        if (CAD_OsFileExists(f.path.c_str()) == 1)
+            CAD_OsDeleteFile(f.path.c_str()); // a file that stays is logged there
+    }
 }
 
 // A key or revision holding the query's wildcards names no object: refused
@@ -106,8 +136,8 @@ Status undo_doc(const char *key, const char *revision, short mode)
         return 3;
     if (pattern_refused("CAD_UndoCheckOut_ByDocKey", key, revision, true))
         return 3;
-    std::vector<std::string> paths;
-    if (!dataset_paths(key, revision, paths))
+    std::vector<LocalFile> files;
+    if (!dataset_files(key, revision, files))
         return 3;
     cad::KeyQuery q;
     int rc = q.run("DOC", {{"DOC_KEY", key}, {"REVISION", revision}});
@@ -144,9 +174,7 @@ Status undo_doc(const char *key, const char *revision, short mode)
             CAD_MsgDisplay();
     }
     if (rc == 1)
-        for (const std::string &p : paths)
-            if (CAD_OsFileExists(p.c_str()) == 1)
-                CAD_OsDeleteFile(p.c_str()); // a file that stays is logged there
+        remove_files(files);
     return rc;
 }
 

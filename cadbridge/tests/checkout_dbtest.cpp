@@ -5,9 +5,9 @@
 // (not released, children without "CHILD_LINKS", another user's lock, a
 // released document); the check-in by document, item and record key and
 // the file list of a revision in work; keys and file names holding the
-// query's wildcards, which reach no other object; the bad input of the
-// record-driven entries; the desktop client's round trip through the host's
-// session tool.
+// query's wildcards, which reach no other object, nor become a revision's
+// new name; the bad input of the record-driven entries; the desktop
+// client's round trip through the host's session tool.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,6 +96,29 @@ TEST_F(CadCheckOut, RefusalsLeaveNoNewRevision)
     EXPECT_EQ(std::count(out.begin(), out.end(), "CAD_CheckOutVendor -> 0"), 2) << text(out);
     EXPECT_EQ(rows("SELECT DOC_KEY, REVISION FROM DOC WHERE STATUS = 0 ORDER BY DOC_KEY"),
               (std::vector<std::string>{"N|A"}));
+}
+
+// A checked-out revision is renamed only to a revision that can be named
+// exactly again; a pattern as its key or revision names no object.
+TEST_F(CadCheckOut, RevisionChangeRefusesPatterns)
+{
+    const Lines out = session({"CAD_CheckOut TC R A 0", "CAD_ChangeObjectRevision DOC R B \"C*\" 1",
+                               "CAD_ChangeObjectRevision DOC R \"?\" C 1", "CAD_ChangeObjectRevision DOC \"*\" B C 1",
+                               "CAD_ChangeObjectRevision DOC R B C 1"});
+    Lines results;
+    for (const std::string &l : out)
+        if (l.rfind("CAD_", 0) == 0)
+            results.push_back(l);
+    EXPECT_EQ(results, (Lines{"CAD_CheckOut -> 1", "CAD_ChangeObjectRevision -> 3", "CAD_ChangeObjectRevision -> 3",
+                              "CAD_ChangeObjectRevision -> 3", "CAD_ChangeObjectRevision -> 1"}))
+        << text(out);
+    EXPECT_EQ(std::count(out.begin(), out.end(),
+                         "error-display 80 240: \"S-0208-COMM-INVPARAM  VPDM API USER\" \"Invalid parameter in "
+                         "CAD_ChangeObjectRevision.\" \"\""),
+              3)
+        << text(out);
+    EXPECT_EQ(rows("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'R' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|8", "C|0"}));
 }
 
 TEST_F(CadCheckOut, CheckInRefusesAnotherUsersLockAndAReleasedDocument)

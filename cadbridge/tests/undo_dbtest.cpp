@@ -1,6 +1,7 @@
 // undo_dbtest.cpp - undo of a check-out through cadhost over a vdserver
-// release area: by document key with its local files, the two-step undo
-// that only lists, by item key with the documents of one CAD system; the
+// release area: by document key with its local files (not those that
+// another document still holds, nor any in the release area), the two-step
+// undo that only lists, by item key with the documents of one CAD system; the
 // undo mode and the five link settings read the same afterwards, after a
 // failed undo and a refused call too; a key or revision holding the
 // query's wildcards undoes nothing and is refused as a key that names no
@@ -112,6 +113,44 @@ TEST_F(CadUndo, ByItemKeyUndoesTheDocumentsOfOneCadSystemThenTheItem)
     EXPECT_EQ(rows("SELECT DOC_KEY, REVISION, STATUS FROM DOC WHERE DOC_KEY IN ('D1', 'D2') ORDER BY DOC_KEY, REVISION"),
               (std::vector<std::string>{"D1|A|7", "D2|A|8", "D2|B|0"}));
     EXPECT_EQ(rows("SELECT REVISION, STATUS FROM ITEM WHERE ITEM_KEY = 'I'"), std::vector<std::string>{"A|7"});
+}
+
+// Only files that the undone revision alone held go: a dataset file that
+// another document still holds stays, and a dataset in the release area
+// (no folder on this node) neither refuses the undo nor loses its file. A
+// dataset name that would lead out of its folder refuses the undo.
+TEST_F(CadUndo, ByDocumentKeyKeepsFilesOthersHold)
+{
+    auto doc = [](const char *key, const char *revision, const char *status) {
+        Row r{{"DOC_KEY", key}, {"REVISION", revision}, {"STATUS", status}, {"DOC_TYPE", "0"},
+              {"APP_FORMAT_TYPE", "1"}, {"DATE_EFF_FROM", "20200102"}, {"DATE_EFF_THRU", "2147483647"}};
+        if (revision[0] == 'B')
+            r["PREV_REVISION"] = "A";
+        return std::pair{"DOC", r};
+    };
+    auto holds = [](const char *key, const char *revision, const char *dset) {
+        return std::pair{"DOC_DATASET",
+                         Row{{"DOC_KEY", key}, {"REVISION", revision}, {"DSET_KEY", dset}, {"DSET_REVISION", "001"}}};
+    };
+    seed_rows({doc("X", "A", "8"), doc("X", "B", "0"), doc("Y", "A", "0"), doc("Z", "A", "8"), doc("Z", "B", "0"),
+               dset("DW", "dw.tcp", "1", "W1"), dset("DN", "xn.tcp", "1", "W1"), holds("X", "B", "DW"),
+               holds("Y", "A", "DW"), holds("X", "B", "DN"), holds("Z", "B", "DR1"), doc("V", "A", "8"),
+               doc("V", "B", "0"), dset("DE", "../outside.tcp", "1", "W1"), holds("V", "B", "DE")});
+    cadtest::write_text(w1_ + "/dw.tcp", "shared");
+    cadtest::write_text(w1_ + "/xn.tcp", "own");
+    cadtest::write_text(work_ + "/outside.tcp", "outside");
+    const Lines out = calls_only(session(watched({"CAD_UndoCheckOut_ByDocKey X B 1", "CAD_UndoCheckOut_ByDocKey Z B 1",
+                                                  "CAD_UndoCheckOut_ByDocKey V B 0"})));
+    EXPECT_EQ(out, (Lines{"CAD_UndoCheckOut_ByDocKey -> 1", "CAD_UndoCheckOut_ByDocKey -> 1",
+                          "error-display 80 240: \"Error ! The name of dataset (DE) is no plain file name.\" \"The "
+                          "operation is not allowed.\" \"\"",
+                          "CAD_UndoCheckOut_ByDocKey -> 3"}));
+    EXPECT_EQ(rows("SELECT DOC_KEY, REVISION FROM DOC WHERE DOC_KEY IN ('V', 'X', 'Z') ORDER BY DOC_KEY, REVISION"),
+              (std::vector<std::string>{"V|A", "V|B", "X|A", "Z|A"}));
+    EXPECT_EQ(cadtest::read_text(work_ + "/outside.tcp"), "outside");
+    EXPECT_EQ(cadtest::read_text(w1_ + "/dw.tcp"), "shared");
+    EXPECT_FALSE(fs::exists(w1_ + "/xn.tcp"));
+    EXPECT_EQ(cadtest::read_text(rel_ + "r.tcp.1"), "released part");
 }
 
 // A pattern names no revision in work: every by-key undo refuses it with
