@@ -99,7 +99,8 @@ std::string order(int16_t sort_code, bool lines)
 std::string active_filter(bool where)
 {
     const std::string d = std::to_string(rw_today_digits());
-    return std::string(where ? " WHERE" : " AND") + "   R01_ItemPartList.PARENT_DATE_EFF_FROM <= " + d +
+    // The WHERE form takes one blank before the column, the AND form three.
+    return std::string(where ? " WHERE " : " AND   ") + "R01_ItemPartList.PARENT_DATE_EFF_FROM <= " + d +
            " AND   R01_ItemPartList.PARENT_DATE_EFF_THRU > " + d;
 }
 

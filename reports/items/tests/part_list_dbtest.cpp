@@ -395,7 +395,9 @@ TEST_F(PartListTest, StoredQueryTextsOfTheEdgeCases)
     const std::string today = std::to_string(rw_today_digits());
     EXPECT_NE(PartListSql(1, 2, 1).find("Is Null)) AND   R01_ItemPartList.PARENT_DATE_EFF_FROM <= " + today),
               std::string::npos);
-    EXPECT_NE(PartListSql(1, 0, 1).find(" FROM R01_ItemPartList WHERE   R01_ItemPartList.PARENT_DATE_EFF_FROM"),
+    EXPECT_NE(PartListSql(1, 0, 1).find(" FROM R01_ItemPartList WHERE R01_ItemPartList.PARENT_DATE_EFF_FROM <= " +
+                                        today + " AND   R01_ItemPartList.PARENT_DATE_EFF_THRU > " + today +
+                                        " ORDER BY R01_ItemPartList.PARENT_ITEM,"),
               std::string::npos);
     // Option 1, sort 3, parent latest: the temporary query gets the
     // designator rows, the sorted one joins the latest parents, and the
