@@ -167,7 +167,8 @@ CADBRIDGE_EXPORT Status CAD_CopyDescriptor(const char *class_name, ApiDescrHandl
 {
     debug("CAD_CopyDescriptor Entry\n");
     auto fail = [](int rc, const char *text) {
-        debug("%s\n", text);
+        if (*text != '\0') // the row's failure is traced with its index
+            debug("%s\n", text);
         debug("CAD_CopyDescriptor Exit: return code (%d)\n", rc);
         return rc;
     };

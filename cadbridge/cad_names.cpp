@@ -5,7 +5,8 @@
 //
 // A dataset name joined to an area path must be a plain file name (not
 // empty, no "/", not "." or "..", no control character): any other refuses
-// the path with 3 and a message naming the dataset.
+// the path with 3 and a message naming the dataset, and a rename of a
+// dataset to such a name is refused the same way.
 #include <cstring>
 #include <fnmatch.h>
 #include <string>
@@ -19,12 +20,24 @@ namespace {
 struct RenameTexts {
     const char *who, *key_attr, *name_attr, *entry, *not_found, *failed, *exit;
     int (*update)(ApiDescrHandle);
+    bool file_name; // the new name is the file name of the object's file
 };
 
 int rename_object(const RenameTexts &t, const char *key, const char *revision, const char *name)
 {
     debug(t.entry, cad::cstr(key), cad::cstr(revision), cad::cstr(name));
     debug("\n");
+    // A dataset's name is joined to area folders later: one that is no plain
+    // file name is refused before anything is written (the API library
+    // answers an empty one itself).
+    if (t.file_name && *cad::cstr(name) != '\0' && !cad::plain_file_name(cad::cstr(name))) {
+        cad::warn("Error ! The name of dataset (" + std::string(cad::cstr(key)) +
+                  ") is no plain file name.\nThe operation is not allowed.\n");
+        debug("%s\n", t.failed);
+        debug(t.exit, 3);
+        debug("\n");
+        return 3;
+    }
     ApiDescrHandle d = nullptr;
     int rc = PRL_DescrAddAttr(&d, t.key_attr, cad::cstr(key));
     if (rc == 1)
@@ -81,7 +94,7 @@ CADBRIDGE_EXPORT Status CAD_RenameDoc(const char *key, const char *revision, con
 {
     static const RenameTexts t{"CAD_RenameDoc", "DOC_KEY", "DOC_NAME", "CAD_RenameDoc Entry: Document (%s %s %s)",
                                "CAD_RenameDoc Exit: Document not found", "CAD_RenameDoc Exit: Unable to rename document",
-                               "CAD_RenameDoc Exit: return code (%d)", PRL_upd_doc};
+                               "CAD_RenameDoc Exit: return code (%d)", PRL_upd_doc, false};
     return rename_object(t, key, revision, name);
 }
 
@@ -89,7 +102,7 @@ CADBRIDGE_EXPORT Status CAD_RenameItem(const char *key, const char *revision, co
 {
     static const RenameTexts t{"CAD_RenameItem", "ITEM_KEY", "ITEM_NAME", "CAD_RenameItem Entry: Item (%s %s %s)",
                                "CAD_RenameItem Error: Item not found", "CAD_RenameItem Error: Unable to rename item",
-                               "CAD_RenameItem Exit: return code (%d)", PRL_upd_item};
+                               "CAD_RenameItem Exit: return code (%d)", PRL_upd_item, false};
     return rename_object(t, key, revision, name);
 }
 
@@ -98,7 +111,7 @@ CADBRIDGE_EXPORT Status CAD_RenameDset(const char *key, const char *revision, co
     static const RenameTexts t{"CAD_RenameDSet", "DSET_KEY", "DSET_NAME", "CAD_RenameDSet Entry: dataset (%s %s %s)",
                                "CAD_RenameDSet Exit: data set not found",
                                "CAD_RenameDSet Exit: Unable to rename data set",
-                               "CAD_RenameDSet Exit: return code (%d)", PRL_upd_dset};
+                               "CAD_RenameDSet Exit: return code (%d)", PRL_upd_dset, true};
     return rename_object(t, key, revision, name);
 }
 CADBRIDGE_EXPORT Status CAD_RenameDSet(const char *key, const char *revision, const char *name)

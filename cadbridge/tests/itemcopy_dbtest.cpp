@@ -4,7 +4,7 @@
 // child link re-pointed to the new model, a released model fetched from the
 // vault (vdserver) past a work-area file of the same name, which is back
 // under its name afterwards, and a file missing in the second of three
-// documents, which leaves no new row at all.
+// documents (or after a vault fetch), which leaves no new row at all.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -212,6 +212,23 @@ TEST_F(CadItemCopy, FailedVaultFetchPutsTheWorkAreaFileBackAndWritesNothing)
     for ([[maybe_unused]] const auto &e : fs::directory_iterator(area_))
         ++files;
     EXPECT_EQ(files, 1u);
+}
+
+TEST_F(CadItemCopy, FailureAfterAVaultFetchRollsBackEveryRowAndKeepsTheFetchedFile)
+{
+    // The first document's file comes from the vault; the second's is missing.
+    document("A1", "1", "7", "bracket.tcp", "REL");
+    document("B2", "1", "0", "b.tcp", "W1");
+    write_text(rel_ + "/bracket.tcp.1", "model from the vault");
+    EXPECT_EQ(copy(stored()),
+              (Lines{"CAD_CopyItemDocDataset -> 0 \"SRC\" \"B\" \"PN-000000\" \"A\"",
+                     "CAD_ExecuteQueryByData -> 1 rows 2 [C1|A|Bolt|Released revision|FOREVER||] "
+                     "[SRC|B|Bracket|Released revision|FOREVER||]",
+                     "CAD_ExecuteQueryByData -> 1 rows 1 [SRC|B|C1|2]",
+                     "CAD_ExecuteQueryByData -> 1 rows 2 [A1|A|doc A1|Released revision|EO7] [B2|A|doc B2|In work|EO7]",
+                     "CAD_ExecuteQueryByData -> 1 rows 2 [SA1|bracket.tcp|REL|W9] [SB2|b.tcp|W1|W9]",
+                     "CAD_ExecuteQueryByData -> 5 rows 0"}));
+    EXPECT_EQ(read_text(area_ + "/PN-000000.tcp"), "model from the vault");
 }
 
 } // namespace

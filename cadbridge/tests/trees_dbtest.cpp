@@ -204,7 +204,21 @@ TEST_F(CadTrees, UndoPermissionAndRenames)
         return std::pair{"CHECK_DOC", Row{{"DOC_KEY_FROM", key}, {"REVISION_FROM", "A"}, {"DOC_KEY_TO", key},
                                           {"REVISION_TO", "B"}, {"CHECK_TYPE", "1"}, {"CHECKED_BY", by}}};
     };
-    seed_rows({checked("A", "ann"), checked("B", "admin")});
+    seed_rows({checked("A", "ann"), checked("B", "admin"),
+               {"DATASET", Row{{"DSET_KEY", "DR"}, {"REVISION", "1"}, {"DSET_NAME", "r.tcp"}, {"FORMAT", "1"}}}});
+    // A dataset's new name must be a plain file name: anything else is
+    // refused with a message and the stored name stays.
+    const Lines names = connected({"CAD_RenameDset DR 1 ../r.tcp", "CAD_RenameDSet DR 1 sub/r.tcp",
+                                   "CAD_RenameDset DR 1 ..", "@show DSET_NAME",
+                                   "CAD_ExecuteQueryByData DSET_NAME dataset NULL \"\" DSET_NAME NULL -",
+                                   "CAD_RenameDset DR 1 s.tcp"});
+    ASSERT_EQ(names.size(), 8u) << testing::PrintToString(names);
+    for (std::size_t i = 0; i < 6; i += 2) {
+        EXPECT_NE(names[i].find("(DR) is no plain file name"), std::string::npos) << names[i];
+        EXPECT_EQ(names[i + 1].rfind(" -> 3"), names[i + 1].size() - 5) << names[i + 1];
+    }
+    EXPECT_EQ(names[6], "CAD_ExecuteQueryByData -> 1 rows 1 [r.tcp]");
+    EXPECT_EQ(names[7], "CAD_RenameDset -> 1");
     EXPECT_EQ(connected({
                   "CAD_CheckUndoPermission ann DOC A B",
                   "CAD_CheckUndoPermission ann DOC B B",
