@@ -192,13 +192,14 @@ CADBRIDGE_EXPORT Status check_lock_status(const char *key, const char *revision,
 CADBRIDGE_EXPORT Status CAD_UnlockDataset(const char *key, const char *revision, char *user, short commit)
 {
     const cad::Scope scope("CAD_UnlockDataset");
-    if (key == nullptr || *key == '\0')
+    if (key == nullptr)
         return scope.exit(3);
     if (user != nullptr)
         rem_trail_blanks(user);
     std::string me;
     if (!session_user("CAD_UnlockDataset", user, me))
         return scope.exit(3);
+    // An empty key names no lock: there is nothing to release.
     char holder[257] = "";
     if (CAD_GetLockUser(key, revision, holder) != 1 || holder[0] == '\0')
         return scope.exit(1);
