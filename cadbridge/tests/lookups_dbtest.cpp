@@ -246,7 +246,8 @@ TEST_F(CadLookups, WorkingAreaReleaseAreasAndFileTools)
 }
 
 // Lock rows: the session's user, today's date and the time as hours and
-// minutes; one row per revision; an empty key names no lock to release.
+// minutes; one row per revision; an empty key names no lock to release, and
+// a key or revision holding the query's wildcards names none at all.
 class CadLocks : public CadServicesTest {
 protected:
     void SetUp() override
@@ -284,6 +285,22 @@ TEST_F(CadLocks, RowsNameTheSessionUserOnceAndEmptyKeysNameNoLock)
     EXPECT_EQ(date_time.rfind(std::string(today) + "|", 0), 0u) << date_time;
     const int hhmm = std::atoi(date_time.substr(date_time.find('|') + 1).c_str());
     EXPECT_TRUE(hhmm >= 0 && hhmm <= 2359 && hhmm % 100 < 60) << date_time;
+}
+
+TEST_F(CadLocks, PatternsNameNoLock)
+{
+    seed_rows({lock("K1", "ann"), lock("K2", "admin")});
+    EXPECT_EQ(connected({
+                  "CAD_GetLockUser \"K?\" 1 -",
+                  "CAD_CheckLockStatus \"K*\" 1 -",
+                  "CAD_UnlockDataset \"K*\" 1 ann 1",
+                  "CAD_UnlockDataset K1 \"*\" ann 1",
+                  "CAD_LockDataset NULL \"K*\" 1 ann 1",
+              }),
+              (Lines{"CAD_GetLockUser -> 5 \"\"", "CAD_CheckLockStatus -> 1 \"UNLOCKED\"",
+                     "CAD_UnlockDataset -> 1 \"ann\"", "CAD_UnlockDataset -> 1 \"ann\"", "CAD_LockDataset -> 3"}));
+    EXPECT_EQ(rows("SELECT DSET_KEY, LOCKED_BY FROM DATASET_LOCK ORDER BY DSET_KEY"),
+              (std::vector<std::string>{"K1|ann", "K2|admin"}));
 }
 
 } // namespace
