@@ -5,7 +5,8 @@
 // The dataset never stays without its file: the old file is fetched aside
 // into the work area first and put back when the new one cannot be copied
 // in. The mode read first is set back on every path. The work area is kept
-// per user and project: another log-in in the process finds its own.
+// per user and project of one session: another log-in in the process, or
+// the same user's next session, finds it again.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -56,6 +57,12 @@ Status work_area(std::string &key, std::string &path)
     path = c.path;
     return 1;
 }
+
+} // namespace
+
+void cad::forget_eo_work_area() { cache() = WorkAreaCache{}; }
+
+namespace {
 
 // The dataset's file mode, set back when the scope ends.
 class ModeKept : NonCopyable {

@@ -5,8 +5,13 @@
 // The edit permission looks for the user's own row among the user rows of
 // every active position of the order (trailing blanks ignored): a step with
 // several users grants each of them what their own row says.
+//
+// A key, revision, user or project holding the query's wildcards names no
+// row and is answered as an unknown one: a pattern must never borrow the
+// order state or the user type of whatever row it happens to match.
 #include <string>
 
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
 
 using cad::debug;
@@ -17,7 +22,9 @@ namespace {
 int eo_of_doc(const char *key, const char *revision, std::string &eo)
 {
     cad::ObjectQuery q;
-    const int rc = q.run("DOC", {{"DOC_KEY", cad::cstr(key)}, {"REVISION", cad::cstr(revision)}});
+    const int rc = cad::exact_key(cad::text_of(key), cad::text_of(revision))
+        ? q.run("DOC", {{"DOC_KEY", cad::cstr(key)}, {"REVISION", cad::cstr(revision)}})
+        : 5;
     if (rc != 1) {
         debug("Document (%s %s) not found (%d)\n", cad::cstr(key), cad::cstr(revision), rc);
         return rc;
@@ -103,6 +110,11 @@ CADBRIDGE_EXPORT Status CAD_GetUserType(const char *user, const char *project, i
     if (type == nullptr)
         return scope.exit(3);
     *type = 0;
+    if (!cad::exact_key(cad::text_of(user), cad::text_of(project))) {
+        debug("CAD_GetUserType Error: user (%s) is not defined for project (%s)\n", cad::cstr(user),
+              cad::cstr(project));
+        return scope.exit(5);
+    }
     int max_type = 0;
     CAD_GetUserMaxType(user, &max_type);
     if (max_type == 7) {

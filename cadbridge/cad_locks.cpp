@@ -7,10 +7,15 @@
 // The unique index on (DSET_KEY, REVISION) decides between two sessions
 // locking one revision at once: the one whose insert is refused as a
 // duplicate reads the holder again and answers as for a held lock.
+//
+// A dataset key or revision holding the query's wildcards names no lock: it
+// is read as unlocked and never locked, so that no other revision's holder
+// is reported, kept or released for it.
 #include <cstring>
 #include <ctime>
 #include <string>
 
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
 
 using cad::debug;
@@ -102,6 +107,8 @@ CADBRIDGE_EXPORT Status CAD_GetLockUser(const char *key, const char *revision, c
     *user = '\0';
     if (key == nullptr || *key == '\0')
         return 1;
+    if (!cad::exact_key(key, cad::text_of(revision)))
+        return 5;
     std::string holder;
     const int rc = cad::first_row_attr("dataset_lock", {{"dset_key", key}, {"revision", cad::cstr(revision)}},
                                        "locked_by", holder);
@@ -120,8 +127,8 @@ CADBRIDGE_EXPORT Status CAD_LockDataset(const CadDocRecord *doc, const char *key
 {
     const cad::Scope scope("CAD_LockDataset");
     std::string me;
-    if (key == nullptr || *key == '\0' || revision == nullptr || (doc != nullptr && !cad::doc_record_terminated(*doc)) ||
-        !session_user("CAD_LockDataset", user, me))
+    if (key == nullptr || *key == '\0' || revision == nullptr || !cad::exact_key(key, revision) ||
+        (doc != nullptr && !cad::doc_record_terminated(*doc)) || !session_user("CAD_LockDataset", user, me))
         return scope.exit(3);
     std::string holder = cad::lock_holder(key, revision);
     if (!holder.empty()) {
@@ -168,7 +175,9 @@ CADBRIDGE_EXPORT Status CAD_CheckLockStatus(const char *key, const char *revisio
     }
     std::strcpy(status, "UNKNOWN");
     cad::ObjectQuery q;
-    int rc = q.run("dataset_lock", {{"dset_key", key}, {"revision", cad::cstr(revision)}});
+    int rc = cad::exact_key(key, cad::text_of(revision))
+        ? q.run("dataset_lock", {{"dset_key", key}, {"revision", cad::cstr(revision)}})
+        : 5;
     if (rc == 5) {
         std::strcpy(status, "UNLOCKED");
         return 1;
@@ -192,13 +201,14 @@ CADBRIDGE_EXPORT Status check_lock_status(const char *key, const char *revision,
 CADBRIDGE_EXPORT Status CAD_UnlockDataset(const char *key, const char *revision, char *user, short commit)
 {
     const cad::Scope scope("CAD_UnlockDataset");
-    if (key == nullptr || *key == '\0')
+    if (key == nullptr)
         return scope.exit(3);
     if (user != nullptr)
         rem_trail_blanks(user);
     std::string me;
     if (!session_user("CAD_UnlockDataset", user, me))
         return scope.exit(3);
+    // An empty key names no lock: there is nothing to release.
     char holder[257] = "";
     if (CAD_GetLockUser(key, revision, holder) != 1 || holder[0] == '\0')
         return scope.exit(1);

@@ -142,4 +142,8 @@ private:
     ApiQueryHandle query_ = nullptr;
 };
 
+// Forgets the work area that the replacement of an order's dataset file
+// keeps for the session's user and project (the session closed).
+void forget_eo_work_area();
+
 } // namespace cad

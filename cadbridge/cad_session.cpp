@@ -21,6 +21,7 @@
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_intrf.h"
+#include "cadbridge/cad_lookup.h"
 #include "cadbridge/cad_save.h"
 #include "cadbridge/cad_structrep.h"
 
@@ -63,6 +64,7 @@ CADBRIDGE_EXPORT void CAD_Disconnect(void)
 {
     const cad::Scope scope("CAD_Disconnect");
     cad::forget_default_area();
+    cad::forget_eo_work_area();
     cad::release_parse_memory();
     if (PRL_IsConnected(0) == 1) {
         cad::state().bridge_connection = false;

@@ -1,11 +1,12 @@
 // eo_dbtest.cpp - engineering orders from the CAD side through cadhost: a
 // dataset's file replaced under an order (mode kept, the earlier file kept
-// when the new one cannot be copied in, each user's own work area), an
-// order with defaults and a drawn id, documents and items attached to the
-// user and tool steps of an order's route.
+// when the new one cannot be copied in, each user's own work area, looked
+// up once per session), an order with defaults and a drawn id, documents
+// and items attached to the user and tool steps of an order's route.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cadbridge/tests/vault_fixture.h"
@@ -85,6 +86,24 @@ TEST_F(CadEo, AnotherLogInUsesItsOwnWorkArea)
     EXPECT_TRUE(has_line(out, "CAD_Connect -> 1")) << text(out);
     EXPECT_TRUE(fs::exists(w3_ + "/other.tcp")) << text(out);
     EXPECT_FALSE(fs::exists(w1_ + "/other.tcp")) << text(out);
+}
+
+// The work area is looked up once per session: the second call of a session
+// keeps it, the first call after the user logs in again looks it up anew.
+TEST_F(CadEo, WorkAreaIsKeptForOneSession)
+{
+    const std::string log = host_ + "/eo.log";
+    const Lines out = session({"CAD_SetDebugInfo 1 " + log, "CAD_UpdateEOFile " + host_ + "/e.tcp E1 001",
+                               "CAD_UpdateEOFile " + host_ + "/e.tcp E1 001", "CAD_Disconnect",
+                               "CAD_Connect ann annpw P1 TC 0 0 app", "CAD_SetDebugInfo 1 " + log,
+                               "CAD_UpdateEOFile " + host_ + "/e.tcp E1 001"});
+    EXPECT_EQ(std::count(out.begin(), out.end(), "CAD_UpdateEOFile -> 1"), 3) << text(out);
+    const std::string written = read_text(log);
+    std::size_t kept = 0;
+    for (std::size_t at = written.find("work area (W1) of (ann P1) kept"); at != std::string::npos;
+         at = written.find("work area (W1) of (ann P1) kept", at + 1))
+        ++kept;
+    EXPECT_EQ(kept, 1u) << written;
 }
 
 // The lock and step attributes of the order tables typed by the base data's

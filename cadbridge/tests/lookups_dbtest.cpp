@@ -5,6 +5,8 @@
 // query's wildcards, which name no object.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 namespace {
 
 using cadtest::CadDbTest;
+using cadtest::CadServicesTest;
 using cadtest::read_text;
 using cadtest::write_text;
 using Lines = std::vector<std::string>;
@@ -99,9 +102,10 @@ TEST_F(CadLookups, DocumentsAndItemsByKeyNameAndDataset)
 }
 
 // A key or revision holding the query's wildcards names no object: the
-// look-ups of one document, item, dataset or key's latest revision, and of
-// what is linked to one document or dataset, answer as for an unknown key,
-// never with the row of another object.
+// look-ups of one document, item, dataset or key's latest revision, of what
+// is linked to one document or dataset, and of a document's order state or
+// a user's type, answer as for an unknown key, never with the row of
+// another object.
 TEST_F(CadLookups, PatternsNameNoObject)
 {
     EXPECT_EQ(connected({
@@ -123,6 +127,11 @@ TEST_F(CadLookups, PatternsNameNoObject)
                   "CAD_GetAreaByDset \"S?\" 1",
                   "CAD_GetDocDsets \"D?\" A",
                   "CAD_GetDocDsets D1 \"*\"",
+                  "CAD_IsDocUnderEO \"D?\" A",
+                  "CAD_GetDocEOPermission \"D*\" A ann",
+                  "CAD_GetDocEOPermission D1 \"*\" ann",
+                  "CAD_GetUserType \"*\" P1",
+                  "CAD_GetUserType ann \"P?\"",
               }),
               (Lines{"CAD_GetDocByKey -> 5 key=\"D?\" name=\"\" revision=\"A\" status=-99 app_format_type=-99 doc_type=-99",
                      "CAD_GetDocByKey -> 5 key=\"D1\" name=\"\" revision=\"*\" status=-99 app_format_type=-99 doc_type=-99",
@@ -137,7 +146,10 @@ TEST_F(CadLookups, PatternsNameNoObject)
                      "CAD_GetItemFromDoc -> 5 \"~\" \"~\"", "CAD_GetItemFromDoc -> 5 \"~\" \"~\"",
                      "CAD_GetAreaByDset -> 0 key=\"S?\" generation=\"1\" name=\"\" format=\"\" area=\"\" path=\"\" orig=\"\" "
                      "orig_path=\"\"",
-                     "CAD_GetDocDsets -> 1 count 0", "CAD_GetDocDsets -> 1 count 0"}));
+                     "CAD_GetDocDsets -> 1 count 0", "CAD_GetDocDsets -> 1 count 0",
+                     "CAD_IsDocUnderEO -> 5 flag 0", "CAD_GetDocEOPermission -> 5 permission 0 held 0",
+                     "CAD_GetDocEOPermission -> 5 permission 0 held 0", "CAD_GetUserType -> 5 type 0",
+                     "CAD_GetUserType -> 5 type 0"}));
 }
 
 TEST_F(CadLookups, LatestRevisionsComeInTheOrderTheyAreHandedOut)
@@ -231,6 +243,64 @@ TEST_F(CadLookups, WorkingAreaReleaseAreasAndFileTools)
     const Lines out = connected({"CAD_GetWorkArea cy P1 - 257"});
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back(), "CAD_GetWorkArea -> 5 \"\"");
+}
+
+// Lock rows: the session's user, today's date and the time as hours and
+// minutes; one row per revision; an empty key names no lock to release, and
+// a key or revision holding the query's wildcards names none at all.
+class CadLocks : public CadServicesTest {
+protected:
+    void SetUp() override
+    {
+        CadServicesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        add_classes({"DATASET_LOCK"});
+    }
+};
+
+TEST_F(CadLocks, RowsNameTheSessionUserOnceAndEmptyKeysNameNoLock)
+{
+    EXPECT_EQ(connected({
+                  "CAD_LockDataset NULL K1 1 \"\" 1",
+                  "CAD_LockDataset NULL K1 1 ann 1",
+                  "CAD_GetLockUser \"\" 1 -",
+                  "CAD_CheckLockStatus \"\" 1 -",
+                  "CAD_UnlockDataset \"\" 1 ann 1",
+                  "CAD_UnlockDataset K1 1 admin 1",
+              }),
+              (Lines{"CAD_LockDataset -> 1", "CAD_LockDataset -> 1", "CAD_GetLockUser -> 1 \"\"",
+                     "CAD_CheckLockStatus -> 3 \"UNLOCKED\"", "CAD_UnlockDataset -> 1 \"ann\"",
+                     "CAD_UnlockDataset -> 3 \"admin\""}));
+    const std::vector<std::string> locks =
+        rows("SELECT DSET_KEY, REVISION, LOCKED_BY, LOCKED_DATE, LOCKED_TIME FROM DATASET_LOCK");
+    ASSERT_EQ(locks.size(), 1u) << testing::PrintToString(locks);
+    EXPECT_EQ(locks[0].rfind("K1|1|ann|", 0), 0u) << locks[0];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", &local);
+    const std::string date_time = locks[0].substr(std::string("K1|1|ann|").size());
+    EXPECT_EQ(date_time.rfind(std::string(today) + "|", 0), 0u) << date_time;
+    const int hhmm = std::atoi(date_time.substr(date_time.find('|') + 1).c_str());
+    EXPECT_TRUE(hhmm >= 0 && hhmm <= 2359 && hhmm % 100 < 60) << date_time;
+}
+
+TEST_F(CadLocks, PatternsNameNoLock)
+{
+    seed_rows({lock("K1", "ann"), lock("K2", "admin")});
+    EXPECT_EQ(connected({
+                  "CAD_GetLockUser \"K?\" 1 -",
+                  "CAD_CheckLockStatus \"K*\" 1 -",
+                  "CAD_UnlockDataset \"K*\" 1 ann 1",
+                  "CAD_UnlockDataset K1 \"*\" ann 1",
+                  "CAD_LockDataset NULL \"K*\" 1 ann 1",
+              }),
+              (Lines{"CAD_GetLockUser -> 5 \"\"", "CAD_CheckLockStatus -> 1 \"UNLOCKED\"",
+                     "CAD_UnlockDataset -> 1 \"ann\"", "CAD_UnlockDataset -> 1 \"ann\"", "CAD_LockDataset -> 3"}));
+    EXPECT_EQ(rows("SELECT DSET_KEY, LOCKED_BY FROM DATASET_LOCK ORDER BY DSET_KEY"),
+              (std::vector<std::string>{"K1|ann", "K2|admin"}));
 }
 
 } // namespace
