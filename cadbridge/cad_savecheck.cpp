@@ -25,17 +25,19 @@ using cad::debug;
 
 bool is_top(int32_t index, int32_t top) { return index == top; }
 
-// The name each file gets in its area (its dataset's, or its own for a new
-// dataset) must be a plain file name: a folder part would put the copy
-// outside the area. Checked before anything is written.
+// The names a file may get in its area (its own, and its dataset's where
+// the dataset exists) must be plain file names: a folder part would put the
+// copy outside the area. Checked before anything is written.
 Status check_names(ParsedStructRep &p)
 {
     for (int32_t i = 0; i < p.fileCount; ++i) {
         const StructFileEntry &e = p.files[i];
         if (!e.toSave)
             continue;
-        const char *name = cad::has_dataset(e) ? e.dsetRec->dset_name : e.name;
-        if (!cad::plain_file_name(name)) {
+        const char *name = !cad::plain_file_name(e.name) ? e.name
+                           : cad::has_dataset(e)         ? e.dsetRec->dset_name
+                                                         : nullptr;
+        if (name != nullptr && !cad::plain_file_name(name)) {
             cad::log_and_warn(cad::format_text("Error ! The name of file (%s) is no plain file name.\nSaving is not "
                                                "allowed.\n",
                                                name));
