@@ -45,6 +45,10 @@ void free_relation_records(const ParsedStructRep &parsed);
 // The documents and items that this save created (they have no links yet,
 // so the tree rebuild has nothing to remove below them).
 void note_created(const ParsedStructRep &parsed, bool item, const char *key);
+// A new save of the report begins: nothing is noted as made by it yet (an
+// add-in that runs the phases itself may parse every report into the same
+// record).
+void forget_created(const ParsedStructRep &parsed);
 bool created_in_save(const ParsedStructRep &parsed, bool item, const char *key);
 
 // Forgets the cached default work area (the session's user or project

@@ -11,6 +11,8 @@
 //  (2) Questions start at No: with questions off a continue question
 //      refuses the save.
 //  (3) The listings reach the debug log even when debug output is off.
+//  (4) A file whose name in its area would not be a plain file name
+//      refuses the save.
 #include <string>
 
 #include "cadbridge/cad_internal.h"
@@ -22,6 +24,28 @@ namespace {
 using cad::debug;
 
 bool is_top(int32_t index, int32_t top) { return index == top; }
+
+// The names a file may get in its area (its own, and its dataset's where
+// the dataset exists) must be plain file names: a folder part would put the
+// copy outside the area. Checked before anything is written.
+Status check_names(ParsedStructRep &p)
+{
+    for (int32_t i = 0; i < p.fileCount; ++i) {
+        const StructFileEntry &e = p.files[i];
+        if (!e.toSave)
+            continue;
+        const char *name = !cad::plain_file_name(e.name) ? e.name
+                           : cad::has_dataset(e)         ? e.dsetRec->dset_name
+                                                         : nullptr;
+        if (name != nullptr && !cad::plain_file_name(name)) {
+            cad::log_and_warn(cad::format_text("Error ! The name of file (%s) is no plain file name.\nSaving is not "
+                                               "allowed.\n",
+                                               name));
+            return 3;
+        }
+    }
+    return 1;
+}
 
 // Files locked by another user: listed, left out, and the save refused.
 Status check_locks(const char *user, ParsedStructRep &p, const CadDsetFormats &formats)
@@ -183,7 +207,9 @@ CADBRIDGE_EXPORT Status CAD_CheckValidity(const char *user, const char *project,
     for (int32_t i = 0; i < parsed->fileCount && top < 0; ++i)
         if (std::strcmp(parsed->files[i].name, cad::cstr(top_name)) == 0)
             top = i;
-    Status rc = check_locks(user, *parsed, formats);
+    Status rc = check_names(*parsed);
+    if (rc == 1)
+        rc = check_locks(user, *parsed, formats);
     if (rc == 1)
         rc = check_vault(*parsed, top);
     if (rc == 1)

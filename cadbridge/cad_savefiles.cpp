@@ -268,6 +268,15 @@ void note_created(const ParsedStructRep &parsed, bool item, const char *key)
     (item ? r.created_items : r.created_docs).insert(key);
 }
 
+void forget_created(const ParsedStructRep &parsed)
+{
+    const auto found = relation_records().find(&parsed);
+    if (found == relation_records().end())
+        return;
+    found->second.created_docs.clear();
+    found->second.created_items.clear();
+}
+
 bool created_in_save(const ParsedStructRep &parsed, bool item, const char *key)
 {
     const auto found = relation_records().find(&parsed);
@@ -304,6 +313,10 @@ CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep
             continue;
         const CadDsetRecord &d = *e.dsetRec;
         const std::string source = joined(e.inSessionDir ? session : e.dir, e.fileName);
+        if (!cad::plain_file_name(d.dset_name)) { // a folder part would leave the area
+            failed(source, d.dset_name);
+            continue;
+        }
         const std::string target = joined(d.area_path, d.dset_name);
         if (!source.empty() && !target.empty() && CAD_ComparePaths(source.c_str(), target.c_str()) == 1)
             continue;

@@ -263,6 +263,8 @@ CADBRIDGE_EXPORT Status CAD_ExtractDbData(const char *vendor, ParsedStructRep *p
                                           const char *user, const char *project)
 {
     const cad::Scope scope("CAD_ExtractDbData");
+    if (parsed != nullptr)
+        cad::forget_created(*parsed);
     Status rc = CAD_AllocateMetaData(parsed, formats, 9);
     if (rc != 1)
         return scope.exit(rc);

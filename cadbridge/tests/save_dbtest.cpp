@@ -427,3 +427,61 @@ TEST_F(CadSave, FileThatCannotReachItsAreaFailsTheSave)
 }
 
 } // namespace
+
+namespace {
+
+// An add-in may run the phases itself, parsing every report into the same
+// record: a second save of the same report leaves the rows of one save.
+TEST_F(CadSave, PhasesRunByTheAddInResaveAsTheDriverDoes)
+{
+    standard_report();
+    const Lines phases{"CAD_AllocateParseStruct TC -", "CAD_ParseStructFile TC -", "CAD_ExtractDbData TC ann P1",
+                       "CAD_CheckValidity ann P1 top.tca", "CAD_UpdateMetadata TC ann P1", "CAD_UpdateFileSystem TC",
+                       "CAD_AddRelMetadata TC", "CAD_ReBuildTrees TC", "CAD_FreeParseStruct -"};
+    Lines script{"@env VPDM_NETNODE HOSTA", "CAD_AllocDocAppFormatTypes TC -", "CAD_GetDocAppFormatTypeRecords TC",
+                 "CAD_AllocDsetFormats TC -", "CAD_GetDsetFormats TC"};
+    for (int save = 0; save < 2; ++save)
+        script.insert(script.end(), phases.begin(), phases.end());
+    Lines results;
+    for (const std::string &l : connected(script))
+        if (l.rfind("track ", 0) != 0 && l.rfind("  ", 0) != 0 && l.rfind("CAD_ParseStructFile", 0) != 0 &&
+            l.rfind("CAD_Alloc", 0) != 0 && l.rfind("CAD_Get", 0) != 0)
+            results.push_back(l);
+    Lines expected;
+    for (int save = 0; save < 2; ++save)
+        for (const char *phase : {"CAD_ExtractDbData", "CAD_CheckValidity", "CAD_UpdateMetadata",
+                                  "CAD_UpdateFileSystem", "CAD_AddRelMetadata", "CAD_ReBuildTrees"})
+            expected.push_back(std::string(phase) + " -> 1");
+    expected.insert(expected.begin() + 6, "CAD_FreeParseStruct -> done");
+    expected.push_back("CAD_FreeParseStruct -> done");
+    EXPECT_EQ(results, expected);
+    EXPECT_EQ(stored(), kSaved);
+}
+
+// The name a file gets in its area must be a plain file name: a report name
+// or a stored dataset name with a folder part refuses the save before
+// anything is written, and no file lands outside the area.
+TEST_F(CadSave, NameWithAFolderPartRefusesTheSave)
+{
+    const std::string refused = "error-display 80 240: \"Error ! The name of file (../n.tcp) is no plain file "
+                                "name.\" \"Saving is not allowed.\" \"\"";
+    cadtest::write_text(session_ + "/../n.tcp", "model of n.tcp");
+    report({"top.tca", "../n.tcp"}, {"top.tca*../n.tcp*H"});
+    EXPECT_EQ(shown(save()), (Lines{refused, "CAD_IntgSave -> 3"}));
+    EXPECT_EQ(connected({"@show DOC_KEY", "CAD_ExecuteQueryByData DOC_KEY doc NULL \"\" DOC_KEY NULL -"}),
+              Lines{"CAD_ExecuteQueryByData -> 5 rows 0"});
+    EXPECT_FALSE(fs::exists(work_ + "/n.tcp"));
+    EXPECT_FALSE(fs::exists(area_ + "/top.tca"));
+
+    // A dataset whose stored name has a folder part.
+    standard_report();
+    ASSERT_EQ(last(save()), "CAD_IntgSave -> 1");
+    sql({"UPDATE DATASET SET DSET_NAME = '../n.tcp' WHERE DSET_KEY = 'DS-000001'"});
+    fs::remove(work_ + "/n.tcp");
+    cadtest::write_text(session_ + "/a.tcp", "model of a.tcp, changed");
+    EXPECT_EQ(shown(save()), (Lines{refused, "CAD_IntgSave -> 3"}));
+    EXPECT_FALSE(fs::exists(work_ + "/n.tcp"));
+    EXPECT_EQ(cadtest::read_text(area_ + "/a.tcp"), "model of a.tcp");
+}
+
+} // namespace
