@@ -202,8 +202,9 @@ bool BuildDocCatalogue(RwPanelView &view)
             cells[Cage] = rw_udc_descr("CAGE_CODE", v("CAGE_CODE"));
             cells[CustNo] = rw_trimmed_cell(v("CUST_DOC_NO"));
             cells[CustRev] = rw_trimmed_cell(v("CUST_DOC_REV"));
-            if (std::atol(rw_text(v("NO_OF_ECN")).c_str()) >= 0)
-                cells[Ecn] = rw_trimmed_cell(v("NO_OF_ECN"));
+            // A count below 0 (none kept) shows as the empty text.
+            cells[Ecn] = std::atol(rw_text(v("NO_OF_ECN")).c_str()) >= 0 ? rw_trimmed_cell(v("NO_OF_ECN"))
+                                                                          : RwCell(std::string());
             cells[LifeCycle] = rw_udc_descr("LIFE_CYCLE", v("LIFE_CYCLE"));
         }
         if (variant == 2) {

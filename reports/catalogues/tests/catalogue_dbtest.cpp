@@ -814,3 +814,31 @@ TEST_F(CatalogueTest, DocumentEffectivityDates)
     EXPECT_FALSE(mdlCrystalDoc::BuildDocCatalogue(v));
     EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(13));
 }
+
+TEST_F(CatalogueTest, DocumentColumnsOfTheCustomerVariants)
+{
+    for (const auto &[type, id, text, code] : std::vector<std::tuple<const char *, const char *, const char *, const char *>>{
+             {"DOC_TYPE", "5", "Sheet", "S5"}, {"CAGE_CODE", "2", " Cage2 ", "2"}, {"LIFE_CYCLE", "3", "Life3", "3"},
+             {"CLASSIFICATION", "4", "Secret", "C4"}})
+        put("ZZ_UDCDTYPE", {{"TYPE_NAME", type}, {"VALUE_ID", id}, {"SHORT_DESCR", text}, {"TYPE_CODE", code}});
+    ASSERT_TRUE(mdlAccesDbUtil::LoadUdcTypes());
+    doc("A", "1", "200101010000",
+        {{"NO_OF_ECN", "-1"}, {"CAGE_CODE", "2"}, {"LIFE_CYCLE", "3"}, {"CUST_DOC_NO", "CN"}, {"INTEGER1", "-1"},
+         {"INTEGER2", "20240102"}, {"CLASSIFICATION", "4"}, {"STATUS", "7"}, {"DATE_APPROVAL", "20240601"}});
+    doc("B", "1", "200101010000",
+        {{"NO_OF_ECN", "3"}, {"DOC_TYPE", "5"}, {"INTEGER1", "0"}, {"STATUS", "7"}, {"DATE_APPROVAL", "20240401"}});
+    RwMemoryPanelView v = doc_view();
+    // Variant 5: a count of ECNs below 0 is the empty text, not a missing value.
+    rw().CustomizeCode = 5;
+    ASSERT_TRUE(mdlCrystalDoc::BuildDocCatalogue(v)) << last_box();
+    EXPECT_EQ(table("SELECT DOC_KEY, NO_OF_ECN, CAGE_CODE, CUST_DOC_NO, LIFE_CYCLE, DOC_TYPE_CODE, DOC_TYPE_CODE_NUM,"
+                    " CLASSIFICATION FROM R04_DocCatalogue"),
+              "A||Cage2|CN|Life3|4|4|Secret\nB|3||||S5|~|\n");
+    // Variant 3: codes, a negative INTEGER1 left out, dates, the release-after mark.
+    rw().CustomizeCode = 3;
+    v.set("txtSetupDocCL(13)", "2024-05-01");
+    ASSERT_TRUE(mdlCrystalDoc::BuildDocCatalogue(v)) << last_box();
+    EXPECT_EQ(table("SELECT DOC_KEY, STATUS, Classification_Code, INTEGER1, STRING2, ReleaseAfter FROM R04_DocCatalogue"),
+              "A|7|C4|~|2024-01-02|*\nB|7||0||~\n");
+    rw().CustomizeCode = 0;
+}

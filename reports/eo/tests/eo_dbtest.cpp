@@ -340,3 +340,37 @@ TEST_F(EoTest, ABlankFullNameAndAMissingOfficeSuiteAreHandled)
     EXPECT_EQ(rw().EoCommentStatus, 3);
     EXPECT_EQ(last_box(), "Error: Can't find Word Application.");
 }
+
+TEST_F(EoTest, TheNewerGenerationReadsRemoteAreasThroughTheFixedNetNode)
+{
+    const std::string area = folder() + "/area";
+    ASSERT_EQ(::mkdir(area.c_str(), 0700), 0);
+    std::ofstream(area + "/first.txt") << "First comment of the order\n";
+    put("AREA", {{"AREA_KEY", "R"}, {"AREA_NAME", "/remote"}, {"NETNODE_KEY", "far"}, {"IS_REL_AREA", "0"}});
+    put("AREA", {{"AREA_KEY", "Q"}, {"AREA_NAME", "/remote2"}, {"NETNODE_KEY", "far"}});
+    put("AREA_NETNODE", {{"AREA_KEY", "R"}, {"NETNODE_KEY", "Vesk_1"}, {"AREA_NAME", area}});
+    for (const char *a : {"R", "Q"})
+        put("AREA_NETNODE", {{"AREA_KEY", a}, {"NETNODE_KEY", "here"}, {"AREA_NAME", "/wrong"}});
+    setenv("VPDM_NETNODE", "here", 1);
+    comment(1, "first.txt", "R");
+    comment(2, "second.txt", "Q");
+    rw_test_app();
+    rw_add_pdf_printer("PDF Test", folder());
+    rw().PrintMode = 0;
+    rw().PrinterDevice = "PDF Test";
+    rw().ZuvVersion = 513;
+    std::string id = "E1";
+    ASSERT_TRUE(mdlCrystalEO::EoDetailedCreateRep_EoComments(id));
+    unsetenv("VPDM_NETNODE");
+    const std::string log = read_log();
+    // The workstation's own link is never used; a missing fixed link is logged only.
+    EXPECT_NE(log.find("Comment No. 1 Got Path: " + area + "/first.txt\r\nComment No. 1 Printing Done\r\n"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("    Faild to get Area-Host link\r\n    Exit EoCommentsGetPath513()\r\n"
+                       "Comment No. 2 Got Path: FAILED\r\n"),
+              std::string::npos) << log;
+    EXPECT_EQ(log.find("/wrong"), std::string::npos) << log;
+    EXPECT_TRUE(ui_.boxes.empty()) << last_box();
+    EXPECT_EQ(rw().EoCommentStatus, 3);
+    rw_clear_pdf_printers();
+}
