@@ -30,7 +30,6 @@ struct SaveWork : NonCopyable {
     SaveWork() = default;
     ~SaveWork()
     {
-        cad::free_relation_records(parsed);
         if (parsed_allocated)
             CAD_FreeParseStruct(&parsed, formats);
         if (types_allocated)

@@ -9,6 +9,7 @@
 // as a search in order would find it). The bridge's own question starts at
 // No, so that with questions switched off the parse is refused.
 #include "cadbridge/cad_structrep.h"
+#include "cadbridge/cad_save.h"
 
 #include <dirent.h>
 #include <sys/mman.h>
@@ -1242,6 +1243,9 @@ CADBRIDGE_EXPORT void CAD_FreeParseStruct(ParsedStructRep *parsed, CadDsetFormat
 {
     if (parsed == nullptr)
         return;
+    // The records the save made for children without a file go with the
+    // report, whether the save driver or an add-in ran the phases.
+    cad::free_relation_records(*parsed);
     if (parsed->files != nullptr) {
         for (int32_t i = 0; i < parsed->fileCount; ++i) {
             StructFileEntry &e = parsed->files[i];

@@ -7,6 +7,7 @@
 #include "reports/panel_view.h"
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
+#include "reports/rw_ui.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
@@ -480,7 +481,13 @@ long rw_class_catalogue_group(RwPanelView &view, const RwClassCatalogue &cat, Rw
         c[k] = rw_catalogue_criterion(cat.report, static_cast<RwCriterion>(k));
     *project_column = rw_column_chosen(c[3], 7);
     const long group = view.item_data(cat.combos, 1);
-    // Groups 3 to 6 have no tables of their own: refused as the others.
+    // The groupings by folder, by EO and by the two other keys have no
+    // tables of their own: refused in a plain box (no icon); unknown codes
+    // get the error box.
+    if (group >= 3 && group <= 6) {
+        rw_ui().message(mdlAccesDbUtil::GetSysMessage(32), rw().AppTitle, RwIcon::None);
+        return 0;
+    }
     if (group != 1 && group != 2) {
         mdlSysUtil::ShowMsg(mdlAccesDbUtil::GetSysMessage(32));
         return 0;

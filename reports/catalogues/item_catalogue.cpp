@@ -10,7 +10,6 @@
 #include "reports/panel_view.h"
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
-#include "reports/rw_ui.h"
 #include "reports/select_test.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
@@ -38,13 +37,6 @@ bool ComposeItemCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::
     RwCatalogueQuery &q = *query;
     RwSelection c[5];
     bool project_column = false;
-    // The groupings by folder, by EO and by the two other keys have no query
-    // of their own: refused in a plain box (no icon); unknown codes below
-    // get the error box.
-    if (const long asked = view.item_data("cmbSetupItemCL", 1); asked >= 3 && asked <= 6) {
-        rw_ui().message(mdlAccesDbUtil::GetSysMessage(32), rw().AppTitle, RwIcon::None);
-        return false;
-    }
     const long group = rw_class_catalogue_group(view, kItem, c, &project_column);
     if (group == 0)
         return false;

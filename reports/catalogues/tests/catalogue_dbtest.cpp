@@ -375,13 +375,20 @@ TEST_F(CatalogueTest, RefusedCriteriaRunNoQuery)
 {
     doc("A", "1", "1");
     item("I", "1", "1");
-    // Groups without tables of their own: message 32.
-    for (const char *group : {"3", "4", "5", "6"}) {
+    // Groups without tables of their own: message 32 in a plain box with
+    // the program's title; unknown codes in the error box.
+    for (const char *group : {"3", "4", "5", "6", "0", "7"}) {
         ui_.boxes.clear();
         RwMemoryPanelView d = doc_view();
         d.set("cmbSetupDocCL(1).data", group);
         EXPECT_FALSE(mdlCrystalDoc::BuildDocCatalogue(d)) << group;
+        ASSERT_EQ(ui_.boxes.size(), 1u) << group;
         EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(32)) << group;
+        const bool known = group[0] >= '3' && group[0] <= '6';
+        EXPECT_EQ(ui_.boxes[0].icon, known ? RwIcon::None : RwIcon::Critical) << group;
+        if (known) {
+            EXPECT_EQ(ui_.boxes[0].title, rw().AppTitle) << group;
+        }
         RwMemoryPanelView i = item_view();
         i.set("cmbSetupItemCL(1).data", group);
         EXPECT_FALSE(mdlCrystalItem::BuildItemCatalogue(i)) << group;
