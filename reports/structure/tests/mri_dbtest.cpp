@@ -135,6 +135,26 @@ TEST_F(MriTest, AStructureThatContainsItselfWritesNothing)
     EXPECT_EQ(mri(), "0|A|0|~\n1|B|1|~\n");
 }
 
+TEST_F(MriTest, AFailingReadIsShownByNumberAndDescriptionAndLeavesTheEarlierRun)
+{
+    link("A", "1", "B", "10");
+    ASSERT_TRUE(mdlCrystalItemMRI::RunMRI(request_));
+    exec("DROP TABLE FOLDER_ITEM");
+    request_.folderDocMode = FolderDocMode::FolderDocs;
+    std::string failure;
+    try {
+        mdlCrystalItemMRI::RunMRI(request_);
+        ADD_FAILURE() << "no failure";
+    } catch (const RwBuildError &e) {
+        failure = std::to_string(e.number) + " " + e.what();
+    }
+    rw().ErrorTrapping = true;
+    EXPECT_FALSE(mdlCrystalItemMRI::RunMRI(request_));
+    EXPECT_EQ(last_box(), failure);
+    EXPECT_EQ(failure.rfind("Error: ", 0), std::string::npos) << failure;
+    EXPECT_EQ(mri(), "0|A|0|~\n1|B|1|~\n");
+}
+
 TEST_F(MriTest, TheBranchReadsThePanelAndFillsOptionsAndSections)
 {
     struct Case {
