@@ -4,6 +4,7 @@
 
 #include "reports/dispatcher.h"
 #include "reports/rw_state.h"
+#include "reports/structure/build_trap.h"
 #include "reports/structure/progress.h"
 #include "reports/sys_util.h"
 
@@ -217,10 +218,8 @@ bool ExplodeByLevel(StructureRows &rows, uint8_t lowerBound, int32_t maxLevel, c
         return explode();
     try {
         return explode();
-    } catch (const RwBuildError &e) {
-        mdlSysUtil::ShowMsg(std::to_string(e.number) + " " + e.what());
     } catch (const std::exception &e) {
-        mdlSysUtil::ShowMsg(std::string("0 ") + e.what());
+        rw_show_build_failure(e);
     }
     return firstLevel > 0;
 }

@@ -6,6 +6,7 @@
 #include "reports/dispatcher.h"
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
+#include "reports/structure/build_trap.h"
 #include "reports/structure/explode.h"
 #include "reports/structure/ibom_lookups.h"
 #include "reports/structure/progress.h"
@@ -239,8 +240,12 @@ bool RunIndentedBOM(const IbomRequest &request)
     RwWorkDb &db = rw_local_work_db();
     WorkTransaction run(db);
     rw_work_exec(db, "DELETE FROM Item_Tree");
-    const bool found = build(request, db);
-    run.commit();
+    // The builder traps its own failures (the emptying above does not); a
+    // trapped failure leaves the tables of the run before and nothing to print.
+    bool trapped = false;
+    const bool found = rw_trapped_build([&] { return build(request, db); }, &trapped);
+    if (!trapped)
+        run.commit();
     return found;
 }
 

@@ -7,6 +7,7 @@
 #include "reports/dispatcher.h"
 #include "reports/structure/eo_lookups.h"
 #include "reports/rw_state.h"
+#include "reports/structure/build_trap.h"
 #include "reports/structure/explode.h"
 #include "reports/structure/link_source.h"
 #include "reports/structure/progress.h"
@@ -256,16 +257,10 @@ private:
     RwReleasingChecks checks_;
 };
 
-} // namespace
-
-namespace mdlCrystalItemMRI {
-
-bool RunMRI(const MriRequest &request)
+// The rows of a run: the structure, then one pass over its positions. False
+// when a cycle stopped the explosion.
+bool build_rows(const MriRequest &request, RwWorkDb &db)
 {
-    RwWorkDb &db = rw_local_work_db();
-    WorkTransaction run(db);
-    rw_work_exec(db, "DELETE FROM MRI");
-    rw_work_exec(db, "DELETE FROM MRI_Datasets");
     StructureRows rows(1);
     rows[0].RowNo = 0;
     rows[0].ParentRowNo = -1;
@@ -287,8 +282,25 @@ bool RunMRI(const MriRequest &request)
             return false;
     }
     MriBuilder(request, db).build(rows);
-    run.commit();
     return true;
+}
+
+} // namespace
+
+namespace mdlCrystalItemMRI {
+
+bool RunMRI(const MriRequest &request)
+{
+    RwWorkDb &db = rw_local_work_db();
+    WorkTransaction run(db);
+    rw_work_exec(db, "DELETE FROM MRI");
+    rw_work_exec(db, "DELETE FROM MRI_Datasets");
+    // The builder traps its own failures (the emptying above does not); a
+    // failed run leaves the tables of the run before.
+    const bool built = rw_trapped_build([&] { return build_rows(request, db); });
+    if (built)
+        run.commit();
+    return built;
 }
 
 } // namespace mdlCrystalItemMRI

@@ -211,8 +211,11 @@ void ReadMRISetup(RwPanelView &form, const MriColumnSelection &columns, const It
 
 std::string MriQueryText(int16_t sort)
 {
-    std::string sql = "SELECT MRI.*, (MRI.Item_Key) || '__' || (MRI.Level) || '__' || (MRI.Item_Version) AS item, "
-                      "(MRI.Doc_Key) || '__' || (MRI.Revision) AS doc,"
+    // The joined texts take an empty column as empty text (never Null), so an
+    // item-only row has the document text "__" for the template to group by.
+    std::string sql = "SELECT MRI.*, ifnull(MRI.Item_Key, '') || '__' || ifnull(MRI.Level, '') || '__' ||"
+                      " ifnull(MRI.Item_Version, '') AS item, ifnull(MRI.Doc_Key, '') || '__' ||"
+                      " ifnull(MRI.Revision, '') AS doc,"
                       " MRI_Datasets.PAGE_NO , MRI_Datasets.DataSet_Name, MRI_Datasets.AREA_NAME, MRI_Datasets.NETNODE_KEY"
                       " FROM MRI LEFT JOIN MRI_Datasets ON MRI.SEQ = MRI_Datasets.SEQ";
     if (sort == 1)

@@ -7,6 +7,7 @@
 #include "reports/dispatcher.h"
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
+#include "reports/select_test.h"
 #include "reports/structure/explode.h"
 #include "reports/structure/ibom_lookups.h"
 #include "reports/structure/progress.h"
@@ -245,6 +246,14 @@ bool build(const SbomRequest &request, RwWorkDb &db)
         }
         if (columns.IsIn(11))
             row[sItemTransToVesk] = rw_transfer_status_value(g.key, g.revision);
+        if (columns.IsIn(19, 20)) {
+            // The item's keywords grouped by class, every class, with the class names.
+            std::string keywords, classes;
+            bool skip = false;
+            mdlCrystalDoc::GetKeywordsText(g.key, 3, &keywords, &classes, {}, &skip);
+            row[sKeyword] = std::move(keywords);
+            row[sKeywordDescr] = std::move(classes);
+        }
         if (suppliers)
             rw_write_suppliers(g.key, *suppliers, columns.IsIn(7));
         if (materials)

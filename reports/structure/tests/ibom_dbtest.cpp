@@ -175,7 +175,19 @@ TEST_F(IbomTest, AFailingLookUpIsReportedAndLeavesTheEarlierRun)
     const std::string before = item_tree();
     exec("DROP TABLE ALTR_GLOBAL");
     request_.columns.chosen = {{2, "Alternates"}};
-    EXPECT_THROW(mdlCrystalItemIBOM::RunIndentedBOM(request_), RwBuildError);
+    std::string failure;
+    try {
+        mdlCrystalItemIBOM::RunIndentedBOM(request_);
+        ADD_FAILURE() << "no failure";
+    } catch (const RwBuildError &e) {
+        failure = std::to_string(e.number) + " " + e.what();
+    }
+    EXPECT_EQ(item_tree(), before);
+    // Trapping its errors, the builder shows the number and the description
+    // itself and reports no rows.
+    rw().ErrorTrapping = true;
+    EXPECT_FALSE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(last_box(), failure);
     EXPECT_EQ(item_tree(), before);
 }
 

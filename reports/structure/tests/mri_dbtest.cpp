@@ -85,6 +85,9 @@ TEST_F(MriTest, FolderDocumentsDatasetsAndTheReleasingCheck)
     mdlCrystalItemMRI::SetMRIQuery(1);
     EXPECT_EQ(work_table("SELECT SEQ, item, doc FROM R06_MRI_Q WHERE SEQ = 0 LIMIT 1"), "0|A__0__1|D1__1\n");
     EXPECT_EQ(work_table("SELECT count(*) FROM R06_MRI_Q"), "5\n");
+    // The joined texts treat an empty column as empty text: B's item-only row
+    // still groups under its own document text.
+    EXPECT_EQ(work_table("SELECT item, doc FROM R06_MRI_Q WHERE SEQ = 2"), "B__1__1|__\n");
     EXPECT_EQ(view_.text("txtRun", 0), "Write Item: 1 of 1");
     // A second run starts again at 0, without the datasets when they are not chosen.
     request_.columns = {};
@@ -129,6 +132,26 @@ TEST_F(MriTest, AStructureThatContainsItselfWritesNothing)
         EXPECT_FALSE(mdlCrystalItemMRI::RunMRI(request_)) << sort;
         EXPECT_NE(last_box().find("A"), std::string::npos) << last_box();
     }
+    EXPECT_EQ(mri(), "0|A|0|~\n1|B|1|~\n");
+}
+
+TEST_F(MriTest, AFailingReadIsShownByNumberAndDescriptionAndLeavesTheEarlierRun)
+{
+    link("A", "1", "B", "10");
+    ASSERT_TRUE(mdlCrystalItemMRI::RunMRI(request_));
+    exec("DROP TABLE FOLDER_ITEM");
+    request_.folderDocMode = FolderDocMode::FolderDocs;
+    std::string failure;
+    try {
+        mdlCrystalItemMRI::RunMRI(request_);
+        ADD_FAILURE() << "no failure";
+    } catch (const RwBuildError &e) {
+        failure = std::to_string(e.number) + " " + e.what();
+    }
+    rw().ErrorTrapping = true;
+    EXPECT_FALSE(mdlCrystalItemMRI::RunMRI(request_));
+    EXPECT_EQ(last_box(), failure);
+    EXPECT_EQ(failure.rfind("Error: ", 0), std::string::npos) << failure;
     EXPECT_EQ(mri(), "0|A|0|~\n1|B|1|~\n");
 }
 

@@ -84,6 +84,32 @@ TEST_F(SbomTest, FindNumberListsHoldEachWholeNumberOnceInTextOrder)
     EXPECT_EQ(given, (std::vector<std::string>{"10, 2", "15, 5"}));
 }
 
+TEST_F(SbomTest, KeywordsOfEachItemGroupedByClassWithEitherCode)
+{
+    rw().UdcTypes["KEYWORD_CLASS1"].ShortDescr = "Alpha";
+    rw().UdcTypes["KEYWORD_CLASS2"].ShortDescr = "Beta";
+    for (const auto &[k, c] : std::vector<std::pair<std::string, std::string>>{{"B1", "2"}, {"A2", "1"}, {"A1", "1"}})
+        put("KEY_GLOSS", {{"KEYWORD", k}, {"KEYWORD_CLASS", c}});
+    for (const auto &[i, k] : std::vector<std::pair<std::string, std::string>>{{"B", "B1"}, {"B", "A2"}, {"B", "A1"}})
+        put("ITEM_KEYWORD", {{"ITEM_KEY", i}, {"KEYWORD", k}});
+    for (const char *k : {"A", "B", "C"})
+        item(k, "1");
+    link("A", "1", "B", "10");
+    link("A", "1", "C", "20");
+    // Line breaks shown as "/".
+    const char *columns = "SELECT Item_Key, replace(KEYWORD, char(13) || char(10), '/'),"
+                          " replace(KEYWORD_DESCR, char(13) || char(10), '/') FROM R11_Item_SBOM ORDER BY Item_Key";
+    for (const int32_t code : {19, 20}) {
+        request_.columns.chosen = {{code, "Keywords"}};
+        ASSERT_TRUE(mdlCrystalItemSBOM::RunSBOM(request_));
+        EXPECT_EQ(work_table(columns), "B|A1/A2/----------/B1|Alpha//----------/Beta\nC||\n") << code;
+    }
+    request_.columns.chosen = {{18, "Find numbers"}};
+    ASSERT_TRUE(mdlCrystalItemSBOM::RunSBOM(request_));
+    EXPECT_EQ(work_table(columns), "B|~|~\nC|~|~\n");
+    rw().UdcTypes.clear();
+}
+
 TEST_F(SbomTest, AStructureThatContainsItselfIsNamedAndNotBuilt)
 {
     item("A", "1");
