@@ -510,7 +510,7 @@ TEST_F(Administration, TheSetupPreferencesArePickedByTheirWordsAndStoredAsTheirN
     log_in(ui);
     const char *user = "SETUP_TRY"; // rows of their own, the session's setup left as it is
     std::map<std::string, std::string> loaded, reloaded;
-    std::vector<std::string> class_words{"not looked at"};
+    std::vector<std::string> class_words{"not looked at"}, no_icon;
     const auto panel_words = [&](FrmFrame *setup) {
         std::map<std::string, std::string> out;
         for (const char *p : {"DEFAULT_OPTION_SIGN", "SYS_GEN_VALUES_SIGN", "DELETE_SIGN", "EFFE_MODE", "CONSIST_MODE"}) {
@@ -528,6 +528,12 @@ TEST_F(Administration, TheSetupPreferencesArePickedByTheirWordsAndStoredAsTheirN
         ui.click(setup, "SETUP_BTNS", "LOAD");
         ui.settle();
         loaded = panel_words(setup);
+        // Each preference with per-class values keeps the icon that opens them.
+        for (const char *p : {"DEFAULT_OPTION_SIGN", "SYS_GEN_VALUES_SIGN", "DELETE_SIGN", "EFFE_MODE"}) {
+            const FrmField *f = ui.field(setup, "SETUP_PNL", p);
+            if (f == nullptr || f->icon_widget == nullptr || !static_cast<QWidget *>(f->icon_widget)->isVisible())
+                no_icon.push_back(p);
+        }
         class_words.clear();
         for (const std::string &w : words_not_shown(setup, "EFFE_MODE_LBOX", "Effectivity mode", [&](int32_t r) {
                  return std::string(short_cell(setup, "EFFE_MODE_LBOX", r, "VALUE_ID") == "0" ? "Date effectivity|0"
@@ -568,6 +574,7 @@ TEST_F(Administration, TheSetupPreferencesArePickedByTheirWordsAndStoredAsTheirN
                                                    {"CONSIST_MODE", "Checked"}}),
               loaded);
     EXPECT_EQ(std::vector<std::string>{}, class_words);
+    EXPECT_EQ(std::vector<std::string>{}, no_icon);
     EXPECT_EQ((std::map<std::string, std::string>{{"DEFAULT_OPTION_SIGN", "Values of the object added last"},
                                                    {"SYS_GEN_VALUES_SIGN", ""},
                                                    {"DELETE_SIGN", ""},
