@@ -93,7 +93,7 @@ def add(pkg):
             button("OK", "B_OK", "AdmClassSetupOk", " ", "SETUP_CLS_LBOX"),
             button("CANCEL", "B_CANCEL", "FrameClose", "0")], y=260, h=40),
     ], modal=1, w=600, h=310, default_obj="SETUP_CLS_LBOX"))
-    pkg.COMPOSITES.append(("AdmClassSetupOk", "Per-class values back into the setup frame", 0,
+    pkg.COMPOSITES.append(("AdmClassSetupOk", "Per-class values back into the setup frame", 1,
                            [("GetClassSetup", " "), ("FrameClose", "1")]))
     entry("M_ADM_SETUP", "M_ADM_SETUP", "ADM_SETUP_FRM")
 

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -510,7 +511,7 @@ TEST_F(Administration, TheSetupPreferencesArePickedByTheirWordsAndStoredAsTheirN
     log_in(ui);
     const char *user = "SETUP_TRY"; // rows of their own, the session's setup left as it is
     std::map<std::string, std::string> loaded, reloaded;
-    std::vector<std::string> class_words{"not looked at"}, no_icon;
+    std::vector<std::string> class_words{"not looked at"}, no_icon, per_class_rows;
     const auto panel_words = [&](FrmFrame *setup) {
         std::map<std::string, std::string> out;
         for (const char *p : {"DEFAULT_OPTION_SIGN", "SYS_GEN_VALUES_SIGN", "DELETE_SIGN", "EFFE_MODE", "CONSIST_MODE"}) {
@@ -550,6 +551,26 @@ TEST_F(Administration, TheSetupPreferencesArePickedByTheirWordsAndStoredAsTheirN
         ui.click(setup, "SETUP_PNL", "EFFE_MODE");
         ui.keys("Serial effectivity");
         ui.key_press(Qt::Key_Return);
+        // The icon beside it, double-clicked, opens its values per class,
+        // the general one first; OK puts them back as they were.
+        ui.answer_modal([&](FrmFrame *per_class) {
+            ui.settle();
+            for (int32_t r = 0; r < rows_of(per_class, "SETUP_CLS_LBOX"); ++r)
+                per_class_rows.push_back(cell(per_class, "SETUP_CLS_LBOX", r, "CLASS_ID") + "|" +
+                                         cell(per_class, "SETUP_CLS_LBOX", r, "VALUE_ID"));
+            ui.click(per_class, "SETUP_CLS_BTNS", "OK");
+        });
+        if (const FrmField *f = ui.field(setup, "SETUP_PNL", "EFFE_MODE"); f != nullptr && f->icon_widget != nullptr) {
+            // As the mouse gives it: press and release, then the second press
+            // as a double-click, and its release.
+            auto *icon = static_cast<QWidget *>(f->icon_widget);
+            QTest::mouseClick(icon, Qt::LeftButton);
+            QTest::mouseDClick(icon, Qt::LeftButton);
+            QTest::mouseRelease(icon, Qt::LeftButton);
+        }
+        ui.settle();
+        if (find("ADM_SETCLS_FRM") != nullptr)
+            per_class_rows.push_back("still open after OK");
         // Method defaults: the next word; Keys from masks: back to the blank.
         ui.click(setup, "SETUP_PNL", "DEFAULT_OPTION_SIGN");
         ui.key_press(Qt::Key_Down);
@@ -575,6 +596,7 @@ TEST_F(Administration, TheSetupPreferencesArePickedByTheirWordsAndStoredAsTheirN
               loaded);
     EXPECT_EQ(std::vector<std::string>{}, class_words);
     EXPECT_EQ(std::vector<std::string>{}, no_icon);
+    EXPECT_EQ((std::vector<std::string>{"All classes|1", "ITEM_PS_DEF|0"}), per_class_rows);
     EXPECT_EQ((std::map<std::string, std::string>{{"DEFAULT_OPTION_SIGN", "Values of the object added last"},
                                                    {"SYS_GEN_VALUES_SIGN", ""},
                                                    {"DELETE_SIGN", ""},
