@@ -44,10 +44,12 @@ struct Fixture {
     FrmObject *object;
     std::vector<std::vector<std::string>> plain; // the same rows as texts
 
-    Fixture()
+    // descr_length: the letters of the description column; above 40 it is
+    // a long text, which the list widens to its longest text on each load.
+    explicit Fixture(short descr_length = 40)
     {
         settings_init();
-        window.resize(600, 400);
+        window.resize(descr_length > 40 ? 900 : 600, 400);
         frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame->FRM_ID, "BENCH");
         frame->window = &window;
@@ -57,17 +59,17 @@ struct Fixture {
         object->kind = FRM_KIND_TABLE;
         object->max_rows = kRows;
         object->frame = frame;
-        object->x_size = 580;
+        object->x_size = descr_length > 40 ? 880 : 580;
         object->y_size = 380;
         object->fields = static_cast<FrmField *>(std::calloc(3, sizeof(FrmField)));
         add("ITEM_ID", KDT_STR_TYPE, 20, "Item");
-        add("DESCR", KDT_STR_TYPE, 40, "Description");
+        add("DESCR", KDT_STR_TYPE, descr_length, "Description");
         add("QTY", KDT_LONG_TYPE, 4, "Quantity");
         (void)FRM_CreateInternObject(frame, object);
         (void)GUI_LBox_BeforeInitSet(frame, object);
         (void)GUI_LBox_AfterInitSet(frame, object);
         Array *rows = frm_array_of(object);
-        char id[21], descr[41];
+        char id[21], descr[81];
         for (int32_t r = 0; r < kRows; ++r) {
             std::snprintf(id, sizeof id, "ITM-%07d", r);
             std::snprintf(descr, sizeof descr, "Bracket, steel, size %d", r % 97);
@@ -97,6 +99,13 @@ Fixture &fixture()
 {
     app();
     static Fixture *f = new Fixture;
+    return *f;
+}
+
+Fixture &long_text_fixture()
+{
+    app();
+    static Fixture *f = new Fixture(60);
     return *f;
 }
 
@@ -137,6 +146,22 @@ void BM_ListBoxLoadScroll(benchmark::State &state)
     state.counters["rows"] = GUI_LBox_RowsNum(box);
 }
 BENCHMARK(BM_ListBoxLoadScroll)->Unit(benchmark::kMillisecond);
+
+// The same rows with a description column of 60 letters, which the list
+// sizes by its texts after each load.
+void BM_ListBoxLoadScrollLongText(benchmark::State &state)
+{
+    Fixture &f = long_text_fixture();
+    auto *box = kit_lbox_of(f.object->widget);
+    for (auto _ : state) {
+        (void)GUI_LBox_LoadArray(box, nullptr);
+        box->scrollToBottom();
+        box->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = GUI_LBox_RowsNum(box);
+}
+BENCHMARK(BM_ListBoxLoadScrollLongText)->Unit(benchmark::kMillisecond);
 
 void BM_ListBoxLoadScroll_Ref(benchmark::State &state)
 {

@@ -393,10 +393,24 @@ Rc GUI_CBoxLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
         if (title_due)
             title = new QLabel(parent);
     }
+    // A box whose field opens more on activation has the function icon a
+    // text field has (its own selection fills the box's list instead).
+    short position = -1;
+    QToolButton *icon = nullptr;
+    if (combo && field->gr_alloc_type == 0 && frm_kind_is_data_object(object->kind) && field->visibility != 0 &&
+        FRM_GetMethod(field->events, field->event_count, FRM_EV_ACTIVATE, &position) == 1)
+        icon = new QToolButton(combo->parentWidget());
     field->data_widget = combo;
     if (!combo || (title_due && !title))
         return fail("E-0531-GUI-CBOX_LOAD_FAILURE", field->gr_resource);
     field->title_widget = title;
+    if (icon) {
+        field->icon_widget = icon;
+        ibut_com_set(icon, field, object, frame);
+        const int side = combo->sizeHint().height();
+        const int x = settings_get()->rtl_frames ? field->data_x - side - 10 : field->data_x + field->data_x_size + 10;
+        kit_set_box(icon, x, field->data_y, side, side);
+    }
     // A combo box's data box holds its drop-down list too: the closed box is
     // one text line high.
     if (field->gr_alloc_type == 0 || field->data_x_size > 0)

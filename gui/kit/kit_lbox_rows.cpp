@@ -43,6 +43,7 @@ constexpr short kSelMark = 1;
 constexpr short kServiceElements = 3;
 constexpr int kCellText = 256; // bytes of a cell's text (as the list model reads it)
 constexpr int kReadable = 40;  // letters a long text shows while the list has no room to spare
+constexpr int kMeasuredRows = 500; // rows of a long list whose texts size its long-text columns
 
 KitListBox *checked(void *lbox)
 {
@@ -157,6 +158,34 @@ int spare_room(KitListBox *box, const FrmObject *object, const std::vector<short
     return box->width() - bar - used;
 }
 
+// The rows whose texts size a long-text column: every row of a list of up
+// to kMeasuredRows; of a longer one the rows in view and an even spread of
+// kMeasuredRows over the others, so that a load costs the same whatever
+// the list holds.
+std::vector<int> measured_rows(KitListBox *box)
+{
+    const int rows = box->rows();
+    std::vector<int> picked;
+    if (rows <= kMeasuredRows) {
+        picked.resize(static_cast<std::size_t>(rows));
+        for (int r = 0; r < rows; ++r)
+            picked[static_cast<std::size_t>(r)] = r;
+        return picked;
+    }
+    picked.reserve(static_cast<std::size_t>(2 * kMeasuredRows));
+    const QRect view = box->viewport()->rect();
+    const int top = box->rowAt(view.top());
+    if (top >= 0) {
+        const int bottom = box->rowAt(view.bottom());
+        const int last = std::min(bottom >= 0 ? bottom : rows - 1, top + kMeasuredRows - 1);
+        for (int r = top; r <= last; ++r)
+            picked.push_back(r);
+    }
+    for (int n = 0; n < kMeasuredRows; ++n)
+        picked.push_back(static_cast<int>(static_cast<long long>(n) * rows / kMeasuredRows));
+    return picked;
+}
+
 // Long texts are sized by what the loaded rows hold: a column whose longest
 // text is wider than the column takes what it needs of the room the list
 // still has, so that its texts show whole beside empty space.
@@ -168,6 +197,7 @@ void fit_long_texts(KitListBox *box, FrmObject *object)
     int room = spare_room(box, object, map);
     const QFontMetrics metrics(box->font());
     const int margin = 2 * metrics.averageCharWidth();
+    std::vector<int> rows;
     for (std::size_t k = 0; room > 0 && k < map.size(); ++k) {
         const int column = static_cast<int>(k);
         if (map[k] >= object->field_count || box->isColumnHidden(column))
@@ -175,9 +205,14 @@ void fit_long_texts(KitListBox *box, FrmObject *object)
         FrmField &field = object->fields[map[k]];
         if (field.vis_length <= kReadable || field.data_x_size <= 0)
             continue;
+        if (rows.empty())
+            rows = measured_rows(box);
+        // No text can take the column past the room the list has left.
+        const int enough = field.data_x_size + room - margin;
         int widest = 0;
-        for (int r = 0; r < box->rows(); ++r)
-            widest = std::max(widest, metrics.horizontalAdvance(box->model()->index(r, column).data().toString()));
+        for (std::size_t i = 0; i < rows.size() && widest < enough; ++i)
+            widest = std::max(widest,
+                              metrics.horizontalAdvance(box->model()->index(rows[i], column).data().toString()));
         const int more = std::min(room, widest + margin - field.data_x_size);
         if (more <= 0)
             continue;

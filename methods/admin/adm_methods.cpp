@@ -16,6 +16,7 @@
 #include "methods/admin/mask_srv_meth.h"
 #include "methods/admin/setup_cls_meth.h"
 #include "methods/admin/setup_meth.h"
+#include "methods/admin/setup_words.h"
 #include "meta/methods/meth_table.h"
 #include "methods/admin/udt_meth.h"
 
@@ -91,5 +92,6 @@ const short adm_method_count = static_cast<short>(sizeof adm_method_table / size
 
 Rc ADM_RegisterMethods()
 {
-    return meth_register_rows(adm_method_table);
+    const Rc rc = meth_register_rows(adm_method_table);
+    return rc == RC_OK ? SETUP_RegisterLoaders() : rc;
 }

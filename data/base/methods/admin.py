@@ -3,9 +3,9 @@ identifier mask services, class attribute defaults, default values, field
 option rules with dependent combo boxes, keywords."""
 
 METHODS = [
-    ("FillClassSetup", 0, "Lists the per-class values of a preference"),
-    ("GetClassSetup", 0, "Writes the per-class values back into the setup frame"),
-    ("AddClass", 0, "Adds a chosen class to the per-class values"),
+    ("FillClassSetup", 1, "Lists the per-class values of a preference"),
+    ("GetClassSetup", 1, "Writes the per-class values back into the setup frame"),
+    ("AddClass", 1, "Adds a chosen class to the per-class values"),
     ("DelClass", 1, "Deletes the selected per-class values"),
     ("GENSlctCls", 0, "Chooses the class and key whose masks are kept"),
     ("GENProject", 0, "Lists the projects of the selected mask"),

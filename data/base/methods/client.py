@@ -55,6 +55,27 @@ UDT_VALUES = [
     # What a method run over selected rows does after a row fails (a method
     # row's group error sign): go on with the next row, stop, or ask.
     ("ROW_FAILURE", [(0, "GO_ON", "Go on"), (1, "STOP", "Stop"), (2, "ASK", "Ask")]),
+    # The coded setup preferences, shown by these words in the setup frame
+    # (the setup keeps storing the numbers). Method defaults of a class: none
+    # (the fields are emptied after each add), the values of the object
+    # added last, or the stored defaults.
+    ("SETUP_DFLT_SIGN", [(-1, "NONE", "No defaults"), (0, "LAST", "Values of the object added last"),
+                         (1, "STORED", "Stored defaults")]),
+    # Keys of a class: typed, generated from the class's masks, or generated
+    # and offered to the user to change (new revisions).
+    ("SETUP_KEYS_SIGN", [(0, "TYPED", "Typed"), (1, "MASK", "Generated from masks"),
+                         (2, "OFFER", "Generated, offered to change")]),
+    # What deleting or updating a referenced object does to the objects that
+    # reference it.
+    ("SETUP_DEL_SIGN", [(0, "REFUSE", "Refused while referenced"),
+                        (1, "CASC", "Referencing objects deleted, else refused"),
+                        (2, "DELALL", "Referencing objects deleted")]),
+    # How links are in effect: by dates, by serial numbers, by units, or by
+    # units with positions.
+    ("SETUP_EFFE_MODE", [(0, "DATE", "Date effectivity"), (1, "SERIAL", "Serial effectivity"),
+                         (2, "UNIT", "Unit effectivity"), (3, "UNITPS", "Unit effectivity with positions")]),
+    # Whether released revisions are checked for overlapping effective dates.
+    ("SETUP_CONSIST", [(0, "CHECK", "Checked"), (1, "NOCHK", "Not checked")]),
 ]
 
 # The project links of items, documents and folders: a new item, document or

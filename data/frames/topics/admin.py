@@ -14,6 +14,7 @@ def add(pkg):
     PANEL, LIST, BUTTONS, BUTTON = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.TEXT_BUTTON
     SELECT, OPEN, ACTIVATE = pkg.EV_SELECT, pkg.EV_OPEN, pkg.EV_ACTIVATE
     SHORT = 1  # data type of a short field
+    SHORT_TYPE = 3  # a two-byte number (core/types.h)
 
     pkg.MENUS["ADM_MENU"] = "M_ADMIN"
 
@@ -39,6 +40,12 @@ def add(pkg):
                  "UDTP_TEMPLATE": "P_UDTP_TEMPL", "TREE_LEVELS_NUM": "P_TREE_LEVELS",
                  "CONNECT_ERP": "P_CONNECT_ERP"}
 
+    # The coded preferences show their values by the words of a code table
+    # of the base data (the setup keeps the numbers); a blank word leaves
+    # the preference unset. The others are typed.
+    pref_words = {"DEFAULT_OPTION_SIGN": "SETUP_DFLT_SIGN", "SYS_GEN_VALUES_SIGN": "SETUP_KEYS_SIGN",
+                  "DELETE_SIGN": "SETUP_DEL_SIGN", "EFFE_MODE": "SETUP_EFFE_MODE", "CONSIST_MODE": "SETUP_CONSIST"}
+
     def pref_field(name):
         events = []
         if name in per_class:  # opens the per-class values of the preference
@@ -46,6 +53,10 @@ def add(pkg):
             events = [opener("ADM_SETCLS_FRM", ",PREF_VALUE=%s,SLCT_FRM_OBJ=%s_LBOX,NO_DUPS" % (name, name),
                              "SETUP_PNL")]
             events[0].type = ACTIVATE
+        if name in pref_words:
+            events.append(Event(SELECT, "FillCBox", "FUNCTION=SetupPrefWords", "SETUP_PNL"))
+            return Field(name, pkg.KINDS["FRM_FLD_COMBO_BOX"], title=pref_keys[name], length=2, shown=32,
+                         ref_type=pref_words[name], events=events)
         return Field(name, title=pref_keys[name], length=32, events=events)
 
     objects = [
@@ -61,7 +72,8 @@ def add(pkg):
     for n, p in enumerate(per_class):
         objects.append(Obj("%s_LBOX" % p, LIST, [Field("CLASS_ID", title="F_SET_CLASS", length=32, visible=0),
                                                   Field("CLASS_NAME", title="F_SET_CLASS", length=40, shown=24, access=0),
-                                                  Field("VALUE_ID", title=pref_keys[p], length=32)],
+                                                  Field("VALUE_ID", title=pref_keys[p], length=2, shown=32,
+                                                        data_type=SHORT_TYPE, ref_type=pref_words[p])],
                            title=pref_keys[p], x=(n % 2) * 430, y=345 + (n // 2) * 130, w=420, h=120))
     objects.append(Obj("SETUP_BTNS", BUTTONS, [
         button("LOAD", "B_LOAD", "AdmSetupLoad", " ", "SETUP_PNL"),
@@ -81,7 +93,7 @@ def add(pkg):
             button("OK", "B_OK", "AdmClassSetupOk", " ", "SETUP_CLS_LBOX"),
             button("CANCEL", "B_CANCEL", "FrameClose", "0")], y=260, h=40),
     ], modal=1, w=600, h=310, default_obj="SETUP_CLS_LBOX"))
-    pkg.COMPOSITES.append(("AdmClassSetupOk", "Per-class values back into the setup frame", 0,
+    pkg.COMPOSITES.append(("AdmClassSetupOk", "Per-class values back into the setup frame", 1,
                            [("GetClassSetup", " "), ("FrameClose", "1")]))
     entry("M_ADM_SETUP", "M_ADM_SETUP", "ADM_SETUP_FRM")
 

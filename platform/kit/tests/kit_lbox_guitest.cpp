@@ -55,13 +55,13 @@ protected:
         FrmObject &o = frame_->objects[frame_->object_count++];
         std::strcpy(o.id, "LIST");
         o.kind = FRM_KIND_TABLE;
-        o.max_rows = 10;
+        o.max_rows = max_rows_;
         o.frame = frame_;
         o.x_size = 380;
         o.y_size = 280;
         o.visibility = 2;
         o.fields = static_cast<FrmField *>(std::calloc(3, sizeof(FrmField)));
-        add_field(o, "NAME", KDT_STR_TYPE, 20, 2, "Name");
+        add_field(o, "NAME", KDT_STR_TYPE, name_length_, 2, "Name");
         add_field(o, "HIDDEN", KDT_SHORT_TYPE, 2, 0, "Hidden");
         add_field(o, "QTY", KDT_SHORT_TYPE, 2, 2, "Quantity");
         ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, &o));
@@ -103,11 +103,11 @@ protected:
         ASSERT_EQ(RC_OK, FRM_Tbl_AddRow(list(), d, 0, 0, 0));
         MDscFree(d, 1);
     }
-    [[nodiscard]] static Rc FRM_MDscCreateRow(MDscEl *&d, const char *name, short qty)
+    [[nodiscard]] Rc FRM_MDscCreateRow(MDscEl *&d, const char *name, short qty) const
     {
         const char *names[] = {"NAME", "QTY"};
         short types[] = {KDT_STR_TYPE, KDT_SHORT_TYPE};
-        short lengths[] = {20, 2};
+        short lengths[] = {name_length_, 2};
         void *block = nullptr;
         if (MDscCreate(&d, 0, 1, &block, 2, names, types, lengths) != RC_OK)
             return RC_FAILED;
@@ -125,6 +125,18 @@ protected:
     }
     QWidget *window_ = nullptr;
     FrmFrame *frame_ = nullptr;
+    short name_length_ = 20;
+    int32_t max_rows_ = 10;
+};
+
+// Names of up to 60 letters, in a list of many rows.
+class LongTexts : public ListBox {
+protected:
+    LongTexts()
+    {
+        name_length_ = 60;
+        max_rows_ = 20000;
+    }
 };
 
 TEST_F(ListBox, ColumnsAreTheShownFieldsAndCellsComeFromTheArray)
@@ -379,6 +391,41 @@ TEST_F(ListBox, AnEditedCellIsWrittenToTheArrayAndMarkedForRedraw)
     EXPECT_EQ("other", box()->editor()->text().toStdString());
     QTest::keyClick(box()->editor(), Qt::Key_Escape);
     EXPECT_EQ(nullptr, box()->editor());
+}
+
+// A column of long texts widens after a load to its longest text, into the
+// room the list leaves: in a list of a few hundred rows whichever row holds
+// it; in a list of thousands a text in view.
+TEST_F(LongTexts, AColumnWidensToItsLongestTextInReach)
+{
+    list()->x_size = 1180;
+    window_->resize(1200, 300);
+    build();
+    const int narrow = box()->columnWidth(0);
+    const short narrow_size = list()->fields[0].data_x_size;
+    const std::string long_text(56, 'W');
+    struct Case {
+        int32_t rows;
+        int32_t long_row; // the row holding the long text
+    };
+    for (const Case c : {Case{300, 299}, Case{300, 0}, Case{20000, 1}}) {
+        SCOPED_TRACE(c.rows);
+        ASSERT_EQ(RC_OK, FRM_Fro_ClearAll(list(), 0));
+        list()->fields[0].data_x_size = narrow_size;
+        box()->setColumnWidth(0, narrow);
+        MDscEl *d = nullptr;
+        ASSERT_EQ(RC_OK, FRM_MDscCreateRow(d, "", 1));
+        for (int32_t r = 0; r < c.rows; ++r) {
+            (void)MDscSetValueN(d, 0, 0, r == c.long_row ? long_text.c_str() : "short");
+            ASSERT_EQ(RC_OK, ArrayAddRow(rows(), d, 0));
+        }
+        MDscFree(d, 1);
+        ASSERT_EQ(RC_OK, FRM_Tbl_LoadArray(list()));
+        QApplication::processEvents();
+        const QFontMetrics metrics(box()->font());
+        EXPECT_GE(box()->columnWidth(0), metrics.horizontalAdvance(QString::fromStdString(long_text)));
+        EXPECT_GT(box()->columnWidth(0), narrow);
+    }
 }
 
 } // namespace

@@ -8,13 +8,16 @@
 // Before Qt, whose "slots" macro would rewrite a member of the trace ring.
 #include "methods/common/gen_util.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -496,4 +499,133 @@ TEST_F(Administration, TheMethodRowsListShowsItsSignsAsWords)
     std::sort(before.begin(), before.end());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(before, after);
+}
+
+// Setup preferences shows its coded preferences by their words, in the panel
+// and in the per-class lists. A word picked by keys is saved as the number
+// the setup held before, the blank word leaves a preference unset, and a
+// new load shows what was saved.
+TEST_F(Administration, TheSetupPreferencesArePickedByTheirWordsAndStoredAsTheirNumbers)
+{
+    KitDriver ui;
+    log_in(ui);
+    const char *user = "SETUP_TRY"; // rows of their own, the session's setup left as it is
+    std::map<std::string, std::string> loaded, reloaded;
+    std::vector<std::string> class_words{"not looked at"}, no_icon, per_class_rows;
+    const auto panel_words = [&](FrmFrame *setup) {
+        std::map<std::string, std::string> out;
+        for (const char *p : {"DEFAULT_OPTION_SIGN", "SYS_GEN_VALUES_SIGN", "DELETE_SIGN", "EFFE_MODE", "CONSIST_MODE"}) {
+            auto *box = qobject_cast<QComboBox *>(ui.widget(setup, "SETUP_PNL", p));
+            out[p] = box != nullptr ? box->currentText().trimmed().toStdString() : "<no box>";
+        }
+        return out;
+    };
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ASSERT_TRUE(ui.menu(main, {"Administration", "Setup preferences"}));
+        ui.settle();
+        FrmFrame *setup = find("ADM_SETUP_FRM");
+        ASSERT_NE(nullptr, setup);
+        ui.click_and_type(setup, "SETUP_USR", "USER_NAME", user);
+        ui.click(setup, "SETUP_BTNS", "LOAD");
+        ui.settle();
+        loaded = panel_words(setup);
+        // Each preference with per-class values keeps the icon that opens them.
+        for (const char *p : {"DEFAULT_OPTION_SIGN", "SYS_GEN_VALUES_SIGN", "DELETE_SIGN", "EFFE_MODE"}) {
+            const FrmField *f = ui.field(setup, "SETUP_PNL", p);
+            if (f == nullptr || f->icon_widget == nullptr || !static_cast<QWidget *>(f->icon_widget)->isVisible())
+                no_icon.push_back(p);
+        }
+        class_words.clear();
+        for (const std::string &w : words_not_shown(setup, "EFFE_MODE_LBOX", "Effectivity mode", [&](int32_t r) {
+                 return std::string(short_cell(setup, "EFFE_MODE_LBOX", r, "VALUE_ID") == "0" ? "Date effectivity|0"
+                                                                                             : "?|other");
+             }))
+            class_words.push_back(w);
+        for (const std::string &w : words_not_shown(setup, "SYS_GEN_VALUES_SIGN_LBOX", "Keys from masks", [&](int32_t r) {
+                 return std::string(short_cell(setup, "SYS_GEN_VALUES_SIGN_LBOX", r, "VALUE_ID") == "1"
+                                        ? "Generated from masks|1"
+                                        : "?|other");
+             }))
+            class_words.push_back(w);
+        // Effectivity mode: its word typed whole, taken with Return.
+        ui.click(setup, "SETUP_PNL", "EFFE_MODE");
+        ui.keys("Serial effectivity");
+        ui.key_press(Qt::Key_Return);
+        // The icon beside it, double-clicked, opens its values per class,
+        // the general one first; OK puts them back as they were.
+        ui.answer_modal([&](FrmFrame *per_class) {
+            ui.settle();
+            for (int32_t r = 0; r < rows_of(per_class, "SETUP_CLS_LBOX"); ++r)
+                per_class_rows.push_back(cell(per_class, "SETUP_CLS_LBOX", r, "CLASS_ID") + "|" +
+                                         cell(per_class, "SETUP_CLS_LBOX", r, "VALUE_ID"));
+            ui.click(per_class, "SETUP_CLS_BTNS", "OK");
+        });
+        if (const FrmField *f = ui.field(setup, "SETUP_PNL", "EFFE_MODE"); f != nullptr && f->icon_widget != nullptr) {
+            // As the mouse gives it: press and release, then the second press
+            // as a double-click, and its release.
+            auto *icon = static_cast<QWidget *>(f->icon_widget);
+            QTest::mouseClick(icon, Qt::LeftButton);
+            QTest::mouseDClick(icon, Qt::LeftButton);
+            QTest::mouseRelease(icon, Qt::LeftButton);
+        }
+        ui.settle();
+        if (find("ADM_SETCLS_FRM") != nullptr)
+            per_class_rows.push_back("still open after OK");
+        // Method defaults: the next word; Keys from masks: back to the blank.
+        ui.click(setup, "SETUP_PNL", "DEFAULT_OPTION_SIGN");
+        ui.key_press(Qt::Key_Down);
+        ui.click(setup, "SETUP_PNL", "SYS_GEN_VALUES_SIGN");
+        ui.key_press(Qt::Key_Up);
+        ui.click(setup, "SETUP_BTNS", "SAVE");
+        ui.settle();
+        ui.click(setup, "SETUP_BTNS", "LOAD");
+        ui.settle();
+        reloaded = panel_words(setup);
+        if (const char *env = std::getenv("VPDM_KIT_SHOTS"))
+            ui.shoot(setup, env, "setup_words");
+        ui.click(setup, "SETUP_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    expect_clean_run(ui);
+    EXPECT_EQ((std::map<std::string, std::string>{{"DEFAULT_OPTION_SIGN", "No defaults"},
+                                                   {"SYS_GEN_VALUES_SIGN", "Typed"},
+                                                   {"DELETE_SIGN", ""},
+                                                   {"EFFE_MODE", ""},
+                                                   {"CONSIST_MODE", "Checked"}}),
+              loaded);
+    EXPECT_EQ(std::vector<std::string>{}, class_words);
+    EXPECT_EQ(std::vector<std::string>{}, no_icon);
+    EXPECT_EQ((std::vector<std::string>{"All classes|1", "ITEM_PS_DEF|0"}), per_class_rows);
+    EXPECT_EQ((std::map<std::string, std::string>{{"DEFAULT_OPTION_SIGN", "Values of the object added last"},
+                                                   {"SYS_GEN_VALUES_SIGN", ""},
+                                                   {"DELETE_SIGN", ""},
+                                                   {"EFFE_MODE", "Serial effectivity"},
+                                                   {"CONSIST_MODE", "Checked"}}),
+              reloaded);
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    std::vector<std::string> rows = testrows::select_rows(
+        std::string("SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM BASE_CONFIG WHERE USER_NAME = '") + user +
+        "' AND PREF_NAME IN ('DEFAULT_OPTION_SIGN', 'SYS_GEN_VALUES_SIGN', 'DELETE_SIGN', 'EFFE_MODE', "
+        "'CONSIST_MODE', 'UDTP_TEMPLATE')");
+    (void)trans_disconnect();
+    for (std::string &r : rows) { // blanks of the fixed-width columns cut
+        std::string out, part;
+        for (std::size_t i = 0; i <= r.size(); ++i) {
+            if (i == r.size() || r[i] == '|') {
+                out += (out.empty() ? "" : "|") + trimmed(part.c_str());
+                part.clear();
+            } else {
+                part += r[i];
+            }
+        }
+        r = out;
+    }
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ((std::vector<std::string>{"*|CONSIST_MODE|0", "*|DEFAULT_OPTION_SIGN|0", "*|DELETE_SIGN|",
+                                        "*|EFFE_MODE|1", "*|SYS_GEN_VALUES_SIGN|", "*|UDTP_TEMPLATE|&SHORT_DESCR",
+                                        "DATASET|SYS_GEN_VALUES_SIGN|1", "DOC|DEFAULT_OPTION_SIGN|-1",
+                                        "ITEM_DOC|DELETE_SIGN|0", "ITEM_PS_DEF|DELETE_SIGN|0",
+                                        "ITEM_PS_DEF|EFFE_MODE|0", "ITEM|DEFAULT_OPTION_SIGN|-1"}),
+              rows);
 }
