@@ -100,3 +100,7 @@ private:
 std::string rw_compare_leaf_key(const CItem_Details &item, int32_t level, const std::string &parentKey, CompareBy by);
 // The shortest text that reads back as the number, decimal point, no grouping.
 std::string rw_number_text(double value);
+// The number to 15 significant digits, so that a sum or difference of
+// decimal quantities is the number its decimal result reads as (0.1 + 0.2
+// gives the number of 0.3).
+double rw_decimal_sum(double value);

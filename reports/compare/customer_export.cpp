@@ -225,7 +225,9 @@ std::string rw_logistic_query(const std::string &parentKey, bool equal)
            " CASE WHEN A_Item_ID = '*****' THEN '0' ELSE TRIM(A_Quantity) END AS qty,"
            " CASE WHEN A_Item_ID = '*****' THEN TRIM(B_Quantity)"
            " WHEN B_Item_ID = '*****' THEN -CAST(A_Quantity AS REAL)"
-           " ELSE CAST(B_Quantity AS REAL) - CAST(A_Quantity AS REAL) END AS qtydiff"
+           // A difference of decimal quantities to 15 significant digits:
+           // 0.3 less 0.1 is 0.2, not the binary remainder.
+           " ELSE CAST(printf('%.15g', CAST(B_Quantity AS REAL) - CAST(A_Quantity AS REAL)) AS REAL) END AS qtydiff"
            " FROM Compare_BOM_Delta ORDER BY rowid";
 }
 

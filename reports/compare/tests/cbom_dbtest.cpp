@@ -236,10 +236,14 @@ TEST_F(LogisticRefreshTest, PairsInOrderOlderRevisionFirstQuotedKeysAndTheIdAsTy
         link(k, "9", "C1", "10", "1");
         link(k, "10", "C1", "10", "2");
     }
+    // A decimal change is written as the quantities' texts give it.
+    pair("eco-8", "Q", "A", "20240101", "B", "20240201");
+    link("Q", "A", "C1", "10", "0.1");
+    link("Q", "B", "C1", "10", "0.3");
     rw().CommandLine = "QUENLOT_LOGISTIC eco-8 /O ITEM /R COMBOM";
     refresh();
-    EXPECT_EQ(file("eco-8"), "O'X,C1,1,1\nP,C1,1,1\n");
-    EXPECT_EQ(rw().IntfItemCount, 4);
+    EXPECT_EQ(file("eco-8"), "O'X,C1,1,1\nP,C1,1,1\nQ,C1,0.1,0.2\n");
+    EXPECT_EQ(rw().IntfItemCount, 6);
     EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM3", "REVISION"), "9");
 }
 
