@@ -90,15 +90,14 @@ void store_entry(const std::string &record, const std::string &key, const std::s
 void store_item(int n, const std::string &key, const std::string &revision)
 {
     const std::string record = "ITEM" + std::to_string(n);
-    std::string status;
+    // -1 stands for the status of a revision that is not found (or has none).
+    std::string status = "-1";
     const std::string name =
         mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "ITEM_NAME", "ITEM", revision, "REVISION", "STATUS", &status);
-    const bool found = !mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "REVISION", "ITEM", revision, "REVISION").empty();
     store_entry(record, "ITEM_KEY", key);
     store_entry(record, "REVISION", revision);
     store_entry(record, "ITEM_NAME", rw_trim(name));
-    store_entry(record, "STATUS_SDSC",
-                found ? rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", rw_trim(status))) : std::string("-1"));
+    store_entry(record, "STATUS_SDSC", rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", rw_trim(status))));
 }
 
 std::string date_text(std::chrono::year_month_day d)

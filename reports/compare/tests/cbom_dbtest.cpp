@@ -240,10 +240,17 @@ TEST_F(LogisticRefreshTest, PairsInOrderOlderRevisionFirstQuotedKeysAndTheIdAsTy
     pair("eco-8", "Q", "A", "20240101", "B", "20240201");
     link("Q", "A", "C1", "10", "0.1");
     link("Q", "B", "C1", "10", "0.3");
+    // A revision the order names that is not in ITEM: no lines, no name,
+    // the short description of status -1 (none).
+    item_row("eco-8", "W", "A", "20240101");
+    put("EO_ITEM", {{"EO_ID", "eco-8"}, {"ITEM_KEY", "W"}, {"REVISION", "Q"}});
     rw().CommandLine = "QUENLOT_LOGISTIC eco-8 /O ITEM /R COMBOM";
     refresh();
+    EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM7", "REVISION"), "Q");
+    EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM7", "ITEM_NAME"), "");
+    EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM7", "STATUS_SDSC"), "");
     EXPECT_EQ(file("eco-8"), "O'X,C1,1,1\nP,C1,1,1\nQ,C1,0.1,0.2\n");
-    EXPECT_EQ(rw().IntfItemCount, 6);
+    EXPECT_EQ(rw().IntfItemCount, 8);
     EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM3", "REVISION"), "9");
 }
 
