@@ -13,12 +13,11 @@
 #include "reports/rw_list.h"
 #include "reports/rw_state.h"
 #include "reports/rw_ui.h"
-#include "reports/structure/tree_helpers.h"
+#include "reports/setup/field_rules.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -100,44 +99,19 @@ void store_item(int n, const std::string &key, const std::string &revision)
     store_entry(record, "STATUS_SDSC", rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", rw_trim(status))));
 }
 
-std::string date_text(std::chrono::year_month_day d)
-{
-    return rw_short_date(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
-                         static_cast<int>(static_cast<unsigned>(d.day())));
-}
-
-std::chrono::year_month_day ymd_of(long digits)
-{
-    return std::chrono::year_month_day{std::chrono::year(static_cast<int>(digits / 10000)),
-                                       std::chrono::month(static_cast<unsigned>(digits / 100 % 100)),
-                                       std::chrono::day(static_cast<unsigned>(digits % 100))};
-}
-
-// A date at which the revision is in force: today when it is today.
-std::string relevant_date(const std::string &key, const std::string &revision)
-{
-    using namespace std::chrono;
-    const year_month_day today{floor<days>(system_clock::now())};
-    std::string thru;
-    const std::string from = rw_trim(mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "DATE_EFF_FROM", "ITEM", revision,
-                                                                  "REVISION", "DATE_EFF_THRU", &thru));
-    const long t = mdlCrystalItemTree::DateToZuvInt(today);
-    const long f = std::atol(from.c_str()), e = std::atol(rw_trim(thru).c_str());
-    if (f > t)
-        return date_text(ymd_of(f));
-    if (e != 0 && e <= t)
-        return date_text(year_month_day{sys_days{ymd_of(e)} - days{1}});
-    return date_text(today);
-}
-
-// The First (0) or Second (1) row of the compare panel from the item details.
+// The First (0) or Second (1) row of the compare panel from the item
+// details: the key, the revision and a date at which that revision is in
+// force, today when it is today or the revision is not found.
 void copy_row(RwPanelView &view, int row)
 {
     const std::string key = rw_trim(view.text("txtItemDetailPL", 0));
     const std::string revision = rw_trim(view.text("txtItemDetailPL", 2));
+    std::string date = frmStart::GetRelevantDate(key, revision);
+    if (date.empty())
+        date = rw_short_date_of(rw_setup_today());
     view.set_text("txtSetupITEMCBOM", row == 0 ? 3 : 6, key);
     view.set_text("txtSetupITEMCBOM", row == 0 ? 4 : 7, revision);
-    view.set_text("txtSetupITEMCBOM", row == 0 ? 5 : 8, relevant_date(key, revision));
+    view.set_text("txtSetupITEMCBOM", row == 0 ? 5 : 8, date);
 }
 
 void select_list(RwPanelView &view, int index, int entry)

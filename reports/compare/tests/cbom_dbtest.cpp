@@ -10,6 +10,7 @@
 #include "reports/report_run.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
+#include "reports/setup/field_rules.h"
 #include "reports/startup.h"
 #include "reports/sys_util.h"
 #include "reports/tests/rw_fixture.h"
@@ -252,6 +253,23 @@ TEST_F(LogisticRefreshTest, PairsInOrderOlderRevisionFirstQuotedKeysAndTheIdAsTy
     EXPECT_EQ(file("eco-8"), "O'X,C1,1,1\nP,C1,1,1\nQ,C1,0.1,0.2\n");
     EXPECT_EQ(rw().IntfItemCount, 8);
     EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM3", "REVISION"), "9");
+}
+
+TEST_F(LogisticRefreshTest, RevisionsWithoutAnEndAreComparedToday)
+{
+    // -2147483647 in DATE_EFF_THRU is no bound: the rows take today's date.
+    for (const char *r : {"A", "B"}) {
+        item("V", r, "20000101", "-2147483647", "1", *r == 'A' ? "20240101" : "20240201");
+        put("EO_ITEM", {{"EO_ID", "ECO-9"}, {"ITEM_KEY", "V"}, {"REVISION", r}});
+    }
+    link("V", "A", "C1", "10", "1");
+    link("V", "B", "C1", "10", "5");
+    rw().CommandLine = "quenlot_logistic ECO-9 /O ITEM /R COMBOM";
+    refresh();
+    EXPECT_EQ(file("ECO-9"), "V,C1,1,4\n");
+    EXPECT_EQ(view_.text("txtSetupITEMCBOM", 5), frmStart::GetRelevantDate("V", "B"));
+    EXPECT_EQ(view_.text("txtSetupITEMCBOM", 8), frmStart::GetRelevantDate("V", "B"));
+    EXPECT_FALSE(view_.text("txtSetupITEMCBOM", 8).empty());
 }
 
 TEST_F(LogisticRefreshTest, BadCommandLinesAndAFailedReplacementKeepTheOldFile)
