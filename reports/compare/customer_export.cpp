@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -144,6 +145,11 @@ std::string temporary_beside(const std::string &target)
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
         return target + ".tmp";
+    // The file is for other programs to read: the permissions a file the
+    // program creates gets, not the private ones of a temporary file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    (void)::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     return name;
 }

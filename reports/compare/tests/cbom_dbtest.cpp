@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -226,6 +227,12 @@ TEST_F(LogisticRefreshTest, OnePairGivesItsQuantityChangesAndReplacesTheOldFile)
     refresh();
     EXPECT_EQ(file(), "X,C1,2,1\nX,C2,1,-1\nX,C3,0,4\n");
     EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(25));
+    // Readable as any file the program writes, not private to its user.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat((out_ + "/ECOECO-7.IN").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
     EXPECT_EQ(rw().IntfItemCount, 2);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out_), std::filesystem::directory_iterator{}), 1);
 }
