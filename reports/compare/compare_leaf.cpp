@@ -9,6 +9,7 @@
 #include "reports/sys_util.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -94,6 +95,17 @@ std::string rw_number_text(double value)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     std::string text(buffer, result.ptr);
     return text == "-0" ? "0" : text;
+}
+
+double rw_decimal_sum(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    double rounded = value;
+    std::from_chars(buffer, written.ptr, rounded);
+    return rounded;
 }
 
 std::string rw_compare_leaf_key(const CItem_Details &item, int32_t level, const std::string &parentKey, CompareBy by)
@@ -208,6 +220,6 @@ void colBOM::MergeItem(std::unique_ptr<CItem_Details> item, int32_t level, int32
         present->Item_ID = joined(present->Item_ID, item->Item_ID);
     else
         present->Find_No = joined(present->Find_No, item->Find_No);
-    present->Quantity += item->Quantity;
+    present->Quantity = rw_decimal_sum(present->Quantity + item->Quantity);
     present->Ref_Des = present->Ref_Des.empty() ? item->Ref_Des : joined(present->Ref_Des, item->Ref_Des);
 }

@@ -6,7 +6,8 @@
 // 1. Leaves keep their insertion order and are found by key in one hash
 //    look-up; a leaf is never removed or re-keyed and a side, once present,
 //    is never replaced.
-// 2. Quantities stay numbers: merged lines sum exactly, sides compare as
+// 2. Quantities stay numbers: merged lines sum to 15 significant digits
+//    (0.1 + 0.2 is the number of 0.3), sides compare as
 //    numbers (2 and 2.0 are equal) and are written in the shortest C-locale
 //    text that reads back as the same number.
 // 3. A leaf with a side missing goes to Compare_BOM_Delta only; a leaf with
@@ -100,3 +101,7 @@ private:
 std::string rw_compare_leaf_key(const CItem_Details &item, int32_t level, const std::string &parentKey, CompareBy by);
 // The shortest text that reads back as the number, decimal point, no grouping.
 std::string rw_number_text(double value);
+// The number to 15 significant digits, so that a sum or difference of
+// decimal quantities is the number its decimal result reads as (0.1 + 0.2
+// gives the number of 0.3).
+double rw_decimal_sum(double value);

@@ -13,15 +13,15 @@
 #include "reports/rw_list.h"
 #include "reports/rw_state.h"
 #include "reports/rw_ui.h"
-#include "reports/structure/tree_helpers.h"
+#include "reports/setup/field_rules.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -90,55 +90,29 @@ void store_entry(const std::string &record, const std::string &key, const std::s
 void store_item(int n, const std::string &key, const std::string &revision)
 {
     const std::string record = "ITEM" + std::to_string(n);
-    std::string status;
+    // -1 stands for the status of a revision that is not found (or has none).
+    std::string status = "-1";
     const std::string name =
         mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "ITEM_NAME", "ITEM", revision, "REVISION", "STATUS", &status);
-    const bool found = !mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "REVISION", "ITEM", revision, "REVISION").empty();
     store_entry(record, "ITEM_KEY", key);
     store_entry(record, "REVISION", revision);
     store_entry(record, "ITEM_NAME", rw_trim(name));
-    store_entry(record, "STATUS_SDSC",
-                found ? rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", rw_trim(status))) : std::string("-1"));
+    store_entry(record, "STATUS_SDSC", rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", rw_trim(status))));
 }
 
-std::string date_text(std::chrono::year_month_day d)
-{
-    return rw_short_date(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
-                         static_cast<int>(static_cast<unsigned>(d.day())));
-}
-
-std::chrono::year_month_day ymd_of(long digits)
-{
-    return std::chrono::year_month_day{std::chrono::year(static_cast<int>(digits / 10000)),
-                                       std::chrono::month(static_cast<unsigned>(digits / 100 % 100)),
-                                       std::chrono::day(static_cast<unsigned>(digits % 100))};
-}
-
-// A date at which the revision is in force: today when it is today.
-std::string relevant_date(const std::string &key, const std::string &revision)
-{
-    using namespace std::chrono;
-    const year_month_day today{floor<days>(system_clock::now())};
-    std::string thru;
-    const std::string from = rw_trim(mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "DATE_EFF_FROM", "ITEM", revision,
-                                                                  "REVISION", "DATE_EFF_THRU", &thru));
-    const long t = mdlCrystalItemTree::DateToZuvInt(today);
-    const long f = std::atol(from.c_str()), e = std::atol(rw_trim(thru).c_str());
-    if (f > t)
-        return date_text(ymd_of(f));
-    if (e != 0 && e <= t)
-        return date_text(year_month_day{sys_days{ymd_of(e)} - days{1}});
-    return date_text(today);
-}
-
-// The First (0) or Second (1) row of the compare panel from the item details.
+// The First (0) or Second (1) row of the compare panel from the item
+// details: the key, the revision and a date at which that revision is in
+// force, today when it is today or the revision is not found.
 void copy_row(RwPanelView &view, int row)
 {
     const std::string key = rw_trim(view.text("txtItemDetailPL", 0));
     const std::string revision = rw_trim(view.text("txtItemDetailPL", 2));
+    std::string date = frmStart::GetRelevantDate(key, revision);
+    if (date.empty())
+        date = rw_short_date_of(rw_setup_today());
     view.set_text("txtSetupITEMCBOM", row == 0 ? 3 : 6, key);
     view.set_text("txtSetupITEMCBOM", row == 0 ? 4 : 7, revision);
-    view.set_text("txtSetupITEMCBOM", row == 0 ? 5 : 8, relevant_date(key, revision));
+    view.set_text("txtSetupITEMCBOM", row == 0 ? 5 : 8, date);
 }
 
 void select_list(RwPanelView &view, int index, int entry)
@@ -171,6 +145,11 @@ std::string temporary_beside(const std::string &target)
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
         return target + ".tmp";
+    // The file is for other programs to read: the permissions a file the
+    // program creates gets, not the private ones of a temporary file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    (void)::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     return name;
 }
@@ -225,7 +204,9 @@ std::string rw_logistic_query(const std::string &parentKey, bool equal)
            " CASE WHEN A_Item_ID = '*****' THEN '0' ELSE TRIM(A_Quantity) END AS qty,"
            " CASE WHEN A_Item_ID = '*****' THEN TRIM(B_Quantity)"
            " WHEN B_Item_ID = '*****' THEN -CAST(A_Quantity AS REAL)"
-           " ELSE CAST(B_Quantity AS REAL) - CAST(A_Quantity AS REAL) END AS qtydiff"
+           // A difference of decimal quantities to 15 significant digits:
+           // 0.3 less 0.1 is 0.2, not the binary remainder.
+           " ELSE CAST(printf('%.15g', CAST(B_Quantity AS REAL) - CAST(A_Quantity AS REAL)) AS REAL) END AS qtydiff"
            " FROM Compare_BOM_Delta ORDER BY rowid";
 }
 

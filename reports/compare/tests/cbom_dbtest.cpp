@@ -10,6 +10,7 @@
 #include "reports/report_run.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
+#include "reports/setup/field_rules.h"
 #include "reports/startup.h"
 #include "reports/sys_util.h"
 #include "reports/tests/rw_fixture.h"
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -225,6 +227,12 @@ TEST_F(LogisticRefreshTest, OnePairGivesItsQuantityChangesAndReplacesTheOldFile)
     refresh();
     EXPECT_EQ(file(), "X,C1,2,1\nX,C2,1,-1\nX,C3,0,4\n");
     EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(25));
+    // Readable as any file the program writes, not private to its user.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat((out_ + "/ECOECO-7.IN").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
     EXPECT_EQ(rw().IntfItemCount, 2);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out_), std::filesystem::directory_iterator{}), 1);
 }
@@ -236,11 +244,39 @@ TEST_F(LogisticRefreshTest, PairsInOrderOlderRevisionFirstQuotedKeysAndTheIdAsTy
         link(k, "9", "C1", "10", "1");
         link(k, "10", "C1", "10", "2");
     }
+    // A decimal change is written as the quantities' texts give it.
+    pair("eco-8", "Q", "A", "20240101", "B", "20240201");
+    link("Q", "A", "C1", "10", "0.1");
+    link("Q", "B", "C1", "10", "0.3");
+    // A revision the order names that is not in ITEM: no lines, no name,
+    // the short description of status -1 (none).
+    item_row("eco-8", "W", "A", "20240101");
+    put("EO_ITEM", {{"EO_ID", "eco-8"}, {"ITEM_KEY", "W"}, {"REVISION", "Q"}});
     rw().CommandLine = "QUENLOT_LOGISTIC eco-8 /O ITEM /R COMBOM";
     refresh();
-    EXPECT_EQ(file("eco-8"), "O'X,C1,1,1\nP,C1,1,1\n");
-    EXPECT_EQ(rw().IntfItemCount, 4);
+    EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM7", "REVISION"), "Q");
+    EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM7", "ITEM_NAME"), "");
+    EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM7", "STATUS_SDSC"), "");
+    EXPECT_EQ(file("eco-8"), "O'X,C1,1,1\nP,C1,1,1\nQ,C1,0.1,0.2\n");
+    EXPECT_EQ(rw().IntfItemCount, 8);
     EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM3", "REVISION"), "9");
+}
+
+TEST_F(LogisticRefreshTest, RevisionsWithoutAnEndAreComparedToday)
+{
+    // -2147483647 in DATE_EFF_THRU is no bound: the rows take today's date.
+    for (const char *r : {"A", "B"}) {
+        item("V", r, "20000101", "-2147483647", "1", *r == 'A' ? "20240101" : "20240201");
+        put("EO_ITEM", {{"EO_ID", "ECO-9"}, {"ITEM_KEY", "V"}, {"REVISION", r}});
+    }
+    link("V", "A", "C1", "10", "1");
+    link("V", "B", "C1", "10", "5");
+    rw().CommandLine = "quenlot_logistic ECO-9 /O ITEM /R COMBOM";
+    refresh();
+    EXPECT_EQ(file("ECO-9"), "V,C1,1,4\n");
+    EXPECT_EQ(view_.text("txtSetupITEMCBOM", 5), frmStart::GetRelevantDate("V", "B"));
+    EXPECT_EQ(view_.text("txtSetupITEMCBOM", 8), frmStart::GetRelevantDate("V", "B"));
+    EXPECT_FALSE(view_.text("txtSetupITEMCBOM", 8).empty());
 }
 
 TEST_F(LogisticRefreshTest, BadCommandLinesAndAFailedReplacementKeepTheOldFile)

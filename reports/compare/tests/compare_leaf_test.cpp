@@ -98,11 +98,16 @@ TEST_F(CompareLeafTest, QuantitiesCompareAsNumbersAndKeepTheirDigits)
     bom.MergeItem(line("C", "10", 2.0), 1, 1, "U", "", c, CompareBy::FindNo);
     bom.MergeItem(line("L", "20", 12345678), 1, 0, "T", "", c, CompareBy::FindNo);
     bom.MergeItem(line("M", "20", 7654322), 1, 0, "T", "", c, CompareBy::FindNo);
+    // Decimal quantities sum as their texts say: 0.1 and 0.2 make 0.3.
+    bom.MergeItem(line("N", "30", 0.1), 1, 0, "T", "", c, CompareBy::Item);
+    bom.MergeItem(line("N", "30", 0.2), 1, 0, "T", "", c, CompareBy::Item);
+    bom.MergeItem(line("N", "30", 0.3), 1, 1, "U", "", c, CompareBy::Item);
     EXPECT_TRUE(bom.Item(1).IsEqual(c));
+    EXPECT_TRUE(bom.Item(3).IsEqual(c));
     EXPECT_EQ(bom.Item(2).A->Item_ID, "L, M");
     write(bom, c);
     EXPECT_EQ(rows("SELECT A_Item_ID, A_Quantity FROM Compare_BOM_Delta"), "L, M|20000000\n");
-    EXPECT_EQ(rows("SELECT A_Quantity, B_Quantity FROM Compare_BOM_Equal"), "2|2\n");
+    EXPECT_EQ(rows("SELECT A_Quantity, B_Quantity FROM Compare_BOM_Equal"), "2|2\n0.3|0.3\n");
     EXPECT_EQ(rw_number_text(1.5), "1.5");
     EXPECT_EQ(rw_number_text(-0.0), "0");
 }
