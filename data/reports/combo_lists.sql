@@ -215,3 +215,11 @@ INSERT INTO T02_ComboLists_CL (CL_MainID, CL_SubID, CL_ItemID, CL_Description, C
   (22, 14, NULL, 'Customer Doc. Rev.', 'Customer Doc. Rev.', 'MRI.CUST_DOC_REV', 0, 'Cust. Rev.', 'Cust. Rev.', 0),
   (22, 15, NULL, 'No. of ECN', 'No. of ECN', 'MRI.NO_OF_ECN', 0, 'ECN', 'ECN', 0),
   (22, 16, NULL, 'Life Cycle', 'Life Cycle', 'MRI.DOC_LIFE_CYCLE', 0, 'Life Cycle', 'Life Cycle', 0);
+-- The document tree's optional columns (19): the sub id is the column number
+-- the builder tests, the field the R08_DocTree column it fills.
+INSERT INTO T02_ComboLists_CL (CL_MainID, CL_SubID, CL_ItemID, CL_Description, CL_DescriptionSecondLanguage, CL_Field,
+                               CL_FieldDetailYN, CL_CrystalTitle, CL_CrystalTitleSecondLanguage, CL_Hide) VALUES
+  (19, 0, NULL, 'Document tree columns', 'Document tree columns', NULL, 0, NULL, NULL, 0),
+  (19, 2, NULL, 'Author', 'Author', 'R08_DocTree.AUTHOR', 0, 'Author', 'Author', 0),
+  (19, 3, NULL, 'Classification', 'Classification', 'R08_DocTree.CLASSIFICATION', 0, 'Class', 'Class', 0),
+  (19, 10, NULL, 'Document Type', 'Document Type', 'R08_DocTree.DOC_TYPE_DESCR', 0, 'Type', 'Type', 0);

@@ -17,6 +17,8 @@
 #include "reports/printers.h"
 #include "reports/report_run.h"
 #include "reports/rw_state.h"
+#include "reports/setup/criteria.h"
+#include "reports/setup/select_choice.h"
 #include "reports/tests/rw_product_fixture.h"
 #include "reports/work_db.h"
 
@@ -681,6 +683,58 @@ TEST_F(DocTreeTest, ACycleStopsAndAChildEndingTodayIsLeftOut)
     EXPECT_EQ(table("SELECT LEVEL, DOC_KEY FROM R08_DocTree ORDER BY ORDER_KEY"), "0|S\n1|S\n1|T\n1|U\n");
     ASSERT_TRUE(mdlCrystalDocTree::BuildDocTree(v, "1", "S", "1", 4));
     EXPECT_EQ(table("SELECT DOC_KEY FROM R08_DocTree ORDER BY ORDER_KEY"), "S\nU\n");
+}
+
+TEST_F(DocTreeTest, TheColumnsDialogOffersTheTreesColumnsAndTheChosenOnesAreWritten)
+{
+    put("ZZ_UDCDTYPE", {{"TYPE_NAME", "CLASSIFICATION"}, {"VALUE_ID", "4"}, {"SHORT_DESCR", "Secret"}, {"TYPE_CODE", "4"}});
+    ASSERT_TRUE(mdlAccesDbUtil::LoadUdcTypes());
+    ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
+    doc("R", "1", "1", {{"AUTHOR", "ann"}, {"CLASSIFICATION", "4"}});
+    doc("C1", "1", "1", {{"AUTHOR", "bob"}, {"CLASSIFICATION", "4"}});
+    link("R", "C1");
+    // The "..." dialog of the panel starts with every column of the tree available.
+    const RwListCode *code = rw_list_code("C_T");
+    ASSERT_NE(code, nullptr);
+    const RwListSource source = rw_list_source(*code);
+    RwMemoryList available, picked;
+    mdlConnectDbUtil::FillSelectLists(&available, &picked, {}, 0, 0, source.combo, source.sql, true, source.leading,
+                                      false);
+    std::string offered;
+    for (int i = 0; i < available.count(); ++i)
+        offered += available.text(i) + "/" + std::to_string(available.data(i)) + "\n";
+    EXPECT_EQ(offered, "Author/2\nClassification/3\nDocument Type/10\n");
+    EXPECT_EQ(picked.count(), 0);
+    // The builder takes the dialog's choice as the program does.
+    rw_set_catalogue_criteria_source([](RwCatalogue report, RwCriterion criterion) {
+        const RwSelection *state = rw_criterion_of(static_cast<int16_t>(report), static_cast<int16_t>(criterion));
+        return state != nullptr ? *state : RwSelection{};
+    });
+    struct Case {
+        std::vector<std::pair<std::string, int32_t>> chosen;
+        const char *rows, *code;
+        std::vector<const char *> printed;
+    } cases[] = {
+        {{{"Classification", 3}}, "R|~|Secret|~\nC1|~|Secret|~\n", "oc3no0", {"Class", "Secret"}},
+        {{{"Document Type", 10}, {"Author", 2}}, "R|ann|~|Drawing\nC1|bob|~|Drawing\n", "oc10no0oc2no1",
+         {"bob", "Drawing"}},
+    };
+    RwMemoryPanelView v = view();
+    for (const Case &k : cases) {
+        ASSERT_EQ(rw_select_ok(v, "C_T", k.chosen, false), RwSelectOk::Closed) << k.code;
+        ASSERT_TRUE(mdlCrystalDocTree::BuildDocTree(v, "1", "R", "1", 0)) << last_box();
+        EXPECT_EQ(table("SELECT DOC_KEY, AUTHOR, CLASSIFICATION, DOC_TYPE_DESCR FROM R08_DocTree ORDER BY ORDER_KEY"),
+                  k.rows);
+        ASSERT_TRUE(mdlCrystalDocTree::SetDocTreeQuery(0));
+        std::vector<std::string> f(21), s(5);
+        v.set("txtDocDetailPL(0)", "R");
+        mdlCrystalDocTree::ReadDocTreeSetup(v, &f, &s);
+        EXPECT_EQ(f[19], k.code);
+        EXPECT_EQ(f[5], k.chosen.size() == 1 ? "Classification" : "Document Type, Author");
+        const std::string text = print_pdf("DocTr.rpt", f, s);
+        for (const char *shown : k.printed)
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text << last_box();
+    }
 }
 
 TEST_F(CatalogueTest, TheDispatcherRunsTheCatalogueBuilders)
