@@ -133,9 +133,9 @@ private:
     int shown_ = 0;
 };
 
-void BM_ListBoxLoadScroll(benchmark::State &state)
+// Loads the fixture's list, scrolls to its end and paints it, once a round.
+void load_and_scroll(benchmark::State &state, Fixture &f)
 {
-    Fixture &f = fixture();
     auto *box = kit_lbox_of(f.object->widget);
     for (auto _ : state) {
         (void)GUI_LBox_LoadArray(box, nullptr);
@@ -145,22 +145,13 @@ void BM_ListBoxLoadScroll(benchmark::State &state)
     }
     state.counters["rows"] = GUI_LBox_RowsNum(box);
 }
+
+void BM_ListBoxLoadScroll(benchmark::State &state) { load_and_scroll(state, fixture()); }
 BENCHMARK(BM_ListBoxLoadScroll)->Unit(benchmark::kMillisecond);
 
 // The same rows with a description column of 60 letters, which the list
 // sizes by its texts after each load.
-void BM_ListBoxLoadScrollLongText(benchmark::State &state)
-{
-    Fixture &f = long_text_fixture();
-    auto *box = kit_lbox_of(f.object->widget);
-    for (auto _ : state) {
-        (void)GUI_LBox_LoadArray(box, nullptr);
-        box->scrollToBottom();
-        box->viewport()->repaint();
-        QApplication::processEvents();
-    }
-    state.counters["rows"] = GUI_LBox_RowsNum(box);
-}
+void BM_ListBoxLoadScrollLongText(benchmark::State &state) { load_and_scroll(state, long_text_fixture()); }
 BENCHMARK(BM_ListBoxLoadScrollLongText)->Unit(benchmark::kMillisecond);
 
 void BM_ListBoxLoadScroll_Ref(benchmark::State &state)

@@ -214,14 +214,9 @@ bool ExplodeByLevel(StructureRows &rows, uint8_t lowerBound, int32_t maxLevel, c
         }
         return true;
     };
-    if (!rw().ErrorTrapping)
-        return explode();
-    try {
-        return explode();
-    } catch (const std::exception &e) {
-        rw_show_build_failure(e);
-    }
-    return firstLevel > 0;
+    bool trapped = false;
+    const bool built = rw_trapped_build(explode, &trapped);
+    return trapped ? firstLevel > 0 : built;
 }
 
 std::string GetValidRevision(const std::string &itemKey, int32_t date, RevisionStatusFilter statusFilter)
