@@ -108,15 +108,16 @@ void add_service_calls(Calls &c)
     for (const char *n : {"CAD_ListDependentDocs", "list_dependent_docs"})
         c[n] = [n](Host &, const Args &a) {
             // Vendor, start key and revision (NULL: no chain), operation,
-            // session flag: the chain is the start's descendants as a listing
-            // walk finds them.
+            // session flag: the chain is the start's descendants in the
+            // document structure, as a lock walk finds them (a listing would
+            // take the logically linked documents into the chain as well).
             CadDocRecord start{};
             std::snprintf(start.key, sizeof start.key, "%s", a.tok(1).text.c_str());
             std::snprintf(start.revision, sizeof start.revision, "%s", a.tok(2).text.c_str());
             CadDocRecord *chain = nullptr;
             if (!a.tok(1).null)
                 (void)bound<Status (*)(CadDocRecord *, CadDocRecord **, int)>("CAD_FindDescendantChildren")(
-                    &start, &chain, 8);
+                    &start, &chain, 6);
             const Status rc = bound<Status (*)(const char *, CadDocRecord *, int, int)>(n)(a.s(0), chain, a.n(3),
                                                                                            a.n(4));
             if (chain != nullptr)
