@@ -243,12 +243,20 @@ TEST_F(CadTrees, UndoPermissionAndRenames)
                   "CAD_CheckUndoPermission ann DOC B B",
                   "CAD_CheckUndoPermission ann DOC C B",
                   "CAD_CheckUndoPermission ann \"\" A B",
+                  // Patterns match the check-outs of other objects and users.
+                  "CAD_CheckUndoPermission ann DOC * B",
+                  "CAD_CheckUndoPermission ann DOC A ?",
+                  "CAD_GetUserMaxType admin",
+                  "CAD_GetUserMaxType adm?n",
+                  "CAD_GetUserType adm* NOPRJ",
                   "CAD_RenameDoc A A renamed",
                   "CAD_GetDocAttr A A DOC_NAME 20 -",
                   "CAD_RenameDoc NONE A renamed",
               }),
               (Lines{"CAD_CheckUndoPermission -> 1", "CAD_CheckUndoPermission -> 3", "CAD_CheckUndoPermission -> 5",
-                     "CAD_CheckUndoPermission -> 3", "CAD_RenameDoc -> 1", "CAD_GetDocAttr -> 1 \"renamed\"",
+                     "CAD_CheckUndoPermission -> 3", "CAD_CheckUndoPermission -> 3", "CAD_CheckUndoPermission -> 3",
+                     "CAD_GetUserMaxType -> done type 7", "CAD_GetUserMaxType -> done type 0", "CAD_GetUserType -> 5 type 0",
+                     "CAD_RenameDoc -> 1", "CAD_GetDocAttr -> 1 \"renamed\"",
                      "CAD_RenameDoc -> 5"}));
 }
 
