@@ -11,6 +11,8 @@
 // an argument is the host's id.
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -115,9 +117,13 @@ void add_service_calls(Calls &c)
             std::snprintf(start.key, sizeof start.key, "%s", a.tok(1).text.c_str());
             std::snprintf(start.revision, sizeof start.revision, "%s", a.tok(2).text.c_str());
             CadDocRecord *chain = nullptr;
-            if (!a.tok(1).null)
+            if (a.tok(1).text == "@full") { // a chain of one record whose key fills its field
+                chain = static_cast<CadDocRecord *>(std::calloc(1, sizeof(CadDocRecord)));
+                std::memset(chain->key, 'F', sizeof chain->key);
+            } else if (!a.tok(1).null) {
                 (void)bound<Status (*)(CadDocRecord *, CadDocRecord **, int)>("CAD_FindDescendantChildren")(
                     &start, &chain, 6);
+            }
             const Status rc = bound<Status (*)(const char *, CadDocRecord *, int, int)>(n)(a.s(0), chain, a.n(3),
                                                                                            a.n(4));
             if (chain != nullptr)
