@@ -442,12 +442,12 @@ TEST_F(CadItemDocs, PatternsNameNoDataset)
         "UpdDSet \"S*,1,x.tcf,W1,,12\" PRL_upd_dset 1",
         "UpdDSet \"S1,*,y.tcf,W1,,12\" PRL_upd_dset 1",
         "@show DSET_KEY,REVISION,DSET_NAME,FORMAT",
-        "CAD_ExecuteQueryByData DSET_KEY,REVISION,DSET_NAME,FORMAT DATASET NULL \"|AREA_KEY|=|W1\" DSET_NAME NULL -",
+        "CAD_ExecuteQueryByData DSET_KEY,REVISION,DSET_NAME,FORMAT DATASET NULL \"|AREA_KEY|=|W1\" DSET_NAME,REVISION NULL -",
     });
     EXPECT_EQ(out, (Lines{"CAD_GetDsetFromFileName -> 0 \"~\" \"~\"", "CAD_GetDsetFromFnameDb -> 3 \"~\" \"~\"",
                           "CAD_GetValueIdByDsetkey -> 5 \"\"", "UpdDSet -> 5 S*,1,x.tcf,W1,,12",
                           "UpdDSet -> 5 S1,*,y.tcf,W1,,12",
-                          "CAD_ExecuteQueryByData -> 1 rows 4 [S3|9|one.tcf|TCF] [S3|10|one.tcf|TCF] "
+                          "CAD_ExecuteQueryByData -> 1 rows 4 [S3|10|one.tcf|TCF] [S3|9|one.tcf|TCF] "
                           "[S1|1|same.tcf|TCF] [S2|1|same.tcf|STEP]"}));
 }
 
