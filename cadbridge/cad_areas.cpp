@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
 
 using cad::debug;
@@ -233,8 +234,10 @@ CADBRIDGE_EXPORT Status CAD_GetAreaNameByKey(const char *area_key, char *path)
         if (it != known_areas()->end())
             return it->second.release ? 1 : name_to_path(it->second.name, path);
     }
+    // The query takes "*" and "?" as wildcards: a pattern names no area, and
+    // the folder of whichever area it matched would be handed out for it.
     cad::AreaQuery area;
-    int rc = area.run(area_key);
+    int rc = cad::exact_value(area_key) ? area.run(area_key) : 5;
     ApiDescrHandle row = area.row();
     if (rc != 1) {
         debug("CAD_GetAreaNameByKey Error:  no such area_key (%s)!\n", area_key);
@@ -329,6 +332,8 @@ CADBRIDGE_EXPORT Status GetNetNodeNameByKey(const char *node_key, char *name)
     if (node_key == nullptr || name == nullptr)
         return 3;
     *name = '\0';
+    if (!cad::exact_value(node_key)) // a pattern names no node
+        return 5;
     cad::ObjectQuery q;
     const int rc = q.run("NETNODE", {{"NETNODE_KEY", node_key}});
     std::string v;

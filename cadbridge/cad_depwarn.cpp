@@ -149,6 +149,10 @@ CADBRIDGE_EXPORT Status CAD_ListDependentDocs(const char *vendor, CadDocRecord *
         debug("Unknown op (%d)\n", op);
         return 3;
     }
+    if (!cad::doc_chain_terminated(chain)) {
+        debug("CAD_ListDependentDocs  Error: a record's text runs past its field\n");
+        return 3;
+    }
     try {
         return list_dependents(vendor, chain, op, session_flag != 0);
     } catch (const std::bad_alloc &) {

@@ -6,7 +6,9 @@
 // A walk keeps, for every element of a level, the documents of its path from
 // the start document: meeting one of them again is a cycle, which ends the
 // walk with 3 and a message naming the document (no walk runs for ever).
-// A repeated sub-tree that is no cycle is walked (the listing passes it over).
+// A repeated sub-tree that is no cycle is walked. The listing passes over
+// every document it has met, so that a cycle ends there instead; it follows
+// the logical links of each document as well as its children.
 //
 // The chain belongs to the caller from its first record on, also after a
 // failure; its records are single zeroed allocations.
@@ -230,7 +232,10 @@ CADBRIDGE_EXPORT Status CAD_FindDescendantChildren(CadDocRecord *start, CadDocRe
         std::vector<Element> next;
         for (Element &e : level) {
             CadDocRecord &r = e.rec;
-            if (in_path(*e.path, r.key)) {
+            // A listing passes over what it has met (below), and every
+            // document of the path is in the chain: a logical link back up
+            // the path is no cycle for it.
+            if (!listing && in_path(*e.path, r.key)) {
                 debug("CAD_FindDescendantChildren Error: cycle at (%s)\n", r.key);
                 cad::warn("Error ! The document (" + cad::rtrim(r.key) +
                           ") contains itself in its document structure.\nThe operation is not allowed.\n");
@@ -264,9 +269,9 @@ CADBRIDGE_EXPORT Status CAD_FindDescendantChildren(CadDocRecord *start, CadDocRe
             *chain = record;
             auto path = std::make_shared<Path>(*e.path);
             path->push_back(cad::rtrim(r.key));
+            // Each list that cannot be filled (a leaf has no children)
+            // contributes nothing; the other is still taken.
             const bool children = CAD_GetChildLinks(&r) == 1;
-            if (listing && !children)
-                continue;
             for (int32_t i = 0; children && r.child_links != nullptr && i < r.child_count; ++i)
                 next.push_back({r.child_links[i], path});
             if (listing && CAD_GetLogicalLinks(&r) == 1)

@@ -11,6 +11,7 @@
 
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
 #include "cadbridge/cad_reflists.h"
 #include "core/noncopyable.h"
@@ -31,6 +32,9 @@ struct DsetQuery : NonCopyable {
     }
     Status run(const char *file_name, const char *format)
     {
+        // The query takes "*" and "?" as wildcards: a pattern is no file name.
+        if (!cad::exact_value(file_name) || !cad::exact_value(cad::text_of(format)))
+            return 5;
         const CadCondition conditions[] = {{"", "dset_name", "=", file_name},
                                            {"AND ", "format", "=", cad::cstr(format)},
                                            {nullptr, nullptr, nullptr, nullptr}};
@@ -149,7 +153,8 @@ CADBRIDGE_EXPORT Status CAD_GetValueIdByDsetkey(const char *dset_key, char *valu
     ApiDescrHandle d = nullptr;
     ApiQueryHandle q = nullptr;
     ApiDescrHandle row = nullptr;
-    int rc = PRL_DescrAddAttr(&d, "DSET_KEY", cad::cstr(dset_key));
+    // A key holding the query's wildcards names no dataset.
+    int rc = cad::exact_value(cad::text_of(dset_key)) ? PRL_DescrAddAttr(&d, "DSET_KEY", cad::cstr(dset_key)) : 5;
     if (rc == 1)
         rc = PRL_get_dset(d, &q, &row);
     if (d != nullptr)

@@ -9,10 +9,12 @@
 //      insert or an unreadable row rolls back what it inserted (3).
 //  (3) The logical links of a new revision go to the listed revision of each
 //      linked document; a document without logical links is no failure.
+#include <cstring>
 #include <string>
 
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
 
 namespace {
@@ -29,6 +31,29 @@ Values doc_pair(const char *key, const char *revision, const char *key1, const c
 }
 
 bool linked(int rc) { return rc == 1 || rc == 4; }
+
+template <std::size_t N> bool ends_inside(const char (&field)[N]) { return std::memchr(field, '\0', N) != nullptr; }
+
+// Whether the key and revision of a caller's record end inside their fields;
+// a record whose text runs past its field is refused unread.
+bool key_terminated(const char *who, const CadDocRecord &doc)
+{
+    if (ends_inside(doc.key) && ends_inside(doc.revision))
+        return true;
+    debug("%s Error: the key or revision of the record runs past its field\n", who);
+    return false;
+}
+
+// A source document whose links are read and copied: its key and revision
+// must name it alone, as the query takes "*" and "?" as patterns that would
+// reach the links of other documents.
+bool exact_source(const char *who, const CadDocRecord &doc)
+{
+    if (cad::exact_key(doc.key, doc.revision))
+        return true;
+    debug("%s Error: the document (%s,%s) is a pattern: no links are copied\n", who, doc.key, doc.revision);
+    return false;
+}
 
 // Two key texts that name one document: the library stores keys without
 // their blanks and in capitals, so "d3 " is D3.
@@ -92,7 +117,8 @@ CADBRIDGE_EXPORT Status link_hierarchy(const char *parent_key, const char *paren
 
 CADBRIDGE_EXPORT Status CAD_LinkTwoDocs(const CadDocRecord *parent, const CadDocRecord *child, const char *relation)
 {
-    if (parent == nullptr || child == nullptr)
+    if (parent == nullptr || child == nullptr || !key_terminated("CAD_LinkTwoDocs", *parent) ||
+        !key_terminated("CAD_LinkTwoDocs", *child))
         return 3;
     const Values pair = doc_pair(parent->key, parent->revision, child->key, child->revision);
     PRL_MsgClearIntBuffer();
@@ -121,6 +147,11 @@ CADBRIDGE_EXPORT Status link_two_docs(const CadDocRecord *parent, const CadDocRe
 CADBRIDGE_EXPORT Status CAD_ParentOfDoc(const char *parent_key, const char *parent_revision, const char *child_key,
                                         const char *child_revision)
 {
+    if (!cad::exact_key(cad::text_of(parent_key), cad::text_of(parent_revision)) ||
+        !cad::exact_key(cad::text_of(child_key), cad::text_of(child_revision))) {
+        debug("CAD_ParentOfDoc Error: a key or revision is a pattern: no link is looked for\n");
+        return 5;
+    }
     cad::ObjectQuery q;
     return q.run("DOC_PS", doc_pair(parent_key, parent_revision, child_key, child_revision));
 }
@@ -133,7 +164,8 @@ CADBRIDGE_EXPORT Status LinkDocDset(const char *doc_key, const char *doc_revisio
 
 CADBRIDGE_EXPORT Status CAD_ItemDocLinkCopy(const CadDocRecord *source, const CadDocRecord *target, short mode)
 {
-    if (source == nullptr || target == nullptr)
+    if (source == nullptr || target == nullptr || !key_terminated("CAD_ItemDocLinkCopy", *source) ||
+        !key_terminated("CAD_ItemDocLinkCopy", *target) || !exact_source("CAD_ItemDocLinkCopy", *source))
         return 3;
     cad::ObjectQuery q;
     int rc = q.run("ITEM_DOC", {{"DOC_KEY", text(source->key)}, {"DOC_REVISION", text(source->revision)}});
@@ -159,7 +191,8 @@ CADBRIDGE_EXPORT Status ItemDocLinkCopy(const CadDocRecord *source, const CadDoc
 
 CADBRIDGE_EXPORT Status AuthPrjCopy(const CadDocRecord *source, const char *new_key)
 {
-    if (source == nullptr || new_key == nullptr)
+    if (source == nullptr || new_key == nullptr || !key_terminated("AuthPrjCopy", *source) ||
+        !exact_source("AuthPrjCopy", *source))
         return 3;
     const CadCondition on_doc[] = {{"", "doc_key", "=", source->key},
                                    {"AND ", "revision", "=", source->revision},
@@ -203,6 +236,14 @@ CADBRIDGE_EXPORT Status AuthPrjCopy(const CadDocRecord *source, const char *new_
 CADBRIDGE_EXPORT Status CAD_UpdateLogicalLinks(CadDocRecord *chain, int op, int unused, short mode)
 {
     (void)unused;
+    // Every record is checked before the first link is made, so that a bad
+    // record further down the chain leaves nothing half done.
+    for (const CadDocRecord *doc = chain; doc != nullptr; doc = doc->parent_links)
+        if (!key_terminated("CAD_UpdateLogicalLinks", *doc) || !ends_inside(doc->name) ||
+            !ends_inside(doc->link_revision)) {
+            debug("CAD_UpdateLogicalLinks Error: a record's text runs past its field: no link is made\n");
+            return 3;
+        }
     for (CadDocRecord *doc = chain; doc != nullptr; doc = doc->parent_links) {
         if (op == 4 && doc->checkout_mark != 1)
             continue;

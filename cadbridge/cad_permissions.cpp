@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
 
 using cad::debug;
@@ -27,6 +28,12 @@ CADBRIDGE_EXPORT void CAD_GetUserMaxType(const char *user, int *type)
     if (type == nullptr)
         return;
     *type = 0;
+    // The query takes "*" and "?" as wildcards: a pattern would answer with
+    // the type of whichever user it matched first.
+    if (!cad::exact_value(cad::text_of(user))) {
+        debug("CAD_GetUserMaxType Error : Unknown user (%s).\n", user);
+        return;
+    }
     PRL_MsgClearIntBuffer();
     cad::ObjectQuery q;
     std::string text;
@@ -87,6 +94,12 @@ CADBRIDGE_EXPORT Status CAD_CheckUndoPermission(const char *user, const char *cl
     const cad::Scope scope("CAD_CheckUndoPermission");
     if (class_name == nullptr || *class_name == '\0')
         return scope.exit(3);
+    // A key or revision holding the query's wildcards names no one object:
+    // whose check-out it matched first would decide, so it is refused.
+    if (!cad::exact_key(cad::text_of(key), cad::text_of(revision))) {
+        debug("CAD_CheckUndoPermission Error: the object (%s,%s) is a pattern\n", key, revision);
+        return scope.exit(3);
+    }
     const std::string check_class = std::string("CHECK_") + class_name;
     const std::string key_attr = std::string(class_name) + "_KEY_TO";
     cad::ObjectQuery q;

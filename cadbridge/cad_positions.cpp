@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
 
 namespace {
@@ -25,6 +27,18 @@ int find_number(const std::string &text)
 {
     const long v = std::strtol(text.c_str(), nullptr, 10);
     return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
+}
+
+// The reads query with "*" and "?" as wildcards: a pattern names no item,
+// and the find numbers of the items it matched would be taken for its own.
+bool exact(const char *who, std::initializer_list<const char *> texts)
+{
+    for (const char *t : texts)
+        if (!cad::exact_value(cad::text_of(t))) {
+            debug("%s Error: (%s) is a pattern: no item has links under it\n", who, t);
+            return false;
+        }
+    return true;
 }
 
 } // namespace
@@ -60,6 +74,8 @@ CADBRIDGE_EXPORT Status CAD_GetItemsLinkFindNo(const char *parent_key, const cha
     if (find_no == nullptr)
         return 3;
     *find_no = 0;
+    if (!exact("CAD_GetItemsLinkFindNo", {parent_key, parent_revision, child_key}))
+        return 5;
     std::string value;
     const int rc = cad::first_row_attr("ITEM_PS_DEF",
                                        {{"PARENT_ITEM", text(parent_key)},
@@ -83,6 +99,8 @@ CADBRIDGE_EXPORT Status CAD_GetItemLargestFindNo(const char *parent_key, int *la
     if (largest == nullptr)
         return 3;
     *largest = 0;
+    if (!exact("CAD_GetItemLargestFindNo", {parent_key}))
+        return 1;
     cad::ObjectQuery q;
     const int rc = q.run("ITEM_PS_DEF", {{"PARENT_ITEM", text(parent_key)}});
     if (rc == 5)

@@ -102,6 +102,15 @@ TEST_F(CadAreas, AreaPathsForThisNodeAndItsWarningsOnce)
               (Lines{"CAD_GetNetNode -> 3 \"\"", "CAD_GetAreaNameByKey -> 3 \"\"", "CAD_GetNetWorkPath -> 3 \"\""}));
 }
 
+// A key holding the query's wildcards names no area or node: the folder or
+// name of whichever one it matched is not handed out for it.
+TEST_F(CadAreas, PatternsNameNoAreaAndNoNode)
+{
+    EXPECT_EQ(connected({"CAD_GetAreaNameByKey W? -", "CAD_GetAreaNameByKey L* -", "GetNetNodeNameByKey HOST? -"}),
+              (Lines{"CAD_GetAreaNameByKey -> 5 \"\"", "CAD_GetAreaNameByKey -> 5 \"\"",
+                     "GetNetNodeNameByKey -> 5 \"\""}));
+}
+
 TEST_F(CadAreas, DatasetsByNameFormatAndKeyWithTheirAreas)
 {
     const Lines out = connected({

@@ -65,16 +65,19 @@ TEST_F(CadDependents, LinkedAndParentDocumentsOutsideTheChainAreListed)
 TEST_F(CadDependents, SwitchOperationAndChainDecideWhatIsShown)
 {
     // A chain in status 7 has nothing to check in; operation 10 is refused;
-    // a parent in the chain is not listed; no chain: nothing.
+    // a parent in the chain is not listed; no chain: nothing; a record whose
+    // key runs past its field: refused unread.
     const Lines out = connected({"CAD_ListDependentDocs TC R A 0 0", "CAD_ListDependentDocs TC P A 10 0",
-                                 "CAD_ListDependentDocs TC AS A 6 0", "CAD_ListDependentDocs TC NULL A 6 0"});
-    ASSERT_EQ(out.size(), 5u) << testing::PrintToString(out);
+                                 "CAD_ListDependentDocs TC AS A 6 0", "CAD_ListDependentDocs TC NULL A 6 0",
+                                 "CAD_ListDependentDocs TC @full A 6 0"});
+    ASSERT_EQ(out.size(), 6u) << testing::PrintToString(out);
     EXPECT_EQ(out[0], "CAD_ListDependentDocs -> 1");
     EXPECT_EQ(out[1], "CAD_ListDependentDocs -> 3");
     EXPECT_NE(out[2].find("dr.pdf              LOGICAL"), std::string::npos) << out[2];
     EXPECT_EQ(out[2].find("PARENT"), std::string::npos) << out[2];
     EXPECT_EQ(out[3], "CAD_ListDependentDocs -> 1");
     EXPECT_EQ(out[4], "CAD_ListDependentDocs -> 1");
+    EXPECT_EQ(out[5], "CAD_ListDependentDocs -> 3");
     for (const char *off : {"N", "y"}) {
         setenv("VPDM_WARNINGS", off, 1);
         EXPECT_EQ(connected({"CAD_ListDependentDocs TC P A 6 0", "CAD_ListDependentDocs TC P A 10 0"}),

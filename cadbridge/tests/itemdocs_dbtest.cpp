@@ -425,4 +425,30 @@ TEST_F(CadItemDocs, BadInputGetsItsResultAndWritesNothing)
     EXPECT_EQ(connected(script), expected);
 }
 
+// File names and keys holding the query's wildcards name no dataset: the
+// look-ups find none, and an update by such a key changes nothing.
+TEST_F(CadItemDocs, PatternsNameNoDataset)
+{
+    auto dset = [](const char *key, const char *rev, const char *name, const char *format) {
+        return std::pair{"DATASET", Row{{"DSET_KEY", key}, {"REVISION", rev}, {"DSET_NAME", name}, {"FORMAT", format},
+                                        {"AREA_KEY", "W1"}, {"PROJECT_ID", "P1"}}};
+    };
+    seed_rows({dset("S1", "1", "same.tcf", "1"), dset("S2", "1", "same.tcf", "12"), dset("S3", "9", "one.tcf", "1"),
+               dset("S3", "10", "one.tcf", "1")});
+    const Lines out = connected({
+        "CAD_GetDsetFromFileName one.t?f - -",
+        "CAD_GetDsetFromFnameDb s*.tcf - - 12",
+        "CAD_GetValueIdByDsetkey S? -",
+        "UpdDSet \"S*,1,x.tcf,W1,,12\" PRL_upd_dset 1",
+        "UpdDSet \"S1,*,y.tcf,W1,,12\" PRL_upd_dset 1",
+        "@show DSET_KEY,REVISION,DSET_NAME,FORMAT",
+        "CAD_ExecuteQueryByData DSET_KEY,REVISION,DSET_NAME,FORMAT DATASET NULL \"|AREA_KEY|=|W1\" DSET_NAME,REVISION NULL -",
+    });
+    EXPECT_EQ(out, (Lines{"CAD_GetDsetFromFileName -> 0 \"~\" \"~\"", "CAD_GetDsetFromFnameDb -> 3 \"~\" \"~\"",
+                          "CAD_GetValueIdByDsetkey -> 5 \"\"", "UpdDSet -> 5 S*,1,x.tcf,W1,,12",
+                          "UpdDSet -> 5 S1,*,y.tcf,W1,,12",
+                          "CAD_ExecuteQueryByData -> 1 rows 4 [S3|10|one.tcf|TCF] [S3|9|one.tcf|TCF] "
+                          "[S1|1|same.tcf|TCF] [S2|1|same.tcf|STEP]"}));
+}
+
 } // namespace

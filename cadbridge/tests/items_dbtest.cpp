@@ -41,6 +41,10 @@ TEST_F(CadItems, PositionsCarryFindNumbersOverEveryRevision)
         "CAD_GetItemsLinkFindNo P A C1 -",
         "get_items_link_find_no P B C4 -",
         "CAD_GetItemsLinkFindNo P A C3 -",
+        // Patterns name no item: the find numbers of what they match are not theirs.
+        "CAD_GetItemLargestFindNo ? -",
+        "CAD_GetItemsLinkFindNo P * C1 -",
+        "CAD_GetItemsLinkFindNo P A C? -",
         "CAD_GetFindNoGener P A C5 -",
     });
     const std::string loop = "error-display 80 240: \"S-0408-TRANS-LINKLOOP  Dynamic Transactions\" \"The link of "
@@ -54,7 +58,8 @@ TEST_F(CadItems, PositionsCarryFindNumbersOverEveryRevision)
                      // The links of both revisions of the parent take part.
                      "CAD_GetItemLargestFindNo -> 1 20", "get_item_largest_find_no -> 1 0",
                      "CAD_GetItemsLinkFindNo -> 1 10", "get_items_link_find_no -> 1 0",
-                     "CAD_GetItemsLinkFindNo -> 5 0",
+                     "CAD_GetItemsLinkFindNo -> 5 0", "CAD_GetItemLargestFindNo -> 1 0",
+                     "CAD_GetItemsLinkFindNo -> 5 0", "CAD_GetItemsLinkFindNo -> 5 0",
                      "error-display 80 240: \"W-1013-COMM-FINDNOMASK  \" \"No key mask applies to ITEM_PS_DEF "
                      "FIND_NO.\" \"\"",
                      "CAD_GetFindNoGener -> 3 \"\""}));

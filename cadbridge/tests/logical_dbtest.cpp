@@ -147,4 +147,45 @@ TEST_F(CadLogical, BadInputGivesItsResultAndWritesNothing)
               (Lines{"CAD_ExecuteQueryByData -> 5 rows 0", "CAD_ExecuteQueryByData -> 5 rows 0"}));
 }
 
+// A source given as a pattern would copy the links of every document it
+// matches; a record filled past its field would be read on into the next.
+// Both are refused before anything is read or written.
+TEST_F(CadLogical, PatternsAndOverlongRecordsCopyAndLinkNothing)
+{
+    seed_rows({{"PROJECT", {{"PROJECT_ID", "P2"}}}});
+    const struct {
+        std::string call, result;
+    } cases[] = {
+        {"CAD_ItemDocLinkCopy D* A N1 A 1", "CAD_ItemDocLinkCopy -> 3"},
+        {"CAD_ItemDocLinkCopy D1 ? N1 A 1", "CAD_ItemDocLinkCopy -> 3"},
+        {"AuthPrjCopy D? A N1", "AuthPrjCopy -> 3"},
+        {"AuthPrjCopy D1 * N1", "AuthPrjCopy -> 3"},
+        {"CAD_ParentOfDoc D* A D2 A", "CAD_ParentOfDoc -> 5"},
+        {"CAD_ParentOfDoc D1 A D2 *", "CAD_ParentOfDoc -> 5"},
+        {"CAD_LinkTwoDocs @full A D3 A L", "CAD_LinkTwoDocs -> 3"},
+        {"CAD_LinkTwoDocs D1 A D3 @full L", "CAD_LinkTwoDocs -> 3"},
+        {"CAD_ItemDocLinkCopy D1 @full N1 A 1", "CAD_ItemDocLinkCopy -> 3"},
+        {"CAD_ItemDocLinkCopy D1 A @full A 1", "CAD_ItemDocLinkCopy -> 3"},
+        {"AuthPrjCopy @full A N1", "AuthPrjCopy -> 3"},
+        // The bad record is the last: the first one's links are not made either.
+        {"CAD_UpdateLogicalLinks \"D1:A:B:1;D2:A:@full:1\" 0 1", "CAD_UpdateLogicalLinks -> 3"},
+    };
+    Lines calls{"CAD_AddNewItem i1 a \"\" NULL 1", "CAD_LinkDocToItem D1 A I1 A 1", "CAD_AuthorizeDocToProject D1 P2 1",
+                "CAD_LinkHierarchy D1 A D2 A 1", "CAD_LinkLogical D1 A D3 A 1"};
+    Lines want{"CAD_AddNewItem -> 1 \"I1\" \"A\" \"I1\"", "CAD_LinkDocToItem -> 1", "CAD_AuthorizeDocToProject -> 1",
+               "CAD_LinkHierarchy -> 1", "CAD_LinkLogical -> 1"};
+    for (const auto &c : cases) {
+        calls.push_back(c.call);
+        want.push_back(c.result);
+    }
+    calls.insert(calls.end(),
+                 {"@show ITEM_KEY", "CAD_ExecuteQueryByData DOC_KEY,ITEM_KEY item_doc NULL \"|DOC_KEY|=|N1\" ITEM_KEY NULL -",
+                  "@show PROJECT_ID",
+                  "CAD_ExecuteQueryByData DOC_KEY,PROJECT_ID doc_project NULL \"|DOC_KEY|=|N1\" PROJECT_ID NULL -",
+                  "@show DOC_KEY,REVISION,DOC_KEY1,REVISION1", kDocDocs});
+    want.insert(want.end(), {"CAD_ExecuteQueryByData -> 5 rows 0", "CAD_ExecuteQueryByData -> 1 rows 1 [P1]",
+                             "CAD_ExecuteQueryByData -> 1 rows 1 [D1|A|D3|A]"});
+    EXPECT_EQ(run(calls), want);
+}
+
 } // namespace

@@ -70,6 +70,25 @@ TEST_F(CadTrees, WalksEachDocumentOnceAndRefusesACycle)
     EXPECT_EQ(out[7], "CAD_FreeDescendantChildren -> 0");
 }
 
+// A listing follows the logical links of every document of the tree, a leaf
+// (the part of an assembly with its drawing) as well, and walks the linked
+// document's own children; links both ways between a drawing and its part
+// are no cycle for it.
+TEST_F(CadTrees, AListingTakesTheLogicalLinksOfLeavesToo)
+{
+    const auto doc = [](const char *key) {
+        return std::pair{"DOC", Row{{"DOC_KEY", key}, {"REVISION", "A"}, {"DOC_NAME", std::string("n") + key},
+                                    {"STATUS", "0"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}}};
+    };
+    seed_rows({doc("L"), doc("M")});
+    const Lines out = connected({"CAD_LinkLogical L A D A 1", "CAD_LinkLogical D A L A 1",
+                                 "CAD_LinkHierarchy L A M A 1", "CAD_FindDescendantChildren A A 8",
+                                 "CAD_FindDescendantChildren A A 0"});
+    EXPECT_EQ(out, (Lines{"CAD_LinkLogical -> 1", "CAD_LinkLogical -> 1", "CAD_LinkHierarchy -> 1",
+                          "CAD_FindDescendantChildren -> 1 chain M/A L/A D/A C/A B/A A/A",
+                          "CAD_FindDescendantChildren -> 1 chain D/A C/A B/A A/A"}));
+}
+
 TEST_F(CadTrees, LocksAreTheSessionUsersOncePerRevision)
 {
     EXPECT_EQ(connected({
@@ -224,12 +243,20 @@ TEST_F(CadTrees, UndoPermissionAndRenames)
                   "CAD_CheckUndoPermission ann DOC B B",
                   "CAD_CheckUndoPermission ann DOC C B",
                   "CAD_CheckUndoPermission ann \"\" A B",
+                  // Patterns match the check-outs of other objects and users.
+                  "CAD_CheckUndoPermission ann DOC * B",
+                  "CAD_CheckUndoPermission ann DOC A ?",
+                  "CAD_GetUserMaxType admin",
+                  "CAD_GetUserMaxType adm?n",
+                  "CAD_GetUserType adm* NOPRJ",
                   "CAD_RenameDoc A A renamed",
                   "CAD_GetDocAttr A A DOC_NAME 20 -",
                   "CAD_RenameDoc NONE A renamed",
               }),
               (Lines{"CAD_CheckUndoPermission -> 1", "CAD_CheckUndoPermission -> 3", "CAD_CheckUndoPermission -> 5",
-                     "CAD_CheckUndoPermission -> 3", "CAD_RenameDoc -> 1", "CAD_GetDocAttr -> 1 \"renamed\"",
+                     "CAD_CheckUndoPermission -> 3", "CAD_CheckUndoPermission -> 3", "CAD_CheckUndoPermission -> 3",
+                     "CAD_GetUserMaxType -> done type 7", "CAD_GetUserMaxType -> done type 0", "CAD_GetUserType -> 5 type 0",
+                     "CAD_RenameDoc -> 1", "CAD_GetDocAttr -> 1 \"renamed\"",
                      "CAD_RenameDoc -> 5"}));
 }
 

@@ -6,7 +6,9 @@
 // relation; CAD_ItemDocLinkCopy: source, new, mode; AuthPrjCopy: source and
 // the new key). A chain for CAD_UpdateLogicalLinks is one text
 // "KEY:REVISION:LINK_REVISION:MARK;..." followed by the operation and mode.
-// A first key NULL passes a null record.
+// A first key NULL passes a null record; a key or revision "@full" fills its
+// field without a terminator (a caller's bad record).
+#include <cstring>
 #include <sstream>
 
 #include "cadbridge/tests/cadhost/host.h"
@@ -15,11 +17,19 @@ namespace cadhost {
 
 namespace {
 
+template <std::size_t N> void put(char (&field)[N], const char *text)
+{
+    if (text != nullptr && std::strcmp(text, "@full") == 0)
+        std::memset(field, 'F', N);
+    else
+        std::snprintf(field, N, "%s", text ? text : "");
+}
+
 CadDocRecord record_of(const char *key, const char *revision)
 {
     CadDocRecord r{};
-    std::snprintf(r.key, sizeof r.key, "%s", key ? key : "");
-    std::snprintf(r.revision, sizeof r.revision, "%s", revision ? revision : "");
+    put(r.key, key);
+    put(r.revision, revision);
     r.checkout_mark = -99;
     return r;
 }
@@ -66,7 +76,7 @@ void add_logical_calls(Calls &c)
                 std::getline(parts, link_revision, ':');
                 std::getline(parts, mark, ':');
                 CadDocRecord r = record_of(key.c_str(), revision.c_str());
-                std::snprintf(r.link_revision, sizeof r.link_revision, "%s", link_revision.c_str());
+                put(r.link_revision, link_revision.c_str());
                 r.checkout_mark = mark.empty() ? -99 : std::atoi(mark.c_str());
                 chain.push_back(r);
             }

@@ -11,6 +11,8 @@
 // an argument is the host's id.
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,15 +110,20 @@ void add_service_calls(Calls &c)
     for (const char *n : {"CAD_ListDependentDocs", "list_dependent_docs"})
         c[n] = [n](Host &, const Args &a) {
             // Vendor, start key and revision (NULL: no chain), operation,
-            // session flag: the chain is the start's descendants as a listing
-            // walk finds them.
+            // session flag: the chain is the start's descendants in the
+            // document structure, as a lock walk finds them (a listing would
+            // take the logically linked documents into the chain as well).
             CadDocRecord start{};
             std::snprintf(start.key, sizeof start.key, "%s", a.tok(1).text.c_str());
             std::snprintf(start.revision, sizeof start.revision, "%s", a.tok(2).text.c_str());
             CadDocRecord *chain = nullptr;
-            if (!a.tok(1).null)
+            if (a.tok(1).text == "@full") { // a chain of one record whose key fills its field
+                chain = static_cast<CadDocRecord *>(std::calloc(1, sizeof(CadDocRecord)));
+                std::memset(chain->key, 'F', sizeof chain->key);
+            } else if (!a.tok(1).null) {
                 (void)bound<Status (*)(CadDocRecord *, CadDocRecord **, int)>("CAD_FindDescendantChildren")(
-                    &start, &chain, 8);
+                    &start, &chain, 6);
+            }
             const Status rc = bound<Status (*)(const char *, CadDocRecord *, int, int)>(n)(a.s(0), chain, a.n(3),
                                                                                            a.n(4));
             if (chain != nullptr)
