@@ -29,8 +29,8 @@ TEST_P(Gateway, JUnitClassPasses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, Gateway,
-                         ::testing::Values("SessionTest", "DescrTest", "QueryTest", "BadInputTest", "HandleTest", "OleTest",
-                                           "LowMemoryTest"),
+                         ::testing::Values("SessionTest", "DescrTest", "QueryTest", "BadInputTest", "HandleTest",
+                                           "OleTest", "LowMemoryTest"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace
