@@ -10,7 +10,8 @@
 //      another user is refused with 3 before anything is read.
 //  (2) Nothing is locked or unlocked before every file was examined and the
 //      user answered; a root that must be left alone ends the call with 3.
-//  (3) Questions start at No: with questions off only the root is handled.
+//  (3) Questions start at No: with questions off only the root is handled
+//      (nothing, with result 1, when the root is not to be saved).
 //  (4) The listings reach the debug log even when debug output is off.
 //  (5) A failed lock or unlock does not stop the others; the call returns
 //      the first failure.
@@ -285,8 +286,16 @@ Status tree_locks(Op op, const char *vendor, const char *user, const char *proje
     const int32_t answer = questions(op, top, found);
     if (answer == CAD_ANSWER_CANCEL)
         return 1;
-    if (answer != CAD_ANSWER_YES)
+    if (answer != CAD_ANSWER_YES) {
+        // A root that is not to be saved was not examined and has no dataset:
+        // there is nothing of its own to handle.
+        if (!selected(top, w.formats)) {
+            debug("%s: %s is not to be saved, nothing handled\n", op == Op::Lock ? "CAD_LockTree" : "CAD_UnlockTree",
+                  top.name);
+            return 1;
+        }
         return handle(op, examined[static_cast<std::size_t>(root)], me);
+    }
     Status first_failure = 1;
     for (int32_t i = 0; i < p.fileCount; ++i) {
         if (!selected(p.files[i], w.formats))

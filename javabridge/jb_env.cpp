@@ -282,20 +282,26 @@ void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &
         i.object_class == nullptr) {
         vector_clear(env, vector);
         for (std::size_t k = 0; k < count; ++k)
-            if (!vector_add(env, vector, texts[k].c_str()))
+            if (!vector_add(env, vector, texts[k].c_str())) {
+                vector_clear(env, vector); // never a part of the texts
                 return;
+            }
         return;
     }
     const jsize n = static_cast<jsize>(count);
     // Room for every new String of the row: they are dropped together when
     // the frame goes, not one by one.
+    // A vector that cannot take the texts is emptied: it never keeps the
+    // elements of an earlier call as if they were these.
     if (env->PushLocalFrame(n + 8) != JNI_OK) {
         env->ExceptionClear();
+        vector_clear(env, vector);
         return;
     }
     if (env->MonitorEnter(vector) != JNI_OK) {
         env->ExceptionClear();
         env->PopLocalFrame(nullptr);
+        vector_clear(env, vector);
         return;
     }
     // The vector's own array when it is long enough, else a new one.
@@ -317,11 +323,19 @@ void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &
         if (ok)
             env->SetObjectArrayElement(items, k, s);
     }
-    if (!ok && reuse) {
-        // Half overwritten: the vector is emptied rather than left mixed.
-        for (jsize k = 0; k < std::max(n, old_count); ++k)
-            env->SetObjectArrayElement(items, k, nullptr);
-        env->SetIntField(vector, i.element_count, 0);
+    if (!ok) {
+        // The JVM's refusal is answered here; the vector is emptied (when
+        // half overwritten rather than left mixed, else of its old elements).
+        if (env->ExceptionCheck())
+            env->ExceptionClear();
+        if (reuse) {
+            for (jsize k = 0; k < std::max(n, old_count); ++k)
+                env->SetObjectArrayElement(items, k, nullptr);
+            env->SetIntField(vector, i.element_count, 0);
+            env->SetIntField(vector, i.mod_count, env->GetIntField(vector, i.mod_count) + 1);
+        } else {
+            vector_clear(env, vector);
+        }
     }
     if (ok) {
         for (jsize k = n; reuse && k < old_count; ++k)

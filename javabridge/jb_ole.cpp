@@ -147,6 +147,64 @@ int32_t leading_number(const std::string &text)
     return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
+constexpr std::size_t npos = std::string::npos;
+
+// The end of the argument of a call text that begins at p, before limit: a
+// quoted argument ends after its closing quote (a backslash escapes the
+// character after it), another at the next comma or at limit; npos when a
+// quote stays open.
+std::size_t argument_end(const std::string &text, std::size_t p, std::size_t limit)
+{
+    if (p < limit && text[p] == '"') {
+        for (++p; p < limit; ++p) {
+            if (text[p] == '\\')
+                ++p;
+            else if (text[p] == '"')
+                return p + 1;
+        }
+        return npos;
+    }
+    const std::size_t comma = text.find(',', p);
+    return comma == npos || comma > limit ? limit : comma;
+}
+
+// The number of arguments in text[from, limit); 0 when they cannot be told
+// apart.
+std::size_t argument_count(const std::string &text, std::size_t from, std::size_t limit)
+{
+    std::size_t n = 0;
+    for (std::size_t p = from;;) {
+        const std::size_t end = argument_end(text, p, limit);
+        if (end == npos)
+            return 0;
+        ++n;
+        if (end == limit)
+            return n;
+        if (text[end] != ',')
+            return 0;
+        p = end + 1;
+    }
+}
+
+// Where the buffer argument opens (its comma) in a call whose arguments
+// were changed: after as many arguments as went out, each read as above;
+// npos when they do not lead to a buffer argument of at most width
+// characters before close.
+std::size_t opener_after_arguments(const std::string &call, std::size_t open, std::size_t close, std::size_t count,
+                                   std::size_t width)
+{
+    std::size_t p = open + 1, end = npos;
+    for (std::size_t k = 0; k < count; ++k) {
+        end = argument_end(call, p, close);
+        if (end == npos || end >= close || call[end] != ',')
+            return npos;
+        p = end + 1;
+    }
+    if (end == npos || call.compare(end, 2, ",\"") != 0 || end + 1 >= close || close - end - 2 > width)
+        return npos;
+    return end;
+}
+
 } // namespace
 
 ReturnedCall split_returned_call(const std::string &call, const std::string &sent)
@@ -171,6 +229,19 @@ ReturnedCall split_returned_call(const std::string &call, const std::string &sen
             out.message = call.substr(sent_opener + 2, close - sent_opener - 2);
             out.found = true;
             return out;
+        }
+        // Arguments the function changed: as many as went out, quoted ones
+        // whole, then the buffer.
+        const std::size_t sent_open = sent.find('(');
+        if (sent_opener != npos && sent_open != npos && sent_open < sent_opener) {
+            const std::size_t count = argument_count(sent, sent_open + 1, sent_opener);
+            const std::size_t at = count > 0 ? opener_after_arguments(call, open, close, count, width) : npos;
+            if (at != npos) {
+                out.arguments = call.substr(open + 1, at - open - 1);
+                out.message = call.substr(at + 2, close - at - 2);
+                out.found = true;
+                return out;
+            }
         }
         // A message of the full width opens 257 characters before the close.
         std::size_t from = close > width + 2 ? close - width - 2 : 0;

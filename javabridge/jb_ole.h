@@ -9,7 +9,8 @@ namespace jb {
 // function left them and the message in the buffer argument (found: the
 // buffer argument was there; else the texts are partial or empty). sent is
 // the call as it went out ("f(<arguments>,"<blanks>")"): when the returned
-// call still begins with its arguments, the buffer is what follows them.
+// call still begins with its arguments, the buffer is what follows them;
+// when the function changed them, it follows as many arguments as went out.
 struct ReturnedCall {
     std::string arguments;
     std::string message;

@@ -98,6 +98,26 @@ TEST_F(CadTreeLock, NoToTheLinkedFilesOrQuestionsOffHandleTheRootOnly)
                      "CAD_ExecuteQueryByData -> 1 rows 1 [SA|ann]"}));
 }
 
+// A root that is not to be saved has no dataset of its own: with No (or
+// questions off) there is nothing to handle, and the call neither tries a
+// lock without a key nor fails; with Yes only the selected files are handled.
+TEST_F(CadTreeLock, RootNotToBeSavedHandlesNothingOfItsOwn)
+{
+    const char *c_linked = "question-display 80 240: \"Some of the CAD files (Listed in VPDMCAD.log) are linked to "
+                           "c.tcp.\" \"Do you want to LOCK them too?\" \"\"";
+    EXPECT_EQ(run({"CAD_LockTree TC ann P1 c.tcp", kLocks, "@answer 0", "CAD_LockTree TC ann P1 c.tcp", kLocks,
+                   "@answer 2", "CAD_UnlockTree TC ann P1 c.tcp", kLocks}),
+              (Lines{c_linked, "CAD_LockTree -> 1", "CAD_ExecuteQueryByData -> 5 rows 0", c_linked,
+                     "CAD_LockTree -> 1", "CAD_ExecuteQueryByData -> 1 rows 3 [SA|ann] [SB|ann] [ST|ann]",
+                     "question-display 80 240: \"Some of the CAD files (Listed in VPDMCAD.log) are linked to c.tcp.\" "
+                     "\"Do you want to UNLOCK them too?\" \"\"",
+                     "CAD_UnlockTree -> 1", "CAD_ExecuteQueryByData -> 1 rows 3 [SA|ann] [SB|ann] [ST|ann]"}));
+    set_ini("VPDM_CAD_GUI=Y", "VPDM_CAD_GUI=N");
+    EXPECT_EQ(run({"CAD_UnlockTree TC ann P1 c.tcp", "CAD_LockTree TC ann P1 c.tcp", kLocks}),
+              (Lines{"CAD_UnlockTree -> 1", "CAD_LockTree -> 1",
+                     "CAD_ExecuteQueryByData -> 1 rows 3 [SA|ann] [SB|ann] [ST|ann]"}));
+}
+
 TEST_F(CadTreeLock, FilesOfOthersAreLeftOutAndARootOfOthersRefused)
 {
     lock_as("admin", "SB");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "javabridge/tests/gateway_world.h"
 
@@ -16,8 +17,11 @@ TEST_P(Gateway, JUnitClassPasses)
     gwtest::GatewayWorld world;
     ASSERT_TRUE(world.failure().empty()) << "the world could not be built: " << world.failure();
     std::string output;
-    const int status =
-        world.run_java({"org.junit.runner.JUnitCore", std::string("ZUV_Gateway.tests.") + GetParam()}, output);
+    // The low-memory class runs in a small heap that it fills.
+    std::vector<std::string> arguments{"org.junit.runner.JUnitCore", std::string("ZUV_Gateway.tests.") + GetParam()};
+    if (std::string(GetParam()) == "LowMemoryTest")
+        arguments.insert(arguments.begin(), "-Xmx32m");
+    const int status = world.run_java(arguments, output);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("OK ("), std::string::npos) << output;
     // -Xcheck:jni reports misuse as warnings without failing the run.
@@ -25,7 +29,8 @@ TEST_P(Gateway, JUnitClassPasses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, Gateway,
-                         ::testing::Values("SessionTest", "DescrTest", "QueryTest", "BadInputTest", "HandleTest", "OleTest"),
+                         ::testing::Values("SessionTest", "DescrTest", "QueryTest", "BadInputTest", "HandleTest",
+                                           "OleTest", "LowMemoryTest"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace

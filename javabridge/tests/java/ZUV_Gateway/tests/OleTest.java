@@ -111,6 +111,7 @@ public class OleTest {
     public void theBufferIsFoundBehindQuotedArgumentsAndAtItsFullWidth() throws Exception {
         assertEquals(1, Ole.initialize_vesk_interface(5, "X"));
         String quoted = "\"PN-1\",\"A\",\"Bolt, \\\"M6\\\"\"";
+        String changed = "\"PN-2\",\"B\",\"Bolt, \\\"M8\\\"\"";
         // A message that fills the buffer, a comma and a quote in it.
         String full = ("a,\"b" + BLANKS).substring(0, 255);
         // Arguments sent, the server's script, the result, ReturnVal and ErrMsgBuf
@@ -123,6 +124,11 @@ public class OleTest {
             // Arguments the function changed: the buffer is found from the end.
             {"1,2", new String[] {"code=0", "value=0", "call=f(9,\"" + full + "\")"}, 1, 0, "9"},
             {"1,2", new String[] {"code=0", "value=6", "call=f(9,\"" + full + "\")"}, 3, 6, full},
+            // Quoted arguments the function changed, a short message: the
+            // buffer follows as many arguments as went out.
+            {quoted, new String[] {"code=0", "value=0", "call=f(" + changed + ",\"done\")"}, 1, 0, changed},
+            {quoted, new String[] {"code=0", "value=3", "call=f(" + changed + ",\"Item \"B\", locked\")"}, 3, 3,
+             "Item \"B\", locked"},
         };
         for (Object[] c : cases) {
             script((String[]) c[1]);
