@@ -38,6 +38,16 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    // The program set to print on the test PDF printer, at that database
+    // generation.
+    void print_to_pdf(int16_t generation)
+    {
+        rw_test_app();
+        rw_add_pdf_printer("PDF Test", folder());
+        rw().PrintMode = 0;
+        rw().PrinterDevice = "PDF Test";
+        rw().ZuvVersion = generation;
+    }
     // A comment of E1 whose file lies in a local area.
     void comment(int n, const std::string &name, const std::string &area)
     {
@@ -117,11 +127,7 @@ TEST_F(EoTest, CommentFilesInLocalAreasPrintInOrderWithTheirLog)
     put("AREA", {{"AREA_KEY", "L"}, {"AREA_NAME", area}, {"NETNODE_KEY", " "}});
     comment(1, "first.txt", "L");
     comment(2, "second.txt", "L");
-    rw_test_app();
-    rw_add_pdf_printer("PDF Test", folder());
-    rw().PrintMode = 0;
-    rw().PrinterDevice = "PDF Test";
-    rw().ZuvVersion = 512;
+    print_to_pdf(512);
     rw().IntfPswd = "secret-password";
     std::string id = " E1";
     ASSERT_TRUE(mdlCrystalEO::EoDetailedCreateRep_EoComments(id));
@@ -162,11 +168,7 @@ TEST_F(EoTest, AMissingAreaLinkFailsThatCommentAndTheNextStillPrints)
     comment(1, "first.txt", "R");
     comment(2, "second.txt", "L");
     comment(3, "gone.txt", "L"); // no such file
-    rw_test_app();
-    rw_add_pdf_printer("PDF Test", folder());
-    rw().PrintMode = 0;
-    rw().PrinterDevice = "PDF Test";
-    rw().ZuvVersion = 512;
+    print_to_pdf(512);
     std::string id = "E1";
     ASSERT_TRUE(mdlCrystalEO::EoDetailedCreateRep_EoComments(id));
     unsetenv("VPDM_NETNODE");
@@ -216,12 +218,8 @@ protected:
         setenv("EO_STUB_NAME_C1", "one.txt", 1);
         setenv("EO_STUB_NAME_C2", "two.txt", 1);
         put("AREA", {{"AREA_KEY", "REL"}, {"AREA_NAME", "/vault/rel"}, {"NETNODE_KEY", "far"}, {"IS_REL_AREA", "1"}});
-        rw().ZuvVersion = 513;
         rw().IntfUserName = "u";
-        rw_test_app();
-        rw_add_pdf_printer("PDF Test", folder());
-        rw().PrintMode = 0;
-        rw().PrinterDevice = "PDF Test";
+        print_to_pdf(513);
     }
     void TearDown() override
     {
@@ -354,11 +352,7 @@ TEST_F(EoTest, TheNewerGenerationReadsRemoteAreasThroughTheFixedNetNode)
     setenv("VPDM_NETNODE", "here", 1);
     comment(1, "first.txt", "R");
     comment(2, "second.txt", "Q");
-    rw_test_app();
-    rw_add_pdf_printer("PDF Test", folder());
-    rw().PrintMode = 0;
-    rw().PrinterDevice = "PDF Test";
-    rw().ZuvVersion = 513;
+    print_to_pdf(513);
     std::string id = "E1";
     ASSERT_TRUE(mdlCrystalEO::EoDetailedCreateRep_EoComments(id));
     unsetenv("VPDM_NETNODE");
