@@ -230,6 +230,8 @@ namespace cad {
 // field even when the caller left it unterminated.
 template <std::size_t N> std::string field_text(const char (&field)[N]) { return std::string(field, strnlen(field, N)); }
 
+// Whether a caller's record field of N bytes holds its terminator.
+template <std::size_t N> bool ends_inside(const char (&field)[N]) { return std::memchr(field, '\0', N) != nullptr; }
 // Whether every text field of a caller's document record ends inside the
 // field; a record filled past a field's end is refused, its texts unread.
 bool doc_record_terminated(const CadDocRecord &record);

@@ -32,13 +32,11 @@ Values doc_pair(const char *key, const char *revision, const char *key1, const c
 
 bool linked(int rc) { return rc == 1 || rc == 4; }
 
-template <std::size_t N> bool ends_inside(const char (&field)[N]) { return std::memchr(field, '\0', N) != nullptr; }
-
 // Whether the key and revision of a caller's record end inside their fields;
 // a record whose text runs past its field is refused unread.
 bool key_terminated(const char *who, const CadDocRecord &doc)
 {
-    if (ends_inside(doc.key) && ends_inside(doc.revision))
+    if (cad::ends_inside(doc.key) && cad::ends_inside(doc.revision))
         return true;
     debug("%s Error: the key or revision of the record runs past its field\n", who);
     return false;
@@ -239,8 +237,8 @@ CADBRIDGE_EXPORT Status CAD_UpdateLogicalLinks(CadDocRecord *chain, int op, int 
     // Every record is checked before the first link is made, so that a bad
     // record further down the chain leaves nothing half done.
     for (const CadDocRecord *doc = chain; doc != nullptr; doc = doc->parent_links)
-        if (!key_terminated("CAD_UpdateLogicalLinks", *doc) || !ends_inside(doc->name) ||
-            !ends_inside(doc->link_revision)) {
+        if (!key_terminated("CAD_UpdateLogicalLinks", *doc) || !cad::ends_inside(doc->name) ||
+            !cad::ends_inside(doc->link_revision)) {
             debug("CAD_UpdateLogicalLinks Error: a record's text runs past its field: no link is made\n");
             return 3;
         }

@@ -46,12 +46,6 @@ CADBRIDGE_EXPORT Status allocate_doc(CadDocRecord **records, int32_t count)
 
 namespace cad {
 
-namespace {
-
-template <std::size_t N> bool ends_inside(const char (&field)[N]) { return std::memchr(field, '\0', N) != nullptr; }
-
-} // namespace
-
 bool doc_record_terminated(const CadDocRecord &r)
 {
     return ends_inside(r.key) && ends_inside(r.name) && ends_inside(r.revision) && ends_inside(r.link_revision) &&
