@@ -128,7 +128,7 @@ CADBRIDGE_EXPORT Status CAD_GetDockeyByDocname(CadDocRecord *doc)
     const CadCondition on_project[] = {{"", "project_id", "=", project.c_str()}, {nullptr, nullptr, nullptr, nullptr}};
     // A name is a user's text, never a pattern: "Sing*" must not find "Single",
     // or a save would attach to another document.
-    const std::string name = cad::literal_value(doc->name);
+    const std::string name = cad::literal_value(cad::field_text(doc->name));
     const CadCondition on_doc[] = {{"", "doc_name", "=", name.c_str()}, {nullptr, nullptr, nullptr, nullptr}};
     ApiQueryHandle q = nullptr;
     // The rows are the documents' (every attribute, doc_key among them).
@@ -145,7 +145,7 @@ CADBRIDGE_EXPORT Status CAD_GetDockeyByDocname(CadDocRecord *doc)
     } else if (count == 0) {
         result = 5;
     } else if (count > 1) {
-        cad::warn("Error ! More than one document with the name (" + std::string(doc->name) + ") in project " +
+        cad::warn("Error ! More than one document with the name (" + cad::field_text(doc->name) + ") in project " +
                   project + ".\n");
         result = 3;
     } else {
