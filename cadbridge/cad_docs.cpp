@@ -2,7 +2,8 @@
 // dataset, by name in the current project, and the item or CAD dataset of a
 // document. Texts read lose their trailing blanks; results of the API
 // library pass through unchanged. A key or revision holding the query's
-// wildcards names no object and is answered as an unknown one.
+// wildcards names no object and is answered as an unknown one; a document
+// name is looked up as it is written, its wildcards matched literally.
 //
 // A document's CAD dataset is the one whose FORMAT (trimmed) equals the
 // format's value id: a prefix would take format 12 for format 1.
@@ -125,7 +126,10 @@ CADBRIDGE_EXPORT Status CAD_GetDockeyByDocname(CadDocRecord *doc)
     doc->key[0] = '\0';
     const std::string project = CAD_GetProject_ID();
     const CadCondition on_project[] = {{"", "project_id", "=", project.c_str()}, {nullptr, nullptr, nullptr, nullptr}};
-    const CadCondition on_doc[] = {{"", "doc_name", "=", doc->name}, {nullptr, nullptr, nullptr, nullptr}};
+    // A name is a user's text, never a pattern: "Sing*" must not find "Single",
+    // or a save would attach to another document.
+    const std::string name = cad::literal_value(cad::field_text(doc->name));
+    const CadCondition on_doc[] = {{"", "doc_name", "=", name.c_str()}, {nullptr, nullptr, nullptr, nullptr}};
     ApiQueryHandle q = nullptr;
     // The rows are the documents' (every attribute, doc_key among them).
     const Status rc = CAD_ExecuteQueryByLink(nullptr, "PROJECT", "SRC", 2, "DOC", "TRG", 1, "DOC_PROJECT", on_project,
@@ -141,7 +145,7 @@ CADBRIDGE_EXPORT Status CAD_GetDockeyByDocname(CadDocRecord *doc)
     } else if (count == 0) {
         result = 5;
     } else if (count > 1) {
-        cad::warn("Error ! More than one document with the name (" + std::string(doc->name) + ") in project " +
+        cad::warn("Error ! More than one document with the name (" + cad::field_text(doc->name) + ") in project " +
                   project + ".\n");
         result = 3;
     } else {

@@ -66,6 +66,18 @@ bool plain_query_name(const char *text)
 
 bool exact_value(std::string_view text) { return text.find_first_of("*?") == std::string_view::npos; }
 
+std::string literal_value(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '*' || c == '?' || c == '\\' || c == '"')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 int record_operation(const char *class_name, const char *key_attr, const char *key, const char *revision,
                      int (*operation)(QBLSelectSet *, ApiQueryHandle, short), const RecordLines &lines)
 {

@@ -52,6 +52,11 @@ bool plain_query_name(const char *text);
 // and "?" as wildcards, and a vault operation on one object must never
 // reach the others that a pattern matches.
 bool exact_value(std::string_view text);
+// The text for an equality condition that matches the value as it is
+// written: "*" and "?" (the wildcards), the backslash (the escape, which the
+// query's text conversion drops) and the double quote (a value of two quotes
+// alone is read as a blank) each get a backslash before them.
+std::string literal_value(std::string_view text);
 // A key and its revision, each an exact value.
 inline bool exact_key(std::string_view key, std::string_view revision)
 {

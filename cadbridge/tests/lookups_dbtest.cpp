@@ -101,6 +101,39 @@ TEST_F(CadLookups, DocumentsAndItemsByKeyNameAndDataset)
                      "CAD_GetItemByKey -> 1 name=\"Item one\" revision=\"A\" status=7"}));
 }
 
+// A document name is looked up as it is written: wildcards, the backslash
+// and quotes in it match themselves, and a pattern finds no other document
+// (a save would otherwise attach to it).
+TEST_F(CadLookups, DocumentNamesAreLookedUpAsWritten)
+{
+    auto named = [](const char *key, const char *name) {
+        return std::pair{"DOC", Row{{"DOC_KEY", key}, {"REVISION", "A"}, {"DOC_NAME", name}, {"STATUS", "0"},
+                                    {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}}};
+    };
+    auto in_p1 = [](const char *key) {
+        return std::pair{"DOC_PROJECT", Row{{"DOC_KEY", key}, {"PROJECT_ID", "P1"}, {"ZZ_OWNER", "1"}}};
+    };
+    seed_rows({named("D6", "Star*"), named("D7", "Why?"), named("D8", "a\\b"), named("D10", "ab"),
+               named("D11", "\"\""), named("D12", " "), in_p1("D6"), in_p1("D7"), in_p1("D8"), in_p1("D10"),
+               in_p1("D11"), in_p1("D12")});
+    EXPECT_EQ(connected({
+                  "CAD_GetDockeyByDocname Sing*",
+                  "CAD_GetDockeyByDocname S?ngle",
+                  "CAD_GetDockeyByDocname *",
+                  "CAD_GetDockeyByDocname Star*",
+                  "CAD_GetDockeyByDocname Why?",
+                  "CAD_GetDockeyByDocname a\\b",
+                  "CAD_GetDockeyByDocname ab",
+                  "CAD_GetDockeyByDocname \"\\\"\\\"\"",
+                  "CAD_GetDockeyByDocname Single",
+              }),
+              (Lines{"CAD_GetDockeyByDocname -> 5 \"\"", "CAD_GetDockeyByDocname -> 5 \"\"",
+                     "CAD_GetDockeyByDocname -> 5 \"\"", "CAD_GetDockeyByDocname -> 1 \"D6\"",
+                     "CAD_GetDockeyByDocname -> 1 \"D7\"", "CAD_GetDockeyByDocname -> 1 \"D8\"",
+                     "CAD_GetDockeyByDocname -> 1 \"D10\"", "CAD_GetDockeyByDocname -> 1 \"D11\"",
+                     "CAD_GetDockeyByDocname -> 1 \"D5\""}));
+}
+
 // A key or revision holding the query's wildcards names no object: the
 // look-ups of one document, item, dataset or key's latest revision, of what
 // is linked to one document or dataset, and of a document's order state or

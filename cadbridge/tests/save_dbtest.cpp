@@ -458,6 +458,23 @@ TEST_F(CadSave, PhasesRunByTheAddInResaveAsTheDriverDoes)
     EXPECT_EQ(stored(), kSaved);
 }
 
+// A referenced child is matched to a document by its name as written: "n?tcp"
+// is no pattern for the document n.tcp, which the save must leave alone.
+TEST_F(CadSave, ChildNameWithAWildcardGetsItsOwnDocument)
+{
+    seed_rows({{"DOC", Row{{"DOC_KEY", "N1"}, {"REVISION", "A"}, {"DOC_NAME", "n.tcp"}, {"STATUS", "0"},
+                           {"APP_FORMAT_TYPE", "1"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}}},
+               {"DOC_PROJECT", Row{{"DOC_KEY", "N1"}, {"PROJECT_ID", "P1"}}}});
+    report({"top.tca"}, {"top.tca*n?tcp*H"});
+    ASSERT_EQ(shown(save()), Lines{"CAD_IntgSave -> 1"});
+    EXPECT_EQ(connected({"@show DOC_KEY,DOC_NAME",
+                         "CAD_ExecuteQueryByData DOC_KEY,DOC_NAME doc NULL \"\" DOC_KEY NULL -",
+                         "@show DOC_KEY,DOC_KEY1",
+                         "CAD_ExecuteQueryByData DOC_KEY,DOC_KEY1 doc_ps NULL \"\" DOC_KEY1 NULL -"}),
+              (Lines{"CAD_ExecuteQueryByData -> 1 rows 3 [DOC-000000|top.tca] [DOC-000001|n?tcp] [N1|n.tcp]",
+                     "CAD_ExecuteQueryByData -> 1 rows 1 [DOC-000000|DOC-000001]"}));
+}
+
 // The name a file gets in its area must be a plain file name: a report name
 // or a stored dataset name with a folder part refuses the save before
 // anything is written, and no file lands outside the area.
