@@ -8,6 +8,7 @@
 // result, so a failed insertion in the middle is never reported as success.
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "api/vpdmapi.h"
@@ -97,6 +98,13 @@ CADBRIDGE_EXPORT Status CAD_GetPSLinksItem(CadItemRecord *item)
     };
     if (item == nullptr)
         return leave(3);
+    // The key and revision must end inside their fields: a record whose text
+    // runs past its field is refused unread and left as it was.
+    if (std::memchr(item->item_key, '\0', sizeof item->item_key) == nullptr ||
+        std::memchr(item->revision, '\0', sizeof item->revision) == nullptr) {
+        debug("GetPSLinksItem Error : the key or revision of the record runs past its field.\n");
+        return leave(3);
+    }
     item->child_list = nullptr;
     item->child_count = 0;
     cad::ItemSons sons;

@@ -35,11 +35,14 @@ TEST_F(CadGeometry, ChildrenComeAsItemRecords)
         "CAD_GetPSLinksItem P A",
         "CAD_GetPSLinksItem C1 A",
         "CAD_GetPSLinksItem NULL",
+        // A key or revision running past its field is refused unread.
+        "CAD_GetPSLinksItem @full A",
+        "CAD_GetPSLinksItem P @full",
     });
-    ASSERT_EQ(out.size(), 8u);
+    ASSERT_EQ(out.size(), 10u);
     EXPECT_EQ(Lines(out.begin() + 5, out.end()),
               (Lines{"CAD_GetPSLinksItem -> 1 2 [C1|first|A|0|0] [C2|second|A|0|0]", "CAD_GetPSLinksItem -> 5 0",
-                     "CAD_GetPSLinksItem -> 3 -99"}));
+                     "CAD_GetPSLinksItem -> 3 -99", "CAD_GetPSLinksItem -> 3 -99", "CAD_GetPSLinksItem -> 3 -99"}));
 }
 
 TEST_F(CadGeometry, EntriesAreCountedReadAndReplacedWhole)
