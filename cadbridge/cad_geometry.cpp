@@ -6,12 +6,16 @@
 // The geometry list is replaced as a whole: every old entry is deleted and
 // every given one inserted; each step is tried and the first failure is the
 // result, so a failed insertion in the middle is never reported as success.
+// A key value holding the query's wildcards names no item or link: reads
+// answer as for one without children or geometry, the replacement is refused.
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
 
 namespace {
@@ -50,8 +54,22 @@ cad::Values link_values(const LinkNames &l)
             {"FIND_NO", cad::cstr(l.find_no)}};
 }
 
-// The geometry rows of a link: 1 rows, 5 none, else the API library's result.
-int geometry_query(cad::ObjectQuery &q, const LinkNames &l) { return q.run("ITEM_PS_CADREF", link_values(l)); }
+// Whether the five values name one link: the query takes "*" and "?" as
+// wildcards, and a pattern would reach the geometry of every link it matched.
+bool exact_link(const LinkNames &l)
+{
+    for (const char *value : {l.vendor, l.parent_key, l.parent_revision, l.child_key, l.find_no})
+        if (!cad::exact_value(cad::text_of(value)))
+            return false;
+    return true;
+}
+
+// The geometry rows of a link: 1 rows, 5 none (a pattern names no link), else
+// the API library's result.
+int geometry_query(cad::ObjectQuery &q, const LinkNames &l)
+{
+    return exact_link(l) ? q.run("ITEM_PS_CADREF", link_values(l)) : 5;
+}
 
 std::string text_of(int32_t v) { return std::to_string(v); }
 
@@ -97,10 +115,24 @@ CADBRIDGE_EXPORT Status CAD_GetPSLinksItem(CadItemRecord *item)
     };
     if (item == nullptr)
         return leave(3);
+    // The key and revision must end inside their fields: a record whose text
+    // runs past its field is refused unread and left as it was.
+    if (std::memchr(item->item_key, '\0', sizeof item->item_key) == nullptr ||
+        std::memchr(item->revision, '\0', sizeof item->revision) == nullptr) {
+        debug("GetPSLinksItem Error : the key or revision of the record runs past its field.\n");
+        return leave(3);
+    }
     item->child_list = nullptr;
     item->child_count = 0;
+    const std::string key = cad::rtrim(item->item_key), revision = cad::rtrim(item->revision);
+    // A key or revision holding the query's wildcards names no item: the
+    // children of whichever items it matched must not be handed out.
+    if (!cad::exact_key(key, revision)) {
+        debug("GetPSLinksItem Error : the item (%s,%s) is a pattern.\n", key.c_str(), revision.c_str());
+        return leave(5);
+    }
     cad::ItemSons sons;
-    const int rc = sons.run(cad::rtrim(item->item_key).c_str(), cad::rtrim(item->revision).c_str());
+    const int rc = sons.run(key.c_str(), revision.c_str());
     if (rc != 1)
         return leave(rc);
     const int32_t rows = sons.count();
@@ -193,6 +225,13 @@ CADBRIDGE_EXPORT Status CAD_UpdCadGeometry(const char *vendor, const char *paren
     };
     if (n < 0 || (n > 0 && records == nullptr))
         return leave(3);
+    // A pattern would delete the entries of every link it matched and store
+    // new ones under the pattern itself.
+    if (!exact_link(link)) {
+        debug("CAD_UpdCadGeometry Error: the link (%s,%s,%s,%s,%s) is a pattern.\n", cad::cstr(vendor),
+              cad::cstr(parent_key), cad::cstr(parent_revision), cad::cstr(child_key), cad::cstr(find_no));
+        return leave(3);
+    }
     const short m = static_cast<short>(mode);
     int rc = 1;
     {

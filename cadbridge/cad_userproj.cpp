@@ -11,6 +11,7 @@
 
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
+#include "cadbridge/cad_keyquery.h"
 #include "cadbridge/cad_lookup.h"
 #include "core/noncopyable.h"
 
@@ -103,8 +104,15 @@ int user_projects(const char *user, int32_t *count, char ***vector, const char *
     PRL_MsgSetNotifyFlag(0);
     int type = 0;
     CAD_GetUserMaxType(user, &type);
+    // The query takes "*" and "?" as wildcards: a pattern names no user and
+    // gets no project, as an unknown user does, instead of the projects of
+    // every user it matches.
     cad::ObjectQuery q;
-    const int rc = type == 7 ? q.run("PROJECT", {}) : q.run("USER_PROJECT", {{"USER_NAME", user}});
+    int rc = 5;
+    if (type == 7)
+        rc = q.run("PROJECT", {});
+    else if (cad::exact_value(user))
+        rc = q.run("USER_PROJECT", {{"USER_NAME", user}});
     if (rc == 5) {
         *vector = static_cast<char **>(std::calloc(1, sizeof(char *)));
         return *vector != nullptr ? 1 : fail("Unable to allocate memory for pointers array.", 3);

@@ -35,11 +35,40 @@ TEST_F(CadGeometry, ChildrenComeAsItemRecords)
         "CAD_GetPSLinksItem P A",
         "CAD_GetPSLinksItem C1 A",
         "CAD_GetPSLinksItem NULL",
+        // A key or revision running past its field is refused unread.
+        "CAD_GetPSLinksItem @full A",
+        "CAD_GetPSLinksItem P @full",
     });
-    ASSERT_EQ(out.size(), 8u);
+    ASSERT_EQ(out.size(), 10u);
     EXPECT_EQ(Lines(out.begin() + 5, out.end()),
               (Lines{"CAD_GetPSLinksItem -> 1 2 [C1|first|A|0|0] [C2|second|A|0|0]", "CAD_GetPSLinksItem -> 5 0",
-                     "CAD_GetPSLinksItem -> 3 -99"}));
+                     "CAD_GetPSLinksItem -> 3 -99", "CAD_GetPSLinksItem -> 3 -99", "CAD_GetPSLinksItem -> 3 -99"}));
+}
+
+TEST_F(CadGeometry, APatternNamesNoItemOrLink)
+{
+    // The query's wildcards would match item P and the link TC P A C 10.
+    const Lines out = connected({
+        "CAD_AddNewItem p a parent NULL 1",
+        "CAD_AddNewItem c1 a first NULL 1",
+        "CAD_LinkItemPs P A C1 1 10 1",
+        "CAD_UpdCadGeometry TC P A C 10 \"1|one|1|Y|N|N|N|0|0;2|two|2|Y|N|N|N|0|0\" 1",
+        "CAD_GetPSLinksItem P* A",
+        "CAD_GetPSLinksItem P ?",
+        "CAD_GetCadGeometryCount TC P* A C 10 -",
+        "CAD_GetCadGeometryCount T? P A C 10 -",
+        "CAD_GetCadGeometry TC P A * 10 2",
+        "CAD_GetCadGeometry TC P A C 1? 0",
+        "CAD_UpdCadGeometry TC P* A C 10 \"\" 1",
+        "CAD_UpdCadGeometry TC P ? C 10 \"3|three|3|Y|N|N|N|0|0\" 1",
+        "CAD_GetCadGeometry TC P A C 10 2",
+    });
+    ASSERT_EQ(out.size(), 13u);
+    EXPECT_EQ(Lines(out.begin() + 4, out.end()),
+              (Lines{"CAD_GetPSLinksItem -> 5 0", "CAD_GetPSLinksItem -> 5 0", "CAD_GetCadGeometryCount -> 1 0",
+                     "CAD_GetCadGeometryCount -> 1 0", "CAD_GetCadGeometry -> 3 [0|~|0|||||0|0] [0|~|0|||||0|0]",
+                     "CAD_GetCadGeometry -> 5", "CAD_UpdCadGeometry -> 3", "CAD_UpdCadGeometry -> 3",
+                     "CAD_GetCadGeometry -> 1 [1|one|1|Y|N|N|N|0|0] [2|two|2|Y|N|N|N|0|0]"}));
 }
 
 TEST_F(CadGeometry, EntriesAreCountedReadAndReplacedWhole)

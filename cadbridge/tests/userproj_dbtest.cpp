@@ -58,6 +58,16 @@ TEST_F(CadUserProjects, InsideASessionTheSessionStays)
                      "CAD_FreeUserPrjVector -> done"}));
 }
 
+TEST_F(CadUserProjects, APatternUserNamesNoUserAndGetsNoProject)
+{
+    // The query's wildcards would match ann's and admin's assignments.
+    EXPECT_EQ(connected({"CAD_GetUserPrjVector a* - - app", "CAD_GetUserPrjVector ?nn - - app",
+                         "CAD_GetUserPrjVector ann - - app"}),
+              (Lines{"CAD_GetUserPrjVector -> 1 count 0 [] freed connected 1 logged-in 1",
+                     "CAD_GetUserPrjVector -> 1 count 0 [] freed connected 1 logged-in 1",
+                     "CAD_GetUserPrjVector -> 1 count 1 [\"P1\"] freed connected 1 logged-in 1"}));
+}
+
 TEST_F(CadUserProjects, WithoutASessionTheWorkflowUserReadsAndLeaves)
 {
     EXPECT_EQ(lines({trace_line(), "CAD_GetUserPrjVector ann - - app", "CAD_GetUserPrjVector admin - - app"}),

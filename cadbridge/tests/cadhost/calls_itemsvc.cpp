@@ -2,7 +2,8 @@
 // structure children of an item, the CAD geometry of a structure link.
 //
 // Script forms:
-//   CAD_GetPSLinksItem KEY REVISION          (NULL: no record)
+//   CAD_GetPSLinksItem KEY REVISION          (NULL: no record; "@full" fills
+//                                             the field unterminated)
 //     prints the count and each child as [key|name|revision|status|type]
 //   CAD_GetCadGeometryCount VENDOR PARENT REV CHILD FINDNO -
 //   CAD_GetCadGeometry VENDOR PARENT REV CHILD FINDNO N   (NULL: no array)
@@ -21,6 +22,7 @@
 //             inhouse|disposition|refdes]
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "cadbridge/tests/cadhost/host.h"
@@ -42,6 +44,16 @@ void put(char *field, std::size_t size, const std::string &text)
 {
     std::strncpy(field, text.c_str(), size - 1);
     field[size - 1] = '\0';
+}
+
+// A record's key or revision; "@full" fills the whole field without a
+// terminator (a caller's bad record).
+void put_key(char *field, std::size_t size, const char *text)
+{
+    if (text != nullptr && std::strcmp(text, "@full") == 0)
+        std::memset(field, 'F', size);
+    else
+        put(field, size, text ? text : "");
 }
 
 CadGeometryRecord geometry_of(const std::string &text)
@@ -78,8 +90,8 @@ void add_geometry_calls(Calls &c)
     c["CAD_GetPSLinksItem"] = [](Host &, const Args &a) {
         CadItemRecord r{};
         if (!a.tok(0).null) {
-            put(r.item_key, sizeof r.item_key, a.s(0) ? a.s(0) : "");
-            put(r.revision, sizeof r.revision, a.s(1) ? a.s(1) : "");
+            put_key(r.item_key, sizeof r.item_key, a.s(0));
+            put_key(r.revision, sizeof r.revision, a.s(1));
         }
         r.child_count = -99;
         const Status rc = bound<Status (*)(CadItemRecord *)>("CAD_GetPSLinksItem")(a.tok(0).null ? nullptr : &r);
